@@ -891,6 +891,30 @@ bool HevKrTopFilletOperator310::ContactEndsOfNeighbours(HevKrTopFilletSegment310
     return true;
 }
 
+int HevKrTopFilletOperator310::SupportWhereContactsMeet(HevKrTopFilletSegment310& a,
+                                                        HevKrTopFilletSegment310& b) const {
+    // Two strips rolling round a rounded edge towards each other (the top
+    // edges of a box corner round an upright fillet a little wider than
+    // their radius) end where their contacts on the other support come
+    // together at the corner, but their traces stop short of meeting there
+    // by up to about 0.02 whatever the tolerance: the hole between their end
+    // sections is a wedge, its side on that support a small fraction of
+    // its side on the one the strips roll round. Such ends meet as well as
+    // ends within the tolerance do; the corner is the same.
+    constexpr double kPinched = 0.01;
+    double apart[2] = {-1.0, -1.0};
+    for (const bool first : {true, false}) {
+        Krx3DPoint end, start;
+        if (ContactEndsOfNeighbours(a, b, first, end, start)) apart[first ? 0 : 1] = end.DistanceTo(start);
+    }
+    for (int side = 0; side < 2; ++side) {
+        const double here = apart[side], there = apart[1 - side];
+        if (here < 0.0) continue;
+        if (here <= approxTolerance || (there > 0.0 && here <= kPinched * there)) return side + 1;
+    }
+    return 0;
+}
+
 bool HevKrTopFilletOperator310::CloseTouchingCorner(RunLists& lists, size_t j) {
     HevKrTopFilletSegment310* a = lists.segments[j].Get();
     HevKrTopFilletSegment310* b = lists.segments[j + 1].Get();
@@ -898,14 +922,7 @@ bool HevKrTopFilletOperator310::CloseTouchingCorner(RunLists& lists, size_t j) {
     HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(support1.Get());
     if (!factory) return false;
     // The support on which the strips' contacts meet at their ends.
-    int meeting = 0;
-    for (const bool first : {true, false}) {
-        Krx3DPoint end, start;
-        if (ContactEndsOfNeighbours(*a, *b, first, end, start) && end.DistanceTo(start) <= approxTolerance) {
-            meeting = first ? 1 : 2;
-            break;
-        }
-    }
+    const int meeting = SupportWhereContactsMeet(*a, *b);
     if (meeting == 0) return false;
     // The gap segment of the corner, its gap rail on that support (the
     // support chosen among its faces), closed as a gap left by the chain.
@@ -1511,20 +1528,16 @@ bool HevKrTopFilletOperator310::StripsFoldNowhere(const RunLists& lists) {
 
 int HevKrTopFilletOperator310::OpenJointWhereStripsMeet(const RunLists& lists) const {
     // Two strips left apart whose contacts on one support still meet there
-    // (within the position tolerance) bound a corner that nothing closed:
-    // the fillet would have a hole between their end sections.
+    // (within the position tolerance, or pinched to a point as the touching
+    // corner takes it) bound a corner that nothing closed: the fillet would
+    // have a hole between their end sections.
     const size_t count = lists.segments.size();
     for (size_t j = 0; j < lists.junctionFlags.size() && count > 1; ++j) {
         if (lists.junctionFlags[j] != -1) continue;
         HevKrTopFilletSegment310* a = lists.segments[j % count].Get();
         HevKrTopFilletSegment310* b = lists.segments[(j + 1) % count].Get();
         if (a == nullptr || b == nullptr || a == b) continue;
-        for (const bool first : {true, false}) {
-            Krx3DPoint end, start;
-            if (ContactEndsOfNeighbours(*a, *b, first, end, start) && end.DistanceTo(start) <= approxTolerance) {
-                return static_cast<int>(j);
-            }
-        }
+        if (SupportWhereContactsMeet(*a, *b) != 0) return static_cast<int>(j);
     }
     return -1;
 }

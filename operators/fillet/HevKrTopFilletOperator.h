@@ -881,6 +881,10 @@ public:
     // hand.
     static bool ContactEndsOfNeighbours(HevKrTopFilletSegment310& a, HevKrTopFilletSegment310& b, bool first,
                                         Krx3DPoint& end, Krx3DPoint& start);
+    // The support (1 or 2) on which strip a's contact ends where the next
+    // strip b's starts, within the tolerance or pinched to a point against
+    // how far apart they end on the other support; 0 where on neither.
+    int SupportWhereContactsMeet(HevKrTopFilletSegment310& a, HevKrTopFilletSegment310& b) const;
     // Every edge a corner patch's face shares with a support face (the
     // run's supports as given, an upright fillet among them) meets it,
     // measured densely along the edge on the support's own faces, with normals

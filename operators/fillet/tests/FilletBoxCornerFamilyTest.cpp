@@ -1697,24 +1697,27 @@ struct NearPair {
     bool built = false;
 };
 
-void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst) {
+// Both runs at the approximation tolerance given; a built corner's seams
+// within it.
+void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst, double tolerance = 0.01) {
     SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
-                                    << ", top " << k.rt << (sidesFirst ? ", the sides first" : ""));
+                                    << ", top " << k.rt << (sidesFirst ? ", the sides first" : "") << ", tolerance "
+                                    << tolerance);
     const Straight straightT = StraightRuns(0.0, k.rt, 2);
     ASSERT_TRUE(straightT.ran);
     const double dt = straightT.rise;
     const Cube cube = SizedCube(k.a, k.b, k.c);
     const FeatureRun upright = RunAsTheFeature(
         cube.sideX, cube.sideY, SideOf(cube.sideX, Krx3DPoint(k.a, k.b / 2, k.c / 2), Krx3DVector(-1, 0, 0)),
-        SideOf(cube.sideY, Krx3DPoint(k.a / 2, k.b, k.c / 2), Krx3DVector(0, -1, 0)), k.ru, 2);
+        SideOf(cube.sideY, Krx3DPoint(k.a / 2, k.b, k.c / 2), Krx3DVector(0, -1, 0)), k.ru, 2, tolerance);
     ASSERT_TRUE(upright.ran);
     const Holder sides = upright.op->filletResult;
     const Figures topBefore = FiguresOf(cube.top), sidesBefore = FiguresOf(sides);
     const int topSign = SideOf(cube.top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1));
     const int sidesSign = SideOf(sides, Krx3DPoint(k.a, k.b / 4, k.c / 2), Krx3DVector(-1, 0, 0));
     HevKrErrorMsgHandler::Instance()->ClearMessages();
-    const FeatureRun run = sidesFirst ? RunAsTheFeature(sides, cube.top, sidesSign, topSign, k.rt, 2)
-                                      : RunAsTheFeature(cube.top, sides, topSign, sidesSign, k.rt, 2);
+    const FeatureRun run = sidesFirst ? RunAsTheFeature(sides, cube.top, sidesSign, topSign, k.rt, 2, tolerance)
+                                      : RunAsTheFeature(cube.top, sides, topSign, sidesSign, k.rt, 2, tolerance);
     std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
     HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
     std::string said;
@@ -1774,7 +1777,7 @@ void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst) {
             << "a free edge off the model's limits at " << m.X() << ", " << m.Y() << ", " << m.Z();
     }
     EXPECT_GE(seams.edges, 8);
-    EXPECT_LE(seams.gap, 0.01);
+    EXPECT_LE(seams.gap, tolerance);
     EXPECT_LE(seams.angle, 0.5 * M_PI / 180.0);
     EXPECT_LE(seams.curvature, 0.1 / k.rt);
 }
@@ -1794,7 +1797,14 @@ const NearPair kMoreNearPairs[] = {
     {60, 45, 35, 2.1, 2, true},   {60, 45, 35, 4.3, 4, true},    {60, 45, 35, 6.8, 6.5, true},
     {60, 45, 35, 9, 8, true},     {60, 45, 35, 11.5, 10, true},  {60, 45, 35, 3.6, 3.5, true},
     {60, 45, 35, 2.3, 2},         {40, 40, 40, 6, 5},            {60, 45, 35, 6, 5},
-    {40, 40, 40, 3.2, 3, true},   {40, 40, 40, 10.7, 10, true},  {60, 45, 35, 8.1, 8, true}};
+    {40, 40, 40, 3.2, 3, true},   {40, 40, 40, 10.7, 10, true},  {60, 45, 35, 8.1, 8, true},
+    // The strips rolling round the upright fillet stop short of meeting on
+    // the top by a little more than the tolerance (see below): refused at
+    // the support trims before, not naming the corner.
+    {40, 40, 40, 2.1, 2, true},   {40, 40, 40, 3.1, 3, true},    {40, 40, 40, 6.2, 6, true},
+    {40, 40, 40, 8.3, 8, true},   {40, 40, 40, 10.5, 10, true},  {60, 45, 35, 5.1, 5, true},
+    {60, 45, 35, 5.2, 5, true},   {60, 45, 35, 6.1, 6, true},    {60, 45, 35, 7.1, 7, true},
+    {60, 45, 35, 8.3, 8, true},   {60, 45, 35, 10.2, 10, true}};
 
 }  // namespace
 
@@ -1807,6 +1817,51 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithRadiiCloseToget
 TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithRadiiCloseTogetherOverMorePairsAreBuiltOrRefused) {
     for (const NearPair& k : kMoreNearPairs) {
         for (const bool sidesFirst : {false, true}) ExpectNearPairBuiltOrRefused(k, sidesFirst);
+    }
+}
+
+// The upright wider than the top by 0.1 to 0.4, where the strips rolling
+// round the upright fillet from both sides end with their contacts on the
+// top coming together at the straight contacts' corner, but stop short of
+// meeting there by 0.01 to 0.02, whatever the tolerance: the hole between
+// their end sections is a wedge from that corner down to the upright
+// fillet, its side on the top a few thousandths of its side on the upright
+// fillet. It was left open and the run refused at the support trims
+// ("TrimmingSupport1Fails", "…AllFails"), not naming the corner; the gap
+// patch closes it as it closes the hole where the contacts touch within
+// the tolerance. Pairs of our own found to end so, on both boxes, the top
+// first and the sides first: one valid shell, nine faces, the top, the
+// sides, the upright fillet and the free boundary the closed forms, every
+// seam searched densely within the tolerances and a tenth of 1 / rt.
+// The same family at a tenth of the tolerance (0.001, as the fillet
+// dialog ran in the host): the strips' traces stop short of meeting by as
+// much as at 0.01, ten tolerances and more, so that every corner whose
+// contacts only touch was left open and refused at the support trims
+// (also 5 / 4.5, 5.5 / 5, 6.5 / 6 and 10 / 9, built at 0.01); each is one
+// valid shell with its seams within 0.001. Where no patch meets the
+// tighter bounds (3.5 / 3 and 10 / 9 on the cube, 4.5 / 4 on the uneven
+// box, refused at the support trims before too) the refusal names the
+// corner or its joint.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithRadiiCloseTogetherAtATighterToleranceAreBuiltOrRefusedAtTheCorner) {
+    const NearPair pairs[] = {{40, 40, 40, 2.1, 2, true},  {40, 40, 40, 3.1, 3, true},   {40, 40, 40, 5, 4.5, true},
+                              {40, 40, 40, 6.5, 6, true},  {40, 40, 40, 8.3, 8, true},   {40, 40, 40, 10.5, 10, true},
+                              {60, 45, 35, 5.1, 5, true},  {60, 45, 35, 5.5, 5, true},   {60, 45, 35, 6.1, 6, true},
+                              {60, 45, 35, 7.1, 7, true},  {60, 45, 35, 10, 9, true},    {60, 45, 35, 10.2, 10, true},
+                              {40, 40, 40, 3.5, 3},        {40, 40, 40, 10, 9},          {60, 45, 35, 4.5, 4}};
+    for (const NearPair& k : pairs) {
+        for (const bool sidesFirst : {false, true}) ExpectNearPairBuiltOrRefused(k, sidesFirst, 0.001);
+    }
+}
+
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheRollingStripsStopShortOfMeetingClose) {
+    struct Pair {
+        double a, b, c, ru, rt;
+    };
+    for (const Pair& k : {Pair{40, 40, 40, 4.12, 4}, Pair{40, 40, 40, 4.25, 4}, Pair{40, 40, 40, 4.62, 4.5},
+                          Pair{40, 40, 40, 7.25, 7}, Pair{40, 40, 40, 7.4, 7}, Pair{40, 40, 40, 9.4, 9},
+                          Pair{60, 45, 35, 2.08, 2},   Pair{60, 45, 35, 2.58, 2.5}, Pair{60, 45, 35, 7.25, 7},
+                          Pair{60, 45, 35, 9.12, 9}}) {
+        for (const bool sidesFirst : {false, true}) ExpectTightCornerClosed({k.a, k.b, k.c, k.ru, k.rt, sidesFirst, 9});
     }
 }
 

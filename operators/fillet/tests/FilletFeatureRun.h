@@ -30,12 +30,13 @@ struct FeatureRun {
 };
 
 // The run as the fillet feature sets it up, circular sections with
-// continuity 1, curvature-continuous ones with 2; the messages cleared
-// before it.
+// continuity 1, curvature-continuous ones with 2, at the feature's
+// approximation tolerance 0.01 unless another is given; the messages
+// cleared before it.
 inline FeatureRun RunAsTheFeature(const Holder& first, const Holder& second, int sign1, int sign2, double radius,
-                           int continuity) {
+                           int continuity, double approxTolerance = 0.01) {
     HevKrErrorMsgHandler::Instance()->ClearMessages();
-    Driver driver(ConstantRadiusSettings(radius, sign1, sign2, continuity, 0.01));
+    Driver driver(ConstantRadiusSettings(radius, sign1, sign2, continuity, approxTolerance));
     driver.withPick = false;
     FeatureRun run;
     run.op = HevKrRefPtr<HevKrTopFilletOperator310>(
