@@ -39,7 +39,7 @@ const double kThirtyDegrees = 0.5235987756;
 const int kCloserBlendOrder = 10;
 // The curvature tolerances (times 1 / r) a closer gap patch is asked for in
 // turn: half and eight tenths of the joints' bound of a tenth of 1 / r.
-const double kCloserShares[] = {0.05, 0.08};
+const double kCloserShares[] = {0.05, 0.08, 0.1};
 // The fewest position tolerances a side of a curvature-continuous gap patch
 // spans.
 const double kShortSide = 3.0;

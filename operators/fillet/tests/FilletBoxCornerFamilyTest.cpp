@@ -1817,15 +1817,19 @@ const NearPair kNearPairs[] = {{40, 40, 40, 3.5, 3, true}, {40, 40, 40, 4.5, 4, 
                                {60, 45, 35, 5, 4.5, true}, {60, 45, 35, 10, 9, true}};
 
 // Pairs of our own over the family: the upright wider by 0.1 to 1.5, the
-// top from 2 to 10, on both boxes.
+// top from 2 to 10, on both boxes. 2.3 / 2 on the uneven box was refused
+// (its gap patch met the strips with curvatures across within the joints'
+// bound only when asked for the bound itself, not for eight tenths of it);
+// its neighbours 2.25 / 2 and 2.35 / 2 are built as well.
 const NearPair kMoreNearPairs[] = {
     {40, 40, 40, 2.5, 2, true},   {40, 40, 40, 3.2, 3, true},    {40, 40, 40, 5.2, 5, true},
     {40, 40, 40, 7.5, 7, true},   {40, 40, 40, 8.8, 8, true},    {40, 40, 40, 11.5, 10, true},
     {40, 40, 40, 10.1, 10, true}, {40, 40, 40, 2.8, 2.5, true},  {40, 40, 40, 2.3, 2, true},
     {60, 45, 35, 2.1, 2, true},   {60, 45, 35, 4.3, 4, true},    {60, 45, 35, 6.8, 6.5, true},
     {60, 45, 35, 9, 8, true},     {60, 45, 35, 11.5, 10, true},  {60, 45, 35, 3.6, 3.5, true},
-    {60, 45, 35, 2.3, 2},         {40, 40, 40, 6, 5},            {60, 45, 35, 6, 5},
-    {40, 40, 40, 3.2, 3, true},   {40, 40, 40, 10.7, 10, true},  {60, 45, 35, 8.1, 8, true}};
+    {60, 45, 35, 2.3, 2, true},   {40, 40, 40, 6, 5},            {60, 45, 35, 6, 5},
+    {40, 40, 40, 3.2, 3, true},   {40, 40, 40, 10.7, 10, true},  {60, 45, 35, 8.1, 8, true},
+    {60, 45, 35, 2.25, 2, true},  {60, 45, 35, 2.35, 2, true},   {40, 40, 40, 2.25, 2, true}};
 
 }  // namespace
 
