@@ -876,16 +876,29 @@ int HevKrTopFilletOperator310::CloseCrossingCorners(RunLists& lists) {
 
 bool HevKrTopFilletOperator310::ContactEndsOfNeighbours(HevKrTopFilletSegment310& a, HevKrTopFilletSegment310& b,
                                                         bool first, Krx3DPoint& end, Krx3DPoint& start) {
+    // A strip that took a mini segment in at its end (a short piece rolled
+    // onto the next face) ends where that piece ends: the contacts are read
+    // at the far ends of what is joined to each strip there.
+    HevKrTopFilletSegment* lastOfA = &a;
+    while (lastOfA->GetEndNeighbour() != nullptr && lastOfA->GetEndLinkCode() == 0) {
+        lastOfA = lastOfA->GetEndNeighbour();
+    }
+    HevKrTopFilletSegment* firstOfB = &b;
+    while (firstOfB->GetStartNeighbour() != nullptr && firstOfB->GetStartLinkCode() == 0) {
+        firstOfB = firstOfB->GetStartNeighbour();
+    }
     double s0 = 0.0, s1 = 0.0, t0 = 0.0, t1 = 0.0;
     if (first) {
-        a.GetFirstContactRange(&s0, &s1);
-        b.GetFirstContactRange(&t0, &t1);
+        lastOfA->GetFirstContactRange(&s0, &s1);
+        firstOfB->GetFirstContactRange(&t0, &t1);
     } else {
-        a.GetSecondContactRange(&s0, &s1);
-        b.GetSecondContactRange(&t0, &t1);
+        lastOfA->GetSecondContactRange(&s0, &s1);
+        firstOfB->GetSecondContactRange(&t0, &t1);
     }
     double p[3], q[3];
-    if (!a.EvaluateContactAt(first, s1, p, nullptr) || !b.EvaluateContactAt(first, t0, q, nullptr)) return false;
+    if (!lastOfA->EvaluateContactAt(first, s1, p, nullptr) || !firstOfB->EvaluateContactAt(first, t0, q, nullptr)) {
+        return false;
+    }
     end = Krx3DPoint(p[0], p[1], p[2]);
     start = Krx3DPoint(q[0], q[1], q[2]);
     return true;

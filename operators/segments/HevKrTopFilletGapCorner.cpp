@@ -72,9 +72,24 @@ double LineAngle(const double* a, const double* b) {
     return std::min(angle, M_PI - angle);
 }
 
+// The piece a segment ends with at its start or end: a segment that took
+// short pieces in there (mini segments joined on both contacts) ends where
+// the last of them ends, on the faces that piece lies on, and so does the
+// strip fitted over them.
+HevKrTopFilletSegment* PieceAtEnd(HevKrTopFilletSegment* segment, bool atStart) {
+    while (segment != nullptr) {
+        HevKrTopFilletSegment* next = atStart ? segment->GetStartNeighbour() : segment->GetEndNeighbour();
+        if (next == nullptr || (atStart ? segment->GetStartLinkCode() : segment->GetEndLinkCode()) != 0) break;
+        segment = next;
+    }
+    return segment;
+}
+
 // Rail points of a segment at its range start or end (first and second
-// rail); false when the segment cannot evaluate them.
+// rail), those of the piece it ends with there; false when the segment
+// cannot evaluate them.
 bool RailPoints(HevKrTopFilletSegment* segment, bool atStart, double* first, double* second) {
+    segment = PieceAtEnd(segment, atStart);
     if (segment == nullptr) return false;
     double l1, l2;
     for (int c = 0; c < 3; ++c) first[c] = second[c] = NAN;
@@ -330,8 +345,9 @@ bool HevKrTopFilletGapSegment210::Compute() {
     bool rollingA = false, rollingB = false;
     {
         KrxNurbsDiPar *a1 = nullptr, *a2 = nullptr, *b1 = nullptr, *b2 = nullptr;
-        if (m_firstSegment) m_firstSegment->GetSurfaces(&a1, &a2);
-        if (m_secondSegment) m_secondSegment->GetSurfaces(&b1, &b2);
+        // The faces of the pieces the strips end with at the gap.
+        if (HevKrTopFilletSegment* endA = PieceAtEnd(m_firstSegment.Get(), false)) endA->GetSurfaces(&a1, &a2);
+        if (HevKrTopFilletSegment* startB = PieceAtEnd(m_secondSegment.Get(), true)) startB->GetSurfaces(&b1, &b2);
         HevKrRefPtr<KrxNurbsDiPar> holds[4] = {HevKrRefPtr<KrxNurbsDiPar>::Adopt(a1),
                                                HevKrRefPtr<KrxNurbsDiPar>::Adopt(a2),
                                                HevKrRefPtr<KrxNurbsDiPar>::Adopt(b1),

@@ -39,7 +39,7 @@ const double kThirtyDegrees = 0.5235987756;
 const int kCloserBlendOrder = 10;
 // The curvature tolerances (times 1 / r) a closer gap patch is asked for in
 // turn: half and eight tenths of the joints' bound of a tenth of 1 / r.
-const double kCloserShares[] = {0.05, 0.08};
+const double kCloserShares[] = {0.05, 0.08, 0.1};
 // The fewest position tolerances a side of a curvature-continuous gap patch
 // spans.
 const double kShortSide = 3.0;
@@ -100,9 +100,23 @@ bool SameSurface(const KrxNurbsDiPar* a, const KrxNurbsDiPar* b) {
     return a != nullptr && b != nullptr && (a == b || a->IsSame(b));
 }
 
+// The piece a segment meets the gap with (at its start or end): a segment
+// that took short pieces in there (mini segments joined on both contacts)
+// ends with the last of them, on the faces it lies on.
+HevKrTopFilletSegment* PieceAtGap(HevKrTopFilletSegment* segment, bool atStart) {
+    while (segment != nullptr) {
+        HevKrTopFilletSegment* next = atStart ? segment->GetStartNeighbour() : segment->GetEndNeighbour();
+        if (next == nullptr || (atStart ? segment->GetStartLinkCode() : segment->GetEndLinkCode()) != 0) break;
+        segment = next;
+    }
+    return segment;
+}
+
 // Whether a segment rolls on the support with its gap rail and on the second
-// support with the other.
-bool RollsOn(HevKrTopFilletSegment* segment, int side, KrxNurbsDiPar* support, KrxNurbsDiPar* secondSupport) {
+// support with the other, where it meets the gap (at its start or end).
+bool RollsOn(HevKrTopFilletSegment* segment, bool atStart, int side, KrxNurbsDiPar* support,
+             KrxNurbsDiPar* secondSupport) {
+    segment = PieceAtGap(segment, atStart);
     if (segment == nullptr) return false;
     KrxNurbsDiPar* first = nullptr;
     KrxNurbsDiPar* second = nullptr;
@@ -510,9 +524,10 @@ bool HevKrTopFilletGapSegment210::ComputeOverNeighbours(const HevKrFilletGapMeas
     // meet or a break is near.
     const double extension = (in.innerEndDistance < 0.001 || in.mode == 3) ? 0.2 : 0.0;
     // 3. A side only rolls while it lies on the support and the second one.
-    const bool rollingA = in.rollingA && RollsOn(m_firstSegment.Get(), m_side, m_support.Get(), m_secondSupport.Get());
+    const bool rollingA =
+        in.rollingA && RollsOn(m_firstSegment.Get(), false, m_side, m_support.Get(), m_secondSupport.Get());
     const bool rollingB =
-        in.rollingB && RollsOn(m_secondSegment.Get(), m_side, m_support.Get(), m_secondSupport.Get());
+        in.rollingB && RollsOn(m_secondSegment.Get(), true, m_side, m_support.Get(), m_secondSupport.Get());
     // 4. Gap width and inner-rail end distance alike.
     const double ratio = in.gapWidth > 0.0 ? in.innerEndDistance / in.gapWidth : 0.0;
     const bool ratioHolds = ratio > 0.6 && ratio < 1.0 / 0.6;
@@ -603,6 +618,28 @@ bool HevKrTopFilletGapSegment210::ComputeOverNeighbours(const HevKrFilletGapMeas
     b.Evaluate();
     const Section baseA = a;
     const Section baseB = b;
+    // The sections move within the pieces the strips meet the gap with: a
+    // strip that took such a piece in at the gap (a short one rolled onto
+    // the second support, joined to it as a mini segment) leaves that
+    // support where the piece begins, and a section beyond would have its
+    // end off the rail the patch is held to there.
+    double farA = UA0, farB = UB1;
+    bool pieceA = false, pieceB = false;
+    auto pieceStart = [&](HevKrTopFilletSegment* owner, bool atStart, KrxNurbsDiPar* surface, double& far) {
+        HevKrTopFilletSegment* piece = PieceAtGap(owner, atStart);
+        if (piece == nullptr || piece == owner) return false;
+        double l1, l2, p1[3] = {NAN, NAN, NAN}, p2[3] = {NAN, NAN, NAN};
+        piece->GetEndExtensions(!atStart, &l1, &l2, p1, p2);
+        if (!std::isfinite(p1[0]) || !std::isfinite(p2[0])) return false;
+        double uv[2] = {far, 0.0};
+        if (!(PointBoundaryDistance(0, surface, Krx3DPoint(m_side == 1 ? p1 : p2), uv, 3) >= 0.0)) return false;
+        far = uv[0];
+        return true;
+    };
+    if (!onPrevious && rollingA) pieceA = pieceStart(m_firstSegment.Get(), false, A, farA);
+    if (!onNext && rollingB) pieceB = pieceStart(m_secondSegment.Get(), true, B, farB);
+    farA = std::clamp(farA, UA0, a.MaxU());
+    farB = std::clamp(farB, b.MinU(), UB1);
 
     // 7. Widening: where the chords across the gap leave the fillet surfaces
     // at a steep angle, the sections move into the neighbours.
@@ -611,12 +648,12 @@ bool HevKrTopFilletGapSegment210::ComputeOverNeighbours(const HevKrFilletGapMeas
         double s = 0.0;
         double last = 0.0;
         while (true) {
-            const bool moveB = UB1 - baseB.MaxU() > 0.001 && rollingB && !absorbA;
-            const bool moveA = baseA.MinU() - UA0 > 0.001 && rollingA && m_joinMode < 2;
+            const bool moveB = farB - baseB.MaxU() > 0.001 && rollingB && !absorbA;
+            const bool moveA = baseA.MinU() - farA > 0.001 && rollingA && m_joinMode < 2;
             if (!moveA && !moveB) break;
             Section ma = baseA, mb = baseB;
-            if (moveB) mb.SetU(baseB.uv[0][0] + (UB1 - baseB.uv[0][0]) * s, baseB.uv[1][0] + (UB1 - baseB.uv[1][0]) * s);
-            if (moveA) ma.SetU(baseA.uv[0][0] - (baseA.uv[0][0] - UA0) * s, baseA.uv[1][0] - (baseA.uv[1][0] - UA0) * s);
+            if (moveB) mb.SetU(baseB.uv[0][0] + (farB - baseB.uv[0][0]) * s, baseB.uv[1][0] + (farB - baseB.uv[1][0]) * s);
+            if (moveA) ma.SetU(baseA.uv[0][0] - (baseA.uv[0][0] - farA) * s, baseA.uv[1][0] - (baseA.uv[1][0] - farA) * s);
             ma.Evaluate();
             mb.Evaluate();
             double worst = 0.0;
@@ -650,11 +687,11 @@ bool HevKrTopFilletGapSegment210::ComputeOverNeighbours(const HevKrFilletGapMeas
     crossDistances(cross);
     if (cross[0] < e || cross[1] < e || widening > 0.0) {
         const double w = std::max(0.01, widening);
-        if (!onNext && rollingB && UB1 > b.MinU()) {
-            b.SetU(b.uv[0][0] + (UB1 - b.uv[0][0]) * w, b.uv[1][0] + (UB1 - b.uv[1][0]) * w);
+        if (!onNext && rollingB && farB > b.MinU()) {
+            b.SetU(b.uv[0][0] + (farB - b.uv[0][0]) * w, b.uv[1][0] + (farB - b.uv[1][0]) * w);
         }
-        if (!onPrevious && rollingA && a.MaxU() > UA0) {
-            a.SetU(a.uv[0][0] - (a.uv[0][0] - UA0) * w, a.uv[1][0] - (a.uv[1][0] - UA0) * w);
+        if (!onPrevious && rollingA && a.MaxU() > farA) {
+            a.SetU(a.uv[0][0] - (a.uv[0][0] - farA) * w, a.uv[1][0] - (a.uv[1][0] - farA) * w);
         }
         a.Evaluate();
         b.Evaluate();
@@ -681,12 +718,24 @@ bool HevKrTopFilletGapSegment210::ComputeOverNeighbours(const HevKrFilletGapMeas
             }
             return true;
         };
+        // A piece rolled in at the gap that is too short to part the
+        // sections along it gives its whole length: the sections go to
+        // where the strips leave the second support.
+        for (const double share : {0.5, 1.0}) {
+            if (!(pieceA || pieceB) || runsOn(a, b, cross)) break;
+            if (pieceA) a.SetU(a.uv[0][0] - (a.uv[0][0] - farA) * share, a.uv[1][0] - (a.uv[1][0] - farA) * share);
+            if (pieceB) b.SetU(b.uv[0][0] + (farB - b.uv[0][0]) * share, b.uv[1][0] + (farB - b.uv[1][0]) * share);
+            a.Evaluate();
+            b.Evaluate();
+            crossDistances(cross);
+            widenedForCurvature = true;
+        }
         for (double w = 0.02; !runsOn(a, b, cross) && w <= 0.16; w *= 2.0) {
-            if (!onNext && rollingB && UB1 > b.MinU()) {
-                b.SetU(b.uv[0][0] + (UB1 - b.uv[0][0]) * w, b.uv[1][0] + (UB1 - b.uv[1][0]) * w);
+            if (!onNext && rollingB && farB > b.MinU()) {
+                b.SetU(b.uv[0][0] + (farB - b.uv[0][0]) * w, b.uv[1][0] + (farB - b.uv[1][0]) * w);
             }
-            if (!onPrevious && rollingA && a.MaxU() > UA0) {
-                a.SetU(a.uv[0][0] - (a.uv[0][0] - UA0) * w, a.uv[1][0] - (a.uv[1][0] - UA0) * w);
+            if (!onPrevious && rollingA && a.MaxU() > farA) {
+                a.SetU(a.uv[0][0] - (a.uv[0][0] - farA) * w, a.uv[1][0] - (a.uv[1][0] - farA) * w);
             }
             a.Evaluate();
             b.Evaluate();

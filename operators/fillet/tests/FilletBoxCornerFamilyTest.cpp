@@ -1671,6 +1671,37 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheStripsRollin
     ExpectWiderFamilyOnBox(60, 45, 35);
 }
 
+// The upright wider than the top by so little (0.02 to 0.05) that the
+// top's strips, their section reaching half as far again as the radius at
+// curvature continuity, roll onto the upright fillet for less than the
+// segment tolerance before their balls wedge between its two ends: those
+// short pieces are joined to the straight strips along the sides, and the
+// hole between the strips' end sections down to the upright fillet is
+// closed by a gap patch over the pieces. Each was refused with
+// "FilletSupportLeftOpen" (the strips' ends read without the pieces, the
+// hole never closed), though each has a sound corner: every member is
+// built, the top first and the sides first, the sides and the free
+// boundary the closed forms, the top the square less at most the corner
+// the strips cut off, every seam within the tolerances and with normal
+// curvatures across within a tenth of 1 / rt.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheTopsBallsWedgedOnTheUprightAreBuilt) {
+    struct Wedged {
+        double a, b, c, ru, rt;
+    };
+    const Wedged pairs[] = {{40, 40, 40, 2.05, 2}, {40, 40, 40, 2.55, 2.5}, {40, 40, 40, 3.02, 3},
+                            {40, 40, 40, 6.02, 6}, {60, 45, 35, 2.02, 2},   {60, 45, 35, 3.05, 3},
+                            {60, 45, 35, 5.02, 5}};
+    for (const Wedged& k : pairs) {
+        const Straight su = StraightRuns(0.0, k.ru, 2), st = StraightRuns(0.0, k.rt, 2);
+        ASSERT_TRUE(su.ran && st.ran) << "straight fillets at " << k.ru << " and " << k.rt;
+        for (const bool sidesFirst : {false, true}) {
+            EXPECT_EQ(ExpectWiderBuiltOrRefused({k.a, k.b, k.c, k.ru, k.rt, sidesFirst}, su, st), WiderOutcome::Built)
+                << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru << ", top " << k.rt
+                << (sidesFirst ? ", the sides first" : "");
+        }
+    }
+}
+
 namespace {
 
 // Radius pairs with the upright a little wider than the top (their ratio
@@ -1789,15 +1820,19 @@ const NearPair kNearPairs[] = {{40, 40, 40, 3.5, 3, true}, {40, 40, 40, 4.5, 4, 
                                {60, 45, 35, 5, 4.5, true}, {60, 45, 35, 10, 9, true}};
 
 // Pairs of our own over the family: the upright wider by 0.1 to 1.5, the
-// top from 2 to 10, on both boxes.
+// top from 2 to 10, on both boxes. 2.3 / 2 on the uneven box was refused
+// (its gap patch met the strips with curvatures across within the joints'
+// bound only when asked for the bound itself, not for eight tenths of it);
+// its neighbours 2.25 / 2 and 2.35 / 2 are built as well.
 const NearPair kMoreNearPairs[] = {
     {40, 40, 40, 2.5, 2, true},   {40, 40, 40, 3.2, 3, true},    {40, 40, 40, 5.2, 5, true},
     {40, 40, 40, 7.5, 7, true},   {40, 40, 40, 8.8, 8, true},    {40, 40, 40, 11.5, 10, true},
     {40, 40, 40, 10.1, 10, true}, {40, 40, 40, 2.8, 2.5, true},  {40, 40, 40, 2.3, 2, true},
     {60, 45, 35, 2.1, 2, true},   {60, 45, 35, 4.3, 4, true},    {60, 45, 35, 6.8, 6.5, true},
     {60, 45, 35, 9, 8, true},     {60, 45, 35, 11.5, 10, true},  {60, 45, 35, 3.6, 3.5, true},
-    {60, 45, 35, 2.3, 2},         {40, 40, 40, 6, 5},            {60, 45, 35, 6, 5},
+    {60, 45, 35, 2.3, 2, true},   {40, 40, 40, 6, 5},            {60, 45, 35, 6, 5},
     {40, 40, 40, 3.2, 3, true},   {40, 40, 40, 10.7, 10, true},  {60, 45, 35, 8.1, 8, true},
+    {60, 45, 35, 2.25, 2, true},  {60, 45, 35, 2.35, 2, true},   {40, 40, 40, 2.25, 2, true},
     // The strips rolling round the upright fillet stop short of meeting on
     // the top by a little more than the tolerance (see below): refused at
     // the support trims before, not naming the corner.
@@ -1864,6 +1899,7 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheRollingStri
         for (const bool sidesFirst : {false, true}) ExpectTightCornerClosed({k.a, k.b, k.c, k.ru, k.rt, sidesFirst, 9});
     }
 }
+
 
 
 // Upright 6, top 5 at curvature continuity, on the cube and the uneven box,
@@ -1986,7 +2022,13 @@ bool TopMeetsASide(const TopoDS_Shape& shape, double a, double b, double c, gp_P
 // on the model's limits, the top meeting no side, the top's area no more
 // than the rectangle the straight strips leave, every seam of the fillet's
 // faces searched densely within the position tolerance and 0.5 degrees),
-// or refused: no result, a message, both supports as they were.
+// or refused: no result, a message, both supports as they were. At
+// curvature continuity 3.05 / 3 (both boxes) and 2.05 / 2 (the cube) were
+// refused with "FilletSupportLeftOpen": the strips roll onto the upright
+// fillet for less than the segment tolerance before their balls wedge, and
+// the hole between their ends was never closed; they are built now. Only
+// 2.05 / 2 on the uneven box and 2.1 / 2 on the cube may still be refused
+// (at the support trims).
 TEST_F(FilletBoxCornerFamily, ThreeEdgesWithTheUprightALittleWiderAreBothStripsOrRefused) {
     const double boxes[][3] = {{60, 45, 35}, {40, 40, 40}};
     const double pairs[][2] = {{2.05, 2}, {2.1, 2}, {3.05, 3}};
@@ -2018,6 +2060,9 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesWithTheUprightALittleWiderAreBothStripsO
                     std::string said;
                     for (const auto& m : messages) said += std::string(" ") + (m->GetId() != nullptr ? m->GetId() : "?");
                     SCOPED_TRACE(testing::Message() << "messages:" << said);
+                    const bool mayBeRefused =
+                        continuity == 2 && ((a == 60 && ru == 2.05) || (a == 40 && ru == 2.1));
+                    EXPECT_TRUE(run.ran || mayBeRefused) << "a corner that closes was refused";
                     if (!run.ran) {
                         std::printf("box %g x %g x %g, upright %g, top %g, continuity %d%s: refused,%s\n", a, b, c, ru,
                                     rt, continuity, sidesFirst ? " (sides first)" : "", said.c_str());
