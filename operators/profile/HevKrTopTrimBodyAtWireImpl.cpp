@@ -501,10 +501,12 @@ CurvePtr OnSurfaceParameters(KrxNurbsDiPar* surface, const CurvePtr& curve, int 
         }
         if (moved) uv->SetControlPoint(0, j, v);
     }
-    // A control point farther out, where the curve itself keeps to the
-    // domain (a cut running a hair inside the face's edge, its control
-    // polygon bulging over it), leaves the curve as it is: only a curve
-    // that runs out of the domain is no trim of the face.
+    // A control point farther out, where the curve itself keeps inside the
+    // domain (a closed cut running a hair inside the face's edge, its
+    // control polygon bulging over it), leaves the curve as it is: only a
+    // curve that runs out of the domain is no trim of the face. One that
+    // reaches the domain's side (a cut ending on the face's edge) is left
+    // to the host's cut, as before.
     if (overshoots) {
         const int samples = 8 * uv->GetNumberOfControlPoints();
         const double t0 = uv->GetStartParameter(), t1 = uv->GetEndParameter();
@@ -512,8 +514,7 @@ CurvePtr OnSurfaceParameters(KrxNurbsDiPar* surface, const CurvePtr& curve, int 
             double q[4] = {0.0, 0.0, 0.0, 0.0};
             uv->Evaluate(t0 + (t1 - t0) * j / samples, q);
             for (int k = 0; k < 2; ++k) {
-                const double snap = kDomainSnap * (hi[k] - lo[k]);
-                if (!(q[k] >= lo[k] - snap && q[k] <= hi[k] + snap)) return curve;
+                if (!(q[k] > lo[k] && q[k] < hi[k])) return curve;
             }
         }
     }
