@@ -1580,9 +1580,13 @@ std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary
             const double squared = CurveCurveDistance(rest.Get(), edge, si, u, false, 0.0, 2, 0.0, 0.0, 5);
             if (!(squared >= 0.0 && squared <= kCrossingTolerance * kCrossingTolerance)) continue;
             // Taken as the search takes what it finds (the face trim tells a
-            // glancing crossing from a graze): an inner point of both curves.
+            // glancing crossing from a graze): an inner point of the edge, and
+            // of the curve or its other end (the piece running on to a joint
+            // of the cut on the edge crosses it there).
             if (RefinedGap(c, si, edge, u) > kCrossingDistance) continue;
-            if (!(si > a && si < b) || AtCurveStart(edge, u) || AtCurveEnd(edge, u)) continue;
+            const bool otherEnd = ends[k].second ? AtCurveEnd(c, si) : AtCurveStart(c, si);
+            if (otherEnd) si = ends[k].second ? c->GetEndParameter() : c->GetStartParameter();
+            if (!(otherEnd || (si > a && si < b)) || AtCurveStart(edge, u) || AtCurveEnd(edge, u)) continue;
             const Krx3DPoint q = CurvePoint(c, si);
             bool again = false;
             for (std::size_t m = 0; m < crossings.size() && !again; ++m) {

@@ -779,7 +779,8 @@ TEST_F(FilletSplitSupports, AFloorCutAcrossTheContactBesideThePostsSeamIsTheOneF
                 {90, -3, -1e-3, 1, 2, 3},    {180, 0.1, -0.01, 1, 1, 4},   {300, 0.1, -0.1, 1, 1, 4},
                 {90, 0.1, -1e-3, -1, 2, 2},  {23, 1, 0.0, -1, 1, 1},       {180, 1, -0.01, 1, 1, 3},
                 {300, 1, -1e-3, 1, 2, 4},    {45, 1, 0.01, 1, 2, 2},       {90, 3, -1e-3, -1, 1, 3},
-                {211, 3, -0.01, -1, 2, 4},   {333, 3, -1e-3, 1, 1, 1},     {0, 3, -0.01, 1, 2, 4}};
+                {211, 3, -0.01, -1, 2, 4},   {333, 3, -1e-3, 1, 1, 1},     {0, 3, -0.01, 1, 2, 4},
+                {333, -1, -0.1, 1, 1, 4},    {180, -1, -0.1, 1, 2, 1},     {90, -1, -0.1, 1, 2, 4}};
     for (const auto& row : rows) {
         const Holder post = PostOf({row.seam});
         const Reference one = ReferenceRun(post, row.r, row.continuity);
