@@ -2877,10 +2877,11 @@ void HevKrTopFilletOperator310::AssembleFilletBodies(RunLists& lists) {
 
 namespace {
 
-// Every trim of the body out of step with its edge by more than a tenth of
-// `tolerance` (the face at the trim's point against the edge's point at one
-// fraction of both) fitted again against its edge, as the fillet's own
-// trims are before the join.
+// Every trim of the body out of step with its edge by more than `tolerance`
+// (the face at the trim's point against the edge's point at one fraction of
+// both: a reader taking them so finds the edge apart from its face) fitted
+// again against its edge, as the fillet's own trims are before the join.
+// Trims nearer their edges are left as they are.
 void TrimsInStepWithTheirEdges(ON_Brep& brep, double tolerance) {
     const double outOfStep = 0.1 * tolerance, well = 0.5 * tolerance;
     for (int ti = 0; ti < brep.m_T.Count(); ++ti) {
@@ -2889,7 +2890,7 @@ void TrimsInStepWithTheirEdges(ON_Brep& brep, double tolerance) {
         const ON_Surface* surface = trim.SurfaceOf();
         if (surface == nullptr || trim.TrimCurveOf() == nullptr) continue;
         const ON_BrepEdge& edge = brep.m_E[trim.m_ei];
-        if (!(TrimOutOfStep(trim, edge, *surface, false, outOfStep) > outOfStep)) continue;
+        if (!(TrimOutOfStep(trim, edge, *surface, false, tolerance) > tolerance)) continue;
         const double before = TrimOutOfStep(trim, edge, *surface, false, HUGE_VAL);
         if (before < 1e299) TrimRefittedToItsEdge(brep, trim, edge, *surface, before, outOfStep, well);
     }

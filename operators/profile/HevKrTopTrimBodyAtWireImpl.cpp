@@ -501,10 +501,12 @@ CurvePtr OnSurfaceParameters(KrxNurbsDiPar* surface, const CurvePtr& curve, int 
         }
         if (moved) uv->SetControlPoint(0, j, v);
     }
-    // A control point farther out, where the curve itself keeps to the
-    // domain (a cut running a hair inside the face's edge, its control
-    // polygon bulging over it), leaves the curve as it is: only a curve
-    // that runs out of the domain is no trim of the face.
+    // A control point farther out, where the curve itself keeps inside the
+    // domain (a closed cut running a hair inside the face's edge, its
+    // control polygon bulging over it), leaves the curve as it is: only a
+    // curve that runs out of the domain is no trim of the face. One that
+    // reaches the domain's side (a cut ending on the face's edge) is left
+    // to the host's cut, as before.
     if (overshoots) {
         const int samples = 8 * uv->GetNumberOfControlPoints();
         const double t0 = uv->GetStartParameter(), t1 = uv->GetEndParameter();
@@ -512,8 +514,7 @@ CurvePtr OnSurfaceParameters(KrxNurbsDiPar* surface, const CurvePtr& curve, int 
             double q[4] = {0.0, 0.0, 0.0, 0.0};
             uv->Evaluate(t0 + (t1 - t0) * j / samples, q);
             for (int k = 0; k < 2; ++k) {
-                const double snap = kDomainSnap * (hi[k] - lo[k]);
-                if (!(q[k] >= lo[k] - snap && q[k] <= hi[k] + snap)) return curve;
+                if (!(q[k] > lo[k] && q[k] < hi[k])) return curve;
             }
         }
     }
@@ -1579,9 +1580,13 @@ std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary
             const double squared = CurveCurveDistance(rest.Get(), edge, si, u, false, 0.0, 2, 0.0, 0.0, 5);
             if (!(squared >= 0.0 && squared <= kCrossingTolerance * kCrossingTolerance)) continue;
             // Taken as the search takes what it finds (the face trim tells a
-            // glancing crossing from a graze): an inner point of both curves.
+            // glancing crossing from a graze): an inner point of the edge, and
+            // of the curve or its other end (the piece running on to a joint
+            // of the cut on the edge crosses it there).
             if (RefinedGap(c, si, edge, u) > kCrossingDistance) continue;
-            if (!(si > a && si < b) || AtCurveStart(edge, u) || AtCurveEnd(edge, u)) continue;
+            const bool otherEnd = ends[k].second ? AtCurveEnd(c, si) : AtCurveStart(c, si);
+            if (otherEnd) si = ends[k].second ? c->GetEndParameter() : c->GetStartParameter();
+            if (!(otherEnd || (si > a && si < b)) || AtCurveStart(edge, u) || AtCurveEnd(edge, u)) continue;
             const Krx3DPoint q = CurvePoint(c, si);
             bool again = false;
             for (std::size_t m = 0; m < crossings.size() && !again; ++m) {

@@ -757,9 +757,10 @@ TEST_F(FilletSplitSupports, AFloorCutAcrossTheContactEitherSideOfThePostsSeamIsT
 // joined at the seam and where they cross onto the panel beyond, so a piece
 // may start on the line and cross it again a hair farther on, or run along
 // it within the crossing distance up to its joint. The seam turned all
-// round (0 to 359 degrees), the line 0.1, 0.01 and 0.001 inside the contact
-// (lenses wider and thinner than the tolerance), on it and 0.01 outside,
-// radii 1 to 4, both continuities; with them lines crossing the contact far
+// round (0 to 359 degrees), the line 0.1, 0.018 to 0.012, 0.01 and 0.001
+// inside the contact (lenses wider than twice the tolerance, between it and
+// twice it, and thinner), on it and 0.01 outside, radii 1 to 4, both
+// continuities; with them lines crossing the contact far
 // from the seam, where the panel beyond takes a short stretch and the
 // post's contact runs most of its round in one piece. Each is the one-face
 // result: one valid shell, both supports trimmed, every area the one-face
@@ -779,7 +780,9 @@ TEST_F(FilletSplitSupports, AFloorCutAcrossTheContactBesideThePostsSeamIsTheOneF
                 {90, -3, -1e-3, 1, 2, 3},    {180, 0.1, -0.01, 1, 1, 4},   {300, 0.1, -0.1, 1, 1, 4},
                 {90, 0.1, -1e-3, -1, 2, 2},  {23, 1, 0.0, -1, 1, 1},       {180, 1, -0.01, 1, 1, 3},
                 {300, 1, -1e-3, 1, 2, 4},    {45, 1, 0.01, 1, 2, 2},       {90, 3, -1e-3, -1, 1, 3},
-                {211, 3, -0.01, -1, 2, 4},   {333, 3, -1e-3, 1, 1, 1},     {0, 3, -0.01, 1, 2, 4}};
+                {211, 3, -0.01, -1, 2, 4},   {333, 3, -1e-3, 1, 1, 1},     {0, 3, -0.01, 1, 2, 4},
+                {333, -1, -0.1, 1, 1, 4},    {180, -1, -0.1, 1, 2, 1},     {90, -1, -0.1, 1, 2, 4},
+                {137, -0.1, -0.015, 1, 2, 2}, {250, 1, -0.012, -1, 1, 3},  {300, -1, -0.018, 1, 2, 4}};
     for (const auto& row : rows) {
         const Holder post = PostOf({row.seam});
         const Reference one = ReferenceRun(post, row.r, row.continuity);
