@@ -75,6 +75,17 @@ KrxKnotVector::KrxKnotVector(const KrxKnotVector& other, bool reverse)
         m_knots = other.m_knots;
         m_multiplicities = other.m_multiplicities;
         EnforceSpacing(1, m_minimalSpacing);
+        // The same knots expand to the same sequence: a copy takes the
+        // other's over rather than expanding them again (most copies are
+        // made to be read).
+        if (other.m_expandedValid && other.m_editDepth == 0 && m_knots == other.m_knots) {
+            m_intervalCache = n / 3;
+            m_expanded = other.m_expanded;
+            m_spanStart = other.m_spanStart;
+            m_spanInterval = -1;
+            m_expandedValid = true;
+            return;
+        }
     } else {
         m_knots.resize(static_cast<std::size_t>(n));
         m_multiplicities.resize(static_cast<std::size_t>(n));

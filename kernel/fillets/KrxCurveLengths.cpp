@@ -28,7 +28,9 @@ constexpr double kRelativeToleranceFloor = 1e-12;
 // length is measured on the first `dimension` values.
 struct CurveSample {
     explicit CurveSample(const KrxCurve& curve)
-        : dimension(curve.GetDimension()), width(std::max(KrxCurveEvaluationWidth(curve), dimension)) {
+        : CurveSample(curve, std::max(KrxCurveEvaluationWidth(curve), curve.GetDimension())) {}
+    CurveSample(const KrxCurve& curve, int evaluationWidth)
+        : dimension(curve.GetDimension()), width(evaluationWidth) {
         if (width > kInline) {
             heap.resize(3 * static_cast<size_t>(width));
         }
@@ -121,6 +123,7 @@ KrxCurveLengths::~KrxCurveLengths() {
 
 void KrxCurveLengths::Invalidate() {
     m_totalLength = -1.0;
+    m_evaluationWidth = -1;
     Reset();
 }
 
@@ -155,7 +158,10 @@ double KrxCurveLengths::GetTotalLength() const {
 // ------------------------------------------------------------ speed
 
 void KrxCurveLengths::Speed(double t, double& speed, double& speedDerivative) const {
-    CurveSample sample(*m_curve);
+    if (m_evaluationWidth < 0) {
+        m_evaluationWidth = std::max(KrxCurveEvaluationWidth(*m_curve), m_curve->GetDimension());
+    }
+    CurveSample sample(*m_curve, m_evaluationWidth);
     m_curve->Evaluate(t, sample.Point(), sample.D1(), sample.D2());
     const double* d1 = sample.D1();
     const double* d2 = sample.D2();
@@ -220,6 +226,8 @@ bool KrxCurveLengths::Compute(double a, double b) {
         return false;
     }
     m_totalLength = -1.0;
+    // The curve may have changed since the last table.
+    m_evaluationWidth = -1;
     const bool circle = HevKrIsA<KrxCircle>(m_curve);
     if (circle || HevKrIsA<KrxLine>(m_curve)) {
         if (a > b) {

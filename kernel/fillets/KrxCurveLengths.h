@@ -75,6 +75,10 @@ private:
     double BooleIntegral(double a, double c, double e, double fa, double fc, double fe, double& s,
                          double tolerance, int depth) const;
 
+    // Values the curve's evaluation writes (its dimension times its forms),
+    // found once per table rather than at every speed.
+    mutable int m_evaluationWidth = -1;
+
     bool m_stepAccepted = false;
     KrxCurve* m_curve = nullptr;
     double m_lengthTolerance;

@@ -11,14 +11,15 @@
 #include "kernel/surfaces/KrxSurfaceCurveFamily.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 // ------------------------------------------------------------ construction
 
 KrxDiParFitting::KrxDiParFitting(const KrxKnotVector& knotsU, const KrxKnotVector& knotsV, int dimension,
-                                 int forms, int samples, const std::vector<double>& parameters,
-                                 const std::vector<double>& coordinates, int mode)
-    : KrxMonoFormFitting(knotsU, dimension, forms, samples, parameters, coordinates, mode),
+                                 int forms, int samples, std::vector<double> parameters,
+                                 std::vector<double> coordinates, int mode)
+    : KrxMonoFormFitting(knotsU, dimension, forms, samples, std::move(parameters), std::move(coordinates), mode),
       m_sweepKnotsU(4, 0.0, 1.0, 0.001),
       m_knotsV(knotsV) {}
 
@@ -176,9 +177,9 @@ void KrxDiParFitting::GetResultSurfaceAndDeviations(HevKrRefPtr<KrxNurbsDiPar>& 
 // ------------------------------------------------------- created version
 
 KrxDiParFitting120::KrxDiParFitting120(const KrxKnotVector& knotsU, const KrxKnotVector& knotsV, int dimension,
-                                       int forms, int samples, const std::vector<double>& parameters,
-                                       const std::vector<double>& coordinates, int mode)
-    : KrxDiParFitting(knotsU, knotsV, dimension, forms, samples, parameters, coordinates, mode) {}
+                                       int forms, int samples, std::vector<double> parameters,
+                                       std::vector<double> coordinates, int mode)
+    : KrxDiParFitting(knotsU, knotsV, dimension, forms, samples, std::move(parameters), std::move(coordinates), mode) {}
 
 KrxDiParFitting120::KrxDiParFitting120(const KrxKnotVector& knotsU, const KrxKnotVector& knotsV, int dimension,
                                        int forms, int samples, const double* parameters, const double* coordinates,
@@ -275,6 +276,15 @@ void CreateDiParFitting(HevKrRefPtr<KrxDiParFitting120>& holder, const KrxKnotVe
     holder.Reset();
     holder = HevKrRefPtr<KrxDiParFitting120>::Adopt(new KrxDiParFitting120(
         knotsU, knotsV, dimension, forms, samples, parameters, coordinates, ModeOf(config)));
+}
+
+void CreateDiParFitting(HevKrRefPtr<KrxDiParFitting120>& holder, const KrxKnotVector& knotsU,
+                        const KrxKnotVector& knotsV, int dimension, int forms, int samples,
+                        std::vector<double>&& parameters, std::vector<double>&& coordinates,
+                        const HevKrRefPtr<HevKrConfig>* config) {
+    holder.Reset();
+    holder = HevKrRefPtr<KrxDiParFitting120>::Adopt(new KrxDiParFitting120(
+        knotsU, knotsV, dimension, forms, samples, std::move(parameters), std::move(coordinates), ModeOf(config)));
 }
 
 void CreateSweepDiParFitting(HevKrRefPtr<KrxDiParFitting120>& holder, const KrxEvalSweep& sweep,

@@ -39,8 +39,7 @@ public:
     // control points along V), samples, parameters (one U value per sample)
     // and coordinates (samples x forms x dimension values), mode.
     KrxDiParFitting(const KrxKnotVector& knotsU, const KrxKnotVector& knotsV, int dimension, int forms,
-                    int samples, const std::vector<double>& parameters, const std::vector<double>& coordinates,
-                    int mode);
+                    int samples, std::vector<double> parameters, std::vector<double> coordinates, int mode);
     // The same from raw arrays (samples parameters, dimension x forms x
     // samples coordinates).
     KrxDiParFitting(const KrxKnotVector& knotsU, const KrxKnotVector& knotsV, int dimension, int forms,
@@ -190,8 +189,7 @@ private:
 class KrxDiParFitting120 : public KrxDiParFitting {
 public:
     KrxDiParFitting120(const KrxKnotVector& knotsU, const KrxKnotVector& knotsV, int dimension, int forms,
-                       int samples, const std::vector<double>& parameters, const std::vector<double>& coordinates,
-                       int mode);
+                       int samples, std::vector<double> parameters, std::vector<double> coordinates, int mode);
     KrxDiParFitting120(const KrxKnotVector& knotsU, const KrxKnotVector& knotsV, int dimension, int forms,
                        int samples, const double* parameters, const double* coordinates, int mode);
     KrxDiParFitting120(const KrxEvalSweep& sweep, const KrxKnotVector& knotsU, const KrxKnotVector& knotsV,
@@ -222,6 +220,11 @@ private:
 void CreateDiParFitting(HevKrRefPtr<KrxDiParFitting120>& holder, const KrxKnotVector& knotsU,
                         const KrxKnotVector& knotsV, int dimension, int forms, int samples,
                         const std::vector<double>& parameters, const std::vector<double>& coordinates,
+                        const HevKrRefPtr<HevKrConfig>* config);
+// The same taking over the caller's samples (no copy of a fine fit's rows).
+void CreateDiParFitting(HevKrRefPtr<KrxDiParFitting120>& holder, const KrxKnotVector& knotsU,
+                        const KrxKnotVector& knotsV, int dimension, int forms, int samples,
+                        std::vector<double>&& parameters, std::vector<double>&& coordinates,
                         const HevKrRefPtr<HevKrConfig>* config);
 void CreateSweepDiParFitting(HevKrRefPtr<KrxDiParFitting120>& holder, const KrxEvalSweep& sweep,
                              const KrxKnotVector& knotsU, const KrxKnotVector& knotsV,

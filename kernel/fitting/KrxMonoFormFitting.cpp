@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -24,14 +25,13 @@ void CopyValues(const double* source, int count, std::vector<double>& target) {
 // ------------------------------------------------------------ construction
 
 KrxMonoFormFitting::KrxMonoFormFitting(const KrxKnotVector& knots, int dimension, int forms, int samples,
-                                       const std::vector<double>& parameters,
-                                       const std::vector<double>& coordinates, int mode)
+                                       std::vector<double> parameters, std::vector<double> coordinates, int mode)
     : m_mode(mode),
       m_dimension(dimension),
       m_formCount(forms),
       m_sampleCount(std::max(samples, 0)),
-      m_coordinates(coordinates),
-      m_parameters(parameters),
+      m_coordinates(std::move(coordinates)),
+      m_parameters(std::move(parameters)),
       m_knots(knots) {
     SetDefaultFixedIndices();
 }

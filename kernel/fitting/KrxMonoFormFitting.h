@@ -36,8 +36,7 @@ public:
     // (stored only). Vectors shorter than the sample count asks for limit the
     // samples the solve uses.
     KrxMonoFormFitting(const KrxKnotVector& knots, int dimension, int forms, int samples,
-                       const std::vector<double>& parameters, const std::vector<double>& coordinates,
-                       int mode);
+                       std::vector<double> parameters, std::vector<double> coordinates, int mode);
     // The same from raw arrays, with derivativeCount first-derivative
     // conditions: their parameters (derivativeCount values) and the required
     // derivatives of every form (derivativeCount x forms x dimension values).

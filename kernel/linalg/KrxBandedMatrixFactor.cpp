@@ -226,8 +226,14 @@ bool KrxBandedMatrix::Factorize(double* rhs, int rhsCount, int rhsStride, int sl
     const int K = kr + kc + ke;
 
     // ---- gather every block of right-hand sides into one row-major array
-    m_scratch.assign(static_cast<size_t>(m) * std::max(K, 1), 0.0);
-    double* B = m_scratch.data();
+    // A single block of right-hand sides stored row by row without gaps is
+    // that array already: it is worked on where it stands (no copy of a
+    // fine fit's wide rows, and the same arithmetic).
+    const bool inPlace = rhs != nullptr && kr > 0 && kc == 0 && ke == 0 && slabs < 2 && rhsStrideUsed == rhsCount;
+    if (!inPlace) {
+        m_scratch.assign(static_cast<size_t>(m) * std::max(K, 1), 0.0);
+    }
+    double* B = inPlace ? rhs : m_scratch.data();
     auto rhsAt = [&](int i, int q) -> double& {
         const int sl = q / std::max(rhsCount, 1);
         const int k = q - sl * rhsCount;
@@ -236,7 +242,7 @@ bool KrxBandedMatrix::Factorize(double* rhs, int rhsCount, int rhsStride, int sl
         }
         return rhs[static_cast<long>(sl) * m * rhsCount + static_cast<long>(i) * rhsCount + k];
     };
-    for (int i = 0; i < m; ++i) {
+    for (int i = 0; i < m && !inPlace; ++i) {
         double* bi = B + static_cast<long>(i) * K;
         for (int q = 0; q < kr; ++q) {
             bi[q] = rhsAt(i, q);
@@ -455,7 +461,7 @@ bool KrxBandedMatrix::Factorize(double* rhs, int rhsCount, int rhsStride, int sl
             std::memcpy(to, from, sizeof(double) * (kr + kc));
         }
     }
-    for (int i = 0; i < m; ++i) {
+    for (int i = 0; i < m && !inPlace; ++i) {
         const double* bi = B + static_cast<long>(i) * K;
         for (int q = 0; q < kr; ++q) {
             rhsAt(i, q) = bi[q];

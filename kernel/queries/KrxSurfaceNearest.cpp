@@ -263,7 +263,11 @@ bool PieceFrame(const double* c00, const double* c10, const double* c01, const d
 void OrientedBox(const double* net, int kU, int kV, KrxSurfaceSpanTree::Patch& patch) {
     patch.oriented = false;
     const int count = kU * kV;
-    std::vector<double> X(static_cast<std::size_t>(3 * count));
+    // On the stack: one patch of every span is boxed when a tree is built.
+    double X[3 * kMaxOrder * kMaxOrder];
+    if (count > kMaxOrder * kMaxOrder) {
+        return;
+    }
     for (int k = 0; k < count; ++k) {
         const double* q = net + 4 * k;
         if (!(q[3] >= KrxNurbsDiPar::kMinimalWeight)) {

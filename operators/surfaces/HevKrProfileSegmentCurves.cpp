@@ -619,7 +619,7 @@ bool HevKrProfileSegment::SolveAlongCurves(int stepCount, const KrxKnotVector& s
                 const int samples = static_cast<int>(parameters.size());
                 HevKrRefPtr<KrxDiParFitting120> fitting;
                 CreateDiParFitting(fitting, fitKnots, tryKnots, 3, tryKnots.GetNumberOfControlPoints(), samples,
-                                   parameters, coordinates, &m_config);
+                                   std::move(parameters), std::move(coordinates), &m_config);
                 if (!fitting) {
                     break;
                 }

@@ -112,3 +112,74 @@ TEST(KnotVectorExpanded, AMovedFromVectorEvaluatesNothing) {
     }
     ExpectSameAsFresh(taken, "taken");
 }
+
+namespace {
+
+// The order basis values at t on the span FindSpan gives, by the
+// Cox-de Boor recursion over the clamped expanded knots written out from
+// the distinct knots and multiplicities (t inside a span, away from knots).
+std::vector<double> KnotVectorExpandedCoxDeBoor(const KrxKnotVector& kv, double t, int first) {
+    const int p = kv.GetOrder() - 1;
+    std::vector<double> u;
+    for (int k = 0; k < kv.GetNumberOfKnots(); ++k) {
+        for (int m = 0; m < kv.GetMultiplicity(k); ++m) u.push_back(kv.GetKnot(k));
+    }
+    // Clamped: the end knots are written order times, and the basis of
+    // control point i runs over u[i .. i + order].
+    std::function<double(int, int)> N = [&](int i, int d) -> double {
+        if (d == 0) return u[static_cast<std::size_t>(i)] <= t && t < u[static_cast<std::size_t>(i + 1)] ? 1.0 : 0.0;
+        double value = 0.0;
+        const double a = u[static_cast<std::size_t>(i + d)] - u[static_cast<std::size_t>(i)];
+        const double b = u[static_cast<std::size_t>(i + d + 1)] - u[static_cast<std::size_t>(i + 1)];
+        if (a > 0.0) value += (t - u[static_cast<std::size_t>(i)]) / a * N(i, d - 1);
+        if (b > 0.0) value += (u[static_cast<std::size_t>(i + d + 1)] - t) / b * N(i + 1, d - 1);
+        return value;
+    };
+    std::vector<double> out;
+    for (int j = 0; j <= p; ++j) out.push_back(N(first + j, p));
+    return out;
+}
+
+}  // namespace
+
+// A copy spaces its knots by the default spacing: where the source held
+// knots closer than that (built with a finer spacing), the copy's knots
+// differ from the source's and must be expanded from its own; where they are
+// the same, the copy reads like the source. Both against the Cox-de Boor
+// recursion on the copy's knots.
+TEST(KnotVectorExpanded, ACopyEvaluatesItsOwnKnots) {
+    struct Case {
+        const char* name;
+        int order;
+        std::vector<double> knots;
+        std::vector<int> mults;
+        double spacing;
+    };
+    const Case cases[] = {
+        {"spaced as a copy spaces", 4, {0, 1, 2.5, 3, 4}, {4, 1, 2, 1, 4}, KrxKnotVector::kDefaultSpacing},
+        {"two knots closer than a copy keeps them", 4, {0, 1, 1.0002, 3, 4}, {4, 1, 1, 1, 4}, 1e-6},
+        {"closer knots, higher order", 6, {0, 0.5, 0.5003, 0.5005, 2}, {6, 2, 1, 1, 6}, 1e-7},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> knots = c.knots;
+        std::vector<int> mults = c.mults;
+        const KrxKnotVector source(c.order, static_cast<int>(knots.size()), std::move(knots), std::move(mults), c.spacing);
+        ASSERT_FALSE(source.IsPeriodic()) << c.name;
+        const KrxKnotVector copy(source);
+        const bool moved = copy.GetKnots() != source.GetKnots();
+        EXPECT_EQ(c.spacing < KrxKnotVector::kDefaultSpacing, moved) << c.name;
+        std::vector<double> basis(static_cast<std::size_t>(c.order));
+        for (int s = 1; s < 400; ++s) {
+            const double t = copy.GetFirstKnot() + copy.GetLength() * (s + 0.37) / 400.0;
+            bool nearKnot = false;
+            for (double k : copy.GetKnots()) nearKnot = nearKnot || std::fabs(t - k) < 1e-9;
+            if (nearKnot || t >= copy.GetLastKnot()) continue;
+            const int first = copy.EvaluateSpanBasis(t, true, basis.data(), nullptr, nullptr);
+            const std::vector<double> expected = KnotVectorExpandedCoxDeBoor(copy, t, first);
+            for (int j = 0; j < c.order; ++j) {
+                EXPECT_NEAR(expected[static_cast<std::size_t>(j)], basis[static_cast<std::size_t>(j)], 1e-12)
+                    << c.name << " t " << t << " j " << j;
+            }
+        }
+    }
+}

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -108,6 +109,44 @@ TEST(SurfaceFitting, FitSurfaceRefinesCoarseKnotsToTheTolerance) {
     ASSERT_TRUE(surface);
     EXPECT_GE(deviation, 0.0);
     EXPECT_LE(deviation, 1e-4);
+}
+
+// Samples handed over to the fitting (the fine fits of a sweep are many
+// and wide) are its samples as given: the fit on the net's own knots
+// reproduces the net, on coarse knots it refines to the tolerance, and the
+// vectors handed over are the caller's no more.
+TEST(SurfaceFitting, SamplesHandedOverFitLikeSamplesCopied) {
+    for (int dimension : {3, 4}) {
+        SCOPED_TRACE(dimension);
+        const Case c(dimension, 45, 61u + static_cast<unsigned>(dimension));
+        std::vector<double> parameters = c.parameters, samples = c.samples;
+        HevKrRefPtr<KrxDiParFitting120> fitting;
+        CreateDiParFitting(fitting, c.knotsU, c.knotsV, dimension, c.nV, static_cast<int>(c.parameters.size()),
+                           std::move(parameters), std::move(samples), nullptr);
+        ASSERT_TRUE(fitting);
+        EXPECT_TRUE(parameters.empty());
+        EXPECT_TRUE(samples.empty());
+        ASSERT_TRUE(FitAll(*fitting, 1e-6));
+        HevKrRefPtr<KrxNurbsDiPar> surface;
+        fitting->GetResultSurface(surface);
+        ASSERT_TRUE(surface);
+        EXPECT_LT(SurfaceFittingTestSupport::LargestDifference(SurfaceFittingTestSupport::NetOf(*surface), c.net), 1e-9);
+    }
+    const Case c(3, 60, 71u);
+    std::vector<double> parameters = c.parameters, samples = c.samples;
+    HevKrRefPtr<KrxDiParFitting120> fitting;
+    CreateDiParFitting(fitting, SurfaceFittingTestSupport::ClampedKnots(4, {0.0, 1.0}), c.knotsV, 3, c.nV, 60,
+                       std::move(parameters), std::move(samples), nullptr);
+    fitting->SetDeviationForms(0);
+    fitting->SetContinuitySides(0);
+    ASSERT_TRUE(FitAll(*fitting, 1e-4));
+    HevKrRefPtr<KrxNurbsDiPar> surface;
+    double deviation = -5.0;
+    fitting->GetResultSurface(surface, &deviation);
+    ASSERT_TRUE(surface);
+    EXPECT_GE(deviation, 0.0);
+    EXPECT_LE(deviation, 1e-4);
+    EXPECT_GT(fitting->GetKnotVector().GetNumberOfControlPoints(), 4);
 }
 
 // ---------------------------------------------------------------- deviation

@@ -858,3 +858,96 @@ TEST(BandedSolve, RandomBorderedLayoutsMatchDense) {
     }
     EXPECT_GT(checked, 60);
 }
+
+// A surface fit hands the factorisation one wide block of right-hand sides
+// stored row by row (every coordinate of every form of a sample): that block
+// is reduced where it stands. A block stored with gaps between its rows is
+// gathered first and scattered back, and the gaps are left alone. Both give
+// the dense least-squares solution, with and without borders.
+TEST(BandedSolve, WideRightHandSidesInPlaceAndStridedMatchDense) {
+    struct Case {
+        const char* name;
+        int m, n, b, count, gap, lead, trail;
+    };
+    const Case cases[] = {
+        {"wide block, plain", 60, 14, 4, 66, 0, 0, 0},
+        {"wide block, borders", 73, 19, 4, 66, 0, 1, 1},
+        {"strided block, plain", 40, 12, 4, 9, 5, 0, 0},
+        {"strided block, borders", 41, 11, 4, 6, 3, 1, 1},
+        {"single column, borders", 30, 9, 3, 1, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        KrxBandedMatrix a(c.m, c.n, c.b);
+        BandedTest::Fill(a, BandedTest::SpreadStarts(c.m, 0, c.n - c.b), 40u + static_cast<unsigned>(c.m));
+        if (c.lead > 0) {
+            // End rows as a fit's exact end samples have them: one entry each.
+            for (int k = 0; k < c.b; ++k) {
+                a.GetRowData(0)[k] = k == 0 ? 1.5 : 0.0;
+                a.GetRowData(c.m - 1)[k] = k == c.b - 1 ? 0.75 : 0.0;
+            }
+        }
+        const BandedTest::Values dense = BandedTest::Dense(a);
+        const int stride = c.count + c.gap;
+        const BandedTest::Values b = BandedTest::Random(c.m * c.count, 41u + static_cast<unsigned>(c.count));
+        BandedTest::Values x(static_cast<std::size_t>(c.m) * stride, 7.25);
+        for (int i = 0; i < c.m; ++i) {
+            for (int q = 0; q < c.count; ++q) {
+                x[static_cast<std::size_t>(i * stride + q)] = b[static_cast<std::size_t>(i * c.count + q)];
+            }
+        }
+        BandedTest::Values expected;
+        if (c.lead == 0 && c.trail == 0) {
+            expected = BandedTest::DenseLeastSquares(dense, c.m, c.n, b, c.count);
+        } else {
+            // Borders: the first and last rows fix the end unknowns; the rest
+            // is the least-squares solution of the interior rows with those
+            // unknowns moved to the right-hand side.
+            expected.assign(static_cast<std::size_t>(c.n) * c.count, 0.0);
+            const int mi = c.m - 2, ni = c.n - 2;
+            BandedTest::Values inner(static_cast<std::size_t>(mi) * ni), rhs(static_cast<std::size_t>(mi) * c.count);
+            for (int q = 0; q < c.count; ++q) {
+                const double first = b[static_cast<std::size_t>(q)] / dense[0];
+                const double last = b[static_cast<std::size_t>((c.m - 1) * c.count + q)] /
+                                    dense[static_cast<std::size_t>((c.m - 1) * c.n + c.n - 1)];
+                expected[static_cast<std::size_t>(q)] = first;
+                expected[static_cast<std::size_t>((c.n - 1) * c.count + q)] = last;
+                for (int i = 0; i < mi; ++i) {
+                    const double* row = &dense[static_cast<std::size_t>((i + 1) * c.n)];
+                    rhs[static_cast<std::size_t>(i * c.count + q)] =
+                        b[static_cast<std::size_t>((i + 1) * c.count + q)] - row[0] * first - row[c.n - 1] * last;
+                }
+            }
+            for (int i = 0; i < mi; ++i) {
+                for (int j = 0; j < ni; ++j) {
+                    inner[static_cast<std::size_t>(i * ni + j)] = dense[static_cast<std::size_t>((i + 1) * c.n + j + 1)];
+                }
+            }
+            const BandedTest::Values y = BandedTest::DenseLeastSquares(inner, mi, ni, rhs, c.count);
+            for (int j = 0; j < ni; ++j) {
+                for (int q = 0; q < c.count; ++q) {
+                    expected[static_cast<std::size_t>((j + 1) * c.count + q)] = y[static_cast<std::size_t>(j * c.count + q)];
+                }
+            }
+            // The border rows must hold a single entry for the reference.
+            ASSERT_EQ(0.0, dense[1]) << c.name;
+            ASSERT_EQ(0.0, dense[static_cast<std::size_t>((c.m - 1) * c.n + c.n - 2)]) << c.name;
+            a.SetBorders(c.lead, c.trail);
+        }
+        ASSERT_TRUE(a.Factorize(x.data(), c.count, c.gap > 0 ? stride : 0, 1, nullptr, 0, true, nullptr, 0)) << c.name;
+        ASSERT_TRUE(a.SolveFactoredMultiple(x.data(), c.count, c.gap > 0 ? stride : 0, 1)) << c.name;
+        double scale = 1.0, worst = 0.0;
+        for (int j = 0; j < c.n; ++j) {
+            for (int q = 0; q < c.count; ++q) {
+                const double e = expected[static_cast<std::size_t>(j * c.count + q)];
+                scale = std::max(scale, std::fabs(e));
+                worst = std::max(worst, std::fabs(x[static_cast<std::size_t>(j * stride + q)] - e));
+            }
+        }
+        EXPECT_LT(worst, 1e-10 * scale) << c.name;
+        for (int i = 0; i < c.m && c.gap > 0; ++i) {
+            for (int q = c.count; q < stride; ++q) {
+                EXPECT_EQ(7.25, x[static_cast<std::size_t>(i * stride + q)]) << c.name << " gap of row " << i;
+            }
+        }
+    }
+}
