@@ -1702,6 +1702,31 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheTopsBallsWed
     }
 }
 
+// Close pairs whose strips stop on the upright fillet with their contacts
+// on the top ending a little more than the tolerance apart (their traces
+// end within a step short of where the balls wedge), the hole between
+// their end sections down to the upright fillet left open: refused at the
+// support trims ("TrimmingSupport1Fails" or "...2Fails"). Contacts ending
+// within a few tolerances of each other meet, and the gap patch closes the
+// hole: every member built, the top first and the sides first, against
+// the closed forms and the seam bounds.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheStripsEndingJustApartOnTheTopAreBuilt) {
+    struct Apart {
+        double a, b, c, ru, rt;
+    };
+    const Apart pairs[] = {{40, 40, 40, 2.1, 2}, {40, 40, 40, 3.1, 3},   {40, 40, 40, 6.2, 6},
+                           {60, 45, 35, 2.08, 2}, {60, 45, 35, 5.1, 5}, {60, 45, 35, 6.1, 6}};
+    for (const Apart& k : pairs) {
+        const Straight su = StraightRuns(0.0, k.ru, 2), st = StraightRuns(0.0, k.rt, 2);
+        ASSERT_TRUE(su.ran && st.ran) << "straight fillets at " << k.ru << " and " << k.rt;
+        for (const bool sidesFirst : {false, true}) {
+            EXPECT_EQ(ExpectWiderBuiltOrRefused({k.a, k.b, k.c, k.ru, k.rt, sidesFirst}, su, st), WiderOutcome::Built)
+                << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru << ", top " << k.rt
+                << (sidesFirst ? ", the sides first" : "");
+        }
+    }
+}
+
 namespace {
 
 // Radius pairs with the upright a little wider than the top (their ratio
@@ -2026,9 +2051,11 @@ bool TopMeetsASide(const TopoDS_Shape& shape, double a, double b, double c, gp_P
 // curvature continuity 3.05 / 3 (both boxes) and 2.05 / 2 (the cube) were
 // refused with "FilletSupportLeftOpen": the strips roll onto the upright
 // fillet for less than the segment tolerance before their balls wedge, and
-// the hole between their ends was never closed; they are built now. Only
-// 2.05 / 2 on the uneven box and 2.1 / 2 on the cube may still be refused
-// (at the support trims).
+// the hole between their ends was never closed; 2.05 / 2 on the uneven box
+// and 2.1 / 2 on the cube were refused at the support trims, the hole left
+// open where the strips' contacts ended a little more than the tolerance
+// apart. All are built now but 2.05 / 2 on the uneven box with the sides
+// first, which may still be refused (at the support trims).
 TEST_F(FilletBoxCornerFamily, ThreeEdgesWithTheUprightALittleWiderAreBothStripsOrRefused) {
     const double boxes[][3] = {{60, 45, 35}, {40, 40, 40}};
     const double pairs[][2] = {{2.05, 2}, {2.1, 2}, {3.05, 3}};
@@ -2060,8 +2087,7 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesWithTheUprightALittleWiderAreBothStripsO
                     std::string said;
                     for (const auto& m : messages) said += std::string(" ") + (m->GetId() != nullptr ? m->GetId() : "?");
                     SCOPED_TRACE(testing::Message() << "messages:" << said);
-                    const bool mayBeRefused =
-                        continuity == 2 && ((a == 60 && ru == 2.05) || (a == 40 && ru == 2.1));
+                    const bool mayBeRefused = continuity == 2 && sidesFirst && a == 60 && ru == 2.05;
                     EXPECT_TRUE(run.ran || mayBeRefused) << "a corner that closes was refused";
                     if (!run.ran) {
                         std::printf("box %g x %g x %g, upright %g, top %g, continuity %d%s: refused,%s\n", a, b, c, ru,
