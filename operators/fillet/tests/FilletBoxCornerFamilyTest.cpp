@@ -1706,9 +1706,10 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheTopsBallsWed
 // on the top ending a little more than the tolerance apart (their traces
 // end within a step short of where the balls wedge), the hole between
 // their end sections down to the upright fillet left open: refused at the
-// support trims ("TrimmingSupport1Fails" or "...2Fails"). Contacts ending
-// within a few tolerances of each other meet, and the gap patch closes the
-// hole: every member built, the top first and the sides first, against
+// support trims ("TrimmingSupport1Fails" or "...2Fails"). Contacts whose
+// ends on the top lie far nearer each other than on the sides meet there
+// (a wedge pinched on the top), and the gap patch closes the hole: every
+// member built, the top first and the sides first, against
 // the closed forms and the seam bounds.
 TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheStripsEndingJustApartOnTheTopAreBuilt) {
     struct Apart {
