@@ -976,6 +976,29 @@ bool HevKrTopFilletOperator310::CloseTouchingCorner(RunLists& lists, size_t j) {
     gap.GetSupportIndices(&index1, &index2);
     if (left) lists.surfaces[size_t(ia)] = left;
     if (right) lists.surfaces[size_t(ib)] = right;
+    // End boundaries at the strips' ends in the corner (the joint taken as
+    // an end where the fillet's ends are bounded) give way to the patch, as
+    // they do to a crossing corner: left standing they cut the strips back
+    // short of the patch's sides and leave a slit between them.
+    {
+        using hev_crossing_corner::PointOf;
+        const KrxNurbsDiPar& A = *lists.surfaces[size_t(ia)];
+        const KrxNurbsDiPar& B = *lists.surfaces[size_t(ib)];
+        auto atCornerEnd = [&](const KrxNurbsDiPar& strip, const Krx3DPoint& point, bool atEnd) {
+            double U0, U1, V0, V1;
+            strip.GetDomain(U0, U1, V0, V1);
+            const double vm = 0.5 * (V0 + V1);
+            return PointOf(strip, atEnd ? U1 : U0, vm).DistanceTo(point) <
+                   PointOf(strip, atEnd ? U0 : U1, vm).DistanceTo(point);
+        };
+        lists.boundaries.erase(
+            std::remove_if(lists.boundaries.begin(), lists.boundaries.end(),
+                           [&](const RunLists::Boundary& boundary) {
+                               return (boundary.index == ia && atCornerEnd(A, boundary.point, true)) ||
+                                      (boundary.index == ib && atCornerEnd(B, boundary.point, false));
+                           }),
+            lists.boundaries.end());
+    }
     // The patch goes in between the strips as a surface of its own; the
     // joints on both sides of it are closed by it.
     for (auto& segment : lists.segments) {

@@ -133,7 +133,11 @@ void HevKrTopFilletOperator310::ChooseDomain(RunLists& lists) {
     std::vector<int> ends, order;
     // Neighbours left apart whose contacts cross on a support are a corner,
     // not two pieces: the run closes it with a corner of its own or refuses
-    // it, and keeps no one of its strips alone.
+    // it, and keeps no one of its strips alone. So are curvature-continuous
+    // neighbours whose contacts meet at their ends on a support (strips
+    // rolling round a rounded edge from both sides): the gap patch closes
+    // that corner, or the run refuses it there.
+    const bool curvatureAsked = support1Continuity >= 2 || support2Continuity >= 2;
     std::vector<int> flags = lists.junctionFlags;
     for (size_t j = 0; j < flags.size() && j + 1 < lists.segments.size(); ++j) {
         HevKrTopFilletSegment310* a = lists.segments[j].Get();
@@ -141,7 +145,10 @@ void HevKrTopFilletOperator310::ChooseDomain(RunLists& lists) {
         int side = 0;
         double ta = 0.0, tb = 0.0;
         Krx3DPoint crossing;
-        if (flags[j] == -1 && a != nullptr && b != nullptr && a->Intersect(b, side, ta, tb, crossing)) flags[j] = 0;
+        if (flags[j] != -1 || a == nullptr || b == nullptr) continue;
+        if (a->Intersect(b, side, ta, tb, crossing) || (curvatureAsked && SupportWhereContactsMeet(*a, *b) != 0)) {
+            flags[j] = 0;
+        }
     }
     std::vector<int> removed;
     std::vector<double> lengths;

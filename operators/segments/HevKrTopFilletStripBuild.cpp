@@ -136,13 +136,18 @@ int HevKrTopFilletSegment310::BuildSurface(HevKrBaseUnknown* profileSolver, bool
     m_profileSolveCount = 0;
     int result = 0;
 
-    // 2. The chain before is built first, into the same outputs.
+    // 2. The chain before is built first, into the same outputs. Its end
+    // runs on into this segment, not past a boundary: the end mode is this
+    // segment's own (as the chain after takes none of the start mode). A
+    // piece joined before a segment knows no neighbour at its end, and
+    // handed the end mode it ran its sections on to its extension limit,
+    // back over this segment's own, and the strip's fit folded there.
     int countBefore = 0;
     const bool chainBefore = m_startNeighbour && m_startLinkCode == 0 &&
                              HevKrIsA<HevKrTopFilletSegment310>(m_startNeighbour.Get());
     if (chainBefore) {
         auto* before = static_cast<HevKrTopFilletSegment310*>(m_startNeighbour.Get());
-        result = before->BuildSurface(profileSolver, rebuild, startMode, endMode, firstContinuity, secondContinuity,
+        result = before->BuildSurface(profileSolver, rebuild, startMode, 0, firstContinuity, secondContinuity,
                                       circleKind, arcFlag, out);
         countBefore = out.sectionCount;
         rebuild = false;

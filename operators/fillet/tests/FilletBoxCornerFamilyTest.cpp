@@ -1754,27 +1754,82 @@ struct NearPair {
     bool built = false;
 };
 
-// Both runs at the approximation tolerance given; a built corner's seams
-// within it.
-void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst, double tolerance = 0.01) {
+// The two runs as the fillet dialog sets the operator up with its
+// defaults (and the first feature's pick on its first support): curvature
+// continuity, approximation tolerance 0.001 and segment tolerance 1 (the
+// global point and width tolerances), normal and initial angle tolerances
+// a tenth of a degree, curvature tolerance 1 %, ends bounded at the
+// supports' boundaries (mode 2, geometric trim), no internal boundary
+// conditions, domain indicator 1, chordal type 1, radius law type 3,
+// parameter correction, rip mode 3, single-span segmentation, smoothing
+// 0.1, the supports' faces rebuilt (creation mode 1), overcrowning type 1.
+FeatureRun RunAsTheDialog(const Holder& first, const Holder& second, int sign1, int sign2, double r,
+                          const Krx3DPoint& pick) {
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    FeatureRun run;
+    run.op = HevKrRefPtr<HevKrTopFilletOperator310>(
+        dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
+    HevKrTopFilletOperator310& op = *run.op;
+    const double degree = M_PI / 180.0;
+    Krx3DPoint at = pick;
+    op.SetPickPosition(at);
+    op.SetCommandKind(0);
+    op.SetSharpEdgeTolerance(0.5 * degree);
+    op.SetSupportSurfaces(1, first, Holder(), 1, second, Holder(), true, &at);
+    op.SetJournal(HevKrMakeRef<HevKrJournal>());
+    op.SetInput(Holder());
+    op.SetSupports(Holder(), Holder());
+    op.SetDisplayOptions(0, 0);
+    op.SetChordalType(1);
+    op.chordalRadius = 5.0;
+    op.SetDomainOptions(1, 0);
+    op.SetContinuity(2, 2, 1);
+    op.SetOrientationsAndKind(sign1, sign2, 0, 0, 0, 2);
+    op.SetBoundaryConditions(true, 2, false, true, 2, false, 1.0);
+    op.SetTrimOptions(1, 1, 0);
+    op.SetResultOrientation(0, Holder());
+    op.SetRadii(r, r, 1.5, 3);
+    op.SetRadiusLaw({0.0, 1.0}, {r, r});
+    op.SetParameters(6, 0, 0.001, 0.1, 0, 1.0, 0.1 * degree, 0.1 * degree, 1, 0.1, 3, 2, 0, 0, true, 0, 0);
+    op.SetTolerances(2.0, 0.5, 0.01, 1.0);
+    op.timeMeasurement = 0;
+    op.SetOvercrowning(0.0, 0.0, 1);
+    op.SetAdapters({});
+    run.ran = op.Run(run.trimmed);
+    return run;
+}
+
+// Both runs at the approximation tolerance given, or both as the dialog
+// sets them up (at its tolerance 0.001); a built corner's seams within the
+// tolerance.
+void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst, double tolerance = 0.01, bool asTheDialog = false) {
+    if (asTheDialog) tolerance = 0.001;
     SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
                                     << ", top " << k.rt << (sidesFirst ? ", the sides first" : "") << ", tolerance "
-                                    << tolerance);
+                                    << tolerance << (asTheDialog ? ", as the dialog" : ""));
     const Straight straightT = StraightRuns(0.0, k.rt, 2);
     ASSERT_TRUE(straightT.ran);
     const double dt = straightT.rise;
     const Cube cube = SizedCube(k.a, k.b, k.c);
-    const FeatureRun upright = RunAsTheFeature(
-        cube.sideX, cube.sideY, SideOf(cube.sideX, Krx3DPoint(k.a, k.b / 2, k.c / 2), Krx3DVector(-1, 0, 0)),
-        SideOf(cube.sideY, Krx3DPoint(k.a / 2, k.b, k.c / 2), Krx3DVector(0, -1, 0)), k.ru, 2, tolerance);
+    const int xSign = SideOf(cube.sideX, Krx3DPoint(k.a, k.b / 2, k.c / 2), Krx3DVector(-1, 0, 0));
+    const int ySign = SideOf(cube.sideY, Krx3DPoint(k.a / 2, k.b, k.c / 2), Krx3DVector(0, -1, 0));
+    // The dialog's first support is the side picked first (y = b), its
+    // pick the point picked on it.
+    const FeatureRun upright =
+        asTheDialog ? RunAsTheDialog(cube.sideY, cube.sideX, ySign, xSign, k.ru, Krx3DPoint(k.a / 2, k.b, k.c / 2))
+                    : RunAsTheFeature(cube.sideX, cube.sideY, xSign, ySign, k.ru, 2, tolerance);
     ASSERT_TRUE(upright.ran);
     const Holder sides = upright.op->filletResult;
     const Figures topBefore = FiguresOf(cube.top), sidesBefore = FiguresOf(sides);
     const int topSign = SideOf(cube.top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1));
     const int sidesSign = SideOf(sides, Krx3DPoint(k.a, k.b / 4, k.c / 2), Krx3DVector(-1, 0, 0));
     HevKrErrorMsgHandler::Instance()->ClearMessages();
-    const FeatureRun run = sidesFirst ? RunAsTheFeature(sides, cube.top, sidesSign, topSign, k.rt, 2, tolerance)
-                                      : RunAsTheFeature(cube.top, sides, topSign, sidesSign, k.rt, 2, tolerance);
+    const Krx3DPoint onTop(k.a / 2, k.b / 2, k.c), onSides(k.a / 2, k.b, k.c / 2);
+    const FeatureRun run =
+        asTheDialog ? (sidesFirst ? RunAsTheDialog(sides, cube.top, sidesSign, topSign, k.rt, onSides)
+                                  : RunAsTheDialog(cube.top, sides, topSign, sidesSign, k.rt, onTop))
+                    : (sidesFirst ? RunAsTheFeature(sides, cube.top, sidesSign, topSign, k.rt, 2, tolerance)
+                                  : RunAsTheFeature(cube.top, sides, topSign, sidesSign, k.rt, 2, tolerance));
     std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
     HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
     std::string said;
@@ -2133,5 +2188,37 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesWithTheUprightALittleWiderAreBothStripsO
                 }
             }
         }
+    }
+}
+
+
+// The close radii as the designer's fillet dialog runs them with its
+// defaults (see RunAsTheDialog): the segment tolerance of 1 joins the
+// strips rolling round the upright fillet (some 0.16 long) to the straight
+// strips as mini segments, and the ends bounded at the supports' edges run
+// each strip on past its far end. The piece joined before a strip was
+// handed that run-on too and ran its sections on back over the strip's
+// own: the strip's fit missed its sections by 0.3 and turned its normals
+// through some 90 degrees beside the corner, and the corner was refused
+// ("TrimmingSupport2Fails", "FilletCornerNotClosedAtRoundedEdge" on the
+// top's edge, "FilletPatchCurvatureApartFromSupport"), while the same
+// corners are built at the feature's settings. The strips' contacts
+// meeting at the corner also counted the fillet as two pieces, of which
+// domain indicator 1 kept one, and the end boundaries the bounded ends
+// put at the strips' ends in the corner stayed beside the gap patch and cut
+// the strips back short of it, leaving a slit of about 0.012 across the
+// fillet (answered as success) or seams apart. Each member is now built as
+// at the feature's settings (one valid shell, every free edge on the model's
+// limits, every seam within 0.001, 0.5 degrees and a tenth of 1 / rt), or
+// refused naming a point of the corner with both supports as they were.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithRadiiCloseTogetherAsTheDialogRunsThem) {
+    // 10.5 / 10 on the cube: the strips rolling round the upright, joined
+    // to the straight ones, leave a corner no patch closes at these
+    // settings (refused naming it; built with the rolling strips apart).
+    const NearPair pairs[] = {{40, 40, 40, 3.05, 3, true}, {40, 40, 40, 3.1, 3, true}, {40, 40, 40, 6.2, 6, true},
+                              {40, 40, 40, 8.3, 8, true},  {40, 40, 40, 10.5, 10},     {60, 45, 35, 3.05, 3, true},
+                              {60, 45, 35, 6.1, 6, true},  {60, 45, 35, 8.3, 8, true}};
+    for (const NearPair& k : pairs) {
+        for (const bool sidesFirst : {false, true}) ExpectNearPairBuiltOrRefused(k, sidesFirst, 0.001, true);
     }
 }

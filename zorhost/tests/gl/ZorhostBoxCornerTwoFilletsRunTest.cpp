@@ -16,7 +16,10 @@
 // fillets' quarter arcs there, pi rt + pi ru / 2. At the dialog's
 // curvature continuity the sections' contacts lie 1.5 r from the edges (as
 // on a straight edge): the sides (40 - 1.5 ru)(40 - 1.5 rt), the top
-// (40 - 1.5 rt)^2, every free edge on x, y or z = 0. After an upright
+// (40 - 1.5 rt)^2, every free edge on x, y or z = 0; with the upright a
+// little wider (3.05 / 3, 6.2 / 6, 8.3 / 8) the strips rolling round the
+// upright fillet take off the top and the sides less than a thousandth of
+// these. After an upright
 // fillet at tangent continuity (meeting the sides with a jump in
 // curvature) the top at curvature continuity with the upright tighter
 // cannot be closed: the second build is refused by one box that names the
@@ -137,6 +140,13 @@ const CornerCase kCornerCases[] = {
     {"corner-tighter-default", 2, 6, 2, 2, false},       {"corner-equal", 4, 4, 1, 1, false},
     {"corner-upright-wider", 6, 2, 1, 1, false},         {"corner-upright-tighter", 2, 6, 1, 1, false},
     {"corner-tighter-after-tangent", 2, 6, 1, 2, true},
+    // The upright a little wider than the top, both at the dialog's
+    // curvature continuity: the strips rolling round the upright fillet
+    // are short pieces the dialog's segment tolerance joins to the straight
+    // strips. They were refused ("the second support could not be
+    // trimmed", the corner not closed) or kept in two pieces.
+    {"corner-close-3p05", 3.05, 3, 2, 2, false},         {"corner-close-6p2", 6.2, 6, 2, 2, false},
+    {"corner-close-8p3", 8.3, 8, 2, 2, false},
 };
 
 QByteArray CornerMacro(const CornerCase& c)
