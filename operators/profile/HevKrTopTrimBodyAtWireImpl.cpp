@@ -1360,6 +1360,484 @@ bool AreaReaches(const HevKrTopBodyImpl& body, double least) {
     return MeasuredAreaReaches(body, least);
 }
 
+// A trim's span breaks (its ends where it has no spans).
+std::vector<double> TrimSpanBreaks(const ON_BrepTrim& trim) {
+    std::vector<double> ts;
+    const int spans = trim.SpanCount();
+    if (spans > 0) {
+        ts.resize(static_cast<std::size_t>(spans + 1));
+        if (!trim.GetSpanVector(ts.data())) ts.clear();
+    }
+    if (ts.size() < 2) ts = {trim.Domain()[0], trim.Domain()[1]};
+    return ts;
+}
+
+// Whether two surfaces are one and the same NURBS surface, bit for bit: the
+// copy of a face's surface a piece cut from it carries.
+bool IdenticalNurbsSurface(const ON_Surface& a, const ON_Surface& b) {
+    if (&a == &b) return true;
+    const ON_NurbsSurface* x = ON_NurbsSurface::Cast(&a);
+    const ON_NurbsSurface* y = ON_NurbsSurface::Cast(&b);
+    if (x == nullptr || y == nullptr) return false;
+    if (x->Dimension() != y->Dimension() || x->IsRational() != y->IsRational()) return false;
+    for (int dir = 0; dir < 2; ++dir) {
+        if (x->Order(dir) != y->Order(dir) || x->CVCount(dir) != y->CVCount(dir)) return false;
+        for (int k = 0; k < x->KnotCount(dir); ++k)
+            if (x->Knot(dir, k) != y->Knot(dir, k)) return false;
+    }
+    const int size = x->CVSize();
+    for (int i = 0; i < x->CVCount(0); ++i) {
+        for (int j = 0; j < x->CVCount(1); ++j) {
+            const double* p = x->CV(i, j);
+            const double* q = y->CV(i, j);
+            if (p == nullptr || q == nullptr) return false;
+            for (int k = 0; k < size; ++k)
+                if (p[k] != q[k]) return false;
+        }
+    }
+    return true;
+}
+
+// Whether two trims run along one and the same parameter curve, bit for bit
+// (same NURBS data, same part of it, same direction and parameters): their
+// boundary integrals are equal whatever the surface.
+bool IdenticalTrimCurve(const ON_BrepTrim& a, const ON_BrepTrim& b) {
+    if (a.Domain()[0] != b.Domain()[0] || a.Domain()[1] != b.Domain()[1]) return false;
+    if (a.ProxyCurveIsReversed() != b.ProxyCurveIsReversed()) return false;
+    if (a.ProxyCurveDomain()[0] != b.ProxyCurveDomain()[0] || a.ProxyCurveDomain()[1] != b.ProxyCurveDomain()[1])
+        return false;
+    if (a.ProxyCurve() == b.ProxyCurve()) return a.ProxyCurve() != nullptr;
+    const ON_NurbsCurve* x = ON_NurbsCurve::Cast(a.ProxyCurve());
+    const ON_NurbsCurve* y = ON_NurbsCurve::Cast(b.ProxyCurve());
+    if (x == nullptr || y == nullptr) return false;
+    if (x->Dimension() != y->Dimension() || x->IsRational() != y->IsRational() || x->Order() != y->Order() ||
+        x->CVCount() != y->CVCount())
+        return false;
+    for (int k = 0; k < x->KnotCount(); ++k)
+        if (x->Knot(k) != y->Knot(k)) return false;
+    const int size = x->CVSize();
+    for (int i = 0; i < x->CVCount(); ++i) {
+        const double* p = x->CV(i);
+        const double* q = y->CV(i);
+        if (p == nullptr || q == nullptr) return false;
+        for (int k = 0; k < size; ++k)
+            if (p[k] != q[k]) return false;
+    }
+    return true;
+}
+
+// The loops' region of a face in its surface's parameters, signed: positive
+// when its outer loop runs counter-clockwise. The integral of u dv over the
+// trims with Gauss points on every span; 0 where an evaluation fails.
+double SignedUvArea(const ON_BrepFace& face) {
+    const double* node = nullptr;
+    const double* weight = nullptr;
+    if (!GaussLegendreRule(5, node, weight)) return 0.0;
+    double sum = 0.0;
+    for (int li = 0; li < face.LoopCount(); ++li) {
+        const ON_BrepLoop* loop = face.Loop(li);
+        if (loop == nullptr) return 0.0;
+        if (loop->m_type != ON_BrepLoop::outer && loop->m_type != ON_BrepLoop::inner) continue;
+        for (int k = 0; k < loop->TrimCount(); ++k) {
+            const ON_BrepTrim* trim = loop->Trim(k);
+            if (trim == nullptr || !trim->ProxyCurve()) return 0.0;
+            const std::vector<double> ts = TrimSpanBreaks(*trim);
+            for (std::size_t i = 0; i + 1 < ts.size(); ++i) {
+                const double h = 0.5 * (ts[i + 1] - ts[i]), m = 0.5 * (ts[i + 1] + ts[i]);
+                for (int g = 0; g < 5; ++g) {
+                    ON_3dPoint uv;
+                    ON_3dVector d;
+                    if (!trim->Ev1Der(m + h * node[g], uv, d)) return 0.0;
+                    sum += weight[g] * h * uv.x * d.y;
+                }
+            }
+        }
+    }
+    return std::isfinite(sum) ? sum : 0.0;
+}
+
+// The area of the faces `whole` less that of the pieces' faces, where every
+// piece face lies on the surface of one of them, told from the boundaries
+// alone: on one surface, with F(u, v) the integral of the area element
+// |Su x Sv| from u = c to u, the area inside the loops is the integral of
+// F dv over their trims (Green's theorem), for any c. A trim the face and a
+// piece share (the same parameter curve bit for bit on the same surface)
+// gives the same integral to both and drops out; what is left is the cut and
+// the parts of the face's border it took away or changed, a closed chain, so
+// that c may lie amid it and F stays small on a thin sliver. Untouched faces
+// cost nothing. The difference within `error` of `difference`; false where
+// it cannot be told this way (a piece on another surface, a loop of no
+// orientation, a failed evaluation or quadrature), and then the areas are
+// measured.
+class AreaDifference {
+public:
+    bool Set(const std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& pieces, const std::vector<HevKrTopFaceImpl*>& whole) {
+        for (HevKrTopFaceImpl* face : whole) {
+            if (face == nullptr || !Add(face->GetFace().Get(), 1.0, true)) return false;
+        }
+        for (const auto& piece : pieces) {
+            if (!piece) continue;
+            HevKrTopBodyImpl::FaceList faces;
+            piece->GetFaces(faces);
+            for (const auto& f : faces) {
+                if (!f || !Add(f->GetFace().Get(), -1.0, false)) return false;
+            }
+        }
+        for (Group& group : m_groups) Cancel(group);
+        return true;
+    }
+
+    // A bound of the difference's size from the trims left and the largest
+    // area element over their box, without integrating over the surface.
+    bool Bound(double& bound) {
+        bound = 0.0;
+        const double* node = nullptr;
+        const double* weight = nullptr;
+        if (!GaussLegendreRule(5, node, weight)) return false;
+        for (Group& group : m_groups) {
+            if (group.trims.empty() && group.pairs.empty()) continue;
+            if (!Frame(group)) return false;
+            bound += PairBound(group);
+            double sum = 0.0;
+            for (const Signed& s : group.trims) {
+                const std::vector<double> ts = TrimSpanBreaks(*s.trim);
+                for (std::size_t i = 0; i + 1 < ts.size(); ++i) {
+                    // |u - c| |v'| on both halves and on the whole span: the
+                    // halves, widened by how far they are from the whole.
+                    auto gauss = [&](double a, double b, bool& ok) {
+                        const double h = 0.5 * (b - a), m = 0.5 * (a + b);
+                        double part = 0.0;
+                        for (int g = 0; g < 5; ++g) {
+                            ON_3dPoint uv;
+                            ON_3dVector d;
+                            if (!s.trim->Ev1Der(m + h * node[g], uv, d)) ok = false;
+                            part += weight[g] * h * std::fabs(uv.x - group.c) * std::fabs(d.y);
+                        }
+                        return part;
+                    };
+                    bool ok = true;
+                    const double a = ts[i], b = ts[i + 1], m = 0.5 * (a + b);
+                    const double one = gauss(a, b, ok), halves = gauss(a, m, ok) + gauss(m, b, ok);
+                    if (!ok) return false;
+                    sum += halves + 2.0 * std::fabs(halves - one);
+                }
+            }
+            bound += 2.0 * group.gMax * sum;
+        }
+        return std::isfinite(bound);
+    }
+
+    // The difference by quadrature of F dv over the trims left, each
+    // integral to within `tolerance` over all of them.
+    bool Measure(double tolerance, double& difference, double& error) {
+        difference = 0.0;
+        error = 0.0;
+        std::size_t count = 0;
+        for (const Group& group : m_groups) count += group.trims.size() + group.pairs.size();
+        if (count == 0) return true;
+        const double each = tolerance / static_cast<double>(count);
+        for (Group& group : m_groups) {
+            if (group.trims.empty() && group.pairs.empty()) continue;
+            if (!Frame(group)) return false;
+            error += PairBound(group);
+            const ON_Surface& surface = *group.surface;
+            const std::vector<double> uk = SpanBreaks(surface, 0, surface.Domain(0)[0], surface.Domain(0)[1]);
+            int budget = 20000;
+            auto element = [&](double u, double v, double& g) {
+                ON_3dPoint p;
+                ON_3dVector su, sv;
+                if (!surface.Ev1Der(u, v, p, su, sv)) return false;
+                g = ON_CrossProduct(su, sv).Length();
+                return std::isfinite(g);
+            };
+            // F(u, v) from c to u, cut at the surface's u knots.
+            auto F = [&](double u, double v, double& out) {
+                out = 0.0;
+                const double lo = std::min(u, group.c), hi = std::max(u, group.c);
+                double sum = 0.0, err = 0.0;
+                for (std::size_t i = 0; i + 1 < uk.size() || (uk.size() < 2 && i == 0); ++i) {
+                    const double a = uk.size() < 2 ? lo : std::max(uk[i], lo);
+                    const double b = uk.size() < 2 ? hi : std::min(uk[i + 1], hi);
+                    if (!(b > a)) continue;
+                    double part = 0.0, e = 0.0;
+                    if (!Adaptive([&](double x, double& y) { return element(x, v, y); }, a, b,
+                                  1e-3 * each / std::max(1.0, group.vSpan), budget, part, e))
+                        return false;
+                    sum += part;
+                    err += e;
+                }
+                out = u >= group.c ? sum : -sum;
+                return true;
+            };
+            for (const Signed& s : group.trims) {
+                const std::vector<double> ts = TrimSpanBreaks(*s.trim);
+                for (std::size_t i = 0; i + 1 < ts.size(); ++i) {
+                    auto boundary = [&](double t, double& y) {
+                        ON_3dPoint uv;
+                        ON_3dVector d;
+                        if (!s.trim->Ev1Der(t, uv, d)) return false;
+                        y = 0.0;
+                        if (d.y == 0.0 || uv.x == group.c) return true;
+                        double f = 0.0;
+                        if (!F(uv.x, uv.y, f)) return false;
+                        y = f * d.y;
+                        return true;
+                    };
+                    double part = 0.0, e = 0.0;
+                    const double span = ts[ts.size() - 1] - ts[0];
+                    const double share = span > 0.0 ? each * (ts[i + 1] - ts[i]) / span : each;
+                    if (!Adaptive(boundary, ts[i], ts[i + 1], share, budget, part, e)) return false;
+                    difference += s.sign * part;
+                    error += e;
+                }
+            }
+        }
+        return std::isfinite(difference) && std::isfinite(error);
+    }
+
+private:
+    struct Signed {
+        const ON_BrepTrim* trim;
+        double sign;
+    };
+    struct Pair {
+        double width, length;
+        const ON_BrepTrim* a;
+        const ON_BrepTrim* b;
+    };
+    struct Group {
+        const ON_Surface* surface;
+        std::vector<Signed> trims;
+        std::vector<Pair> pairs;
+        bool framed = false;
+        double c = 0.0, gMax = 0.0, vSpan = 1.0, uHalf = 0.0;
+    };
+
+    bool Add(const ON_BrepFace* face, double sign, bool mayOpen) {
+        if (face == nullptr || face->SurfaceOf() == nullptr || face->LoopCount() < 1) return false;
+        const ON_Surface* surface = face->SurfaceOf();
+        Group* group = nullptr;
+        for (Group& g : m_groups) {
+            if (IdenticalNurbsSurface(*g.surface, *surface)) {
+                group = &g;
+                break;
+            }
+        }
+        if (group == nullptr) {
+            // A piece on a surface none of the faces has.
+            if (!mayOpen || ON_NurbsSurface::Cast(surface) == nullptr) return false;
+            m_groups.push_back({surface, {}, {}});
+            group = &m_groups.back();
+        }
+        // The measure takes the size of each face's integral: a face whose
+        // loops run clockwise counts with its sign turned.
+        const double oriented = SignedUvArea(*face);
+        if (!(std::fabs(oriented) > 0.0)) return false;
+        const double s = oriented > 0.0 ? sign : -sign;
+        for (int li = 0; li < face->LoopCount(); ++li) {
+            const ON_BrepLoop* loop = face->Loop(li);
+            if (loop == nullptr) return false;
+            if (loop->m_type != ON_BrepLoop::outer && loop->m_type != ON_BrepLoop::inner) continue;
+            for (int k = 0; k < loop->TrimCount(); ++k) {
+                const ON_BrepTrim* trim = loop->Trim(k);
+                if (trim == nullptr || !trim->ProxyCurve()) return false;
+                group->trims.push_back({trim, s});
+            }
+        }
+        return true;
+    }
+
+    // Drops the pairs of one trim counted for and against.
+    static void Cancel(Group& group) {
+        std::vector<Signed>& t = group.trims;
+        std::vector<bool> gone(t.size(), false);
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            if (gone[i]) continue;
+            for (std::size_t j = i + 1; j < t.size(); ++j) {
+                if (gone[j] || t[i].sign == t[j].sign) continue;
+                if (IdenticalTrimCurve(*t[i].trim, *t[j].trim)) {
+                    gone[i] = gone[j] = true;
+                    break;
+                }
+            }
+        }
+        // A trim the cut refitted along the same border (another curve over
+        // the same parameters, apart from it by a hair): the pair's
+        // integrals differ by the region between them, bounded by the
+        // largest element times its width times their length.
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            if (gone[i]) continue;
+            for (std::size_t j = i + 1; j < t.size(); ++j) {
+                if (gone[j] || t[i].sign == t[j].sign) continue;
+                double width = 0.0, length = 0.0;
+                if (NearTrims(*t[i].trim, *t[j].trim, width, length)) {
+                    gone[i] = gone[j] = true;
+                    group.pairs.push_back({width, length, t[i].trim, t[j].trim});
+                    break;
+                }
+            }
+        }
+        std::vector<Signed> kept;
+        for (std::size_t i = 0; i < t.size(); ++i)
+            if (!gone[i]) kept.push_back(t[i]);
+        t.swap(kept);
+    }
+
+    // Whether two trims over the same parameters lie within a hair of each
+    // other: `width` the largest distance between their points at one
+    // parameter (sampled densely on every span of both, times a margin for
+    // what lies between samples), `length` the larger of their lengths.
+    static bool NearTrims(const ON_BrepTrim& a, const ON_BrepTrim& b, double& width, double& length) {
+        const ON_Interval da = a.Domain(), db = b.Domain();
+        const double scale = 1.0 + std::fabs(da[0]) + std::fabs(da[1]);
+        if (std::fabs(da[0] - db[0]) > 1e-12 * scale || std::fabs(da[1] - db[1]) > 1e-12 * scale) return false;
+        std::vector<double> ts = TrimSpanBreaks(a);
+        const std::vector<double> tb = TrimSpanBreaks(b);
+        ts.insert(ts.end(), tb.begin(), tb.end());
+        std::sort(ts.begin(), ts.end());
+        ts.erase(std::unique(ts.begin(), ts.end()), ts.end());
+        if (ts.size() > 200) return false;
+        ON_3dPoint pa0 = a.PointAtStart(), pb0 = b.PointAtStart();
+        double box = 0.0;
+        width = 0.0;
+        double la = 0.0, lb = 0.0;
+        ON_3dPoint lastA = pa0, lastB = pb0;
+        const int kSamples = 16;
+        for (std::size_t i = 0; i + 1 < ts.size(); ++i) {
+            for (int k = (i == 0 ? 0 : 1); k <= kSamples; ++k) {
+                const double t = ts[i] + (ts[i + 1] - ts[i]) * k / kSamples;
+                const ON_3dPoint p = a.PointAt(t), q = b.PointAt(t);
+                if (!p.IsValid() || !q.IsValid()) return false;
+                width = std::max(width, p.DistanceTo(q));
+                box = std::max(box, std::max(std::fabs(p.x - pa0.x), std::fabs(p.y - pa0.y)));
+                la += p.DistanceTo(lastA);
+                lb += q.DistanceTo(lastB);
+                lastA = p;
+                lastB = q;
+            }
+        }
+        length = std::max(la, lb);
+        // Apart by more than a millionth of their extent: not one border.
+        if (!(width <= 1e-9 * std::max(box, 1e-300)) && !(width <= 1e-12)) return false;
+        width *= 4.0;
+        return std::isfinite(width) && std::isfinite(length);
+    }
+
+    // What the near pairs of a group can add to the difference: the region
+    // between the two curves of a pair at the largest element, and the gaps
+    // between their ends closed at F's largest size.
+    static double PairBound(const Group& group) {
+        double sum = 0.0;
+        for (const Pair& p : group.pairs) {
+            const double ends = p.a->PointAtStart().DistanceTo(p.b->PointAtStart()) +
+                                p.a->PointAtEnd().DistanceTo(p.b->PointAtEnd());
+            sum += group.gMax * (p.width * p.length + 2.0 * ends * (group.uHalf + p.width));
+        }
+        return sum;
+    }
+
+    // c amid the trims left, and the largest area element over their box.
+    static bool Frame(Group& group) {
+        if (group.framed) return true;
+        double uMin = 1e300, uMax = -1e300, vMin = 1e300, vMax = -1e300;
+        std::vector<const ON_BrepTrim*> all;
+        for (const Signed& s : group.trims) all.push_back(s.trim);
+        for (const Pair& p : group.pairs) {
+            all.push_back(p.a);
+            all.push_back(p.b);
+        }
+        for (const ON_BrepTrim* trim : all) {
+            const ON_BoundingBox box = trim->BoundingBox();
+            if (!box.IsValid()) return false;
+            uMin = std::min(uMin, box.m_min.x);
+            uMax = std::max(uMax, box.m_max.x);
+            vMin = std::min(vMin, box.m_min.y);
+            vMax = std::max(vMax, box.m_max.y);
+        }
+        group.uHalf = 0.5 * (uMax - uMin);
+        const ON_Interval du = group.surface->Domain(0);
+        group.c = std::min(std::max(0.5 * (uMin + uMax), du[0]), du[1]);
+        TrimRegion region{group.surface, 0.0, 0.0, uMin, uMax, vMin, vMax};
+        double gMin = 0.0;
+        if (!ElementRange(region, gMin, group.gMax)) return false;
+        group.vSpan = std::max(vMax - vMin, 1e-300);
+        group.framed = true;
+        return true;
+    }
+
+    // Adaptive 10-point Gauss-Legendre on [a, b] until the halves agree with
+    // the whole within `tolerance`; `error` sums how far they were apart.
+    template <class Integrand>
+    static bool Adaptive(const Integrand& f, double a, double b, double tolerance, int& budget, double& out,
+                         double& error) {
+        const double* node = nullptr;
+        const double* weight = nullptr;
+        if (!GaussLegendreRule(10, node, weight)) return false;
+        auto gauss = [&](double x0, double x1, double& r) {
+            const double h = 0.5 * (x1 - x0), m = 0.5 * (x0 + x1);
+            r = 0.0;
+            for (int i = 0; i < 10; ++i) {
+                double y = 0.0;
+                if (!f(m + h * node[i], y)) return false;
+                r += weight[i] * y;
+            }
+            r *= h;
+            return std::isfinite(r);
+        };
+        out = 0.0;
+        error = 0.0;
+        if (!(b > a)) return true;
+        struct Part {
+            double a, b, whole, tolerance;
+            int depth;
+        };
+        double whole = 0.0;
+        if (!gauss(a, b, whole)) return false;
+        std::vector<Part> stack{{a, b, whole, tolerance, 0}};
+        while (!stack.empty()) {
+            const Part p = stack.back();
+            stack.pop_back();
+            const double m = 0.5 * (p.a + p.b);
+            double l = 0.0, r = 0.0;
+            if (!gauss(p.a, m, l) || !gauss(m, p.b, r)) return false;
+            const double gap = std::fabs(l + r - p.whole);
+            if (gap <= p.tolerance) {
+                out += l + r;
+                error += gap;
+                continue;
+            }
+            if (p.depth >= 30 || --budget < 0) return false;
+            stack.push_back({p.a, m, l, 0.5 * p.tolerance, p.depth + 1});
+            stack.push_back({m, p.b, r, 0.5 * p.tolerance, p.depth + 1});
+        }
+        return true;
+    }
+
+    std::vector<Group> m_groups;
+};
+
+// Whether the pieces hold the whole faces, their areas short of the faces'
+// by no more than `slack` (which lies in [slackLow, slackHigh]), told from
+// the difference of the areas: 1 they do, 0 they do not, -1 it cannot be
+// told that way near enough.
+int HoldsByDifference(const std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& pieces,
+                      const std::vector<HevKrTopFaceImpl*>& whole, double slackLow, double slackHigh) {
+    AreaDifference difference;
+    if (!(slackLow > 0.0) || !difference.Set(pieces, whole)) return -1;
+    double bound = 0.0;
+    if (!difference.Bound(bound)) return -1;
+    if (bound <= 0.5 * slackLow) return 1;
+    // Coarse first, near the slack only where the difference lies near it.
+    for (double tolerance : {std::max(0.01 * bound, 0.05 * slackLow), 0.01 * slackLow}) {
+        double d = 0.0, error = 0.0;
+        if (!difference.Measure(tolerance, d, error)) return -1;
+        const double margin = 2.0 * error + tolerance;
+        if (d + margin <= 0.95 * slackLow) return 1;
+        if (d - margin >= 1.05 * slackHigh) return 0;
+    }
+    return -1;
+}
+
 // True when the pieces together hold the whole of the faces: nothing was
 // cut off. Pieces clearly short of the faces by their rough areas are not
 // measured in full.
@@ -1375,19 +1853,31 @@ bool HoldsWholeFaces(const std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& pieces,
             return false;
     }
     // Pieces short of the faces by their bounds from the trims.
+    double wholeLow = 0.0, wholeHigh = 0.0;
+    bool wholeBounded = true;
     {
-        double high = 0.0, wholeLow = 0.0, low = 0.0;
+        double high = 0.0, low = 0.0;
         bool bounded = true;
         for (HevKrTopFaceImpl* face : whole) {
             double l = 0.0, h = 0.0;
             bounded = bounded && face != nullptr && TrimAreaBounds(*face, l, h);
             wholeLow += l;
+            wholeHigh += h;
         }
+        wholeBounded = bounded;
         for (const auto& piece : pieces) {
             if (!piece || !bounded) continue;
             bounded = AddBodyAreaBounds(*piece, low, high);
         }
         if (bounded && wholeLow > 0.0 && high < 0.99 * wholeLow - 2.0 * tolerance * tolerance) return false;
+    }
+    // The difference of the areas from the boundaries the cut changed, within
+    // what the slack below needs.
+    if (wholeBounded && wholeLow > 0.0) {
+        const double least = tolerance * tolerance;
+        const int told = HoldsByDifference(pieces, whole, std::max(1e-6 * wholeLow, least),
+                                           std::max(1e-6 * wholeHigh, least));
+        if (told >= 0) return told == 1;
     }
     double rough = 0.0;
     bool measured = true;
@@ -1726,6 +2216,11 @@ bool PieceAreaReaches(const HevKrTopBodyImpl& body, double least) { return AreaR
 
 bool MeasuredPieceAreaReaches(const HevKrTopBodyImpl& body, double least) {
     return MeasuredAreaReaches(body, least);
+}
+
+bool PiecesHoldWholeFaces(const std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& pieces,
+                          const std::vector<HevKrTopFaceImpl*>& whole, double tolerance) {
+    return HoldsWholeFaces(pieces, whole, tolerance);
 }
 
 int CountOrientationBreaks(const HevKrTopBodyImpl* body) {

@@ -137,3 +137,9 @@ bool PieceAreaReaches(const HevKrTopBodyImpl& body, double least);
 // The same question answered by the measures alone (a point far from the
 // trims, the rough area, the full area).
 bool MeasuredPieceAreaReaches(const HevKrTopBodyImpl& body, double least);
+
+// Whether the pieces of a cut together hold the whole of the faces: their
+// area short of the faces' by no more than the larger of a millionth of it
+// and tolerance squared (the cut took nothing away).
+bool PiecesHoldWholeFaces(const std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& pieces,
+                          const std::vector<HevKrTopFaceImpl*>& whole, double tolerance);
