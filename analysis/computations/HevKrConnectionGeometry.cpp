@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <typeinfo>
 #include <unordered_map>
@@ -1140,11 +1141,30 @@ void ConnectInsert(ConnectEdgeSearch& edge, std::size_t i, double t, const Conne
     edge.nodes.insert(edge.nodes.begin() + static_cast<std::ptrdiff_t>(i + 1), node);
 }
 
+// The lowest order of the geometry along the edge: both sides' surfaces in
+// either direction and their 2-D curves where they are not affine (1, every
+// span on its own, where a side has no such geometry).
+int ConnectSmallestOrder(const ConnectSide& one, const ConnectSide& two) {
+    int order = std::numeric_limits<int>::max();
+    for (const ConnectSide* side : {&one, &two}) {
+        if (side->onSurface == nullptr || !side->surface) {
+            return 1;
+        }
+        order = std::min({order, side->surface->GetOrderU(), side->surface->GetOrderV()});
+        if (!side->affine) {
+            const KrxKnotVector* knots = side->onSurface->GetParameterCurvePtr()->GetKnotVector();
+            order = knots != nullptr ? std::min(order, knots->GetOrder()) : 1;
+        }
+    }
+    return order;
+}
+
 // Sets up the search of one edge from its measured samples
 // (`buffers.sampled`, sorted by t): the nodes at the span breaks of both
 // sides (side 2's mapped through the feet) and kConnectPointsPerSpan
-// intervals at least on every piece between them, with their bendings and
-// bounds. The figures are smooth along each such piece, so the bound of an
+// intervals at least over every run of pieces as long as the geometry's
+// order (a narrow piece inside a run of narrow ones gets no more), with
+// their bendings and bounds. The figures are smooth along each such piece, so the bound of an
 // interval is the larger end value plus h^2/8 times twice the largest second
 // divided difference of the figure around it (the remainder of the linear
 // interpolation of a function with that second derivative): a hump that its
@@ -1188,9 +1208,28 @@ void ConnectPrepareSearch(ConnectEdgeSearch& edge, ConnectSearchBuffers& buffers
     breaks.erase(std::unique(breaks.begin(), breaks.end(),
                              [&](double x, double y) { return std::fabs(x - y) <= narrowest; }),
                  breaks.end());
+    // A piece's geometry is a sum of basis functions each spread over
+    // `order` consecutive pieces at least (fewer only where a piece run
+    // starts or ends the range): no hump of it is narrower than the
+    // narrowest such run around the piece, so the points go over that run,
+    // not over each of its pieces. A run of narrow spans then has its
+    // breaks as its points.
+    const int order = ConnectSmallestOrder(edge.one, edge.two);
+    const std::size_t pieceCount = breaks.size() - 1;
+    const std::size_t k = static_cast<std::size_t>(std::max(order, 1));
     for (std::size_t p = 0; p + 1 < breaks.size(); ++p) {
         const double a = breaks[p], b = breaks[p + 1];
-        const double spacing = (b - a) / kConnectPointsPerSpan;
+        double run = breaks.back() - breaks.front();
+        if (p + 1 < k) {
+            run = std::min(run, b - breaks.front());
+        }
+        if (p + k > pieceCount) {
+            run = std::min(run, breaks.back() - a);
+        }
+        for (std::size_t q = p + 1 >= k ? p + 1 - k : 0; q <= p && q + k <= pieceCount; ++q) {
+            run = std::min(run, breaks[q + k] - breaks[q]);
+        }
+        const double spacing = std::max(run, b - a) / kConnectPointsPerSpan;
         // The nodes at the piece's ends, and points wherever the gap between
         // neighbouring nodes inside it is wider than its share.
         for (double t : {a, b}) {
