@@ -1094,6 +1094,21 @@ std::array<double, 3> ConnectBendOf(const ConnectEdgeSearch& edge, std::size_t j
     return out;
 }
 
+// The largest value over an interval of width h of a function that takes
+// a and b at its ends and whose second derivative is at most `curving` in
+// size: that of the function that bends by `curving` throughout, the line
+// through the ends plus curving s (1 - s) h^2 / 2. Its top lies inside only
+// where the ends differ by less than curving h^2 / 2; otherwise the larger
+// end is the largest. Never above the larger end plus curving h^2 / 8.
+double ConnectLargestBetween(double a, double b, double curving, double h) {
+    const double arch = curving * h * h;
+    const double rise = b - a;
+    if (!(arch > 0.0) || std::fabs(rise) >= 0.5 * arch) {
+        return std::max(a, b);
+    }
+    return 0.5 * (a + b) + arch / 8.0 + rise * rise / (2.0 * arch);
+}
+
 // The bound of interval i for every level (below every figure where the
 // interval is not searched).
 constexpr double kConnectNone = -1.0;
@@ -1112,7 +1127,7 @@ std::array<double, 3> ConnectBoundOf(const ConnectEdgeSearch& edge, std::size_t 
         for (std::size_t j = i == 0 ? 0 : i - 1; j <= i + 2 && j < edge.nodes.size(); ++j) {
             bend = std::max(bend, edge.bends[j][m]);
         }
-        out[m] = std::max(l.figure[m], r.figure[m]) + kConnectBoundSafety * bend * h * h / 8.0;
+        out[m] = ConnectLargestBetween(l.figure[m], r.figure[m], kConnectBoundSafety * bend, h);
     }
     return out;
 }
