@@ -1109,6 +1109,16 @@ double ConnectLargestBetween(double a, double b, double curving, double h) {
     return 0.5 * (a + b) + arch / 8.0 + rise * rise / (2.0 * arch);
 }
 
+// The second derivative level m's figure is allowed over interval i: the
+// safety times the largest bending at its nodes and their neighbours.
+double ConnectCurvingOf(const ConnectEdgeSearch& edge, std::size_t i, int m) {
+    double bend = 0.0;
+    for (std::size_t j = i == 0 ? 0 : i - 1; j <= i + 2 && j < edge.nodes.size(); ++j) {
+        bend = std::max(bend, edge.bends[j][m]);
+    }
+    return kConnectBoundSafety * bend;
+}
+
 // The bound of interval i for every level (below every figure where the
 // interval is not searched).
 constexpr double kConnectNone = -1.0;
@@ -1123,13 +1133,37 @@ std::array<double, 3> ConnectBoundOf(const ConnectEdgeSearch& edge, std::size_t 
         if (m == 2 && !(l.curved && r.curved)) {
             continue;
         }
-        double bend = 0.0;
-        for (std::size_t j = i == 0 ? 0 : i - 1; j <= i + 2 && j < edge.nodes.size(); ++j) {
-            bend = std::max(bend, edge.bends[j][m]);
-        }
-        out[m] = ConnectLargestBetween(l.figure[m], r.figure[m], kConnectBoundSafety * bend, h);
+        out[m] = ConnectLargestBetween(l.figure[m], r.figure[m], ConnectCurvingOf(edge, i, m), h);
     }
     return out;
+}
+
+// Where interval `at` is halved: at the top of the bound of the level that
+// lies farthest above the best so far (kept within the interval's middle
+// half), so that the search meets a hump's top soon and every interval
+// compared with it gets the larger best.
+double ConnectSplitAt(const ConnectEdgeSearch& edge, std::size_t at, const ConnectSearchBest& best,
+                      const ConnectSettings& settings) {
+    const ConnectNode &l = edge.nodes[at], &r = edge.nodes[at + 1];
+    const double h = r.t - l.t;
+    int level = -1;
+    double farthest = 0.0;
+    for (int m = 0; m < settings.SearchedLevels(); ++m) {
+        const double excess = (edge.bounds[at][m] - best.figure[m]) / best.Slack(m, settings);
+        if (level < 0 || excess > farthest) {
+            level = m;
+            farthest = excess;
+        }
+    }
+    double s = 0.5;
+    if (level >= 0) {
+        const double arch = ConnectCurvingOf(edge, at, level) * h * h;
+        const double rise = r.figure[level] - l.figure[level];
+        if (arch > 0.0 && std::fabs(rise) < 0.5 * arch) {
+            s = std::max(0.25, std::min(0.75, 0.5 + rise / arch));
+        }
+    }
+    return l.t + s * h;
 }
 
 void ConnectTake(ConnectEdgeSearch& edge, const ConnectNode& n, ConnectSearchBest& best) {
@@ -1313,7 +1347,7 @@ double ConnectWorstInterval(const ConnectEdgeSearch& edge, const ConnectSearchBe
 void ConnectSubdivide(ConnectEdgeSearch& edge, std::size_t at, const ConnectSettings& settings,
                       ConnectSearchBest& best) {
     std::vector<ConnectNode>& nodes = edge.nodes;
-    ConnectInsert(edge, at, 0.5 * (nodes[at].t + nodes[at + 1].t), settings);
+    ConnectInsert(edge, at, ConnectSplitAt(edge, at, best, settings), settings);
     ConnectTake(edge, nodes[at + 1], best);
     const int searched = settings.SearchedLevels();
     edge.bends.insert(edge.bends.begin() + static_cast<std::ptrdiff_t>(at + 1), std::array<double, 3>{});
