@@ -1473,13 +1473,22 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
             guess = std::max(twoStart, std::min(twoEnd, guess));
             // Where the guess is the foot already (trims that run evenly
             // side by side), the measuring evaluation there tells so and no
-            // further step is taken.
-            if (two.guessesFeet && ConnectEvaluateSide(two, guess, order, b)) {
+            // further step is taken. With one foot known and no step to
+            // predict from (the second sample), the foot of such trims lies
+            // as far along side 2 from its matching end as the sample lies
+            // along side 1: that is tried, the steps still start from the
+            // last foot.
+            double tried = guess;
+            if (footKnown && !footSteps && e > s) {
+                const double other = firstGuess == twoStart ? twoEnd : twoStart;
+                tried = std::max(twoStart, std::min(twoEnd, firstGuess + (other - firstGuess) * (t - s) / (e - s)));
+            }
+            if (two.guessesFeet && ConnectEvaluateSide(two, tried, order, b)) {
                 const double speed2 = b.derivative * b.derivative;
                 const double shift = speed2 > 1e-30 ? ((P1 - b.point) * b.derivative) / speed2 : 0.0;
                 if (speed2 > 1e-30 && std::fabs(shift) <= 1e-13 * (twoEnd - twoStart)) {
                     projected = true;
-                    q = guess;
+                    q = tried;
                 }
             }
             two.guessesFeet = projected;
