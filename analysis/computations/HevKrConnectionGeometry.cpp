@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <typeinfo>
 #include <unordered_map>
@@ -1093,6 +1094,31 @@ std::array<double, 3> ConnectBendOf(const ConnectEdgeSearch& edge, std::size_t j
     return out;
 }
 
+// The largest value over an interval of width h of a function that takes
+// a and b at its ends and whose second derivative is at most `curving` in
+// size: that of the function that bends by `curving` throughout, the line
+// through the ends plus curving s (1 - s) h^2 / 2. Its top lies inside only
+// where the ends differ by less than curving h^2 / 2; otherwise the larger
+// end is the largest. Never above the larger end plus curving h^2 / 8.
+double ConnectLargestBetween(double a, double b, double curving, double h) {
+    const double arch = curving * h * h;
+    const double rise = b - a;
+    if (!(arch > 0.0) || std::fabs(rise) >= 0.5 * arch) {
+        return std::max(a, b);
+    }
+    return 0.5 * (a + b) + arch / 8.0 + rise * rise / (2.0 * arch);
+}
+
+// The second derivative level m's figure is allowed over interval i: the
+// safety times the largest bending at its nodes and their neighbours.
+double ConnectCurvingOf(const ConnectEdgeSearch& edge, std::size_t i, int m) {
+    double bend = 0.0;
+    for (std::size_t j = i == 0 ? 0 : i - 1; j <= i + 2 && j < edge.nodes.size(); ++j) {
+        bend = std::max(bend, edge.bends[j][m]);
+    }
+    return kConnectBoundSafety * bend;
+}
+
 // The bound of interval i for every level (below every figure where the
 // interval is not searched).
 constexpr double kConnectNone = -1.0;
@@ -1107,13 +1133,37 @@ std::array<double, 3> ConnectBoundOf(const ConnectEdgeSearch& edge, std::size_t 
         if (m == 2 && !(l.curved && r.curved)) {
             continue;
         }
-        double bend = 0.0;
-        for (std::size_t j = i == 0 ? 0 : i - 1; j <= i + 2 && j < edge.nodes.size(); ++j) {
-            bend = std::max(bend, edge.bends[j][m]);
-        }
-        out[m] = std::max(l.figure[m], r.figure[m]) + kConnectBoundSafety * bend * h * h / 8.0;
+        out[m] = ConnectLargestBetween(l.figure[m], r.figure[m], ConnectCurvingOf(edge, i, m), h);
     }
     return out;
+}
+
+// Where interval `at` is halved: at the top of the bound of the level that
+// lies farthest above the best so far (kept within the interval's middle
+// half), so that the search meets a hump's top soon and every interval
+// compared with it gets the larger best.
+double ConnectSplitAt(const ConnectEdgeSearch& edge, std::size_t at, const ConnectSearchBest& best,
+                      const ConnectSettings& settings) {
+    const ConnectNode &l = edge.nodes[at], &r = edge.nodes[at + 1];
+    const double h = r.t - l.t;
+    int level = -1;
+    double farthest = 0.0;
+    for (int m = 0; m < settings.SearchedLevels(); ++m) {
+        const double excess = (edge.bounds[at][m] - best.figure[m]) / best.Slack(m, settings);
+        if (level < 0 || excess > farthest) {
+            level = m;
+            farthest = excess;
+        }
+    }
+    double s = 0.5;
+    if (level >= 0) {
+        const double arch = ConnectCurvingOf(edge, at, level) * h * h;
+        const double rise = r.figure[level] - l.figure[level];
+        if (arch > 0.0 && std::fabs(rise) < 0.5 * arch) {
+            s = std::max(0.25, std::min(0.75, 0.5 + rise / arch));
+        }
+    }
+    return l.t + s * h;
 }
 
 void ConnectTake(ConnectEdgeSearch& edge, const ConnectNode& n, ConnectSearchBest& best) {
@@ -1140,11 +1190,30 @@ void ConnectInsert(ConnectEdgeSearch& edge, std::size_t i, double t, const Conne
     edge.nodes.insert(edge.nodes.begin() + static_cast<std::ptrdiff_t>(i + 1), node);
 }
 
+// The lowest order of the geometry along the edge: both sides' surfaces in
+// either direction and their 2-D curves where they are not affine (1, every
+// span on its own, where a side has no such geometry).
+int ConnectSmallestOrder(const ConnectSide& one, const ConnectSide& two) {
+    int order = std::numeric_limits<int>::max();
+    for (const ConnectSide* side : {&one, &two}) {
+        if (side->onSurface == nullptr || !side->surface) {
+            return 1;
+        }
+        order = std::min({order, side->surface->GetOrderU(), side->surface->GetOrderV()});
+        if (!side->affine) {
+            const KrxKnotVector* knots = side->onSurface->GetParameterCurvePtr()->GetKnotVector();
+            order = knots != nullptr ? std::min(order, knots->GetOrder()) : 1;
+        }
+    }
+    return order;
+}
+
 // Sets up the search of one edge from its measured samples
 // (`buffers.sampled`, sorted by t): the nodes at the span breaks of both
 // sides (side 2's mapped through the feet) and kConnectPointsPerSpan
-// intervals at least on every piece between them, with their bendings and
-// bounds. The figures are smooth along each such piece, so the bound of an
+// intervals at least over every run of pieces as long as the geometry's
+// order (a narrow piece inside a run of narrow ones gets no more), with
+// their bendings and bounds. The figures are smooth along each such piece, so the bound of an
 // interval is the larger end value plus h^2/8 times twice the largest second
 // divided difference of the figure around it (the remainder of the linear
 // interpolation of a function with that second derivative): a hump that its
@@ -1188,9 +1257,28 @@ void ConnectPrepareSearch(ConnectEdgeSearch& edge, ConnectSearchBuffers& buffers
     breaks.erase(std::unique(breaks.begin(), breaks.end(),
                              [&](double x, double y) { return std::fabs(x - y) <= narrowest; }),
                  breaks.end());
+    // A piece's geometry is a sum of basis functions each spread over
+    // `order` consecutive pieces at least (fewer only where a piece run
+    // starts or ends the range): no hump of it is narrower than the
+    // narrowest such run around the piece, so the points go over that run,
+    // not over each of its pieces. A run of narrow spans then has its
+    // breaks as its points.
+    const int order = ConnectSmallestOrder(edge.one, edge.two);
+    const std::size_t pieceCount = breaks.size() - 1;
+    const std::size_t k = static_cast<std::size_t>(std::max(order, 1));
     for (std::size_t p = 0; p + 1 < breaks.size(); ++p) {
         const double a = breaks[p], b = breaks[p + 1];
-        const double spacing = (b - a) / kConnectPointsPerSpan;
+        double run = breaks.back() - breaks.front();
+        if (p + 1 < k) {
+            run = std::min(run, b - breaks.front());
+        }
+        if (p + k > pieceCount) {
+            run = std::min(run, breaks.back() - a);
+        }
+        for (std::size_t q = p + 1 >= k ? p + 1 - k : 0; q <= p && q + k <= pieceCount; ++q) {
+            run = std::min(run, breaks[q + k] - breaks[q]);
+        }
+        const double spacing = std::max(run, b - a) / kConnectPointsPerSpan;
         // The nodes at the piece's ends, and points wherever the gap between
         // neighbouring nodes inside it is wider than its share.
         for (double t : {a, b}) {
@@ -1259,7 +1347,7 @@ double ConnectWorstInterval(const ConnectEdgeSearch& edge, const ConnectSearchBe
 void ConnectSubdivide(ConnectEdgeSearch& edge, std::size_t at, const ConnectSettings& settings,
                       ConnectSearchBest& best) {
     std::vector<ConnectNode>& nodes = edge.nodes;
-    ConnectInsert(edge, at, 0.5 * (nodes[at].t + nodes[at + 1].t), settings);
+    ConnectInsert(edge, at, ConnectSplitAt(edge, at, best, settings), settings);
     ConnectTake(edge, nodes[at + 1], best);
     const int searched = settings.SearchedLevels();
     edge.bends.insert(edge.bends.begin() + static_cast<std::ptrdiff_t>(at + 1), std::array<double, 3>{});
@@ -1385,13 +1473,22 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
             guess = std::max(twoStart, std::min(twoEnd, guess));
             // Where the guess is the foot already (trims that run evenly
             // side by side), the measuring evaluation there tells so and no
-            // further step is taken.
-            if (two.guessesFeet && ConnectEvaluateSide(two, guess, order, b)) {
+            // further step is taken. With one foot known and no step to
+            // predict from (the second sample), the foot of such trims lies
+            // as far along side 2 from its matching end as the sample lies
+            // along side 1: that is tried, the steps still start from the
+            // last foot.
+            double tried = guess;
+            if (footKnown && !footSteps && e > s) {
+                const double other = firstGuess == twoStart ? twoEnd : twoStart;
+                tried = std::max(twoStart, std::min(twoEnd, firstGuess + (other - firstGuess) * (t - s) / (e - s)));
+            }
+            if (two.guessesFeet && ConnectEvaluateSide(two, tried, order, b)) {
                 const double speed2 = b.derivative * b.derivative;
                 const double shift = speed2 > 1e-30 ? ((P1 - b.point) * b.derivative) / speed2 : 0.0;
                 if (speed2 > 1e-30 && std::fabs(shift) <= 1e-13 * (twoEnd - twoStart)) {
                     projected = true;
-                    q = guess;
+                    q = tried;
                 }
             }
             two.guessesFeet = projected;

@@ -1345,6 +1345,91 @@ TEST(ConnectionGeometry, LargestFiguresWherePruningCouldMissThemAreThoseOfADense
     }
 }
 
+TEST(ConnectionGeometry, LargestFiguresOverRunsOfSpansAreThoseOfADenseScan) {
+    // The points the search starts from spread over runs of as many spans as
+    // the surfaces' order, so that a run of narrow spans has only its breaks
+    // as its points: strips whose spans are many and even, narrowing towards
+    // a point, or one narrow span among wide ones, with a hump that peaks
+    // inside a span (two neighbouring poles raised), on one pole of a packed
+    // run, on a lone narrow span or beside the edge's start, and curvature
+    // jumps only. At 1, 20 and 40 samples the largest G0, G1 and G2 are,
+    // within the search's slack, the largest of a dense scan of each edge
+    // both ways round.
+    using Knots = std::vector<double>;
+    const Knots even{0, 0, 0, 0, 0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875, 1, 1, 1, 1};
+    const Knots narrowing{0, 0, 0, 0, 0.3, 0.4, 0.45, 0.475, 0.4875, 0.5, 0.55, 0.7, 1, 1, 1, 1};
+    const Knots lone{0, 0, 0, 0, 0.3, 0.6, 0.605, 0.9, 1, 1, 1, 1};
+    const Knots nearStart{0, 0, 0, 0, 0.01, 0.015, 0.02, 0.025, 0.03, 1, 1, 1, 1};
+    using Figure = std::function<double(int f, int j, int n)>;
+    const Figure none = [](int, int, int) { return 0.0; };
+    struct Case {
+        std::string name;
+        int edges;
+        Knots knots;
+        Figure delta, bend;
+        bool tangential = false;
+    };
+    const std::vector<Case> cases{
+        {"even spans, a hump peaking inside a span", 4, even,
+         [](int f, int j, int) { return 0.01 + (j == 5 || j == 6 ? 0.02 * f : 0.0); }, none},
+        {"even spans, poles alternating", 4, even,
+         [](int f, int j, int) { return 0.02 + 0.01 * f * ((j % 2) == 0 ? 1.0 : -1.0); }, none},
+        {"spans narrowing towards a point, a hump on the narrowest", 4, narrowing,
+         [](int f, int j, int) { return 0.005 + (j == 6 ? 0.03 * f : 0.0) + (j == 7 ? 0.01 * f : 0.0); }, none},
+        {"one narrow span among wide ones, a hump beside it", 1, lone,
+         [](int, int j, int) { return 0.01 + (j == 4 ? 0.1 : 0.0); }, none},
+        {"a run of narrow spans beside the start", 4, nearStart,
+         [](int f, int j, int) { return 0.01 + (j == 3 ? 0.02 * f : 0.0); }, none},
+        {"even spans, curvature jumps only, peaking inside a span", 4, even, none,
+         [](int f, int j, int) { return j == 2 || j == 3 ? 0.3 + 0.1 * f : 0.05; }, true},
+        {"spans narrowing, curvature jumps only on the narrowest", 4, narrowing, none,
+         [](int f, int j, int) { return j == 6 ? 0.4 + 0.1 * (f % 3) : 0.0; }, true},
+    };
+    const CgTolerances tol;
+    const double tolerance[3] = {tol.g0, tol.g1, tol.g2};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const OrvaneTestBreps::Description d = OrvaneCreaseStrips::CreaseStripOf(k.edges, k.knots, k.delta, k.bend);
+        std::vector<Handle(Geom_BSplineSurface)> surfaces;
+        for (const OrvaneTestBreps::Face& f : d.faces) {
+            surfaces.push_back(OrvaneTestBreps::ToOcctSurface(f.surface));
+        }
+        CgDenseFigures dense[2];
+        for (int e = 0; e < k.edges; ++e) {
+            for (int way = 0; way < 2; ++way) {
+                const CgDenseFigures f =
+                    way == 0 ? CgDenseScan(surfaces[e], CgIsoSide(1.0), surfaces[e + 1], CgIsoSide(0.0), 20000)
+                             : CgDenseScan(surfaces[e + 1], CgIsoSide(0.0), surfaces[e], CgIsoSide(1.0), 20000);
+                for (int m = 0; m < 3; ++m) {
+                    dense[way].g[m] = std::max(dense[way].g[m], f.g[m]);
+                }
+            }
+        }
+        // The member is what its name says.
+        if (k.tangential) {
+            EXPECT_LT(dense[0].g[0], 1e-9);
+            EXPECT_LT(dense[0].g[1], 1e-6);
+            EXPECT_GT(dense[0].g[2], tol.g2);
+        } else {
+            EXPECT_GT(dense[0].g[1], tol.g1);
+        }
+        OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(d);
+        const HevKrRefPtr<HevKrTopBody> body =
+            MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(twins.brep.release()));
+        for (const int samples : {1, 20, 40}) {
+            SCOPED_TRACE(samples);
+            const CgRun run = CgMeasure({body}, samples);
+            const double found[3] = {std::fabs(run.records[0].value), std::fabs(run.records[1].value),
+                                     std::fabs(run.records[2].value)};
+            const bool either = CgFoundEitherWay(found, dense, tolerance);
+            EXPECT_TRUE(either) << CgAgainst(found, dense);
+            for (int m = 0; m < 3; ++m) {
+                EXPECT_EQ(run.records[m].value > 0.0, found[m] > tolerance[m]) << m;
+            }
+        }
+    }
+}
+
 TEST(ConnectionGeometry, EachHighestLevelAskedGivesTheLargestFiguresOfADenseScanUpToIt) {
     // Asked up to G0, G1, G2 or G3, the check measures those levels only: the
     // largest figure of each asked level is the largest of a dense scan of
