@@ -251,6 +251,62 @@ double HevKrTopFilletSolverDistMin::Solve(double* x, int factor) {
     return FindStartByPolylines(x, factor, false);
 }
 
+double HevKrTopFilletSolverDistMin::SolveWithinRanges(double* x, int factor) {
+    if (Solve(x, factor) < 0.0) {
+        x[0] = x[1] = 0.0;
+        return -1.0;
+    }
+    const double start[2] = {Clamp01(x[0]), Clamp01(x[1])};
+    double best[2] = {start[0], start[1]};
+    double bestDistance = DistanceAt(best);
+    auto consider = [&](double x0, double x1) {
+        if (!std::isfinite(x0) || !std::isfinite(x1)) {
+            return;
+        }
+        const double y[2] = {Clamp01(x0), Clamp01(x1)};
+        const double d = DistanceAt(y);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best[0] = y[0];
+            best[1] = y[1];
+        }
+    };
+    auto inside = [](double u) { return 0.0 < u && u < 1.0; };
+    double y[2] = {x[0], x[1]};
+    const bool solved = SolveDistanceFunction(*this, y) && std::isfinite(y[0]) && std::isfinite(y[1]);
+    const bool interior = solved && inside(y[0]) && inside(y[1]);
+    if (interior) {
+        consider(y[0], y[1]);
+    }
+    if (!interior || !inside(start[0]) || !inside(start[1])) {
+        // The iteration is free of the ranges: where it runs past an end,
+        // clamping its pair keeps the other value of a minimum beyond that
+        // end. The smallest distance then lies on a side of the square,
+        // each side the distance of one range end to the other trace.
+        for (int which : {1, 2}) {
+            const double* range = which == 1 ? m_curveRange : m_traceRange;
+            for (double end : {0.0, 1.0}) {
+                double p[3];
+                EvaluateTrace(which == 1 ? 1 : 2, end, p, nullptr, nullptr);
+                double t = std::numeric_limits<double>::quiet_NaN();
+                DistanceToPoint(which == 1 ? 2 : 1, Krx3DPoint(p[0], p[1], p[2]), t);
+                if (!std::isfinite(t) || range[1] == range[0]) {
+                    continue;
+                }
+                const double u = (t - range[0]) / (range[1] - range[0]);
+                if (which == 1) {
+                    consider(end, u);
+                } else {
+                    consider(u, end);
+                }
+            }
+        }
+    }
+    x[0] = best[0];
+    x[1] = best[1];
+    return bestDistance;
+}
+
 // ---------------------------------------------------------------- two traces
 
 HevKrTopFilletTraceDistMin::HevKrTopFilletTraceDistMin(bool sideA, KrxGeoFillet* filletA, int segmentA, bool sideB,

@@ -34,6 +34,13 @@ public:
     double DistanceAt(const double* x) override;
     // Start search: the corner pairs, then the polylines.
     double Solve(double* x, int factor) override;
+    // The closest pair within both ranges: the start search, the iteration,
+    // and where the start or the iterated pair lies on or beyond an end of a
+    // range, the closest pair along each side of the parameter square (an
+    // end of one against the whole of the other), the nearest of these
+    // kept. x receives the pair in [0, 1], the result is its squared
+    // distance; -1 (x zero) without a fillet or a curve.
+    double SolveWithinRanges(double* x, int factor);
     void EvaluateTrace(int which, double x, double* point, double* d1, double* d2) override;
     virtual void SetCurveDomain(double c0, double c1);
     virtual void SetTraceDomain(double s0, double s1);

@@ -385,3 +385,119 @@ TEST(FilletSolvers, MissingFilletsAndCurvesAreRefusedEverywhere) {
     EXPECT_EQ(DistancePointToFilletTrace(true, nullptr, 0, q, range, &t, 1), -1.0);
     EXPECT_EQ(t, 42.0);
 }
+
+// The closest pair within both ranges, for curves about either rail of the
+// fillet round a cylinder's foot and the straight rail of a wedge's fillet:
+// lines and bends crossing or skimming past either end of the trace, passing
+// beyond either end, crossing the middle, stopping short of it, far off.
+// Where the closest pair of the extended trace lies beyond an end, the pair
+// within the ranges is an end against the curve, not the extended pair cut
+// back to the end. Checked against a dense search of both.
+TEST(FilletSolvers, TraceAgainstCurveWithinTheRangesIsTheBruteForcePairWhereverTheCurvePasses) {
+    using P3 = std::array<double, 3>;
+    auto add = [](const P3& p, const P3& d) { return P3{p[0] + d[0], p[1] + d[1], p[2] + d[2]}; };
+    auto cubic = [](const P3& a, const P3& b, const P3& c, const P3& d) {
+        return std::vector<double>{a[0], a[1], a[2], b[0], b[1], b[2], c[0], c[1], c[2], d[0], d[1], d[2]};
+    };
+    auto line = [&](const P3& p, const P3& d0, const P3& d1) {
+        const P3 a = add(p, d0), d = add(p, d1);
+        P3 b, c;
+        for (int k = 0; k < 3; ++k) {
+            b[k] = a[k] + (d[k] - a[k]) / 3.0;
+            c[k] = a[k] + 2.0 * (d[k] - a[k]) / 3.0;
+        }
+        return cubic(a, b, c, d);
+    };
+    struct Trace {
+        const char* what;
+        fillet_pair::Pair pair;
+        bool side;
+    };
+    std::vector<Trace> traces;
+    traces.push_back({"round, first rail", fillet_pair::CylinderBase(4.0, 1.0), true});
+    traces.push_back({"round, second rail", fillet_pair::CylinderBase(4.0, 1.0), false});
+    traces.push_back({"wedge, first rail", fillet_pair::Wedge(1.0), true});
+    for (Trace& trace : traces) {
+        SCOPED_TRACE(trace.what);
+        fillet_pair::Pair& s = trace.pair;
+        ASSERT_TRUE(s.ok);
+        const bool side = trace.side;
+        auto at = [&](double f) {
+            P3 p;
+            RailPoint(*s.f, side, s.t0 + f * (s.t1 - s.t0), p.data());
+            return p;
+        };
+        // The unit direction along the rail from f towards f + h.
+        auto along = [&](double f, double h) {
+            const P3 p = at(f), q = at(f + h);
+            P3 d;
+            double n = 0.0;
+            for (int k = 0; k < 3; ++k) n += (q[k] - p[k]) * (q[k] - p[k]);
+            for (int k = 0; k < 3; ++k) d[k] = (q[k] - p[k]) / std::sqrt(n);
+            return d;
+        };
+        const P3 out0 = along(0.0, -0.01), out1 = along(1.0, 0.01);
+        auto scaled = [](const P3& d, double k) { return P3{d[0] * k, d[1] * k, d[2] * k}; };
+        const P3 a = at(0.0), e = at(1.0), m = at(0.5);
+        struct Case {
+            const char* what;
+            std::vector<double> points;
+        };
+        const std::vector<Case> cases = {
+            {"across beyond the start", line(at(-0.3), {0, 0, -4}, {0, 0, 4})},
+            {"slanted beyond the start", line(at(-0.3), {3, -2, -4}, {-3, 2, 4})},
+            {"just beyond the start", line(at(-0.03), {1, 1, -3}, {-1, -1, 3})},
+            {"far beyond the start", line(at(-0.3), {-6, -8, 7}, {6, 8, 7})},
+            {"slanted beyond the end", line(at(1.3), {2, 3, -3}, {-2, -3, 3})},
+            {"just beyond the end", line(at(1.04), {-1, 2, -2}, {1, -2, 2})},
+            {"crossing at the start", line(a, {2, -1, -2}, {-2, 1, 2})},
+            {"crossing near the end", line(at(0.97), {-3, -1, -2}, {3, 1, 2})},
+            {"crossing the middle", line(m, {0, 0, -4}, {0, 0, 4})},
+            {"stopping short of the middle", line(m, {2.5, 1.5, 3.5}, {0.4, 0.3, 0.6})},
+            {"skimming past the start", line(add(a, {0, 0, 0.4}), scaled(out0, -3.0), scaled(out0, 3.0))},
+            {"skimming past the end", line(add(e, {0.2, 0.1, 0.5}), scaled(out1, -2.0), scaled(out1, 4.0))},
+            {"far off", line(m, {30, 0, 10}, {0, 30, 12})},
+            {"bend round beyond the start", cubic(add(at(-0.2), {-3, 0, 3}), add(at(-0.2), {0, 0, -1}),
+                                                  add(at(-0.2), {0, 0, -1}), add(at(-0.2), {3, 0, 3}))},
+            {"bend round the end", cubic(add(e, {-2, -2, 2}), add(e, scaled(out1, 3.0)), add(e, scaled(out1, 3.0)),
+                                         add(e, {2, -2, -2}))},
+            {"bend over the middle", cubic(add(at(0.2), {0, 0, 1}), add(m, {0, 0, -2}), add(m, {0, 0, 3}),
+                                           add(at(0.8), {0, 0, 0.7}))},
+        };
+        // The round's first rail also against a part of each curve.
+        std::vector<std::array<double, 2>> parts = {{0.0, 1.0}};
+        if (&trace == &traces.front()) parts.push_back({0.15, 0.6});
+        for (const Case& c : cases) {
+            for (const auto& part : parts) {
+                SCOPED_TRACE(c.what);
+                SCOPED_TRACE(part[0]);
+                auto curve = Cubic(c.points);
+                HevKrTopFilletSolverDistMin solver(side, s.f.Get(), curve.Get(), part[0], part[1]);
+                solver.SetTraceDomain(s.t0, s.t1);
+                double x[2] = {-1.0, -1.0};
+                const double d2 = solver.SolveWithinRanges(x, 1);
+                ASSERT_GE(x[0], 0.0);
+                ASSERT_LE(x[0], 1.0);
+                ASSERT_GE(x[1], 0.0);
+                ASSERT_LE(x[1], 1.0);
+                EXPECT_NEAR(solver.DistanceAt(x), d2, 1e-14);
+                double where;
+                const double brute = KrxGoldenSection::ScannedMinimum(
+                    [&](double u) {
+                        std::vector<double> point;
+                        curve->EvaluatePoint(u, point);
+                        double inner;
+                        return KrxGoldenSection::ScannedMinimum(
+                            [&](double t) {
+                                double p[3];
+                                RailPoint(*s.f, side, t, p);
+                                return Dist2(p, point.data());
+                            },
+                            s.t0, s.t1, 600, 120, &inner);
+                    },
+                    part[0], part[1], 600, 120, &where);
+                EXPECT_NEAR(std::sqrt(d2), std::sqrt(brute), 1e-6);
+            }
+        }
+    }
+}
