@@ -828,6 +828,93 @@ TEST_F(TrimBodyAtWire, ARingAroundAClosedFaceCutsItAcrossTheSeam) {
     }
 }
 
+// A tilted ring around the closed cylinder, z(a) = z0 + k sin(a - phase),
+// made of cubic Hermite pieces through the ring's points (so lying a hair
+// off the cylinder, as a fitted contact does), crosses the boundary only on
+// the seam, wherever along it and wherever the ring's curves start. Each
+// side's piece is a valid face whose every edge point lies on the cylinder
+// and whose cut edges follow the ring (against the ring's own point at the
+// same angle), with the area of the closed form 2 pi R (H - z0) above.
+TEST_F(TrimBodyAtWire, ATiltedRingAroundAClosedFaceCutsAlongTheRingAtItsArea) {
+    const double R = 10.0, H = 20.0;
+    HevKrRefPtr<KrxNurbsDiPar> surface = fillet_pairs::PostSurface(R, H);
+    HevKrRefPtr<HevKrTopBodyImpl> post = ImplOf(UtilityTest::SurfaceBody(surface));
+    ASSERT_TRUE(post);
+    struct Case {
+        double z0, k, phase, start;
+        int pieces;
+    } cases[] = {
+        {5.0, 0.0, 0.0, 0.0, 1},  {5.0, 2.0, 0.0, 0.0, 16}, {8.0, 3.0, 1.3, 0.4, 12},
+        {12.0, 4.0, 3.1, 2.2, 3}, {6.0, 1.0, 4.7, 5.9, 2},  {10.0, 2.5, 2.0, 0.0, 8},
+    };
+    for (const Case& c : cases) {
+        auto z = [&](double a) { return c.z0 + c.k * std::sin(a - c.phase); };
+        auto point = [&](double a) { return Krx3DPoint(R * std::cos(a), R * std::sin(a), z(a)); };
+        auto tangent = [&](double a) {
+            return Krx3DVector(-R * std::sin(a), R * std::cos(a), c.k * std::cos(a - c.phase));
+        };
+        // The ring in 48 cubic pieces from `start` round, joined into
+        // `pieces` curves of as many spans each.
+        const int n = 48, per = n / c.pieces;
+        std::vector<HevKrRefPtr<KrxCurve>> curves;
+        for (int k = 0; k < c.pieces; ++k) {
+            std::vector<double> values, knots;
+            std::vector<int> multiplicities;
+            for (int i = k * per; i < (k + 1) * per; ++i) {
+                const double a0 = c.start + 2.0 * M_PI * i / n, a1 = c.start + 2.0 * M_PI * (i + 1) / n;
+                const double h = a1 - a0;
+                const Krx3DPoint p0 = point(a0), p1 = point(i + 1 == n ? c.start : a1);
+                const Krx3DPoint b[4] = {p0, p0 + tangent(a0) * (h / 3.0), p1 - tangent(a1) * (h / 3.0), p1};
+                for (int j = i == k * per ? 0 : 1; j < 4; ++j)
+                    for (int m = 0; m < 3; ++m) values.push_back(b[j][m]);
+                knots.push_back(double(i - k * per));
+                multiplicities.push_back(i == k * per ? 4 : 3);
+            }
+            knots.push_back(double(per));
+            multiplicities.push_back(4);
+            const KrxKnotVector vector(4, int(knots.size()), knots.data(), multiplicities.data());
+            curves.push_back(HevKrRefPtr<KrxCurve>(HevKrMakeRef<KrxNurbsMonoForm>(values, vector, 3, 1, false)));
+        }
+        HevKrRefPtr<HevKrTopBodyImpl> ring = ImplOf(UtilityTest::WireBody(curves));
+        ASSERT_TRUE(ring);
+        int above = 0;
+        for (int side : {1, -1}) {
+            HevKrTopTrimBodyAtWireImpl op(post.Get(), ring.Get(), nullptr, false, false);
+            op.SetSide(side);
+            std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+            ASSERT_EQ(pieces.size(), 1u) << c.z0 << " " << c.phase << " " << side;
+            GeometryRef<ON_Brep> brep = pieces[0]->GetBrep();
+            ASSERT_TRUE(brep);
+            ON_TextLog log;
+            EXPECT_TRUE(brep->IsValid(&log)) << log.Text();
+            const bool up = Contains(pieces[0], Krx3DPoint(0, R, H - 0.5));
+            above += up ? 1 : 0;
+            double offCylinder = 0.0, offRing = 0.0;
+            for (int e = 0; e < brep->m_E.Count(); ++e) {
+                const ON_Interval d = brep->m_E[e].Domain();
+                for (int j = 0; j <= 400; ++j) {
+                    const ON_3dPoint q = brep->m_E[e].PointAt(d.ParameterAt(j / 400.0));
+                    offCylinder = std::max(offCylinder, std::fabs(std::hypot(q.x, q.y) - R));
+                    // Points on the cylinder's own ends and seam are no cut.
+                    if (q.z < 1e-6 || q.z > H - 1e-6) continue;
+                    if (std::fabs(q.y) < 1e-6 && q.x > 0.0 && std::fabs(q.z - z(0.0)) > 0.01) continue;
+                    offRing = std::max(offRing, std::fabs(q.z - z(std::atan2(q.y, q.x))));
+                }
+            }
+            EXPECT_LT(offCylinder, 1e-3) << c.z0 << " " << c.phase << " " << side;
+            EXPECT_LT(offRing, 2e-3) << c.z0 << " " << c.phase << " " << side;
+            for (double a : {0.0, 0.3, 1.7, 3.1, 4.4, 6.0}) {
+                const double x = R * std::cos(a), y = R * std::sin(a);
+                EXPECT_EQ(Contains(pieces[0], Krx3DPoint(x, y, z(a) + 0.5)), up) << c.z0 << " " << a;
+                EXPECT_NE(Contains(pieces[0], Krx3DPoint(x, y, z(a) - 0.5)), up) << c.z0 << " " << a;
+            }
+            const double area = 2.0 * M_PI * R * (up ? H - c.z0 : c.z0);
+            EXPECT_NEAR(Area(pieces[0]), area, 1e-4 * area) << c.z0 << " " << c.phase << " " << side;
+        }
+        EXPECT_EQ(above, 1) << c.z0 << " " << c.phase;
+    }
+}
+
 // The box (2 x 1.5 x 1, consistently oriented, top face at z = 1 facing +z)
 // cut across its top face: the cut piece and every face connected to it
 // through touching faces are kept; side 0 keeps both pieces and all faces.
