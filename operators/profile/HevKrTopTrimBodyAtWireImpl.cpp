@@ -344,15 +344,36 @@ void OpenAwayFromFace(KrxWire& wire, HevKrTopFaceImpl* face) {
     // near it between them (a contact touching a panel beyond a line a
     // quarter of its length from its end): it is far only where a point
     // every sixteenth of its parameter is.
+    //
+    // Every foot lies on the face's surface, inside its control points' box:
+    // a point farther than kOffFace from the box is far without a search
+    // (a ring cut past the many faces of a floor lies mostly beside them).
+    double lo[3] = {0.0, 0.0, 0.0}, hi[3] = {0.0, 0.0, 0.0};
+    const ON_BrepFace* host = face->GetFace().Get();
+    const ON_Surface* hostSurface = host != nullptr ? host->SurfaceOf() : nullptr;
+    const bool boxed = hostSurface != nullptr && hostSurface->GetBBox(lo, hi, false);
+    auto beyondBox = [&](const Krx3DPoint& p) {
+        if (!boxed) return false;
+        double squared = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            const double out = std::max(lo[k] - p[k], p[k] - hi[k]);
+            if (out > 0.0) squared += out * out;
+        }
+        return squared > (kOffFace + 1e-9) * (kOffFace + 1e-9);
+    };
     auto far = [&](const KrxCurve* c, bool all) {
         const double t0 = c->GetStartParameter(), t1 = c->GetEndParameter();
-        const auto isFar = [&](double d) { return all ? d > kOffFace : !(d >= 0.0 && d < kOffFace); };
+        const auto isFar = [&](const Krx3DPoint& p) {
+            if (beyondBox(p)) return true;
+            const double d = face->ClosestPoint(p);
+            return all ? d > kOffFace : !(d >= 0.0 && d < kOffFace);
+        };
         for (const double t : {t0, 0.5 * (t0 + t1), t1}) {
-            if (!isFar(face->ClosestPoint(CurvePoint(c, t)))) return false;
+            if (!isFar(CurvePoint(c, t))) return false;
         }
         for (int k = 1; k < 16; ++k) {
             if (k == 8) continue;
-            if (!isFar(face->ClosestPoint(CurvePoint(c, t0 + (t1 - t0) * k / 16.0)))) return false;
+            if (!isFar(CurvePoint(c, t0 + (t1 - t0) * k / 16.0))) return false;
         }
         return true;
     };

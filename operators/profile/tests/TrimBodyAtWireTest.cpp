@@ -150,6 +150,83 @@ TEST_F(TrimBodyAtWire, AClosedWireIsOpenedAwayFromTheFace) {
     EXPECT_NEAR(total, 12.0, 1e-6);
 }
 
+// A closed square ring of short segments over a floor of 3 x 3 plates (each
+// 2 x 2), side 0: every face the ring runs through is cut, the ring opened
+// away from each, wherever most of its segments lie beside that face. The
+// pieces inside the ring (their boxes within its square) add up to the
+// square's area, all pieces to the floor's, and each cut face gives one
+// piece inside and one outside; the ring at a hair above the floor and off
+// the plates' joints alike.
+TEST_F(TrimBodyAtWire, AClosedRingOverManyFacesIsOpenedAwayFromEach) {
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> plates;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const double x = 2.0 * i, y = 2.0 * j;
+            plates.push_back(UtilityTest::Bilinear({x, y, 0}, {x + 2, y, 0}, {x, y + 2, 0}, {x + 2, y + 2, 0}));
+        }
+    HevKrRefPtr<HevKrTopBody> joined;
+    MakeBodyFromSurfaces(joined, plates, nullptr, 0.01);
+    ASSERT_TRUE(joined);
+    ASSERT_EQ(joined->GetNumberOfFaces(), 9);
+    HevKrRefPtr<HevKrTopBodyImpl> floor = ImplOf(joined);
+    struct Case {
+        double a, b, z;
+        int perSide;
+    } cases[] = {{1.3, 4.7, 0.0, 7}, {0.5, 5.5, 0.0, 12}, {1.1, 3.7, 1e-4, 5}, {2.5, 5.2, 0.0, 20}};
+    for (const Case& c : cases) {
+        std::vector<Krx3DPoint> corners = {{c.a, c.a, c.z}, {c.b, c.a, c.z}, {c.b, c.b, c.z}, {c.a, c.b, c.z}};
+        std::vector<Krx3DPoint> points;
+        for (int k = 0; k < 4; ++k) {
+            const Krx3DPoint& p = corners[std::size_t(k)];
+            const Krx3DPoint& q = corners[std::size_t((k + 1) % 4)];
+            for (int i = 0; i < c.perSide; ++i) points.push_back(p + (q - p) * (double(i) / c.perSide));
+        }
+        points.push_back(corners[0]);
+        HevKrRefPtr<HevKrTopBodyImpl> ring = ImplOf(UtilityTest::PolylineBody(points));
+        ASSERT_TRUE(ring);
+        HevKrTopTrimBodyAtWireImpl op(floor.Get(), ring.Get(), nullptr, false, false);
+        op.SetSide(0);
+        std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+        ASSERT_FALSE(pieces.empty()) << c.a << " " << c.b;
+        double inside = 0.0, all = 0.0;
+        int insideFaces = 0;
+        for (const auto& piece : pieces) {
+            HevKrTopBodyImpl::FaceList faces;
+            piece->GetFaces(faces);
+            for (const auto& f : faces) {
+                GeometryRef<ON_BrepFace> face = f->GetFace();
+                ASSERT_TRUE(face);
+                // The box of the face's outer loop: its edges sampled.
+                ON_BoundingBox box;
+                const ON_BrepLoop* loop = face->OuterLoop();
+                ASSERT_NE(loop, nullptr);
+                for (int t = 0; t < loop->TrimCount(); ++t) {
+                    const ON_BrepEdge* edge = loop->Trim(t)->Edge();
+                    if (edge == nullptr) continue;
+                    for (int j = 0; j <= 16; ++j) box.Set(edge->PointAt(edge->Domain().ParameterAt(j / 16.0)), true);
+                }
+                const double area = f->GetArea();
+                all += area;
+                const double e = 1e-3;
+                if (box.m_min.x > c.a - e && box.m_max.x < c.b + e && box.m_min.y > c.a - e && box.m_max.y < c.b + e) {
+                    inside += area;
+                    ++insideFaces;
+                }
+            }
+        }
+        // The cells the square covers, wholly or in part.
+        int cells = 0;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                const bool x = 2.0 * i < c.b && 2.0 * i + 2 > c.a, y = 2.0 * j < c.b && 2.0 * j + 2 > c.a;
+                cells += x && y ? 1 : 0;
+            }
+        EXPECT_NEAR(all, 36.0, 1e-5) << c.a << " " << c.b;
+        EXPECT_NEAR(inside, (c.b - c.a) * (c.b - c.a), 1e-5) << c.a << " " << c.b;
+        EXPECT_EQ(insideFaces, cells) << c.a << " " << c.b;
+    }
+}
+
 // Crossings are the places where the wire comes within 0.001 of the
 // boundary: a wire passing 0.01 past the plate's corner does not cross there.
 TEST_F(TrimBodyAtWire, NearMissesAreNotCrossings) {
