@@ -150,6 +150,83 @@ TEST_F(TrimBodyAtWire, AClosedWireIsOpenedAwayFromTheFace) {
     EXPECT_NEAR(total, 12.0, 1e-6);
 }
 
+// A closed square ring of short segments over a floor of 3 x 3 plates (each
+// 2 x 2), side 0: every face the ring runs through is cut, the ring opened
+// away from each, wherever most of its segments lie beside that face. The
+// pieces inside the ring (their boxes within its square) add up to the
+// square's area, all pieces to the floor's, and each cut face gives one
+// piece inside and one outside; the ring at a hair above the floor and off
+// the plates' joints alike.
+TEST_F(TrimBodyAtWire, AClosedRingOverManyFacesIsOpenedAwayFromEach) {
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> plates;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const double x = 2.0 * i, y = 2.0 * j;
+            plates.push_back(UtilityTest::Bilinear({x, y, 0}, {x + 2, y, 0}, {x, y + 2, 0}, {x + 2, y + 2, 0}));
+        }
+    HevKrRefPtr<HevKrTopBody> joined;
+    MakeBodyFromSurfaces(joined, plates, nullptr, 0.01);
+    ASSERT_TRUE(joined);
+    ASSERT_EQ(joined->GetNumberOfFaces(), 9);
+    HevKrRefPtr<HevKrTopBodyImpl> floor = ImplOf(joined);
+    struct Case {
+        double a, b, z;
+        int perSide;
+    } cases[] = {{1.3, 4.7, 0.0, 7}, {0.5, 5.5, 0.0, 12}, {1.1, 3.7, 1e-4, 5}, {2.5, 5.2, 0.0, 20}};
+    for (const Case& c : cases) {
+        std::vector<Krx3DPoint> corners = {{c.a, c.a, c.z}, {c.b, c.a, c.z}, {c.b, c.b, c.z}, {c.a, c.b, c.z}};
+        std::vector<Krx3DPoint> points;
+        for (int k = 0; k < 4; ++k) {
+            const Krx3DPoint& p = corners[std::size_t(k)];
+            const Krx3DPoint& q = corners[std::size_t((k + 1) % 4)];
+            for (int i = 0; i < c.perSide; ++i) points.push_back(p + (q - p) * (double(i) / c.perSide));
+        }
+        points.push_back(corners[0]);
+        HevKrRefPtr<HevKrTopBodyImpl> ring = ImplOf(UtilityTest::PolylineBody(points));
+        ASSERT_TRUE(ring);
+        HevKrTopTrimBodyAtWireImpl op(floor.Get(), ring.Get(), nullptr, false, false);
+        op.SetSide(0);
+        std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+        ASSERT_FALSE(pieces.empty()) << c.a << " " << c.b;
+        double inside = 0.0, all = 0.0;
+        int insideFaces = 0;
+        for (const auto& piece : pieces) {
+            HevKrTopBodyImpl::FaceList faces;
+            piece->GetFaces(faces);
+            for (const auto& f : faces) {
+                GeometryRef<ON_BrepFace> face = f->GetFace();
+                ASSERT_TRUE(face);
+                // The box of the face's outer loop: its edges sampled.
+                ON_BoundingBox box;
+                const ON_BrepLoop* loop = face->OuterLoop();
+                ASSERT_NE(loop, nullptr);
+                for (int t = 0; t < loop->TrimCount(); ++t) {
+                    const ON_BrepEdge* edge = loop->Trim(t)->Edge();
+                    if (edge == nullptr) continue;
+                    for (int j = 0; j <= 16; ++j) box.Set(edge->PointAt(edge->Domain().ParameterAt(j / 16.0)), true);
+                }
+                const double area = f->GetArea();
+                all += area;
+                const double e = 1e-3;
+                if (box.m_min.x > c.a - e && box.m_max.x < c.b + e && box.m_min.y > c.a - e && box.m_max.y < c.b + e) {
+                    inside += area;
+                    ++insideFaces;
+                }
+            }
+        }
+        // The cells the square covers, wholly or in part.
+        int cells = 0;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                const bool x = 2.0 * i < c.b && 2.0 * i + 2 > c.a, y = 2.0 * j < c.b && 2.0 * j + 2 > c.a;
+                cells += x && y ? 1 : 0;
+            }
+        EXPECT_NEAR(all, 36.0, 1e-5) << c.a << " " << c.b;
+        EXPECT_NEAR(inside, (c.b - c.a) * (c.b - c.a), 1e-5) << c.a << " " << c.b;
+        EXPECT_EQ(insideFaces, cells) << c.a << " " << c.b;
+    }
+}
+
 // Crossings are the places where the wire comes within 0.001 of the
 // boundary: a wire passing 0.01 past the plate's corner does not cross there.
 TEST_F(TrimBodyAtWire, NearMissesAreNotCrossings) {
@@ -825,6 +902,93 @@ TEST_F(TrimBodyAtWire, ARingAroundAClosedFaceCutsItAcrossTheSeam) {
             EXPECT_NEAR(Area(pieces[0]), area, 1e-4 * area) << r << " " << side;
         }
         EXPECT_EQ(above, 1) << r;
+    }
+}
+
+// A tilted ring around the closed cylinder, z(a) = z0 + k sin(a - phase),
+// made of cubic Hermite pieces through the ring's points (so lying a hair
+// off the cylinder, as a fitted contact does), crosses the boundary only on
+// the seam, wherever along it and wherever the ring's curves start. Each
+// side's piece is a valid face whose every edge point lies on the cylinder
+// and whose cut edges follow the ring (against the ring's own point at the
+// same angle), with the area of the closed form 2 pi R (H - z0) above.
+TEST_F(TrimBodyAtWire, ATiltedRingAroundAClosedFaceCutsAlongTheRingAtItsArea) {
+    const double R = 10.0, H = 20.0;
+    HevKrRefPtr<KrxNurbsDiPar> surface = fillet_pairs::PostSurface(R, H);
+    HevKrRefPtr<HevKrTopBodyImpl> post = ImplOf(UtilityTest::SurfaceBody(surface));
+    ASSERT_TRUE(post);
+    struct Case {
+        double z0, k, phase, start;
+        int pieces;
+    } cases[] = {
+        {5.0, 0.0, 0.0, 0.0, 1},  {5.0, 2.0, 0.0, 0.0, 16}, {8.0, 3.0, 1.3, 0.4, 12},
+        {12.0, 4.0, 3.1, 2.2, 3}, {6.0, 1.0, 4.7, 5.9, 2},  {10.0, 2.5, 2.0, 0.0, 8},
+    };
+    for (const Case& c : cases) {
+        auto z = [&](double a) { return c.z0 + c.k * std::sin(a - c.phase); };
+        auto point = [&](double a) { return Krx3DPoint(R * std::cos(a), R * std::sin(a), z(a)); };
+        auto tangent = [&](double a) {
+            return Krx3DVector(-R * std::sin(a), R * std::cos(a), c.k * std::cos(a - c.phase));
+        };
+        // The ring in 48 cubic pieces from `start` round, joined into
+        // `pieces` curves of as many spans each.
+        const int n = 48, per = n / c.pieces;
+        std::vector<HevKrRefPtr<KrxCurve>> curves;
+        for (int k = 0; k < c.pieces; ++k) {
+            std::vector<double> values, knots;
+            std::vector<int> multiplicities;
+            for (int i = k * per; i < (k + 1) * per; ++i) {
+                const double a0 = c.start + 2.0 * M_PI * i / n, a1 = c.start + 2.0 * M_PI * (i + 1) / n;
+                const double h = a1 - a0;
+                const Krx3DPoint p0 = point(a0), p1 = point(i + 1 == n ? c.start : a1);
+                const Krx3DPoint b[4] = {p0, p0 + tangent(a0) * (h / 3.0), p1 - tangent(a1) * (h / 3.0), p1};
+                for (int j = i == k * per ? 0 : 1; j < 4; ++j)
+                    for (int m = 0; m < 3; ++m) values.push_back(b[j][m]);
+                knots.push_back(double(i - k * per));
+                multiplicities.push_back(i == k * per ? 4 : 3);
+            }
+            knots.push_back(double(per));
+            multiplicities.push_back(4);
+            const KrxKnotVector vector(4, int(knots.size()), knots.data(), multiplicities.data());
+            curves.push_back(HevKrRefPtr<KrxCurve>(HevKrMakeRef<KrxNurbsMonoForm>(values, vector, 3, 1, false)));
+        }
+        HevKrRefPtr<HevKrTopBodyImpl> ring = ImplOf(UtilityTest::WireBody(curves));
+        ASSERT_TRUE(ring);
+        int above = 0;
+        for (int side : {1, -1}) {
+            HevKrTopTrimBodyAtWireImpl op(post.Get(), ring.Get(), nullptr, false, false);
+            op.SetSide(side);
+            std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+            ASSERT_EQ(pieces.size(), 1u) << c.z0 << " " << c.phase << " " << side;
+            GeometryRef<ON_Brep> brep = pieces[0]->GetBrep();
+            ASSERT_TRUE(brep);
+            ON_TextLog log;
+            EXPECT_TRUE(brep->IsValid(&log)) << log.Text();
+            const bool up = Contains(pieces[0], Krx3DPoint(0, R, H - 0.5));
+            above += up ? 1 : 0;
+            double offCylinder = 0.0, offRing = 0.0;
+            for (int e = 0; e < brep->m_E.Count(); ++e) {
+                const ON_Interval d = brep->m_E[e].Domain();
+                for (int j = 0; j <= 400; ++j) {
+                    const ON_3dPoint q = brep->m_E[e].PointAt(d.ParameterAt(j / 400.0));
+                    offCylinder = std::max(offCylinder, std::fabs(std::hypot(q.x, q.y) - R));
+                    // Points on the cylinder's own ends and seam are no cut.
+                    if (q.z < 1e-6 || q.z > H - 1e-6) continue;
+                    if (std::fabs(q.y) < 1e-6 && q.x > 0.0 && std::fabs(q.z - z(0.0)) > 0.01) continue;
+                    offRing = std::max(offRing, std::fabs(q.z - z(std::atan2(q.y, q.x))));
+                }
+            }
+            EXPECT_LT(offCylinder, 1e-3) << c.z0 << " " << c.phase << " " << side;
+            EXPECT_LT(offRing, 2e-3) << c.z0 << " " << c.phase << " " << side;
+            for (double a : {0.0, 0.3, 1.7, 3.1, 4.4, 6.0}) {
+                const double x = R * std::cos(a), y = R * std::sin(a);
+                EXPECT_EQ(Contains(pieces[0], Krx3DPoint(x, y, z(a) + 0.5)), up) << c.z0 << " " << a;
+                EXPECT_NE(Contains(pieces[0], Krx3DPoint(x, y, z(a) - 0.5)), up) << c.z0 << " " << a;
+            }
+            const double area = 2.0 * M_PI * R * (up ? H - c.z0 : c.z0);
+            EXPECT_NEAR(Area(pieces[0]), area, 1e-4 * area) << c.z0 << " " << c.phase << " " << side;
+        }
+        EXPECT_EQ(above, 1) << c.z0 << " " << c.phase;
     }
 }
 
