@@ -12,6 +12,7 @@
 #include <GProp_GProps.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/fillet/HevKrFilletRescaledFace.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "testing/breps/OrvaneFilletSupports.h"
 #include "topology/HevKrBrepTools.h"
 #include "topology/HevKrTopBody.h"
@@ -81,6 +83,67 @@ double TrimGapToEdges(const HevKrTopFace& face) {
     return worst;
 }
 
+// The face moved onto its trimmed surface with new parameters of another
+// size and start in each direction, against the face as it was and the face
+// rebuilt on the same surface by a retrim (on a whole surface the two agree
+// closely). False where the face was left to the retrim.
+bool MovesAsTheRetrimDoes(HevKrTopFactory& factory, HevKrConfig* config, const HevKrRefPtr<HevKrTopFace>& face,
+                          bool wholeSurface) {
+    HevKrRefPtr<KrxNurbsDiPar> trimmed;
+    EXPECT_TRUE(face->GetTrimmedSurface(trimmed, true) && trimmed);
+    if (!trimmed) return false;
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    trimmed->GetDomain(u0, u1, v0, v1);
+    const double a = u0 + 3.0, b = a + 41.5 * (u1 - u0), c = v0 - 2.0, d = c + 0.37 * (v1 - v0);
+    HevKrRefPtr<HevKrTopFace> fast = FaceOnRescaledOwnSurface(factory, *face, *trimmed, a, b, c, d);
+    if (!fast) return false;
+    trimmed->SetDomain(a, b, c, d);
+    HevKrRefPtr<HevKrTopFace> retrimmed = factory.CreateFaceOnSurface(config, face.Get(), trimmed, 1);
+    EXPECT_TRUE(retrimmed);
+    if (!retrimmed) return true;
+
+    const ON_Interval du = fast->GetFaceImpl()->GetFace()->SurfaceOf()->Domain(0);
+    const ON_Interval dv = fast->GetFaceImpl()->GetFace()->SurfaceOf()->Domain(1);
+    EXPECT_NEAR(du[0], a, 1e-9);
+    EXPECT_NEAR(du[1], b, 1e-9);
+    EXPECT_NEAR(dv[0], c, 1e-9);
+    EXPECT_NEAR(dv[1], d, 1e-9);
+    EXPECT_EQ(fast->GetFaceImpl()->GetFace()->LoopCount(), face->GetFaceImpl()->GetFace()->LoopCount());
+    EXPECT_LE(TrimGapToEdges(*fast), 1e-6);
+    // The moved surface is the trimmed one: the same points at the same
+    // (new) parameters, searched on a grid across the whole domain.
+    double worst = 0.0;
+    for (int i = 0; i <= 12; ++i) {
+        for (int j = 0; j <= 12; ++j) {
+            const double uv[2] = {a + (b - a) * i / 12.0, c + (d - c) * j / 12.0};
+            Krx3DPoint p;
+            trimmed->EvaluatePointTo(uv, p);
+            const ON_3dPoint q = fast->GetFaceImpl()->GetFace()->SurfaceOf()->PointAt(uv[0], uv[1]);
+            worst = std::max(worst, std::sqrt((p[0] - q.x) * (p[0] - q.x) + (p[1] - q.y) * (p[1] - q.y) +
+                                              (p[2] - q.z) * (p[2] - q.z)));
+        }
+    }
+    EXPECT_LE(worst, 1e-9);
+
+    const Measure before = MeasureFace(*face);
+    const Measure after = MeasureFace(*fast);
+    const Measure retrim = MeasureFace(*retrimmed);
+    EXPECT_TRUE(before.valid);
+    EXPECT_TRUE(after.valid);
+    EXPECT_NEAR(after.area, before.area, 1e-6 * before.area);
+    EXPECT_NEAR(after.boundary, before.boundary, 1e-6 * before.boundary);
+    if (wholeSurface) {
+        EXPECT_NEAR(after.area, retrim.area, 1e-6 * before.area);
+        EXPECT_NEAR(after.boundary, retrim.boundary, 1e-6 * before.boundary);
+    }
+    // The retrim projects the trims again (on a cut surface within its own
+    // approximation): the moved face is at least as near the face as it was.
+    EXPECT_LE(std::fabs(after.area - before.area), std::fabs(retrim.area - before.area) + 1e-6 * before.area);
+    EXPECT_LE(std::fabs(after.boundary - before.boundary),
+              std::fabs(retrim.boundary - before.boundary) + 1e-6 * before.boundary);
+    return true;
+}
+
 TEST_F(FilletRescaledFace, KeepsTheFacesAreaBoundaryAndEdgesAsTheRetrimDoes) {
     namespace tb = OrvaneTestBreps;
     const tb::FilletPair pairs[] = {tb::PostInHoledFloor(1, 12.0), tb::PostInHoledFloor(4, 12.0),
@@ -98,37 +161,7 @@ TEST_F(FilletRescaledFace, KeepsTheFacesAreaBoundaryAndEdgesAsTheRetrimDoes) {
             body->GetFaces(faces);
             for (std::size_t i = 0; i < faces.size(); ++i) {
                 SCOPED_TRACE(testing::Message() << pair.name << ", " << support->name << ", face " << i);
-                HevKrRefPtr<KrxNurbsDiPar> trimmed;
-                ASSERT_TRUE(faces[i]->GetTrimmedSurface(trimmed, true) && trimmed);
-                double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
-                trimmed->GetDomain(u0, u1, v0, v1);
-                // New parameters of another size and start in each direction.
-                const double a = u0 + 3.0, b = a + 41.5 * (u1 - u0), c = v0 - 2.0, d = c + 0.37 * (v1 - v0);
-                HevKrRefPtr<HevKrTopFace> fast = FaceOnRescaledOwnSurface(*factory, *faces[i], *trimmed, a, b, c, d);
-                if (!fast) continue;
-                ++moved;
-                trimmed->SetDomain(a, b, c, d);
-                HevKrRefPtr<HevKrTopFace> retrimmed = factory->CreateFaceOnSurface(config.Get(), faces[i].Get(), trimmed, 1);
-                ASSERT_TRUE(retrimmed);
-
-                const ON_Interval du = fast->GetFaceImpl()->GetFace()->SurfaceOf()->Domain(0);
-                const ON_Interval dv = fast->GetFaceImpl()->GetFace()->SurfaceOf()->Domain(1);
-                EXPECT_NEAR(du[0], a, 1e-9);
-                EXPECT_NEAR(du[1], b, 1e-9);
-                EXPECT_NEAR(dv[0], c, 1e-9);
-                EXPECT_NEAR(dv[1], d, 1e-9);
-                EXPECT_EQ(fast->GetFaceImpl()->GetFace()->LoopCount(), faces[i]->GetFaceImpl()->GetFace()->LoopCount());
-                EXPECT_LE(TrimGapToEdges(*fast), 1e-6);
-
-                const Measure before = MeasureFace(*faces[i]);
-                const Measure after = MeasureFace(*fast);
-                const Measure retrim = MeasureFace(*retrimmed);
-                ASSERT_TRUE(before.valid);
-                EXPECT_TRUE(after.valid);
-                EXPECT_NEAR(after.area, before.area, 1e-6 * before.area);
-                EXPECT_NEAR(after.area, retrim.area, 1e-6 * before.area);
-                EXPECT_NEAR(after.boundary, before.boundary, 1e-6 * before.boundary);
-                EXPECT_NEAR(after.boundary, retrim.boundary, 1e-6 * before.boundary);
+                if (MovesAsTheRetrimDoes(*factory, config.Get(), faces[i], true)) ++moved;
             }
         }
     }
@@ -136,22 +169,51 @@ TEST_F(FilletRescaledFace, KeepsTheFacesAreaBoundaryAndEdgesAsTheRetrimDoes) {
     EXPECT_GT(moved, 20);
 }
 
-// A face trimmed to part of its surface is left to the retrim: the trimmed
-// surface is no longer the face's own.
-TEST_F(FilletRescaledFace, LeavesAFaceOnPartOfItsSurfaceToTheRetrim) {
+// A face trimmed to part of its surface (holes, a trimmed plate, the sides
+// a fillet run has cut back) is moved onto the same cut of its own surface:
+// the trimmed surface is that cut, and the trims keep their parameters on it.
+TEST_F(FilletRescaledFace, MovesAFaceOnPartOfItsSurfaceOntoThatPart) {
     namespace tb = OrvaneTestBreps;
-    const tb::Twins twins = tb::Make(tb::Kind::FaceWithTwoHoles);
-    HevKrRefPtr<HevKrTopBody> body = UtilityTest::BrepBody(*twins.brep);
+    HevKrRefPtr<HevKrTopFactory> factory = HevKrTopFactory::Instance();
+    ASSERT_TRUE(factory);
+    auto config = HevKrMakeRef<HevKrConfig>();
+    int parts = 0;
+    for (tb::Kind kind : tb::AllKinds()) {
+        const tb::Twins twins = tb::Make(kind);
+        HevKrRefPtr<HevKrTopBody> body = UtilityTest::BrepBody(*twins.brep);
+        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+        body->GetFaces(faces);
+        for (std::size_t i = 0; i < faces.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << tb::KindName(kind) << ", face " << i);
+            HevKrRefPtr<KrxNurbsDiPar> trimmed;
+            ASSERT_TRUE(faces[i]->GetTrimmedSurface(trimmed, true) && trimmed);
+            double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+            trimmed->GetDomain(u0, u1, v0, v1);
+            const ON_Surface* own = faces[i]->GetFaceImpl()->GetFace()->SurfaceOf();
+            const bool part = std::fabs(own->Domain(0)[0] - u0) + std::fabs(own->Domain(0)[1] - u1) +
+                                  std::fabs(own->Domain(1)[0] - v0) + std::fabs(own->Domain(1)[1] - v1) >
+                              1e-9;
+            const bool moved = MovesAsTheRetrimDoes(*factory, config.Get(), faces[i], !part);
+            if (part && ON_NurbsSurface::Cast(own) != nullptr) {
+                EXPECT_TRUE(moved);
+                ++parts;
+            }
+        }
+    }
+    EXPECT_GT(parts, 0);
+}
+
+// A trimmed surface of another form than the face's own, whole or cut,
+// leaves the face to the retrim: a bilinear plate for a bicubic face.
+TEST_F(FilletRescaledFace, LeavesAFaceWithAnotherSurfaceToTheRetrim) {
+    namespace tb = OrvaneTestBreps;
+    const tb::FilletTwins twins = tb::BuildPair(tb::BicubicOnSEdge());
+    HevKrRefPtr<HevKrTopBody> body = UtilityTest::BrepBody(*twins.first.brep);
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;
     body->GetFaces(faces);
     ASSERT_FALSE(faces.empty());
-    HevKrRefPtr<KrxNurbsDiPar> trimmed;
-    ASSERT_TRUE(faces[0]->GetTrimmedSurface(trimmed, true) && trimmed);
-    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
-    trimmed->GetDomain(u0, u1, v0, v1);
-    const ON_Interval own = faces[0]->GetFaceImpl()->GetFace()->SurfaceOf()->Domain(0);
-    ASSERT_GT(std::fabs(own[0] - u0) + std::fabs(own[1] - u1), 1e-9) << "the face is trimmed inside its surface";
-    EXPECT_FALSE(FaceOnRescaledOwnSurface(*HevKrTopFactory::Instance(), *faces[0], *trimmed, 0.0, 10.0, 0.0, 10.0));
+    auto plate = UtilityTest::Bilinear({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0});
+    EXPECT_FALSE(FaceOnRescaledOwnSurface(*HevKrTopFactory::Instance(), *faces[0], *plate, 0.0, 10.0, 0.0, 10.0));
 }
 
 }  // namespace
