@@ -12,6 +12,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -473,6 +474,173 @@ TEST_F(TrimCrossingsNearCorners, EachEdgeIsCrossedWhereTheCutMeetsIt) {
                             for (const Point& f : places) nearest = std::min(nearest, Distance(e, f));
                             EXPECT_LT(nearest, 1e-3);
                         }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Pieces of a cut that start (or end) on a face's edge and come back to the
+// same edge farther on, on a tilted flat face whose edges are straight: a
+// piece turning back within its one span and crossing again, one crossing
+// again in its last span, one grazing the edge there a hundredth away
+// without meeting it, one running away over the far side, and one running
+// on to a joint on the edge where the cut goes on outside. Each as given and
+// reversed, beside the edge y = 0 and (the graze, the run away and the
+// joint) turned to lie beside the edge x = 4.
+// The crossings are those of a dense search in space from the cut's points
+// to the edges' segments, so a second look made cheaper must still find the
+// second crossing wherever the piece comes back: in the span beside the
+// contact, in a later span or at its other end.
+class TrimCrossingsOfPieces : public TrimPlateTest {};
+
+// The tilted plane z = 0.1 x + 0.2 y over the rectangle [0, 4] x [0, 3].
+Point OnTiltedPlane(double x, double y) { return {x, y, 0.1 * x + 0.2 * y}; }
+
+using Polygon2 = std::vector<std::array<double, 2>>;
+
+// A cubic clamped B-spline with uniform inner knots through the control
+// points lifted onto the plane (exact: the lift is linear).
+HevKrRefPtr<KrxCurve> LiftedSpline(const Polygon2& points) {
+    std::vector<double> values;
+    for (const auto& p : points) {
+        const Point q = OnTiltedPlane(p[0], p[1]);
+        values.insert(values.end(), q.begin(), q.end());
+    }
+    const int order = std::min<int>(4, int(points.size()));
+    const int spans = int(points.size()) - order + 1;
+    std::vector<double> knots;
+    std::vector<int> multiplicities;
+    for (int k = 0; k <= spans; ++k) {
+        knots.push_back(double(k));
+        multiplicities.push_back(k == 0 || k == spans ? order : 1);
+    }
+    return HevKrRefPtr<KrxCurve>(HevKrMakeRef<KrxNurbsMonoForm>(
+        values, KrxKnotVector(order, int(knots.size()), knots.data(), multiplicities.data()), 3, 1, false));
+}
+
+// The distance from p to the segment [a, b].
+double ToSegment(const Point& p, const Point& a, const Point& b) {
+    const Point d{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    double t = ((p[0] - a[0]) * d[0] + (p[1] - a[1]) * d[1] + (p[2] - a[2]) * d[2]) / dd;
+    t = std::min(1.0, std::max(0.0, t));
+    return Distance(p, {a[0] + t * d[0], a[1] + t * d[1], a[2] + t * d[2]});
+}
+
+TEST_F(TrimCrossingsOfPieces, TheSecondCrossingOfAPieceIsFoundWhereverItComesBack) {
+    HevKrRefPtr<HevKrTopBody> body = UtilityTest::SurfaceBody(
+        UtilityTest::Bilinear({0, 0, 0}, {4, 0, 0.4}, {0, 3, 0.6}, {4, 3, 1.0}));
+    ASSERT_TRUE(body);
+    HevKrTopBodyImpl::FaceList faces;
+    body->GetBodyImpl()->GetFaces(faces);
+    ASSERT_EQ(faces.size(), 1u);
+    const HevKrRefPtr<KrxWire> boundary = BoundaryWire(faces[0].Get());
+    ASSERT_EQ(boundary->GetCurveCount(), 4);
+    const std::array<Point, 4> corners = {OnTiltedPlane(0, 0), OnTiltedPlane(4, 0), OnTiltedPlane(4, 3),
+                                          OnTiltedPlane(0, 3)};
+    struct Member {
+        std::string name;
+        std::vector<Polygon2> curves;
+        bool grazes;
+        // Also turned to lie beside the edge x = 4.
+        bool turnedToo;
+    };
+    const std::vector<Member> members = {
+        {"turning back within its one span", {{{1, 0}, {1.3, 0.6}, {1.8, 0.2}, {2.2, -0.4}}}, false, false},
+        {"crossing again in its last span", {{{1, 0}, {1.2, 0.8}, {2, 1.2}, {2.6, 0.9}, {3.0, -0.5}, {3.2, -0.5}}}, false, false},
+        {"grazing a hundredth away in its last span",
+         {{{1, 0}, {1.2, 0.8}, {2, 1.2}, {2.6, 0.9}, {3.0, -0.4993027}, {3.3, 0.6}}}, true, true},
+        {"running away over the far side", {{{1, 0}, {1.2, 1}, {1.5, 2}, {1.7, 3.5}}}, false, true},
+        {"running on to a joint on the edge", {{{1, 0}, {1.4, 0.8}, {2.2, 0.8}, {2.5, 0}}, {{2.5, 0}, {2.8, -0.3}}},
+         false, true},
+    };
+    for (const Member& member : members) {
+        for (bool turned : {false, true}) {
+            if (turned && !member.turnedToo) continue;
+            for (bool reversed : {false, true}) {
+                SCOPED_TRACE(testing::Message() << member.name << (turned ? ", beside x = 4" : ", beside y = 0")
+                                                << (reversed ? ", reversed" : ""));
+                std::vector<Polygon2> curves = member.curves;
+                for (Polygon2& c : curves) {
+                    // Turned: (x, y) to (4 - 1.2 y, 0.7 x), the edge y = 0 to x = 4.
+                    if (turned) {
+                        for (auto& p : c) p = {4.0 - 1.2 * p[1], 0.7 * p[0]};
+                    }
+                    if (reversed) std::reverse(c.begin(), c.end());
+                }
+                if (reversed) std::reverse(curves.begin(), curves.end());
+                auto cut = HevKrMakeRef<KrxWire>();
+                for (const Polygon2& c : curves) cut->AddCurve(LiftedSpline(c));
+                cut->UpdateClosed(0.01, 2.0 * kPi);
+
+                // The dense search: each cut curve at many points against each
+                // edge's segment; local minima (ends included) refined by golden
+                // section; those below the crossing distance are crossings, the
+                // least of the rest a graze.
+                std::vector<Point> found;
+                double graze = HUGE_VAL;
+                for (const HevKrRefPtr<KrxCurve>& c : cut->GetCurves()) {
+                    const double t0 = c->GetStartParameter(), t1 = c->GetEndParameter();
+                    const auto at = [&](double t) {
+                        double p[3];
+                        c->Evaluate(t, p);
+                        return Point{p[0], p[1], p[2]};
+                    };
+                    const int n = 4000;
+                    for (int e = 0; e < 4; ++e) {
+                        const auto toEdge = [&](double t) { return ToSegment(at(t), corners[e], corners[(e + 1) % 4]); };
+                        std::vector<double> d(n + 1);
+                        for (int i = 0; i <= n; ++i) d[std::size_t(i)] = toEdge(t0 + (t1 - t0) * i / n);
+                        for (int i = 0; i <= n; ++i) {
+                            const double here = d[std::size_t(i)];
+                            if ((i > 0 && here > d[std::size_t(i - 1)]) || (i < n && here > d[std::size_t(i + 1)])) continue;
+                            double a = t0 + (t1 - t0) * std::max(0, i - 1) / n, b = t0 + (t1 - t0) * std::min(n, i + 1) / n;
+                            const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+                            for (int k = 0; k < 60; ++k) {
+                                const double x1 = b - g * (b - a), x2 = a + g * (b - a);
+                                if (toEdge(x1) < toEdge(x2)) {
+                                    b = x2;
+                                } else {
+                                    a = x1;
+                                }
+                            }
+                            double t = 0.5 * (a + b);
+                            if (i == 0 || i == n) t = toEdge(i == 0 ? t0 : t1) <= toEdge(t) ? (i == 0 ? t0 : t1) : t;
+                            const double least = toEdge(t);
+                            if (least < 1e-3) {
+                                found.push_back(at(t));
+                            } else {
+                                graze = std::min(graze, least);
+                            }
+                        }
+                    }
+                }
+                const std::vector<Point> dense = Places(found, 0.003);
+                ASSERT_GE(dense.size(), member.grazes ? 1u : 2u);
+                if (member.grazes) {
+                    EXPECT_GT(graze, 0.005);
+                    EXPECT_LT(graze, 0.015);
+                }
+                for (bool inParameters : {true, false}) {
+                    SCOPED_TRACE(inParameters ? "boxes in parameters" : "every pair searched in space");
+                    const std::vector<HevKrTrimCrossing> crossings =
+                        FindTrimCrossings(*cut, *boundary, faces[0]->GetFace().Get(), 0.01, inParameters);
+                    std::vector<Point> points;
+                    for (const HevKrTrimCrossing& x : crossings) {
+                        double pc[3], pb[3];
+                        cut->GetCurves()[std::size_t(x.cutCurve)]->Evaluate(x.cutParameter, pc);
+                        boundary->GetCurves()[std::size_t(x.boundaryCurve)]->Evaluate(x.boundaryParameter, pb);
+                        EXPECT_LT(Distance({pc[0], pc[1], pc[2]}, {pb[0], pb[1], pb[2]}), 1e-3);
+                        points.push_back({pc[0], pc[1], pc[2]});
+                    }
+                    const std::vector<Point> places = Places(points, 0.003);
+                    ASSERT_EQ(places.size(), dense.size());
+                    for (const Point& e : dense) {
+                        double nearest = HUGE_VAL;
+                        for (const Point& f : places) nearest = std::min(nearest, Distance(e, f));
+                        EXPECT_LT(nearest, 1e-3);
                     }
                 }
             }
