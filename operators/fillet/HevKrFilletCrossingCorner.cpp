@@ -742,6 +742,27 @@ bool ContactEndNear(HevKrTopFilletSegment310& segment, bool first, const Krx3DPo
     return true;
 }
 
+// The end boundaries of strip ia at its end and of strip ib at its start,
+// where the two meet in a corner, give way to the corner built there (left
+// standing they would cut the strips back short of it); those at the
+// strips' far ends stay. A boundary is at the end its point lies nearer.
+template <typename Boundaries>
+void DropCornerEndBoundaries(Boundaries& boundaries, int ia, const KrxNurbsDiPar& A, int ib, const KrxNurbsDiPar& B) {
+    const auto atCornerEnd = [](const KrxNurbsDiPar& strip, const Krx3DPoint& point, bool atEnd) {
+        double U0, U1, V0, V1;
+        strip.GetDomain(U0, U1, V0, V1);
+        const double vm = 0.5 * (V0 + V1);
+        return PointOf(strip, atEnd ? U1 : U0, vm).DistanceTo(point) <
+               PointOf(strip, atEnd ? U0 : U1, vm).DistanceTo(point);
+    };
+    boundaries.erase(std::remove_if(boundaries.begin(), boundaries.end(),
+                                    [&](const auto& boundary) {
+                                        return (boundary.index == ia && atCornerEnd(A, boundary.point, true)) ||
+                                               (boundary.index == ib && atCornerEnd(B, boundary.point, false));
+                                    }),
+                     boundaries.end());
+}
+
 }  // namespace hev_crossing_corner
 
 int HevKrTopFilletOperator310::CloseCrossingCorners(RunLists& lists) {
@@ -822,20 +843,7 @@ int HevKrTopFilletOperator310::CloseCrossingCorners(RunLists& lists) {
         // End boundaries at the strips' ends in the corner (where the joint
         // was taken as an end) give way to the corner; those at their far
         // ends stay.
-        auto atCornerEnd = [&](const KrxNurbsDiPar& strip, const Krx3DPoint& point, bool atEnd) {
-            double U0, U1, V0, V1;
-            strip.GetDomain(U0, U1, V0, V1);
-            const double vm = 0.5 * (V0 + V1);
-            return PointOf(strip, atEnd ? U1 : U0, vm).DistanceTo(point) <
-                   PointOf(strip, atEnd ? U0 : U1, vm).DistanceTo(point);
-        };
-        lists.boundaries.erase(
-            std::remove_if(lists.boundaries.begin(), lists.boundaries.end(),
-                           [&](const RunLists::Boundary& boundary) {
-                               return (boundary.index == ia && atCornerEnd(*A, boundary.point, true)) ||
-                                      (boundary.index == ib && atCornerEnd(*B, boundary.point, false));
-                           }),
-            lists.boundaries.end());
+        DropCornerEndBoundaries(lists.boundaries, ia, *A, ib, *B);
         // The corner goes in between the strips as a surface of its own;
         // joints on both sides of it are closed by it.
         for (auto& segment : lists.segments) {
@@ -980,25 +988,8 @@ bool HevKrTopFilletOperator310::CloseTouchingCorner(RunLists& lists, size_t j) {
     // an end where the fillet's ends are bounded) give way to the patch, as
     // they do to a crossing corner: left standing they cut the strips back
     // short of the patch's sides and leave a slit between them.
-    {
-        using hev_crossing_corner::PointOf;
-        const KrxNurbsDiPar& A = *lists.surfaces[size_t(ia)];
-        const KrxNurbsDiPar& B = *lists.surfaces[size_t(ib)];
-        auto atCornerEnd = [&](const KrxNurbsDiPar& strip, const Krx3DPoint& point, bool atEnd) {
-            double U0, U1, V0, V1;
-            strip.GetDomain(U0, U1, V0, V1);
-            const double vm = 0.5 * (V0 + V1);
-            return PointOf(strip, atEnd ? U1 : U0, vm).DistanceTo(point) <
-                   PointOf(strip, atEnd ? U0 : U1, vm).DistanceTo(point);
-        };
-        lists.boundaries.erase(
-            std::remove_if(lists.boundaries.begin(), lists.boundaries.end(),
-                           [&](const RunLists::Boundary& boundary) {
-                               return (boundary.index == ia && atCornerEnd(A, boundary.point, true)) ||
-                                      (boundary.index == ib && atCornerEnd(B, boundary.point, false));
-                           }),
-            lists.boundaries.end());
-    }
+    hev_crossing_corner::DropCornerEndBoundaries(lists.boundaries, ia, *lists.surfaces[size_t(ia)], ib,
+                                                 *lists.surfaces[size_t(ib)]);
     // The patch goes in between the strips as a surface of its own; the
     // joints on both sides of it are closed by it.
     for (auto& segment : lists.segments) {

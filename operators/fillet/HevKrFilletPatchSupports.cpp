@@ -32,14 +32,6 @@ constexpr int kSideSamples = 200;
 // The fewest position tolerances a side spans to be measured along.
 constexpr double kShortSide = 3.0;
 
-double LineAngle(const Krx3DVector& a, const Krx3DVector& b) {
-    const double na = a.Length(), nb = b.Length();
-    if (!(na > 0.0) || !(nb > 0.0)) return M_PI / 2;
-    const double c = std::clamp(a.Dot(b) / (na * nb), -1.0, 1.0);
-    const double angle = std::acos(c);
-    return std::min(angle, M_PI - angle);
-}
-
 bool UnitNormal(const KrxNurbsDiPar& s, const double* uv, Krx3DVector& n, Krx3DVector* su = nullptr,
                 Krx3DVector* sv = nullptr) {
     Krx3DVector du, dv;
@@ -168,7 +160,7 @@ bool HevKrTopFilletOperator310::PatchesMeetSupports(const RunLists& lists) {
                     const HevKrFilletSupportAt at = feet[s]->Near(p, reach, tolerance, normalTolerance);
                     if (!at.on) continue;
                     if (!at.sharpEdge) {
-                        const double angle = LineAngle(n0, at.normal);
+                        const double angle = HevKrFilletLineAngle(n0, at.normal);
                         if (angle > worstNormal) worstNormal = angle, normalAt = p;
                     }
                     // The curvature across: square to the edge in the

@@ -11,18 +11,18 @@
 #include "topology/HevKrTopEdgeImpl.h"
 #include "topology/HevKrTopFace.h"
 
-namespace support_feet {
-
-bool g_auditOn = false;
-HevKrFilletSupportFeet::Audit g_audit;
-
-double LineAngle(const Krx3DVector& a, const Krx3DVector& b) {
+double HevKrFilletLineAngle(const Krx3DVector& a, const Krx3DVector& b) {
     const double na = a.Length(), nb = b.Length();
     if (!(na > 0.0) || !(nb > 0.0)) return M_PI / 2;
     const double c = std::clamp(a.Dot(b) / (na * nb), -1.0, 1.0);
     const double angle = std::acos(c);
     return std::min(angle, M_PI - angle);
 }
+
+namespace support_feet {
+
+bool g_auditOn = false;
+HevKrFilletSupportFeet::Audit g_audit;
 
 // The angle between two lines, accurate near zero (the angles compared
 // here are the rounding of two searches).
@@ -97,7 +97,7 @@ HevKrFilletSupportAt FilletSupportNearGlobal(const HevKrTopBody& body, const Krx
             Krx3DVector otherNormal;
             if (other != nullptr && other->ClosestPoint(p, &ou, &ov) >= 0.0) {
                 other->EvaluatePointAndNormal(ou, ov, otherFoot, otherNormal);
-                at.sharpEdge = support_feet::LineAngle(at.normal, otherNormal) > angle;
+                at.sharpEdge = HevKrFilletLineAngle(at.normal, otherNormal) > angle;
             } else {
                 at.sharpEdge = true;
             }

@@ -25,6 +25,10 @@ class HevKrTopEdge;
 class HevKrTopFace;
 class KrxNurbsDiPar;
 
+// The angle between two lines through the origin along a and b, in [0, pi/2]
+// (pi/2 where either is zero).
+double HevKrFilletLineAngle(const Krx3DVector& a, const Krx3DVector& b);
+
 struct HevKrFilletSupportAt {
     bool on = false;
     HevKrRefPtr<HevKrTopFace> face;

@@ -581,7 +581,7 @@ TEST_F(TrimCrossingsOfPieces, TheSecondCrossingOfAPieceIsFoundWhereverItComesBac
                 // least of the rest a graze.
                 std::vector<Point> found;
                 double graze = HUGE_VAL;
-                for (const HevKrRefPtr<KrxCurve>& c : cut->GetCurves()) {
+                for (KrxCurve* const c : cut->GetCurves()) {
                     const double t0 = c->GetStartParameter(), t1 = c->GetEndParameter();
                     const auto at = [&](double t) {
                         double p[3];
