@@ -903,117 +903,6 @@ bool PCurveEnd(const KrxCurve* c, bool atEnd, ON_2dPoint& uv) {
     return std::isfinite(q[0]) && std::isfinite(q[1]);
 }
 
-// The curve in the surface's parameters from its feet, without a fit: the
-// feet are followed along the curve from its first point's (found over the
-// whole surface; a closed direction's side of the seam is the first
-// point's, as a projection takes it) by a local step each, with their
-// rates along the curve from the foot condition, and joined by cubic
-// Hermite pieces (C1). It is taken only where every foot lies within ten
-// times the projection's tolerance of the curve and the p-curve passes the
-// curve's feet halfway between those it was made from within a tenth of
-// that tolerance; null where not: the caller projects then.
-const double kFootFitTolerance = 1e-4;
-
-CurvePtr FollowedFeetParameters(KrxNurbsDiPar* surface, const KrxCurve* curve) {
-    CurvePtr none;
-    if (surface == nullptr || curve == nullptr || curve->GetKind() != KrxCurve::kMonoForm) return none;
-    const KrxNurbsMonoForm* form = static_cast<const KrxNurbsMonoForm*>(curve);
-    const double t0 = form->GetStartParameter(), t1 = form->GetEndParameter();
-    const int spans = const_cast<KrxNurbsMonoForm*>(form)->GetKnotVector()->GetNumberOfSpans();
-    const int n = std::max(4, spans);
-    // Knots closer than the knot vector's spacing would be moved.
-    if (!(t1 - t0 > 0.002 * n)) return none;
-    const double offSurface = 0.01;
-    // The foot of the curve's point at t from uv (the start when `local`),
-    // its point and its rate along the curve.
-    auto foot = [&](double t, bool local, double* uv, Krx3DPoint& at, double* rate) {
-        double p[3], d[3];
-        curve->Evaluate(t, p, d);
-        const Krx3DPoint c(p[0], p[1], p[2]);
-        const double distance = surface->ClosestPoint(c, uv, local);
-        if (!(distance >= 0.0) || !(distance <= offSurface)) return false;
-        surface->EvaluatePointTo(uv, at);
-        if (rate == nullptr) return true;
-        Krx3DVector su, sv, suu, suv, svv;
-        surface->EvaluateFirstTo(uv, su, sv);
-        surface->EvaluateSecondTo(uv, suu, suv, svv);
-        const Krx3DVector off = at - c, dc(d[0], d[1], d[2]);
-        const double a = su.Dot(su) + off.Dot(suu), b = su.Dot(sv) + off.Dot(suv), e = sv.Dot(sv) + off.Dot(svv);
-        const double det = a * e - b * b;
-        if (!(std::fabs(det) > 1e-300)) return false;
-        const double fu = dc.Dot(su), fv = dc.Dot(sv);
-        rate[0] = (e * fu - b * fv) / det;
-        rate[1] = (a * fv - b * fu) / det;
-        return std::isfinite(rate[0]) && std::isfinite(rate[1]);
-    };
-    struct Foot {
-        double t = 0.0, uv[2] = {0.0, 0.0}, rate[2] = {0.0, 0.0};
-    };
-    std::vector<Foot> grid(std::size_t(n) + 1);
-    for (int i = 0; i <= n; ++i) {
-        Foot& f = grid[std::size_t(i)];
-        f.t = i == n ? t1 : t0 + (t1 - t0) * i / n;
-        if (i > 0) {
-            f.uv[0] = grid[std::size_t(i) - 1].uv[0];
-            f.uv[1] = grid[std::size_t(i) - 1].uv[1];
-        }
-        Krx3DPoint at;
-        if (!foot(f.t, i > 0, f.uv, at, f.rate)) return none;
-    }
-    // Each piece between two feet is checked against the feet at its
-    // quarters and halved where one is missed; a piece shorter than the
-    // knot spacing allows is no curve to make.
-    std::vector<double> values, knots;
-    std::vector<int> multiplicities;
-    auto hermite = [](const Foot& a, const Foot& b, double s, double* q) {
-        const double h = b.t - a.t, s2 = s * s, s3 = s2 * s;
-        const double h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2, h11 = s3 - s2;
-        for (int k = 0; k < 2; ++k) q[k] = h00 * a.uv[k] + h10 * h * a.rate[k] + h01 * b.uv[k] + h11 * h * b.rate[k];
-    };
-    auto piece = [&](auto& self, const Foot& a, const Foot& b, int depth) -> bool {
-        bool fits = true;
-        for (const double s : {0.25, 0.5, 0.75}) {
-            double q[2], uv[2] = {a.uv[0], a.uv[1]};
-            hermite(a, b, s, q);
-            Krx3DPoint onPiece, footPoint;
-            if (!foot(a.t + s * (b.t - a.t), true, uv, footPoint, nullptr)) return false;
-            surface->EvaluatePointTo(q, onPiece);
-            if (!(onPiece.DistanceTo(footPoint) <= kFootFitTolerance)) {
-                fits = false;
-                break;
-            }
-        }
-        if (!fits) {
-            Foot m;
-            m.t = 0.5 * (a.t + b.t);
-            m.uv[0] = a.uv[0];
-            m.uv[1] = a.uv[1];
-            Krx3DPoint at;
-            if (depth >= 6 || !(m.t - a.t > 0.002) || !foot(m.t, true, m.uv, at, m.rate)) return false;
-            return self(self, a, m, depth + 1) && self(self, m, b, depth + 1);
-        }
-        const double h = b.t - a.t;
-        for (int k = 0; k < 2; ++k) values.push_back(a.uv[k] + h / 3.0 * a.rate[k]);
-        for (int k = 0; k < 2; ++k) values.push_back(b.uv[k] - h / 3.0 * b.rate[k]);
-        for (int k = 0; k < 2; ++k) values.push_back(b.uv[k]);
-        knots.push_back(b.t);
-        multiplicities.push_back(3);
-        return true;
-    };
-    for (int k = 0; k < 2; ++k) values.push_back(grid[0].uv[k]);
-    knots.push_back(t0);
-    multiplicities.push_back(4);
-    for (int i = 0; i < n; ++i) {
-        if (!piece(piece, grid[std::size_t(i)], grid[std::size_t(i) + 1], 0)) return none;
-    }
-    multiplicities.back() = 4;
-    // Inner knots of multiplicity 3: each piece keeps its own Bezier form,
-    // its end the next one's start.
-    const KrxKnotVector vector(4, int(knots.size()), knots.data(), multiplicities.data());
-    KrxNurbsMonoForm pc(values, vector, 2, 1, false);
-    return CurvePtr(HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsPCurve(pc, surface)));
-}
-
 // The loop of the piece a closed cut leaves on a face closed across a seam,
 // the cut meeting the boundary only on the seam, at `point`: the cut, opened
 // there and brought into the surface's parameters, runs from one side of
@@ -1082,8 +971,7 @@ HevKrRefPtr<KrxWire> SeamRingLoop(const ON_BrepFace& face, const KrxWire& cut, c
     for (int i = 0; i < opened->GetCurveCount(); ++i) {
         CurvePtr c = CloneCurve(CurveAt(*opened, i));
         if (c && i == 0) c->Reverse();
-        CurvePtr followed = FollowedFeetParameters(surface, c.Get());
-        c = followed ? followed : OnSurfaceParameters(surface, c, dir);
+        c = OnSurfaceParameters(surface, c, dir);
         if (c && i == 0) c->Reverse();
         if (!c || c->GetKind() != KrxCurve::kPCurve) return none;
         loop->AddCurve(c);
