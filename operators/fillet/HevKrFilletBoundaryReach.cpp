@@ -7,18 +7,22 @@
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopEdgeImpl.h"
 
-namespace {
-
-// The curve an edge is measured against (its space curve where it has one),
-// as the edge's own closest-point search takes it.
-const ON_Curve* MeasuredCurve(const HevKrTopEdge& edge) {
+bool HevKrFilletEdgeControlBox(const HevKrTopEdge& edge, double* lo, double* hi) {
     const HevKrTopEdgeImpl* impl = edge.GetEdgeImpl();
-    if (impl == nullptr) return nullptr;
-    if (const ON_Curve* space = ON_Curve::Cast(impl->GetSpaceCurve().object)) return space;
-    return ON_Curve::Cast(impl->GetEdgeObject().object);
+    if (impl == nullptr) return false;
+    const ON_Curve* curve = ON_Curve::Cast(impl->GetSpaceCurve().object);
+    if (curve == nullptr) curve = ON_Curve::Cast(impl->GetEdgeObject().object);
+    ON_NurbsCurve nurbs;
+    if (curve == nullptr || curve->GetNurbForm(nurbs) <= 0 || nurbs.Dimension() != 3) return false;
+    for (int i = 0; nurbs.IsRational() && i < nurbs.CVCount(); ++i) {
+        if (!(nurbs.Weight(i) > 0.0)) return false;
+    }
+    if (!nurbs.GetBBox(lo, hi, false)) return false;
+    for (int c = 0; c < 3; ++c) {
+        if (!std::isfinite(lo[c]) || !std::isfinite(hi[c])) return false;
+    }
+    return true;
 }
-
-}  // namespace
 
 HevKrFilletBoundaryReach::HevKrFilletBoundaryReach(const HevKrTopBody& body) : m_body(body) {
     // A surface body's boundary is its edges; any other body is measured as
@@ -44,11 +48,7 @@ void HevKrFilletBoundaryReach::Gather() {
         if (edge == nullptr) continue;
         Edge entry;
         entry.edge = edge;
-        const ON_Curve* curve = MeasuredCurve(*edge);
-        ON_NurbsCurve nurbs;
-        if (curve != nullptr && curve->GetNurbForm(nurbs) > 0 && nurbs.Dimension() == 3) {
-            entry.boxed = nurbs.GetBBox(entry.lo, entry.hi, false);
-        }
+        entry.boxed = HevKrFilletEdgeControlBox(*edge, entry.lo, entry.hi);
         m_edges.push_back(entry);
     }
 }

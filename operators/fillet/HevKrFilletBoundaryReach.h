@@ -10,6 +10,12 @@
 
 class HevKrTopEdge;
 
+// The box of the control points of the curve an edge's closest-point search
+// measures (its space curve where it has one), which holds that curve;
+// false where it bounds nothing (no curve, no 3-D NURBS form, a weight that
+// is not positive, a value that is not finite).
+bool HevKrFilletEdgeControlBox(const HevKrTopEdge& edge, double* lo, double* hi);
+
 class HevKrFilletBoundaryReach {
 public:
     // The boundary edges of the body as it is now (a later change of the

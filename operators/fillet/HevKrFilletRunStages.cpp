@@ -1561,11 +1561,8 @@ struct CurvesNearby {
     void Add(const ON_Curve& curve) { curves.emplace_back(curve.BoundingBox(), &curve); }
     void Add(const HevKrRefPtr<HevKrTopEdge>& edge) {
         ON_BoundingBox box;
-        const HevKrTopEdgeImpl* impl = edge ? edge->GetEdgeImpl() : nullptr;
-        const ON_Curve* curve = impl != nullptr ? ON_Curve::Cast(impl->GetSpaceCurve().object) : nullptr;
-        if (curve == nullptr && impl != nullptr) curve = ON_Curve::Cast(impl->GetEdgeObject().object);
-        ON_NurbsCurve form;
-        if (curve == nullptr || curve->GetNurbForm(form) != 1 || !form.GetBoundingBox(box, false)) box = ON_BoundingBox();
+        double lo[3], hi[3];
+        if (edge && HevKrFilletEdgeControlBox(*edge, lo, hi)) box = ON_BoundingBox(ON_3dPoint(lo), ON_3dPoint(hi));
         edges.emplace_back(box, edge);
     }
     bool Near(const ON_3dPoint& q, double reach) const {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/fillet/HevKrFilletBoundaryReach.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
@@ -38,26 +39,6 @@ double BoxDistance(const double* p, const double* lo, const double* hi) {
         s += d * d;
     }
     return std::sqrt(s);
-}
-
-// The control box of the curve an edge's closest-point search measures
-// (its space curve where it has one); false where it bounds nothing (no
-// curve, no 3-D NURBS form, a weight that is not positive).
-bool EdgeBox(const HevKrTopEdge& edge, double* lo, double* hi) {
-    const HevKrTopEdgeImpl* impl = edge.GetEdgeImpl();
-    if (impl == nullptr) return false;
-    const ON_Curve* curve = ON_Curve::Cast(impl->GetSpaceCurve().object);
-    if (curve == nullptr) curve = ON_Curve::Cast(impl->GetEdgeObject().object);
-    ON_NurbsCurve nurbs;
-    if (curve == nullptr || curve->GetNurbForm(nurbs) <= 0 || nurbs.Dimension() != 3) return false;
-    for (int i = 0; nurbs.IsRational() && i < nurbs.CVCount(); ++i) {
-        if (!(nurbs.Weight(i) > 0.0)) return false;
-    }
-    if (!nurbs.GetBBox(lo, hi, false)) return false;
-    for (int c = 0; c < 3; ++c) {
-        if (!std::isfinite(lo[c]) || !std::isfinite(hi[c])) return false;
-    }
-    return true;
 }
 
 double PointDistance(const KrxNurbsDiPar& s, const double* uv, const Krx3DPoint& p) {
@@ -144,7 +125,7 @@ HevKrFilletSupportFeet::HevKrFilletSupportFeet(const HevKrTopBody& body) : m_bod
         }
         Edge e;
         e.edge = edge;
-        e.boxed = support_feet::EdgeBox(*edge, e.lo, e.hi);
+        e.boxed = HevKrFilletEdgeControlBox(*edge, e.lo, e.hi);
         m_edges.push_back(std::move(e));
     }
     // Above the body's own point-on-face reach (a few millionths of a
