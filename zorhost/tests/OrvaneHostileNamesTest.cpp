@@ -108,17 +108,18 @@ RawRun RunBytesOnce(const std::vector<std::string>& args, double limit)
     return r;
 }
 
-// zorhost under xvfb-run. xvfb-run itself can fail to remove its own
-// temporary folder on a busy machine (it then answers 5 and leaves its X
-// server running): that run says nothing of zorhost, and is made again.
+// zorhost under xvfb-run. xvfb-run itself can fail on a busy machine, most
+// often removing its own temporary folder (it then answers 5 and leaves its
+// X server running; its message may not reach us before the pipes close).
+// zorhost answers only 0, 1 or 2, so a run ending with any other code says
+// nothing of zorhost, and is made again.
 RawRun RunBytes(const std::vector<std::string>& args, double limit = 90.0)
 {
     RawRun r;
     for (int attempt = 0; attempt < 3; ++attempt) {
         r = RunBytesOnce(args, limit);
-        const bool ownCleanUpFailed =
-            r.finished && r.exitCode == 5 && r.err.find("problem while cleaning up temporary directory") != std::string::npos;
-        if (!ownCleanUpFailed) break;
+        const bool xvfbRunFailed = r.finished && r.exitCode > 2;
+        if (!xvfbRunFailed) break;
     }
     return r;
 }
@@ -236,7 +237,7 @@ TEST_F(HostileNames, EveryMessageThatNamesAFileEscapesIt)
     const RawRun r = RunBytes({"--no-plugin", "--script", script.string(), "--exit-after-script",
                                (m_dir / model).string()});
     ASSERT_TRUE(r.finished) << r.err;
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
     ExpectNoControlBytes(r.err, "stderr");
     ExpectNoControlBytes(r.out, "stdout");
     const std::string all = r.err + r.out;
