@@ -316,3 +316,125 @@ TEST(KrxRadiusOrChordBallClearance, AStepCostsTheSameWhateverTheSupportsSize) {
                 perCheck[1]);
     EXPECT_LE(perCheck[1], 1.25 * perCheck[0] + 2.0);
 }
+
+namespace {
+
+// The whole cylinder of radius R about the z axis from z = 0 to h, one
+// surface closed round the circle (a quarter circle per rational span, u
+// over the arc length), its seam turned to the angle `seam`.
+Surface TurnedCylinder(double R, double h, double seam) {
+    const double w = std::sqrt(0.5);
+    std::vector<double> net;
+    for (int i = 0; i <= 8; ++i) {
+        const double a = seam + 0.25 * M_PI * i;
+        const double rho = i % 2 == 0 ? R : R * std::sqrt(2.0);
+        const double weight = i % 2 == 0 ? 1.0 : w;
+        for (double z : {0.0, h}) {
+            net.insert(net.end(), {weight * rho * std::cos(a), weight * rho * std::sin(a), weight * z, weight});
+        }
+    }
+    std::vector<double> knots;
+    std::vector<int> mult;
+    for (int k = 0; k <= 4; ++k) {
+        knots.push_back(0.5 * M_PI * R * k);
+        mult.push_back(k == 0 || k == 4 ? 3 : 2);
+    }
+    return Surface::Adopt(new KrxNurbsDiPar(net, KrxKnotVector(3, 5, knots.data(), mult.data()),
+                                            fillet_test::BezierKnots(2, 0.0, h), 4, true));
+}
+
+// The orientation sign of the cylinder that keeps the ball outside it (a
+// post) or inside it (a bore), judged half way round from the seam.
+int CylinderSign(const KrxNurbsDiPar& c, double h, double seam, bool outside) {
+    const double a = seam + M_PI, s = outside ? 1.0 : -1.0;
+    const double wanted[3] = {s * std::cos(a), s * std::sin(a), 0.0};
+    return fillet_test::KeepsSide(c, 0.5 * (c.GetStartU() + c.GetEndU()), 0.5 * h, wanted) ? 1 : -1;
+}
+
+}  // namespace
+
+// A closed support with its seam turned anywhere: a post standing on a
+// floor and a bore sunk into it, the ball rolling round the whole cylinder
+// across its seam. Every check decides as the global search does, no
+// section is refused, and the centres lie on the closed-form circle (radius
+// R + r round a post, R - r in a bore, at height r).
+TEST(KrxRadiusOrChordBallClearance, ClosedSupportsWithTheSeamAnywhereDecideAsTheGlobalSearch) {
+    const double R = 10.0, h = 30.0;
+    struct Case {
+        double seam, r;
+        bool outside;
+    };
+    for (const Case& c : {Case{0.0, 1.0, true}, Case{0.7, 4.0, true}, Case{2.0, 10.0, true}, Case{3.9, 2.5, true},
+                          Case{5.5, 7.0, true}, Case{0.3, 5.0, false}, Case{4.4, 9.0, false}}) {
+        SCOPED_TRACE(testing::Message() << (c.outside ? "post" : "bore") << ", seam at " << c.seam << " rad, r "
+                                        << c.r);
+        const Surface floor = Floor(-40, 40, -40, 40, 0.0, 4);
+        const Surface cylinder = TurnedCylinder(R, h, c.seam);
+        const Traced t = Trace(*floor, Sign(*floor, 1, 1, 0, 0, 1), *cylinder,
+                               CylinderSign(*cylinder, h, c.seam, c.outside), c.r);
+        ASSERT_TRUE(t.computed);
+        EXPECT_GT(t.audit.checks, 0);
+        EXPECT_EQ(t.audit.disagreements, 0);
+        EXPECT_EQ(t.refusals, 0);
+        const double rho = c.outside ? R + c.r : R - c.r;
+        int onWall = 0;
+        for (const auto& s : t.sections) {
+            // The contacts on the cylinder itself (a trace may run on into
+            // its extension past the seam before it is cut there).
+            if (std::fabs(std::hypot(s[6], s[7]) - R) > 1e-6 || s[8] < 0.0 || s[8] > h) continue;
+            ++onWall;
+            EXPECT_NEAR(std::hypot(s[0], s[1]), rho, 1e-3);
+            EXPECT_NEAR(s[2], c.r, 1e-3);
+        }
+        EXPECT_GT(onWall, 100);
+    }
+}
+
+// Another part of a support reaching into the ball beside a closed one: a
+// hill on the floor beside the post, with the post's seam turned towards
+// the hill, away from it and across. The sections by the hill are refused,
+// every check decides as the global search does, and the sections kept
+// are clear of the floor: a dense scan about each centre finds no floor
+// point nearer than the radius less the clearance tolerance (and the
+// scan's step). A bound that dropped the hill's spans too soon would keep
+// sections the scan finds reaching into it. (A ball much lower than the
+// hill rides up onto it instead: those radii are not in the table.)
+TEST(KrxRadiusOrChordBallClearance, AHillBesideAClosedPostEndsTheRingWhereverItsSeamLies) {
+    const double R = 10.0, h = 30.0;
+    struct Case {
+        double seam, hill, r;
+    };
+    for (const Case& c : {Case{0.0, 0.4, 3.0}, Case{0.4, 0.4, 3.0}, Case{3.5, 0.4, 3.0}, Case{1.2, 1.4, 3.0},
+                          Case{4.0, 2.2, 4.0}, Case{5.0, 5.1, 3.0}}) {
+        SCOPED_TRACE(testing::Message() << "seam at " << c.seam << " rad, hill at " << c.hill << " rad, r " << c.r);
+        const double d = R + 2.0 * c.r;
+        const Surface floor =
+            Floor(-40, 40, -40, 40, 0.0, 32, d * std::cos(c.hill), d * std::sin(c.hill), 3.0 * c.r);
+        const Surface cylinder = TurnedCylinder(R, h, c.seam);
+        const Traced t =
+            Trace(*floor, Sign(*floor, 1, 1, 0, 0, 1), *cylinder, CylinderSign(*cylinder, h, c.seam, true), c.r);
+        EXPECT_GT(t.audit.checks, 0);
+        EXPECT_EQ(t.audit.disagreements, 0);
+        EXPECT_GT(t.refusals, 0);
+        ASSERT_TRUE(t.computed);
+        int scanned = 0;
+        for (std::size_t k = 0; k < t.sections.size(); k += 7) {
+            const auto& s = t.sections[k];
+            if (std::fabs(std::hypot(s[6], s[7]) - R) > 1e-6) continue;  // on the post itself
+            double nearest = 1e300;
+            for (double x = s[0] - c.r - 0.5; x <= s[0] + c.r + 0.5; x += 0.1) {
+                for (double y = s[1] - c.r - 0.5; y <= s[1] + c.r + 0.5; y += 0.1) {
+                    const double uv[2] = {std::min(std::max(x, -40.0), 40.0), std::min(std::max(y, -40.0), 40.0)};
+                    std::vector<double> p;
+                    floor->EvaluatePoint(uv, p);
+                    nearest = std::min(nearest, std::sqrt((p[0] - s[0]) * (p[0] - s[0]) +
+                                                          (p[1] - s[1]) * (p[1] - s[1]) +
+                                                          (p[2] - s[2]) * (p[2] - s[2])));
+                }
+            }
+            ++scanned;
+            EXPECT_GT(nearest, c.r - kClearance - 0.01) << "the ball at " << s[0] << ", " << s[1];
+        }
+        EXPECT_GT(scanned, 5);
+    }
+}

@@ -1168,3 +1168,143 @@ TEST_F(TrimBodyAtWire, ACutBesideAKnotOfTheFaceSidesEndsThePiecesAtTheCut) {
         }
     }
 }
+
+namespace {
+
+// The zone of the sphere of radius Rs about the origin between the
+// latitudes low and high (radians), one rational surface closed round the
+// axis (a quarter circle per span in u), its seam on the meridian at the
+// longitude `seam`; v runs up the meridian (one rational arc).
+HevKrRefPtr<KrxNurbsDiPar> TurnedSphereZone(double Rs, double low, double high, double seam) {
+    const double half = 0.5 * (high - low), mid = 0.5 * (high + low);
+    const double meridian[3][3] = {{Rs * std::cos(low), Rs * std::sin(low), 1.0},
+                                   {Rs * std::cos(mid) / std::cos(half), Rs * std::sin(mid) / std::cos(half),
+                                    std::cos(half)},
+                                   {Rs * std::cos(high), Rs * std::sin(high), 1.0}};
+    std::vector<double> net;
+    for (int i = 0; i <= 8; ++i) {
+        const double a = seam + 0.25 * M_PI * i;
+        const double reach = i % 2 == 0 ? 1.0 : std::sqrt(2.0), wi = i % 2 == 0 ? 1.0 : std::sqrt(0.5);
+        for (const auto& m : meridian) {
+            const double w = wi * m[2];
+            net.insert(net.end(), {w * m[0] * reach * std::cos(a), w * m[0] * reach * std::sin(a), w * m[1], w});
+        }
+    }
+    const double uk[5] = {0.0, 0.5 * M_PI, M_PI, 1.5 * M_PI, 2.0 * M_PI};
+    const int um[5] = {3, 2, 2, 2, 3};
+    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(net, KrxKnotVector(3, 5, uk, um),
+                                                               fillet_test::BezierKnots(3, low, high), 4, true));
+}
+
+double Wrapped(double a) { return std::remainder(a, 2.0 * M_PI); }
+
+}  // namespace
+
+// A tilted ring on a closed sphere zone, latitude b(a) = b0 + k sin(a -
+// phase), made of cubic Hermite pieces through the ring's points (a hair
+// off the sphere between them, as a fitted contact lies), with the zone's
+// seam turned anywhere and the ring's curves starting anywhere: each side's
+// piece is a valid face whose edge points lie on the sphere, whose cut
+// edges follow the ring (against the ring's latitude at the same
+// longitude), and whose area is the closed form Rs^2 times the integral of
+// sin(top) - sin(b(a)) over the longitude (by dense quadrature) above.
+TEST_F(TrimBodyAtWire, ATiltedRingOnAClosedSphereZoneCutsAlongTheRingWhereverTheSeamLies) {
+    const double Rs = 20.0, low = 10.0 * M_PI / 180.0, high = 70.0 * M_PI / 180.0;
+    struct Case {
+        double seam, b0, k, phase, start;
+        int pieces;
+    } cases[] = {
+        {0.0, 0.6, 0.0, 0.0, 0.0, 1},  {0.9, 0.6, 0.15, 0.0, 0.0, 16}, {2.5, 0.7, 0.2, 1.3, 0.4, 12},
+        {4.0, 0.5, 0.1, 3.1, 2.2, 3},  {5.8, 0.8, 0.25, 4.7, 5.9, 2},  {3.3, 0.45, 0.05, 2.0, 3.3, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "seam at " << c.seam << ", ring " << c.b0 << " + " << c.k << " sin(a - "
+                                        << c.phase << "), from " << c.start << " in " << c.pieces << " curves");
+        HevKrRefPtr<KrxNurbsDiPar> surface = TurnedSphereZone(Rs, low, high, c.seam);
+        HevKrRefPtr<HevKrTopBodyImpl> zone = ImplOf(UtilityTest::SurfaceBody(surface));
+        ASSERT_TRUE(zone);
+        auto b = [&](double a) { return c.b0 + c.k * std::sin(a - c.phase); };
+        auto db = [&](double a) { return c.k * std::cos(a - c.phase); };
+        auto point = [&](double a) {
+            return Krx3DPoint(Rs * std::cos(b(a)) * std::cos(a), Rs * std::cos(b(a)) * std::sin(a), Rs * std::sin(b(a)));
+        };
+        auto tangent = [&](double a) {
+            const double cb = std::cos(b(a)), sb = std::sin(b(a));
+            return Krx3DVector(Rs * (-sb * db(a) * std::cos(a) - cb * std::sin(a)),
+                               Rs * (-sb * db(a) * std::sin(a) + cb * std::cos(a)), Rs * cb * db(a));
+        };
+        const int n = 48, per = n / c.pieces;
+        std::vector<HevKrRefPtr<KrxCurve>> curves;
+        for (int k = 0; k < c.pieces; ++k) {
+            std::vector<double> values, knots;
+            std::vector<int> multiplicities;
+            for (int i = k * per; i < (k + 1) * per; ++i) {
+                const double a0 = c.start + 2.0 * M_PI * i / n, a1 = c.start + 2.0 * M_PI * (i + 1) / n;
+                const double h = a1 - a0;
+                const Krx3DPoint p0 = point(a0), p1 = point(i + 1 == n ? c.start : a1);
+                const Krx3DPoint q[4] = {p0, p0 + tangent(a0) * (h / 3.0), p1 - tangent(a1) * (h / 3.0), p1};
+                for (int j = i == k * per ? 0 : 1; j < 4; ++j)
+                    for (int m = 0; m < 3; ++m) values.push_back(q[j][m]);
+                knots.push_back(double(i - k * per));
+                multiplicities.push_back(i == k * per ? 4 : 3);
+            }
+            knots.push_back(double(per));
+            multiplicities.push_back(4);
+            const KrxKnotVector vector(4, int(knots.size()), knots.data(), multiplicities.data());
+            curves.push_back(HevKrRefPtr<KrxCurve>(HevKrMakeRef<KrxNurbsMonoForm>(values, vector, 3, 1, false)));
+        }
+        HevKrRefPtr<HevKrTopBodyImpl> ring = ImplOf(UtilityTest::WireBody(curves));
+        ASSERT_TRUE(ring);
+        // The zone above the ring by Simpson's rule over the longitude.
+        const int steps = 2000;
+        double above = 0.0;
+        for (int i = 0; i <= steps; ++i) {
+            const double a = 2.0 * M_PI * i / steps;
+            const double w = i == 0 || i == steps ? 1.0 : (i % 2 == 1 ? 4.0 : 2.0);
+            above += w * (std::sin(high) - std::sin(b(a)));
+        }
+        above *= Rs * Rs * (2.0 * M_PI / steps) / 3.0;
+        const double whole = 2.0 * M_PI * Rs * Rs * (std::sin(high) - std::sin(low));
+        int kept = 0;
+        for (int side : {1, -1}) {
+            HevKrTopTrimBodyAtWireImpl op(zone.Get(), ring.Get(), nullptr, false, false);
+            op.SetSide(side);
+            std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+            ASSERT_EQ(pieces.size(), 1u) << side;
+            GeometryRef<ON_Brep> brep = pieces[0]->GetBrep();
+            ASSERT_TRUE(brep);
+            ON_TextLog log;
+            EXPECT_TRUE(brep->IsValid(&log)) << log.Text();
+            const double top = high - 0.02;
+            const bool up = Contains(pieces[0], Krx3DPoint(Rs * std::cos(top), 0, Rs * std::sin(top)));
+            kept += up ? 1 : 0;
+            double offSphere = 0.0, offRing = 0.0;
+            for (int e = 0; e < brep->m_E.Count(); ++e) {
+                const ON_Interval d = brep->m_E[e].Domain();
+                for (int j = 0; j <= 400; ++j) {
+                    const ON_3dPoint q = brep->m_E[e].PointAt(d.ParameterAt(j / 400.0));
+                    offSphere = std::max(offSphere, std::fabs(std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z) - Rs));
+                    const double a = std::atan2(q.y, q.x), lat = std::atan2(q.z, std::hypot(q.x, q.y));
+                    // Points on the zone's own parallels and seam are no cut
+                    // (the cut meets the seam at one point).
+                    if (lat < low + 1e-6 || lat > high - 1e-6) continue;
+                    if (std::fabs(Wrapped(a - c.seam)) < 1e-6) continue;
+                    offRing = std::max(offRing, Rs * std::fabs(lat - b(a)));
+                }
+            }
+            EXPECT_LT(offSphere, 1e-3) << side;
+            EXPECT_LT(offRing, 2e-3) << side;
+            for (double a : {0.0, 0.3, 1.7, 3.1, 4.4, 6.0}) {
+                for (double off : {0.03, -0.03}) {
+                    const double lat = b(a) + off;
+                    const Krx3DPoint p(Rs * std::cos(lat) * std::cos(a), Rs * std::cos(lat) * std::sin(a),
+                                       Rs * std::sin(lat));
+                    EXPECT_EQ(Contains(pieces[0], p), off > 0.0 ? up : !up) << a << " " << off;
+                }
+            }
+            const double area = up ? above : whole - above;
+            EXPECT_NEAR(Area(pieces[0]), area, 1e-4 * area) << side;
+        }
+        EXPECT_EQ(kept, 1);
+    }
+}
