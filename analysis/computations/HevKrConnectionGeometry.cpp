@@ -51,6 +51,42 @@ ON_3dVector ConnectUnit(ON_3dVector v) {
     return v;
 }
 
+// v divided by `length`, its length, as Unitize divides it: false, v as it
+// was, where it has none. A vector whose length was read for a test is made
+// unit without reading it again.
+bool ConnectUnitizeBy(ON_3dVector& v, double length) {
+    if (!(length > 0.0) || !std::isfinite(length)) {
+        return false;
+    }
+    v.x /= length;
+    v.y /= length;
+    v.z /= length;
+    return true;
+}
+
+// A unit copy of v, whose length is `length`; the zero vector where it has
+// none (as ConnectUnit).
+ON_3dVector ConnectUnitBy(ON_3dVector v, double length) {
+    if (!ConnectUnitizeBy(v, length)) {
+        return ON_3dVector(0.0, 0.0, 0.0);
+    }
+    return v;
+}
+
+// The angle in degrees between a and b, or between a and -b when they point
+// to opposite sides: always in [0, 90]. 0 when either has no length. The
+// lengths of a and b are given.
+double ConnectFoldedAngleBy(ON_3dVector a, double aLength, ON_3dVector b, double bLength) {
+    if (!ConnectUnitizeBy(a, aLength) || !ConnectUnitizeBy(b, bLength)) {
+        return 0.0;
+    }
+    if (a * b < 0.0) {
+        b = -b;
+    }
+    const Krx3DVector ka(a.x, a.y, a.z), kb(b.x, b.y, b.z);
+    return ka.AngleTo(kb) * kConnectDegrees;
+}
+
 // The angle in degrees between a and b, or between a and -b when they point
 // to opposite sides: always in [0, 90]. 0 when either has no length.
 double ConnectFoldedAngle(ON_3dVector a, ON_3dVector b) {
@@ -735,18 +771,21 @@ bool ConnectMeasureLevels(const ConnectSide& one, const ConnectSidePoint& a, con
     if (a.hasJet && b.hasJet) {
         const ON_3dVector N1 = ConnectNormalAt(one, a), N2 = ConnectNormalAt(two, b);
         const ON_3dVector across = ON_CrossProduct(a.derivative, N1);
-        if (levels < 2 && N1.Length() > 0.5 && N2.Length() > 0.5) {
+        // Each normal's length is read once, for the test and for making it
+        // unit again.
+        const double length1 = N1.Length(), length2 = N2.Length();
+        if (levels < 2 && length1 > 0.5 && length2 > 0.5) {
             // The angle alone: no curvature is read.
-            out.normal1 = ConnectUnit(N1);
+            out.normal1 = ConnectUnitBy(N1, length1);
             out.across = across;
-            out.angle = ConnectFoldedAngle(N1, N2);
+            out.angle = ConnectFoldedAngleBy(N1, length1, N2, length2);
             out.curvature = false;
             return true;
         }
         KrxCurvatureAcross c1, c2;
         const Krx3DVector x(across.x, across.y, across.z);
         bool limit1 = false, limit2 = false;
-        if (levels >= 2 && N1.Length() > 0.5 && N2.Length() > 0.5 && ConnectAcrossAt(one, a, x, c1, &limit1) &&
+        if (levels >= 2 && length1 > 0.5 && length2 > 0.5 && ConnectAcrossAt(one, a, x, c1, &limit1) &&
             ConnectAcrossAt(two, b, x, c2, &limit2)) {
             // Where either side's tangent plane collapses the slopes are not
             // compared: G3 reads 0 there.
@@ -754,9 +793,9 @@ bool ConnectMeasureLevels(const ConnectSide& one, const ConnectSidePoint& a, con
                 c1.slope = 0.0;
                 c2.slope = 0.0;
             }
-            out.normal1 = ConnectUnit(N1);
+            out.normal1 = ConnectUnitBy(N1, length1);
             out.across = across;
-            out.angle = ConnectFoldedAngle(N1, N2);
+            out.angle = ConnectFoldedAngleBy(N1, length1, N2, length2);
             out.curvature = true;
             out.jump = KrxCompareAcross(c1, c2, nullValue);
             const bool opposed = c1.normal.Dot(c2.normal) < 0.0;
@@ -935,10 +974,11 @@ bool ConnectProbe(const ConnectSide& one, const ConnectSide& two, double twoStar
         return node.measured;
     }
     const ON_3dVector N1 = ConnectNormalAt(one, a), N2 = ConnectNormalAt(two, b);
-    if (!(N1.Length() > 0.5) || !(N2.Length() > 0.5)) {
+    const double length1 = N1.Length(), length2 = N2.Length();
+    if (!(length1 > 0.5) || !(length2 > 0.5)) {
         return false;
     }
-    node.figure[1] = ConnectFoldedAngle(N1, N2);
+    node.figure[1] = ConnectFoldedAngleBy(N1, length1, N2, length2);
     if (settings.levels < 2) {
         node.measured = std::isfinite(node.figure[0]) && std::isfinite(node.figure[1]);
         return node.measured;
@@ -1366,6 +1406,12 @@ void ConnectSubdivide(ConnectEdgeSearch& edge, std::size_t at, const ConnectSett
 // halved next. An edge's excess only falls while other edges are refined
 // (the best figures only rise), so each edge is queued with the excess it
 // last had and looked at again when it comes first.
+//
+// An edge's worst interval depends on its own bounds and on the best
+// figures, and both change only where an interval is halved: the worst
+// interval found after a halving still holds when the same edge comes first
+// again with no halving in between (an edge refined many times in a row),
+// and is not looked for again.
 void ConnectSearchEdges(ConnectSearchBuffers& buffers, const ConnectSettings& settings, ConnectSearchBest& best) {
     std::vector<std::pair<double, std::size_t>> queue;
     for (std::size_t e = 0; e < buffers.used; ++e) {
@@ -1377,23 +1423,43 @@ void ConnectSearchEdges(ConnectSearchBuffers& buffers, const ConnectSettings& se
         }
     }
     std::make_heap(queue.begin(), queue.end());
+    // The halvings so far, and the worst interval last found with the
+    // number of halvings it was found after.
+    std::size_t halvings = 0;
+    std::size_t knownEdge = buffers.used, knownAfter = 0, knownAt = 0;
+    double knownExcess = 0.0;
     while (!queue.empty()) {
         std::pop_heap(queue.begin(), queue.end());
         const std::size_t e = queue.back().second;
         queue.pop_back();
         ConnectEdgeSearch& edge = buffers.edges[e];
         std::size_t at = 0;
-        const double excess = ConnectWorstInterval(edge, best, settings, at);
+        double excess = 0.0;
+        if (knownEdge == e && knownAfter == halvings) {
+            excess = knownExcess;
+            at = knownAt;
+        } else {
+            excess = ConnectWorstInterval(edge, best, settings, at);
+        }
         if (!(excess > 1.0)) {
             continue;
         }
         if (!queue.empty() && excess < queue.front().first) {
+            knownEdge = e;
+            knownAfter = halvings;
+            knownAt = at;
+            knownExcess = excess;
             queue.emplace_back(excess, e);
             std::push_heap(queue.begin(), queue.end());
             continue;
         }
         ConnectSubdivide(edge, at, settings, best);
+        ++halvings;
         const double after = ConnectWorstInterval(edge, best, settings, at);
+        knownEdge = e;
+        knownAfter = halvings;
+        knownAt = at;
+        knownExcess = after;
         if (after > 1.0) {
             queue.emplace_back(after, e);
             std::push_heap(queue.begin(), queue.end());
