@@ -17,6 +17,7 @@
 #include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/queries/KrxIntegration.h"
 #include "kernel/queries/KrxProjection.h"
+#include "kernel/queries/KrxSurfaceNearest.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/profile/HevKrHostCut.h"
@@ -1961,6 +1962,414 @@ std::vector<KrxSpaceBox> CurveSpanBoxes(const KrxCurve* c) {
     return boxes;
 }
 
+// ---- Bezier hulls: whether a part of a curve keeps clear of another ----
+//
+// A curve's Bezier pieces (a curve family's span Bezier points; for a curve
+// on a surface, the surface's Bezier patches restricted to its 2-D pieces'
+// parameter boxes) hold the curve in the convex hull of their points, the
+// weights being positive. Two pieces lie farther apart than a reach where
+// their boxes do, or where a plane parts their points by more than it (the
+// plane across the line between the pieces' chords, or between their
+// boxes' centres). Pieces that come nearer are halved in place (de Casteljau)
+// until they part, or until the depth or the work bound is reached: then
+// nothing is proved, and the caller searches.
+
+constexpr int kHullOrder = 16;    // highest order a piece is taken at
+constexpr int kHullPoints = 96;   // hull points a piece keeps for its planes
+constexpr int kHullPieces = 96;   // pieces one proof may make: its work bound
+constexpr int kHullPairs = 192;   // pairs waiting at once
+constexpr int kHullDepth = 24;    // halvings of one piece
+// The weight below which the evaluators stop dividing: a piece with a
+// weight that low gets no hull.
+constexpr double kHullWeightFloor = 1e-8;
+
+struct HullPiece {
+    double a = 0.0, b = 0.0;  // the curve's parameters over the piece
+    int order = 0;
+    int depth = 0;
+    // Homogeneous Bezier points (x w, y w, z w, w); of a curve on a surface,
+    // its 2-D curve's (u w, v w, 0, w).
+    double bezier[kHullOrder * 4];
+    double lo[3], hi[3];
+    double pad = 0.0;  // rounding the points may carry
+    int count = 0;     // hull points kept; 0: too many, the box alone bounds
+    double points[kHullPoints * 3];
+    double ends[6];  // the curve's points at a and b: the piece's chord
+};
+
+// de Casteljau at lambda: the halves' homogeneous points.
+void HullSplit(const double* in, int order, double lambda, double* left, double* right) {
+    double work[kHullOrder * 4];
+    std::copy(in, in + 4 * order, work);
+    for (int c = 0; c < 4; ++c) {
+        left[c] = work[c];
+        right[4 * (order - 1) + c] = work[4 * (order - 1) + c];
+    }
+    for (int k = 1; k < order; ++k) {
+        for (int j = 0; j + k < order; ++j) {
+            for (int c = 0; c < 4; ++c) work[4 * j + c] += lambda * (work[4 * (j + 1) + c] - work[4 * j + c]);
+        }
+        for (int c = 0; c < 4; ++c) {
+            left[4 * k + c] = work[c];
+            right[4 * (order - 1 - k) + c] = work[4 * (order - 1 - k) + c];
+        }
+    }
+}
+
+// The Bezier points over [s0, s1] of [0, 1] of the polynomial whose `order`
+// homogeneous points lie `stride` values apart: point i is its blossom at s0
+// (order - 1 - i times) and s1 (i times).
+void HullRestrict(const double* in, int stride, int order, double s0, double s1, double* out) {
+    double work[kHullOrder * 4];
+    const int p = order - 1;
+    for (int i = 0; i <= p; ++i) {
+        for (int j = 0; j < order; ++j) {
+            for (int c = 0; c < 4; ++c) work[4 * j + c] = in[stride * j + c];
+        }
+        for (int k = 1; k <= p; ++k) {
+            const double s = k <= p - i ? s0 : s1;
+            for (int j = 0; j + k <= p; ++j) {
+                for (int c = 0; c < 4; ++c) work[4 * j + c] += s * (work[4 * (j + 1) + c] - work[4 * j + c]);
+            }
+        }
+        for (int c = 0; c < 4; ++c) out[4 * i + c] = work[c];
+    }
+}
+
+// Where a curve's pieces come from: a 3-D curve family's span bounds, or a
+// curve on a surface's 2-D span bounds and the surface's Bezier patches.
+class HullSource {
+public:
+    explicit HullSource(const KrxCurve& curve) : m_curve(curve) {
+        if (curve.GetKind() == KrxCurve::kMonoForm && curve.GetDimension() == 3) {
+            const auto& form = static_cast<const KrxNurbsMonoForm&>(curve);
+            if (form.GetNumberOfForms() == 1 && form.GetOrder() <= kHullOrder) m_bounds = form.GetSpanBounds();
+        } else if (curve.GetKind() == KrxCurve::kPCurve) {
+            const auto& onSurface = static_cast<const KrxNurbsPCurve&>(curve);
+            KrxNurbsMonoForm* uv = onSurface.GetParameterCurvePtr();
+            m_surface = onSurface.GetSurfacePtr();
+            if (uv != nullptr && m_surface != nullptr && uv->GetDimension() == 2 && uv->GetNumberOfForms() == 1 &&
+                uv->GetOrder() <= kHullOrder) {
+                m_tree = m_surface->GetSpanTree();
+                if (m_tree != nullptr && m_tree->IsUsable() && m_tree->GetOrderU() <= kHullOrder &&
+                    m_tree->GetOrderV() <= kHullOrder) {
+                    m_bounds = uv->GetSpanBounds();
+                }
+            }
+        }
+    }
+
+    // The pieces over [a, b], one per span met, appended to the pool; false
+    // where a span has no Bezier form or a piece no hull.
+    bool AddPieces(double a, double b, HullPiece* pool, int& used, int* out, int& count) const {
+        if (!m_bounds || !(b >= a)) return false;
+        const int order = m_bounds->GetDegree() + 1;
+        for (int s = 0; s < m_bounds->GetSpanCount(); ++s) {
+            const KrxCurveSpanBounds::Span& span = m_bounds->GetSpan(s);
+            const double from = std::max(a, span.a), to = std::min(b, span.b);
+            if (!(to > from) && !(a == b && from == to)) continue;
+            const double* B = m_bounds->GetBezierPoints(s);
+            if (B == nullptr || !span.bounded || !(span.b > span.a) || used >= kHullPieces || count >= kHullPieces) {
+                return false;
+            }
+            HullPiece& piece = pool[used];
+            piece.a = from;
+            piece.b = to;
+            piece.order = order;
+            piece.depth = 0;
+            const double l0 = (from - span.a) / (span.b - span.a), l1 = (to - span.a) / (span.b - span.a);
+            if (l0 <= 0.0 && l1 >= 1.0) {
+                std::copy(B, B + 4 * order, piece.bezier);
+            } else {
+                HullRestrict(B, 4, order, std::max(0.0, l0), std::min(1.0, l1), piece.bezier);
+            }
+            if (!Finish(piece)) return false;
+            out[count++] = used++;
+        }
+        return count > 0;
+    }
+
+    // Halves the piece into two new ones; false where the pool is full or a
+    // half has no hull.
+    bool Halve(int index, HullPiece* pool, int& used, int& left, int& right) const {
+        if (used + 2 > kHullPieces) return false;
+        const HullPiece& piece = pool[index];
+        HullPiece& l = pool[used];
+        HullPiece& r = pool[used + 1];
+        HullSplit(piece.bezier, piece.order, 0.5, l.bezier, r.bezier);
+        const double m = 0.5 * (piece.a + piece.b);
+        l.a = piece.a;
+        l.b = m;
+        r.a = m;
+        r.b = piece.b;
+        l.order = r.order = piece.order;
+        l.depth = r.depth = piece.depth + 1;
+        if (!Finish(l) || !Finish(r)) return false;
+        left = used;
+        right = used + 1;
+        used += 2;
+        return true;
+    }
+
+private:
+    bool Finish(HullPiece& piece) const {
+        for (int i = 0; i < piece.order; ++i) {
+            const double w = piece.bezier[4 * i + 3];
+            if (!(w >= kHullWeightFloor) || !std::isfinite(w)) return false;
+        }
+        return m_tree != nullptr ? FinishOnSurface(piece) : FinishInSpace(piece);
+    }
+
+    bool FinishInSpace(HullPiece& piece) const {
+        double size = 0.0;
+        for (int i = 0; i < piece.order; ++i) {
+            const double* B = piece.bezier + 4 * i;
+            double* X = piece.points + 3 * i;
+            for (int c = 0; c < 3; ++c) {
+                X[c] = B[c] / B[3];
+                if (!std::isfinite(X[c])) return false;
+                piece.lo[c] = i == 0 ? X[c] : std::min(piece.lo[c], X[c]);
+                piece.hi[c] = i == 0 ? X[c] : std::max(piece.hi[c], X[c]);
+                size = std::max(size, std::fabs(X[c]));
+            }
+        }
+        piece.count = piece.order;
+        std::copy(piece.points, piece.points + 3, piece.ends);
+        std::copy(piece.points + 3 * (piece.order - 1), piece.points + 3 * piece.order, piece.ends + 3);
+        // The span's Bezier points come from collocation: a few units of
+        // rounding in the largest coordinate.
+        piece.pad = 1e-9 * (1.0 + size);
+        return true;
+    }
+
+    bool FinishOnSurface(HullPiece& piece) const {
+        double box[4] = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};  // u0, v0, u1, v1
+        for (int i = 0; i < piece.order; ++i) {
+            const double* B = piece.bezier + 4 * i;
+            for (int c = 0; c < 2; ++c) {
+                const double x = B[c] / B[3];
+                if (!std::isfinite(x)) return false;
+                box[c] = std::min(box[c], x);
+                box[c + 2] = std::max(box[c + 2], x);
+            }
+        }
+        // The 2-D Bezier points come from collocation too.
+        for (int c = 0; c < 2; ++c) {
+            const double pad = 1e-9 * (1.0 + std::fabs(box[c]) + std::fabs(box[c + 2]));
+            box[c] -= pad;
+            box[c + 2] += pad;
+        }
+        double du0 = 0.0, du1 = 0.0, dv0 = 0.0, dv1 = 0.0;
+        m_surface->GetDomain(du0, du1, dv0, dv1);
+        const double hairU = 1e-7 * (1.0 + std::fabs(du0) + std::fabs(du1));
+        const double hairV = 1e-7 * (1.0 + std::fabs(dv0) + std::fabs(dv1));
+        if (box[0] < du0 - hairU || box[2] > du1 + hairU || box[1] < dv0 - hairV || box[3] > dv1 + hairV) return false;
+        const double u0 = std::max(box[0], du0), u1 = std::min(box[2], du1);
+        const double v0 = std::max(box[1], dv0), v1 = std::min(box[3], dv1);
+        const int kU = m_tree->GetOrderU(), kV = m_tree->GetOrderV();
+        double rows[kHullOrder * kHullOrder * 4];
+        double net[kHullOrder * kHullOrder * 4];
+        double line[kHullOrder * 4];
+        bool any = false, kept = true;
+        double size = 0.0;
+        piece.count = 0;
+        for (int c = 0; c < 3; ++c) {
+            piece.lo[c] = HUGE_VAL;
+            piece.hi[c] = -HUGE_VAL;
+        }
+        for (const KrxSurfaceSpanTree::Patch& patch : m_tree->GetPatches()) {
+            if (patch.u1 < u0 || patch.u0 > u1 || patch.v1 < v0 || patch.v0 > v1) continue;
+            if (!patch.bounded || !(patch.u1 > patch.u0) || !(patch.v1 > patch.v0)) return false;
+            const double s0 = (std::max(u0, patch.u0) - patch.u0) / (patch.u1 - patch.u0);
+            const double s1 = (std::min(u1, patch.u1) - patch.u0) / (patch.u1 - patch.u0);
+            const double t0 = (std::max(v0, patch.v0) - patch.v0) / (patch.v1 - patch.v0);
+            const double t1 = (std::min(v1, patch.v1) - patch.v0) / (patch.v1 - patch.v0);
+            const double* in = m_tree->GetNet(patch);
+            for (int j = 0; j < kV; ++j) {
+                HullRestrict(in + 4 * j, 4 * kV, kU, s0, s1, line);
+                for (int i = 0; i < kU; ++i) std::copy(line + 4 * i, line + 4 * i + 4, rows + 4 * (i * kV + j));
+            }
+            for (int i = 0; i < kU; ++i) HullRestrict(rows + 4 * i * kV, 4, kV, t0, t1, net + 4 * i * kV);
+            kept = kept && piece.count + kU * kV <= kHullPoints;
+            for (int k = 0; k < kU * kV; ++k) {
+                const double* X = net + 4 * k;
+                if (!(X[3] > 0.0) || !std::isfinite(X[3])) return false;
+                double x[3];
+                for (int c = 0; c < 3; ++c) {
+                    x[c] = X[c] / X[3];
+                    if (!std::isfinite(x[c])) return false;
+                    piece.lo[c] = std::min(piece.lo[c], x[c]);
+                    piece.hi[c] = std::max(piece.hi[c], x[c]);
+                    size = std::max(size, std::fabs(x[c]));
+                }
+                if (kept) std::copy(x, x + 3, piece.points + 3 * piece.count++);
+            }
+            any = true;
+        }
+        if (!any) return false;
+        if (!kept) piece.count = 0;
+        const Krx3DPoint p0 = CurvePoint(&m_curve, piece.a), p1 = CurvePoint(&m_curve, piece.b);
+        piece.ends[0] = p0.GetX();
+        piece.ends[1] = p0.GetY();
+        piece.ends[2] = p0.GetZ();
+        piece.ends[3] = p1.GetX();
+        piece.ends[4] = p1.GetY();
+        piece.ends[5] = p1.GetZ();
+        // The patches' nets are blossoms of the span nets: sums of products.
+        piece.pad = 1e-9 * (1.0 + size);
+        return true;
+    }
+
+    const KrxCurve& m_curve;
+    std::shared_ptr<const KrxCurveSpanBounds> m_bounds;
+    KrxNurbsDiPar* m_surface = nullptr;
+    const KrxSurfaceSpanTree* m_tree = nullptr;
+};
+
+// The closest points of the segments [p0, p1] and [q0, q1]: d = q - p.
+void SegmentGap(const double* p0, const double* p1, const double* q0, const double* q1, double* d) {
+    double u[3], v[3], w[3];
+    for (int c = 0; c < 3; ++c) {
+        u[c] = p1[c] - p0[c];
+        v[c] = q1[c] - q0[c];
+        w[c] = p0[c] - q0[c];
+    }
+    const auto dot = [](const double* x, const double* y) { return x[0] * y[0] + x[1] * y[1] + x[2] * y[2]; };
+    const double a = dot(u, u), b = dot(u, v), c = dot(v, v), e = dot(u, w), f = dot(v, w);
+    const double det = a * c - b * b;
+    double s = 0.0, t = 0.0;
+    if (a <= 0.0 && c <= 0.0) {
+        s = t = 0.0;
+    } else if (a <= 0.0) {
+        t = std::min(1.0, std::max(0.0, f / c));
+    } else if (c <= 0.0) {
+        s = std::min(1.0, std::max(0.0, -e / a));
+    } else {
+        s = det > 1e-14 * a * c ? std::min(1.0, std::max(0.0, (b * f - c * e) / det)) : 0.0;
+        t = (b * s + f) / c;
+        if (t < 0.0) {
+            t = 0.0;
+            s = std::min(1.0, std::max(0.0, -e / a));
+        } else if (t > 1.0) {
+            t = 1.0;
+            s = std::min(1.0, std::max(0.0, (b - e) / a));
+        }
+    }
+    for (int k = 0; k < 3; ++k) d[k] = (q0[k] + t * v[k]) - (p0[k] + s * u[k]);
+}
+
+// Whether the two pieces lie farther apart than reach: by their boxes, or by
+// a plane parting their hull points.
+bool HullsApart(const HullPiece& p, const HullPiece& q, double reach) {
+    const double r = reach + p.pad + q.pad;
+    double gap = 0.0;
+    for (int c = 0; c < 3; ++c) {
+        const double d = std::max(p.lo[c] - q.hi[c], q.lo[c] - p.hi[c]);
+        if (d > 0.0) gap += d * d;
+    }
+    if (gap > r * r) return true;
+    if (p.count == 0 || q.count == 0) return false;
+    double axes[2][3];
+    SegmentGap(p.ends, p.ends + 3, q.ends, q.ends + 3, axes[0]);
+    for (int c = 0; c < 3; ++c) axes[1][c] = 0.5 * ((q.lo[c] + q.hi[c]) - (p.lo[c] + p.hi[c]));
+    for (const double* n : axes) {
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (!(length > 0.0) || !std::isfinite(length)) continue;
+        const double m[3] = {n[0] / length, n[1] / length, n[2] / length};
+        double highP = -HUGE_VAL, lowQ = HUGE_VAL;
+        for (int i = 0; i < p.count; ++i) {
+            const double* X = p.points + 3 * i;
+            highP = std::max(highP, X[0] * m[0] + X[1] * m[1] + X[2] * m[2]);
+        }
+        for (int i = 0; i < q.count; ++i) {
+            const double* X = q.points + 3 * i;
+            lowQ = std::min(lowQ, X[0] * m[0] + X[1] * m[1] + X[2] * m[2]);
+        }
+        if (lowQ - highP > r) return true;
+    }
+    return false;
+}
+
+std::vector<HullPiece>& HullPool() {
+    static thread_local std::vector<HullPiece> pool(static_cast<std::size_t>(kHullPieces));
+    return pool;
+}
+
+}  // namespace
+
+bool CurvePartPieceBoxes(const KrxCurve& curve, double a, double b, int halvings, std::vector<KrxSpaceBox>& boxes) {
+    boxes.clear();
+    HullPiece* pool = HullPool().data();
+    const HullSource source(curve);
+    int used = 0, count = 0;
+    int start[kHullPieces];
+    if (!source.AddPieces(a, b, pool, used, start, count)) return false;
+    std::vector<int> pieces(start, start + count);
+    for (int h = 0; h < halvings; ++h) {
+        std::vector<int> next;
+        for (const int index : pieces) {
+            int l = -1, r = -1;
+            // The pool holds the pieces of one level at a time.
+            if (!source.Halve(index, pool, used, l, r)) return false;
+            next.push_back(l);
+            next.push_back(r);
+        }
+        // Moved to the pool's front, so that the next level finds room.
+        for (std::size_t k = 0; k < next.size(); ++k) pool[k] = pool[static_cast<std::size_t>(next[k])];
+        used = static_cast<int>(next.size());
+        for (std::size_t k = 0; k < next.size(); ++k) next[k] = static_cast<int>(k);
+        pieces.swap(next);
+    }
+    for (const int index : pieces) {
+        const HullPiece& piece = pool[index];
+        boxes.push_back({piece.lo[0] - piece.pad, piece.lo[1] - piece.pad, piece.lo[2] - piece.pad,
+                         piece.hi[0] + piece.pad, piece.hi[1] + piece.pad, piece.hi[2] + piece.pad});
+    }
+    return true;
+}
+
+bool CurvePartKeepsClear(const KrxCurve& curve, double a, double b, const KrxCurve& other, double reach) {
+    HullPiece* pool = HullPool().data();
+    const HullSource near(curve), far(other);
+    int used = 0, countP = 0, countQ = 0;
+    int first[kHullPieces], second[kHullPieces];
+    if (!near.AddPieces(a, b, pool, used, first, countP)) return false;
+    if (!far.AddPieces(other.GetStartParameter(), other.GetEndParameter(), pool, used, second, countQ)) return false;
+    std::pair<int, int> stack[kHullPairs];
+    int waiting = 0;
+    for (int i = 0; i < countP; ++i) {
+        for (int j = 0; j < countQ; ++j) {
+            if (HullsApart(pool[first[i]], pool[second[j]], reach)) continue;
+            if (waiting >= kHullPairs) return false;
+            stack[waiting++] = {first[i], second[j]};
+        }
+    }
+    while (waiting > 0) {
+        const auto [p, q] = stack[--waiting];
+        const HullPiece& P = pool[p];
+        const HullPiece& Q = pool[q];
+        const auto diagonal = [](const HullPiece& x) {
+            double s = 0.0;
+            for (int c = 0; c < 3; ++c) s += (x.hi[c] - x.lo[c]) * (x.hi[c] - x.lo[c]);
+            return s;
+        };
+        // The larger piece is halved.
+        const bool halveP = Q.depth >= kHullDepth || (P.depth < kHullDepth && diagonal(P) >= diagonal(Q));
+        if ((halveP ? P.depth : Q.depth) >= kHullDepth) return false;
+        int l = -1, r = -1;
+        if (!(halveP ? near : far).Halve(halveP ? p : q, pool, used, l, r)) return false;
+        for (const int half : {l, r}) {
+            const int x = halveP ? half : p, y = halveP ? q : half;
+            if (HullsApart(pool[x], pool[y], reach)) continue;
+            if (waiting >= kHullPairs) return false;
+            stack[waiting++] = {x, y};
+        }
+    }
+    return true;
+}
+
+namespace {
+
 }  // namespace
 
 std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary, const ON_BrepFace* face,
@@ -2038,74 +2447,95 @@ std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary
         crossings.push_back({contacts.curves1[i], contacts.parameters1[i], contacts.curves2[i],
                              contacts.parameters2[i]});
     }
-    // The search answers each pair of curves with one contact, and where an
-    // end of the cut's curve lies on the boundary curve it answers that end
+    // The search answers each pair of curves with one contact: where an end
+    // of the cut's curve lies on the boundary curve it answers that end
     // without looking further (and of two curves of the cut meeting there it
-    // keeps one): a piece of the cut that starts where it crosses an edge
-    // and crosses the same edge again farther on (a contact run on past a
-    // line's second crossing to its joint at a seam beyond) would lose the
-    // second crossing. Beside each contact at an end of its curve, the rest
-    // of that curve, and of the curve the cut goes on with there, is
-    // searched against the same edge.
+    // keeps one), and where the curve meets the edge more than once it
+    // answers one of the places, at an end or inside. A piece of the cut that
+    // crosses an edge and comes back to it farther on (a contact run on past
+    // a line's second crossing to its joint at a seam beyond, a piece turning
+    // back beside an edge) would lose its other crossings. Beside each
+    // contact the rest of its curve on either side, and at an end the curve
+    // the cut goes on with there, is searched against the same edge, and
+    // again beside each crossing found so. A part whose Bezier pieces keep
+    // farther than the crossing distance from the edge cannot hold one (the
+    // search takes only a point of the part that near) and is not searched.
     {
         const int curves = cut.GetCurveCount();
-        std::vector<std::pair<int, bool>> ends;  // a cut curve, and whether its start lies on the edge
-        std::vector<int> edges;
+        struct Known {
+            int curve;
+            double t;  // where the curve meets the edge
+            int edge;
+        };
+        std::vector<Known> known;
         for (std::size_t i = 0; i < contacts.measures.size(); ++i) {
             const int ci = contacts.curves1[i];
             const KrxCurve* c = CurveAt(cut, ci);
-            const double t = contacts.parameters1[i];
-            const bool atStart = AtCurveStart(c, t), atEnd = AtCurveEnd(c, t);
-            if (atStart == atEnd) continue;
-            ends.emplace_back(ci, atStart);
-            edges.push_back(contacts.curves2[i]);
+            const bool atStart = AtCurveStart(c, contacts.parameters1[i]), atEnd = AtCurveEnd(c, contacts.parameters1[i]);
+            if (atStart && atEnd) continue;
+            known.push_back({ci, atStart ? c->GetStartParameter() : (atEnd ? c->GetEndParameter() : contacts.parameters1[i]),
+                             contacts.curves2[i]});
+            if (!atStart && !atEnd) continue;
             const int next = atEnd ? (ci + 1 < curves ? ci + 1 : (cut.IsClosed() ? 0 : -1))
                                    : (ci > 0 ? ci - 1 : (cut.IsClosed() ? curves - 1 : -1));
             if (next < 0 || next == ci) continue;
             const KrxCurve* n = CurveAt(cut, next);
-            const Krx3DPoint joint = CurvePoint(n, atEnd ? n->GetStartParameter() : n->GetEndParameter());
-            if (joint.DistanceTo(CurvePoint(c, t)) > kCrossingDistance) continue;
-            ends.emplace_back(next, atEnd);
-            edges.push_back(contacts.curves2[i]);
+            const double nt = atEnd ? n->GetStartParameter() : n->GetEndParameter();
+            if (CurvePoint(n, nt).DistanceTo(CurvePoint(c, contacts.parameters1[i])) > kCrossingDistance) continue;
+            known.push_back({next, nt, contacts.curves2[i]});
         }
-        for (std::size_t k = 0; k < ends.size(); ++k) {
-            const int ci = ends[k].first, bj = edges[k];
-            const KrxCurve* c = CurveAt(cut, ci);
-            const double t = ends[k].second ? c->GetStartParameter() : c->GetEndParameter();
+        // The parameter length of the crossing tolerance at t; 0 where the
+        // curve stands still.
+        const auto clearAt = [](const KrxCurve* c, double t) {
             double p[3], d[3];
             c->Evaluate(t, p, d);
             const double speed = Krx3DVector(d[0], d[1], d[2]).Length();
-            if (!(speed > 1e-12)) continue;
-            const double clear = kCrossingTolerance / speed;
-            double a = c->GetStartParameter(), b = c->GetEndParameter();
-            if (ends[k].second) {
-                a += clear;
-            } else {
-                b -= clear;
+            return speed > 1e-12 ? kCrossingTolerance / speed : 0.0;
+        };
+        for (const Known& k : known) {
+            const KrxCurve* c = CurveAt(cut, k.curve);
+            KrxCurve* edge = const_cast<KrxCurve*>(CurveAt(boundary, k.edge));
+            const double t0 = c->GetStartParameter(), t1 = c->GetEndParameter();
+            // The parts beside a place where the curve meets the edge.
+            std::vector<std::pair<double, double>> parts;
+            const auto beside = [&](double a, double b, double t) {
+                const double clear = clearAt(c, t);
+                if (!(clear > 0.0)) return;
+                if (t - clear - a > clear) parts.emplace_back(a, t - clear);
+                if (b - (t + clear) > clear) parts.emplace_back(t + clear, b);
+            };
+            beside(t0, t1, k.t);
+            // Each crossing found splits its part again, a few times at most.
+            for (int searchedParts = 0; !parts.empty() && searchedParts < 8; ++searchedParts) {
+                const auto [a, b] = parts.back();
+                parts.pop_back();
+                if (CurvePartKeepsClear(*c, a, b, *edge, kCrossingDistance)) continue;
+                double from = a, to = b;
+                CurvePtr rest = CurvePart(c, &from, &to);
+                if (!rest) continue;
+                double si = 0.5 * (a + b), u = edge->GetStartParameter();
+                const double squared = CurveCurveDistance(rest.Get(), edge, si, u, false, 0.0, 2, 0.0, 0.0, 5);
+                if (!(squared >= 0.0 && squared <= kCrossingTolerance * kCrossingTolerance)) continue;
+                // Taken as the search takes what it finds (the face trim tells a
+                // glancing crossing from a graze): an inner point of the edge,
+                // and of the part or an end of the curve that ends the part (the
+                // piece running on to a joint of the cut on the edge crosses it
+                // there).
+                if (RefinedGap(c, si, edge, u) > kCrossingDistance) continue;
+                const bool atStart = a <= t0 && AtCurveStart(c, si), atEnd = b >= t1 && AtCurveEnd(c, si);
+                if (atStart) si = t0;
+                if (atEnd) si = t1;
+                if (!(atStart || atEnd || (si > a && si < b)) || AtCurveStart(edge, u) || AtCurveEnd(edge, u)) continue;
+                const Krx3DPoint q = CurvePoint(c, si);
+                bool again = false;
+                for (std::size_t m = 0; m < crossings.size() && !again; ++m) {
+                    const HevKrTrimCrossing& x = crossings[m];
+                    const double apart = CurvePoint(CurveAt(cut, x.cutCurve), x.cutParameter).DistanceTo(q);
+                    again = apart <= kCrossingDistance || (x.boundaryCurve == k.edge && apart <= kCrossingTolerance);
+                }
+                if (!again) crossings.push_back({k.curve, si, k.edge, u});
+                beside(a, b, si);
             }
-            if (!(b - a > clear)) continue;
-            CurvePtr rest = CurvePart(c, &a, &b);
-            if (!rest) continue;
-            KrxCurve* edge = const_cast<KrxCurve*>(CurveAt(boundary, bj));
-            double si = 0.5 * (a + b), u = edge->GetStartParameter();
-            const double squared = CurveCurveDistance(rest.Get(), edge, si, u, false, 0.0, 2, 0.0, 0.0, 5);
-            if (!(squared >= 0.0 && squared <= kCrossingTolerance * kCrossingTolerance)) continue;
-            // Taken as the search takes what it finds (the face trim tells a
-            // glancing crossing from a graze): an inner point of the edge, and
-            // of the curve or its other end (the piece running on to a joint
-            // of the cut on the edge crosses it there).
-            if (RefinedGap(c, si, edge, u) > kCrossingDistance) continue;
-            const bool otherEnd = ends[k].second ? AtCurveEnd(c, si) : AtCurveStart(c, si);
-            if (otherEnd) si = ends[k].second ? c->GetEndParameter() : c->GetStartParameter();
-            if (!(otherEnd || (si > a && si < b)) || AtCurveStart(edge, u) || AtCurveEnd(edge, u)) continue;
-            const Krx3DPoint q = CurvePoint(c, si);
-            bool again = false;
-            for (std::size_t m = 0; m < crossings.size() && !again; ++m) {
-                const HevKrTrimCrossing& x = crossings[m];
-                const double apart = CurvePoint(CurveAt(cut, x.cutCurve), x.cutParameter).DistanceTo(q);
-                again = apart <= kCrossingDistance || (x.boundaryCurve == bj && apart <= kCrossingTolerance);
-            }
-            if (!again) crossings.push_back({ci, si, bj, u});
         }
     }
     // A cut made of the pieces of a contact on several faces is joined where

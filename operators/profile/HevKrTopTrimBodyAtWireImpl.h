@@ -15,12 +15,14 @@
 #include <vector>
 
 #include "framework/HevKrBaseUnknown.h"
+#include "kernel/queries/KrxCurveOnSurfaceBoxes.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
 #include "topology/HevKrJournalImpl.h"
 #include "topology/HevKrTopBodyImpl.h"
 
 class HevKrTopFaceImpl;
+class KrxCurve;
 class KrxWire;
 class ON_BrepFace;
 
@@ -42,6 +44,19 @@ struct HevKrTrimCrossing {
 // every pair is searched in space.
 std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary, const ON_BrepFace* face,
                                                  double trimTolerance, bool boxesInParameters = true);
+
+// Whether every point of the curve over [a, b] lies farther than `reach`
+// from every point of `other` (over its whole domain), proved from the boxes
+// of their Bezier pieces (of a curve on a surface: of the surface's patches
+// over its 2-D pieces' parameter boxes) and from planes parting their control
+// points, the pieces halved where they come near. False where it is not
+// proved: the curves come nearer, or a piece has no bound (a weight not
+// positive, a curve of another kind), or the work bound was reached.
+bool CurvePartKeepsClear(const KrxCurve& curve, double a, double b, const KrxCurve& other, double reach);
+
+// The boxes of the curve's Bezier pieces over [a, b] (as above), each halved
+// `halvings` times; false, boxes empty or partial, where no bound can be given.
+bool CurvePartPieceBoxes(const KrxCurve& curve, double a, double b, int halvings, std::vector<KrxSpaceBox>& boxes);
 
 class HevKrTopTrimBodyAtWireImpl : public HevKrBaseUnknown {
     HEVKR_DECLARE_CLASS(HevKrTopTrimBodyAtWireImpl, HevKrBaseUnknown)

@@ -744,8 +744,10 @@ TEST_F(FilletJoinedSupports, TheCrownedHoodIsCutAlongTheContactRunOnToItsEnds) {
 // answers false with a message, never a partial body with a true answer.
 // On the post of radius 8 (r = 2): floor panels 0.05 apart at x = 0, which
 // the join leaves unjoined (the fillet bridges the slit; the free boundary
-// gains the slit's edges outside the ring and loses its width on the
-// border and the ring: 240 - 2 g + 16 pi + 4 (30 - sqrt(100 - g^2 / 4)));
+// gains the slit's edges outside the ring and the fillet's contact where it
+// passes over the slit, two arcs of the ring of radius 10, and loses the
+// slit's width on the border: 240 - 2 g + 16 pi + 4 (30 - sqrt(100 - g^2 / 4))
+// + 2 (20 asin(g / 20)));
 // a sliver face 0.02 wide at the seam. On the floor and wall (r = 4, x in
 // [0, 40]): the floor's seam exactly along the contact line y = 4 (the strip
 // face is wholly under the fillet and goes, the other stays whole) and 0.02
@@ -766,7 +768,7 @@ TEST_F(FilletJoinedSupports, SupportsThatAreNotQuiteOneBodyAreFilletedRightOrRef
          {{-30, -g / 2, -30, 30}, {g / 2, 30, -30, 30}},
          true,
          3600.0 - 60.0 * g - (M_PI * 100.0 - 20.0 * g),
-         240.0 - 2.0 * g + 16.0 * M_PI + 4.0 * (30.0 - std::sqrt(100.0 - g * g / 4.0))},
+         240.0 - 2.0 * g + 16.0 * M_PI + 4.0 * (30.0 - std::sqrt(100.0 - g * g / 4.0)) + 40.0 * std::asin(g / 20.0)},
         {"a sliver face at the seam", {{-30, -0.01, -30, 30}, {-0.01, 0.01, -30, 30}, {0.01, 30, -30, 30}}, true, 0, 0},
         {"a seam along the contact",
          {{0, 40, 0, 4}, {0, 40, 4, 20}},

@@ -487,8 +487,9 @@ TEST_F(TrimCrossingsNearCorners, EachEdgeIsCrossedWhereTheCutMeetsIt) {
 // again in its last span, one grazing the edge there a hundredth away
 // without meeting it, one running away over the far side, and one running
 // on to a joint on the edge where the cut goes on outside. Each as given and
-// reversed, beside the edge y = 0 and (the graze, the run away and the
-// joint) turned to lie beside the edge x = 4.
+// reversed, beside the edge y = 0 and turned to lie beside the edge x = 4
+// (where the search answers the second crossing and the piece's start is
+// the one left to find).
 // The crossings are those of a dense search in space from the cut's points
 // to the edges' segments, so a second look made cheaper must still find the
 // second crossing wherever the piece comes back: in the span beside the
@@ -548,8 +549,8 @@ TEST_F(TrimCrossingsOfPieces, TheSecondCrossingOfAPieceIsFoundWhereverItComesBac
         bool turnedToo;
     };
     const std::vector<Member> members = {
-        {"turning back within its one span", {{{1, 0}, {1.3, 0.6}, {1.8, 0.2}, {2.2, -0.4}}}, false, false},
-        {"crossing again in its last span", {{{1, 0}, {1.2, 0.8}, {2, 1.2}, {2.6, 0.9}, {3.0, -0.5}, {3.2, -0.5}}}, false, false},
+        {"turning back within its one span", {{{1, 0}, {1.3, 0.6}, {1.8, 0.2}, {2.2, -0.4}}}, false, true},
+        {"crossing again in its last span", {{{1, 0}, {1.2, 0.8}, {2, 1.2}, {2.6, 0.9}, {3.0, -0.5}, {3.2, -0.5}}}, false, true},
         {"grazing a hundredth away in its last span",
          {{{1, 0}, {1.2, 0.8}, {2, 1.2}, {2.6, 0.9}, {3.0, -0.4993027}, {3.3, 0.6}}}, true, true},
         {"running away over the far side", {{{1, 0}, {1.2, 1}, {1.5, 2}, {1.7, 3.5}}}, false, true},
@@ -641,6 +642,140 @@ TEST_F(TrimCrossingsOfPieces, TheSecondCrossingOfAPieceIsFoundWhereverItComesBac
                         double nearest = HUGE_VAL;
                         for (const Point& f : places) nearest = std::min(nearest, Distance(e, f));
                         EXPECT_LT(nearest, 1e-3);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The places where the cut comes within a thousandth of the edges (straight
+// segments between the corners), by a dense search: each cut curve at many
+// points against each edge, every local minimum (ends included) refined by
+// golden section; `graze` the least minimum that is no crossing.
+std::vector<Point> DenseCrossingsOfCut(const KrxWire& cut, const std::array<Point, 4>& corners, double& graze) {
+    std::vector<Point> found;
+    graze = HUGE_VAL;
+    for (KrxCurve* const c : cut.GetCurves()) {
+        const double t0 = c->GetStartParameter(), t1 = c->GetEndParameter();
+        const auto at = [&](double t) {
+            double p[3];
+            c->Evaluate(t, p);
+            return Point{p[0], p[1], p[2]};
+        };
+        const int n = 4000;
+        for (int e = 0; e < 4; ++e) {
+            const auto toEdge = [&](double t) { return ToSegment(at(t), corners[e], corners[(e + 1) % 4]); };
+            std::vector<double> d(n + 1);
+            for (int i = 0; i <= n; ++i) d[std::size_t(i)] = toEdge(t0 + (t1 - t0) * i / n);
+            for (int i = 0; i <= n; ++i) {
+                const double here = d[std::size_t(i)];
+                if ((i > 0 && here > d[std::size_t(i - 1)]) || (i < n && here > d[std::size_t(i + 1)])) continue;
+                double a = t0 + (t1 - t0) * std::max(0, i - 1) / n, b = t0 + (t1 - t0) * std::min(n, i + 1) / n;
+                const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+                for (int k = 0; k < 60; ++k) {
+                    const double x1 = b - g * (b - a), x2 = a + g * (b - a);
+                    if (toEdge(x1) < toEdge(x2)) {
+                        b = x2;
+                    } else {
+                        a = x1;
+                    }
+                }
+                double t = 0.5 * (a + b);
+                if (i == 0 || i == n) t = toEdge(i == 0 ? t0 : t1) <= toEdge(t) ? (i == 0 ? t0 : t1) : t;
+                const double least = toEdge(t);
+                if (least < 1e-3) {
+                    found.push_back(at(t));
+                } else {
+                    graze = std::min(graze, least);
+                }
+            }
+        }
+    }
+    return Places(found, 0.003);
+}
+
+// Pieces that meet an edge more than once with the first place the search
+// answers inside them: a piece dipping out over the edge and back within its
+// one span and in a later span, one weaving across it again and again, one
+// starting on it and crossing twice more, one coming back to end at a joint
+// on it (the cut going on outside), and a piece that crosses and then grazes
+// the edge a hundredth away (a cubic whose least height is known in closed
+// form). Beside the edge y = 0 and turned beside x = 4, as given and
+// reversed: the crossings, in both search modes, are the dense search's.
+TEST_F(TrimCrossingsOfPieces, EveryPlaceWhereAPieceMeetsAnEdgeIsACrossing) {
+    HevKrRefPtr<HevKrTopBody> body = UtilityTest::SurfaceBody(
+        UtilityTest::Bilinear({0, 0, 0}, {4, 0, 0.4}, {0, 3, 0.6}, {4, 3, 1.0}));
+    ASSERT_TRUE(body);
+    HevKrTopBodyImpl::FaceList faces;
+    body->GetBodyImpl()->GetFaces(faces);
+    ASSERT_EQ(faces.size(), 1u);
+    const HevKrRefPtr<KrxWire> boundary = BoundaryWire(faces[0].Get());
+    ASSERT_EQ(boundary->GetCurveCount(), 4);
+    const std::array<Point, 4> corners = {OnTiltedPlane(0, 0), OnTiltedPlane(4, 0), OnTiltedPlane(4, 3),
+                                          OnTiltedPlane(0, 3)};
+    // y(t) = h + 3 (g - h) t (1 - t) on the symmetric cubic (h, g, g, h):
+    // least at t = 1/2, (h + 3 g) / 4 = 0.01 above the edge's line.
+    const double h = 0.5, g = (4.0 * 0.01 - h) / 3.0;
+    struct Member {
+        std::string name;
+        std::vector<Polygon2> curves;
+        bool grazes;
+    };
+    const std::vector<Member> members = {
+        {"dipping out and back within its one span", {{{1, 0.5}, {1.5, -0.8}, {2.5, -0.8}, {3, 0.5}}}, false},
+        {"dipping out and back in a later span",
+         {{{0.5, 1.5}, {1, 1.2}, {1.5, 1}, {2, 0.7}, {2.4, -0.6}, {2.8, -0.6}, {3.2, 0.6}}}, false},
+        {"weaving across again and again",
+         {{{0.4, 0.4}, {0.8, -0.5}, {1.3, 0.5}, {1.8, -0.5}, {2.3, 0.5}, {2.8, -0.5}, {3.3, 0.4}}}, false},
+        {"starting on it and crossing twice more", {{{1, 0}, {1.3, 0.6}, {1.8, -0.5}, {2.3, 0.5}, {2.8, -0.4}}}, false},
+        {"coming back to end at a joint on it",
+         {{{1, 0.5}, {1.5, -0.6}, {2, -0.6}, {2.5, 0.6}, {3, 0}}, {{3, 0}, {3.3, -0.4}}}, false},
+        {"crossing, then grazing a hundredth away",
+         {{{0.5, -0.3}, {1, 0.5}}, {{1, 0.5}, {1.5, g}, {2.5, g}, {3, 0.5}}}, true},
+    };
+    for (const Member& member : members) {
+        for (bool turned : {false, true}) {
+            for (bool reversed : {false, true}) {
+                SCOPED_TRACE(testing::Message() << member.name << (turned ? ", beside x = 4" : ", beside y = 0")
+                                                << (reversed ? ", reversed" : ""));
+                std::vector<Polygon2> curves = member.curves;
+                for (Polygon2& c : curves) {
+                    // Turned: (x, y) to (4 - 1.2 y, 0.7 x), the edge y = 0 to x = 4.
+                    if (turned) {
+                        for (auto& p : c) p = {4.0 - 1.2 * p[1], 0.7 * p[0]};
+                    }
+                    if (reversed) std::reverse(c.begin(), c.end());
+                }
+                if (reversed) std::reverse(curves.begin(), curves.end());
+                auto cut = HevKrMakeRef<KrxWire>();
+                for (const Polygon2& c : curves) cut->AddCurve(LiftedSpline(c));
+                cut->UpdateClosed(0.01, 2.0 * kPi);
+                double graze = HUGE_VAL;
+                const std::vector<Point> dense = DenseCrossingsOfCut(*cut, corners, graze);
+                ASSERT_GE(dense.size(), member.grazes ? 1u : 2u);
+                if (member.grazes) {
+                    EXPECT_GT(graze, 0.005);
+                    EXPECT_LT(graze, 0.015);
+                }
+                for (bool inParameters : {true, false}) {
+                    SCOPED_TRACE(inParameters ? "boxes in parameters" : "every pair searched in space");
+                    const std::vector<HevKrTrimCrossing> crossings =
+                        FindTrimCrossings(*cut, *boundary, faces[0]->GetFace().Get(), 0.01, inParameters);
+                    std::vector<Point> points;
+                    for (const HevKrTrimCrossing& x : crossings) {
+                        double pc[3], pb[3];
+                        cut->GetCurves()[std::size_t(x.cutCurve)]->Evaluate(x.cutParameter, pc);
+                        boundary->GetCurves()[std::size_t(x.boundaryCurve)]->Evaluate(x.boundaryParameter, pb);
+                        EXPECT_LT(Distance({pc[0], pc[1], pc[2]}, {pb[0], pb[1], pb[2]}), 1e-3);
+                        points.push_back({pc[0], pc[1], pc[2]});
+                    }
+                    const std::vector<Point> places = Places(points, 0.003);
+                    EXPECT_EQ(places.size(), dense.size());
+                    for (const Point& e : dense) {
+                        double nearest = HUGE_VAL;
+                        for (const Point& f : places) nearest = std::min(nearest, Distance(e, f));
+                        EXPECT_LT(nearest, 1e-3) << e[0] << " " << e[1] << " " << e[2];
                     }
                 }
             }
