@@ -2125,8 +2125,12 @@ bool TopMeetsASide(const TopoDS_Shape& shape, double a, double b, double c, gp_P
 // the hole between their ends was never closed; 2.05 / 2 on the uneven box
 // and 2.1 / 2 on the cube were refused at the support trims, the hole left
 // open where the strips' contacts ended a little more than the tolerance
-// apart. All are built now but 2.05 / 2 on the uneven box with the sides
-// first, which may still be refused (at the support trims).
+// apart. 2.05 / 2 on the uneven box with the sides first was refused at the
+// support trims: the strip along y = b, with the piece rolled onto the
+// upright fillet joined to it, had its piece's parameters shifted onto its
+// own last one a rounding below it, its fit's rows ran back there and the
+// fit failed: the strip was dropped and the supports could not be trimmed
+// along a fillet of one strip. All are built now.
 TEST_F(FilletBoxCornerFamily, ThreeEdgesWithTheUprightALittleWiderAreBothStripsOrRefused) {
     const double boxes[][3] = {{60, 45, 35}, {40, 40, 40}};
     const double pairs[][2] = {{2.05, 2}, {2.1, 2}, {3.05, 3}};
@@ -2158,8 +2162,7 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesWithTheUprightALittleWiderAreBothStripsO
                     std::string said;
                     for (const auto& m : messages) said += std::string(" ") + (m->GetId() != nullptr ? m->GetId() : "?");
                     SCOPED_TRACE(testing::Message() << "messages:" << said);
-                    const bool mayBeRefused = continuity == 2 && sidesFirst && a == 60 && ru == 2.05;
-                    EXPECT_TRUE(run.ran || mayBeRefused) << "a corner that closes was refused";
+                    EXPECT_TRUE(run.ran) << "a corner that closes was refused";
                     if (!run.ran) {
                         std::printf("box %g x %g x %g, upright %g, top %g, continuity %d%s: refused,%s\n", a, b, c, ru,
                                     rt, continuity, sidesFirst ? " (sides first)" : "", said.c_str());
