@@ -963,25 +963,40 @@ bool HevKrTopFilletOperator310::CloseTouchingCorner(RunLists& lists, size_t j) {
     request.leadingSupport = meeting == 1 ? support1 : support2;
     request.otherSupport = meeting == 1 ? support2 : support1;
     request.leadingSurfaces = meeting == 1 ? &support1FaceSurfaces : &support2FaceSurfaces;
-    GapSegmentList made;
-    MakeFilletGapSegment(request, made);
-    if (made.empty() || !made.front()) return false;
-    HevKrTopFilletGapSegment210& gap = *made.front();
-    gap.SetFirstSurface(lists.surfaces[size_t(ia)].Get(), 1);
-    gap.SetSecondSurface(lists.surfaces[size_t(ib)].Get(), 1);
-    gap.SetChainIndex(ib);
-    if (!gap.Compute()) return false;
+    // Only a patch of its own between the two strips closes the hole. The
+    // gap takes strips shorter than the segment tolerance whole into its
+    // patch (the strips rolling round the rounded edge, where that
+    // tolerance is wide): such a patch replaces the strips instead of
+    // lying between them, and is no closing here. The corner is then
+    // closed again with the strips kept, whatever their length.
     HevKrRefPtr<KrxNurbsDiPar> left, right, patch;
-    gap.GetModifiedSurfaces(&left, &right);
-    HevKrRefPtr<HevKrTopBody> leftTrim, rightTrim;
-    int joinMode = 0, patchMade = 0;
+    HevKrRefPtr<HevKrTopBody> leftTrim, rightTrim, patchBody;
     double maxCurvature = 0.0;
-    HevKrRefPtr<HevKrTopBody> patchBody =
-        gap.GetResults(&patch, &leftTrim, &rightTrim, &joinMode, &patchMade, &maxCurvature);
-    // Only a patch of its own between the two strips closes the hole.
-    if (!patch || !patchBody || joinMode != 0 || patchMade == 0) return false;
     int index1 = -1, index2 = -1;
-    gap.GetSupportIndices(&index1, &index2);
+    bool closedHere = false;
+    const double shortest[2] = {segmentTolerance, std::min(segmentTolerance, approxTolerance)};
+    for (int attempt = 0; attempt < 2 && !closedHere; ++attempt) {
+        if (attempt == 1 && !(shortest[1] < shortest[0])) break;
+        request.segmentTolerance = shortest[attempt];
+        GapSegmentList made;
+        MakeFilletGapSegment(request, made);
+        if (made.empty() || !made.front()) return false;
+        HevKrTopFilletGapSegment210& gap = *made.front();
+        gap.SetFirstSurface(lists.surfaces[size_t(ia)].Get(), 1);
+        gap.SetSecondSurface(lists.surfaces[size_t(ib)].Get(), 1);
+        gap.SetChainIndex(ib);
+        if (!gap.Compute()) continue;
+        left = right = patch = HevKrRefPtr<KrxNurbsDiPar>();
+        leftTrim = rightTrim = HevKrRefPtr<HevKrTopBody>();
+        gap.GetModifiedSurfaces(&left, &right);
+        int joinMode = 0, patchMade = 0;
+        maxCurvature = 0.0;
+        patchBody = gap.GetResults(&patch, &leftTrim, &rightTrim, &joinMode, &patchMade, &maxCurvature);
+        if (!patch || !patchBody || joinMode != 0 || patchMade == 0) continue;
+        gap.GetSupportIndices(&index1, &index2);
+        closedHere = true;
+    }
+    if (!closedHere) return false;
     if (left) lists.surfaces[size_t(ia)] = left;
     if (right) lists.surfaces[size_t(ib)] = right;
     // End boundaries at the strips' ends in the corner (the joint taken as

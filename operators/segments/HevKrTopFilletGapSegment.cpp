@@ -507,6 +507,34 @@ bool HevKrTopFilletGapSegment::ComputeAgainstEndFace() {
 }
 
 bool HevKrTopFilletGapSegment210::ComputeOverNeighbours(const HevKrFilletGapMeasures& in) {
+    // Curvature-continuous strips that roll round a rounded edge towards
+    // the gap end their sections there with their contacts nearly meeting
+    // on the support: a patch between those sections may miss the strips'
+    // curvature where one reaching farther back is found. A strip that took in a short piece rolled onto the
+    // second support at the gap is also one fit over its straight run and
+    // the piece, its cross derivatives at the gap's end following the
+    // piece's turn less closely than a strip of the piece alone. Where no
+    // patch between the strips' ends is found, the sections go back once:
+    // to where such pieces begin, on the straight runs (the patch spans the
+    // turn itself), and halfway along strips that roll on the support
+    // themselves. The surfaces and join mode of the first attempt are put
+    // back before the second.
+    const HevKrRefPtr<KrxNurbsDiPar> first = m_firstSurface, second = m_secondSurface;
+    const int firstModified = m_firstSurfaceModified, secondModified = m_secondSurfaceModified;
+    bool movable = false;
+    if (CloseOverNeighbours(in, false, &movable)) return true;
+    if (!movable || (m_firstContinuity < 2 && m_secondContinuity < 2)) return false;
+    m_firstSurface = first;
+    m_secondSurface = second;
+    m_firstSurfaceModified = firstModified;
+    m_secondSurfaceModified = secondModified;
+    m_joinMode = 0;
+    return CloseOverNeighbours(in, true, &movable);
+}
+
+bool HevKrTopFilletGapSegment210::CloseOverNeighbours(const HevKrFilletGapMeasures& in, bool sectionsBack,
+                                                      bool* movable) {
+    *movable = false;
     if (!m_firstSurface || !m_secondSurface || !m_support) return false;
     KrxNurbsDiPar* A = m_firstSurface.Get();
     KrxNurbsDiPar* B = m_secondSurface.Get();
@@ -640,6 +668,8 @@ bool HevKrTopFilletGapSegment210::ComputeOverNeighbours(const HevKrFilletGapMeas
     if (!onNext && rollingB) pieceB = pieceStart(m_secondSegment.Get(), true, B, farB);
     farA = std::clamp(farA, UA0, a.MaxU());
     farB = std::clamp(farB, b.MinU(), UB1);
+    const bool bothRollOwn = rollingA && rollingB && !absorbA && !absorbB && !onPrevious && !onNext;
+    *movable = pieceA || pieceB || bothRollOwn;
 
     // 7. Widening: where the chords across the gap leave the fillet surfaces
     // at a steep angle, the sections move into the neighbours.
@@ -721,10 +751,22 @@ bool HevKrTopFilletGapSegment210::ComputeOverNeighbours(const HevKrFilletGapMeas
         // A piece rolled in at the gap that is too short to part the
         // sections along it gives its whole length: the sections go to
         // where the strips leave the second support.
+        // Sent back, the sections go to the pieces' starts at once.
         for (const double share : {0.5, 1.0}) {
-            if (!(pieceA || pieceB) || runsOn(a, b, cross)) break;
+            if (!(pieceA || pieceB) || (runsOn(a, b, cross) && !sectionsBack)) break;
+            if (sectionsBack && share < 1.0) continue;
             if (pieceA) a.SetU(a.uv[0][0] - (a.uv[0][0] - farA) * share, a.uv[1][0] - (a.uv[1][0] - farA) * share);
             if (pieceB) b.SetU(b.uv[0][0] + (farB - b.uv[0][0]) * share, b.uv[1][0] + (farB - b.uv[1][0]) * share);
+            a.Evaluate();
+            b.Evaluate();
+            crossDistances(cross);
+            widenedForCurvature = true;
+        }
+        // Sent back, strips rolling on the support themselves give half
+        // their length to the patch.
+        if (sectionsBack && bothRollOwn && !(pieceA && pieceB)) {
+            if (!pieceA) a.SetU(a.uv[0][0] - (a.uv[0][0] - farA) * 0.5, a.uv[1][0] - (a.uv[1][0] - farA) * 0.5);
+            if (!pieceB) b.SetU(b.uv[0][0] + (farB - b.uv[0][0]) * 0.5, b.uv[1][0] + (farB - b.uv[1][0]) * 0.5);
             a.Evaluate();
             b.Evaluate();
             crossDistances(cross);

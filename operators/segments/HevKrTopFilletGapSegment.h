@@ -264,6 +264,12 @@ private:
     // no such patch meets the strips, the support and the edge within the
     // tolerances.
     bool ComputeRoundSharpEdge();
+    // The closing over neighbours with the sections where the strips meet
+    // the gap or, sent back, where the pieces they took in at the gap begin
+    // (short pieces rolled onto the second support, joined to them as mini
+    // segments) and halfway along strips that both roll on the support
+    // themselves. `movable` tells whether sending them back moves them.
+    bool CloseOverNeighbours(const HevKrFilletGapMeasures& measures, bool sectionsBack, bool* movable);
     // The rolling ball's patch round the sharp edge, handed to `store`;
     // false where the end sections are not arcs of one ball, the ball cannot
     // be followed, or its patch misses a strip or folds.

@@ -537,10 +537,15 @@ int HevKrTopFilletSegment310::BuildSurface(HevKrBaseUnknown* profileSolver, bool
             out.normals.insert(out.normals.end(), next.normals.begin(), next.normals.end());
             out.normalCurvatures.insert(out.normalCurvatures.end(), next.normalCurvatures.begin(),
                                         next.normalCurvatures.end());
+            // The next piece starts where this one ends: shifted onto this
+            // one's last value, its values never fall below it (a shift by
+            // the difference can land a rounding below it, and the fit's
+            // rows then run back on themselves there).
             auto appendShifted = [](std::vector<double>& to, const std::vector<double>& from) {
                 if (from.empty()) return;
                 const double shift = (to.empty() ? 0.0 : to.back()) - from.front();
-                for (double v : from) to.push_back(v + shift);
+                const double floor = to.empty() ? from.front() + shift : to.back();
+                for (double v : from) to.push_back(std::max(v + shift, floor));
             };
             appendShifted(out.parameters, next.parameters);
             appendShifted(out.firstTraceLengths, next.firstTraceLengths);

@@ -1802,7 +1802,8 @@ FeatureRun RunAsTheDialog(const Holder& first, const Holder& second, int sign1, 
 // Both runs at the approximation tolerance given, or both as the dialog
 // sets them up (at its tolerance 0.001); a built corner's seams within the
 // tolerance.
-void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst, double tolerance = 0.01, bool asTheDialog = false) {
+void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst, double tolerance = 0.01, bool asTheDialog = false,
+                                  bool closedFormAreas = false) {
     if (asTheDialog) tolerance = 0.001;
     SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
                                     << ", top " << k.rt << (sidesFirst ? ", the sides first" : "") << ", tolerance "
@@ -1892,6 +1893,20 @@ void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst, double tol
     EXPECT_LE(seams.gap, tolerance);
     EXPECT_LE(seams.angle, 0.5 * M_PI / 180.0);
     EXPECT_LE(seams.curvature, 0.1 / k.rt);
+    if (!closedFormAreas) return;
+    // At curvature continuity the straight strips' contacts lie 1.5 r from
+    // the edges: each side keeps its rectangle below the top's contact and
+    // beside the upright's, the top its rectangle less at most a sliver
+    // where the corner's contacts cut across the straight contacts' corner.
+    const double du = 1.5 * k.ru, dtop = 1.5 * k.rt;
+    const double sideX = (k.b - du) * (k.c - dtop), sideY = (k.a - du) * (k.c - dtop), top = (k.a - dtop) * (k.b - dtop);
+    const double onX = AreaWhere(f, [&](const gp_Pnt& p) { return std::fabs(p.X() - k.a) < 1e-6; });
+    const double onY = AreaWhere(f, [&](const gp_Pnt& p) { return std::fabs(p.Y() - k.b) < 1e-6; });
+    const double topArea = AreaWhere(f, [&](const gp_Pnt& p) { return std::fabs(p.Z() - k.c) < 1e-6; });
+    EXPECT_NEAR(onX, sideX, 1e-3 * sideX);
+    EXPECT_NEAR(onY, sideY, 1e-3 * sideY);
+    EXPECT_LE(topArea, top * (1.0 + 1e-6));
+    EXPECT_GE(topArea, top * (1.0 - 1e-3));
 }
 
 const NearPair kNearPairs[] = {{40, 40, 40, 3.5, 3, true}, {40, 40, 40, 4.5, 4, true}, {40, 40, 40, 5.5, 5, true},
@@ -2110,8 +2125,12 @@ bool TopMeetsASide(const TopoDS_Shape& shape, double a, double b, double c, gp_P
 // the hole between their ends was never closed; 2.05 / 2 on the uneven box
 // and 2.1 / 2 on the cube were refused at the support trims, the hole left
 // open where the strips' contacts ended a little more than the tolerance
-// apart. All are built now but 2.05 / 2 on the uneven box with the sides
-// first, which may still be refused (at the support trims).
+// apart. 2.05 / 2 on the uneven box with the sides first was refused at the
+// support trims: the strip along y = b, with the piece rolled onto the
+// upright fillet joined to it, had its piece's parameters shifted onto its
+// own last one a rounding below it, its fit's rows ran back there and the
+// fit failed: the strip was dropped and the supports could not be trimmed
+// along a fillet of one strip. All are built now.
 TEST_F(FilletBoxCornerFamily, ThreeEdgesWithTheUprightALittleWiderAreBothStripsOrRefused) {
     const double boxes[][3] = {{60, 45, 35}, {40, 40, 40}};
     const double pairs[][2] = {{2.05, 2}, {2.1, 2}, {3.05, 3}};
@@ -2143,8 +2162,7 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesWithTheUprightALittleWiderAreBothStripsO
                     std::string said;
                     for (const auto& m : messages) said += std::string(" ") + (m->GetId() != nullptr ? m->GetId() : "?");
                     SCOPED_TRACE(testing::Message() << "messages:" << said);
-                    const bool mayBeRefused = continuity == 2 && sidesFirst && a == 60 && ru == 2.05;
-                    EXPECT_TRUE(run.ran || mayBeRefused) << "a corner that closes was refused";
+                    EXPECT_TRUE(run.ran) << "a corner that closes was refused";
                     if (!run.ran) {
                         std::printf("box %g x %g x %g, upright %g, top %g, continuity %d%s: refused,%s\n", a, b, c, ru,
                                     rt, continuity, sidesFirst ? " (sides first)" : "", said.c_str());
@@ -2212,13 +2230,50 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesWithTheUprightALittleWiderAreBothStripsO
 // limits, every seam within 0.001, 0.5 degrees and a tenth of 1 / rt), or
 // refused naming a point of the corner with both supports as they were.
 TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithRadiiCloseTogetherAsTheDialogRunsThem) {
-    // 10.5 / 10 on the cube: the strips rolling round the upright, joined
-    // to the straight ones, leave a corner no patch closes at these
-    // settings (refused naming it; built with the rolling strips apart).
-    const NearPair pairs[] = {{40, 40, 40, 3.05, 3, true}, {40, 40, 40, 3.1, 3, true}, {40, 40, 40, 6.2, 6, true},
-                              {40, 40, 40, 8.3, 8, true},  {40, 40, 40, 10.5, 10},     {60, 45, 35, 3.05, 3, true},
+    const NearPair pairs[] = {{40, 40, 40, 3.05, 3, true}, {40, 40, 40, 3.1, 3, true},  {40, 40, 40, 6.2, 6, true},
+                              {40, 40, 40, 8.3, 8, true},  {40, 40, 40, 10.5, 10, true}, {60, 45, 35, 3.05, 3, true},
                               {60, 45, 35, 6.1, 6, true},  {60, 45, 35, 8.3, 8, true}};
     for (const NearPair& k : pairs) {
         for (const bool sidesFirst : {false, true}) ExpectNearPairBuiltOrRefused(k, sidesFirst, 0.001, true);
+    }
+}
+
+// Larger radii close together as the dialog runs them, where the pieces
+// rolled round the upright fillet (0.7 to 1 long) are joined to the
+// straight strips as mini segments: the strips' contacts meet on the top
+// at the straight contacts' corner, and the gap patch between the strips'
+// ends missed the strips (at 10.5 / 10 on the cube, "the corner is not
+// closed" naming (24.992, 24.992, 40.000), while the operator at a
+// segment tolerance of 0.1 built it). A strip fitted over its straight run
+// and the piece follows the piece's turn in its cross derivatives less
+// closely than a strip of the piece alone; the patch now spans the turn
+// from where the pieces begin. Each member one valid shell with its seams
+// within 0.001, 0.5 degrees and a tenth of 1 / rt, the sides the closed
+// forms and the top its rectangle less at most a thousandth.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithLargeRadiiCloseTogetherAsTheDialogRunsThemAreBuilt) {
+    const NearPair pairs[] = {{40, 40, 40, 10.5, 10, true}, {60, 45, 35, 10.5, 10, true}, {40, 40, 40, 9.5, 9, true},
+                              {60, 45, 35, 11, 10.5, true}, {40, 40, 40, 13, 12.5, true}, {60, 45, 35, 7.5, 7, true}};
+    for (const NearPair& k : pairs) {
+        for (const bool sidesFirst : {false, true}) ExpectNearPairBuiltOrRefused(k, sidesFirst, 0.001, true, true);
+    }
+}
+
+// Large radii a little farther apart as the dialog runs them: the strips
+// rolling round the upright fillet are their own segments, a little longer
+// than the dialog's segment tolerance of 1, their contacts nearly meeting
+// on the top. The gap took strips whose sections are shorter than that
+// tolerance whole into its patch, a patch in place of the strips that the
+// corner between them does not take (12.6 / 12 on both boxes, refused
+// naming the corner, though built at a segment tolerance of 0.1); kept,
+// the patch between their ends missed their curvature (10.6 / 10 on the
+// cube, 10.7 / 10 on the uneven box, refused naming the corner or, at the
+// feature's settings, the joint). The corner is closed with the strips
+// kept and, where that misses, with the sections halfway back along them.
+// Each member as above.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheRollingStripsJustLongerThanTheDialogsSegmentsAreBuilt) {
+    const NearPair pairs[] = {{40, 40, 40, 10.6, 10, true}, {60, 45, 35, 10.7, 10, true}, {40, 40, 40, 12.6, 12, true},
+                              {60, 45, 35, 12.6, 12, true}, {40, 40, 40, 9.7, 9, true},   {40, 40, 40, 14.6, 14, true}};
+    for (const NearPair& k : pairs) {
+        for (const bool sidesFirst : {false, true}) ExpectNearPairBuiltOrRefused(k, sidesFirst, 0.001, true, true);
     }
 }

@@ -17,7 +17,7 @@
 // curvature continuity the sections' contacts lie 1.5 r from the edges (as
 // on a straight edge): the sides (40 - 1.5 ru)(40 - 1.5 rt), the top
 // (40 - 1.5 rt)^2, every free edge on x, y or z = 0; with the upright a
-// little wider (3.05 / 3, 6.2 / 6, 8.3 / 8) the strips rolling round the
+// little wider (3.05 / 3, 6.2 / 6, 8.3 / 8, 10.5 / 10) the strips rolling round the
 // upright fillet take off the top and the sides less than a thousandth of
 // these. After an upright
 // fillet at tangent continuity (meeting the sides with a jump in
@@ -147,6 +147,10 @@ const CornerCase kCornerCases[] = {
     // trimmed", the corner not closed) or kept in two pieces.
     {"corner-close-3p05", 3.05, 3, 2, 2, false},         {"corner-close-6p2", 6.2, 6, 2, 2, false},
     {"corner-close-8p3", 8.3, 8, 2, 2, false},
+    // 10.5 / 10: the pieces rolled round the upright fillet, joined to the
+    // straight strips, left a corner no patch between the strips' ends
+    // closed; it was refused naming the corner.
+    {"corner-close-10p5", 10.5, 10, 2, 2, false},
 };
 
 QByteArray CornerMacro(const CornerCase& c)
