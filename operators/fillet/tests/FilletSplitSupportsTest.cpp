@@ -799,7 +799,12 @@ TEST_F(FilletSplitSupports, AFloorCutAcrossTheContactBesideThePostsSeamIsTheOneF
                 // Lines inside it by the tolerance to four times it.
                 {180.4, -0.1, -0.03, -1, 2, 1}, {300, 3, -0.04, -1, 2, 4}, {45, 1, -0.012, 1, 1, 1},
                 {4.2, -1, -0.04, 1, 1, 1},   {0, -0.3, -0.02, 1, 1, 4},    {180, -2.5, -0.02, -1, 2, 3},
-                {250, 4, -0.03, 1, 1, 4},    {333, -2, -0.015, 1, 1, 4}};
+                {250, 4, -0.03, 1, 1, 4},    {333, -2, -0.015, 1, 1, 4},
+                // The seam half a degree inside the lens from a crossing: the
+                // panel beyond holds the contact from the crossing to the
+                // seam and on, in a piece shorter than the position
+                // tolerance.
+                {45, -0.5, -0.03, 1, 1, 1}};
     for (const auto& row : rows) {
         const Holder post = PostOf({row.seam});
         const Reference one = ReferenceRun(post, row.r, row.continuity);
@@ -828,4 +833,5 @@ TEST_F(FilletSplitSupports, AFloorCutAcrossTheContactBesideThePostsSeamIsTheOneF
                                row.angle);
     }
 }
+
 
