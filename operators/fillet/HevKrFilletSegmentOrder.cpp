@@ -381,7 +381,12 @@ void HevKrTopFilletOperator310::OrderSegments(SegmentList& segments, int& closed
     const size_t n = chain.size();
     bool runClosing = n >= 3;
     if (n == 1) runClosing = chainLengthsLong(chain[0].Get());
-    if (n == 2) runClosing = chainLengthsLong(chain[0].Get()) && chainLengthsLong(chain[1].Get());
+    // Two pieces are tested for closing where one of them is long: a short
+    // piece beside a ring's seam (the stretch of the contact a panel beyond
+    // a line takes there) meets the long piece at both its ends. Only where
+    // both are short do all four ends lie so near each other that a closing
+    // joint tells nothing.
+    if (n == 2) runClosing = chainLengthsLong(chain[0].Get()) || chainLengthsLong(chain[1].Get());
     if (runClosing) {
         HevKrTopFilletSegment310* l = chain.back().Get();
         HevKrTopFilletSegment310* f = chain.front().Get();

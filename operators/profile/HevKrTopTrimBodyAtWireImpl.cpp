@@ -762,8 +762,15 @@ bool SortHoles(const std::vector<HoleSamples>& holes, const std::vector<ON_2dPoi
 
 // Where a closed cut lies against the face: 1 wholly on it (every curve's
 // ends and middle within the tolerance of the trimmed face), 0 wholly off it
-// (all farther than kOffFace), -1 partly. A point on the face's boundary
-// (a cut touching it from outside at a curve's end) tells neither.
+// (all farther than kOffFace, or beside the face beyond the tolerance), -1
+// partly. A point on the face's boundary (a cut touching it from outside at
+// a curve's end) tells neither. A point beside the face has its foot on the
+// face's boundary and lies off the face's normal there: a closed cut that
+// crosses no edge of the face and passes outside one by a little more than
+// the tolerance (a contact ring just beyond a panel's line, one of its
+// joints nearest the line) is off that face, not partly over it, so the
+// face is left whole instead of sending the cut to the host, whose cut
+// would pull the joint and the line together.
 int ClosedCutOnFace(const KrxWire& cut, HevKrTopFaceImpl* face, double tolerance, const KrxWire* boundary) {
     int on = 0, off = 0;
     for (int i = 0; i < cut.GetCurveCount(); ++i) {
@@ -777,6 +784,12 @@ int ClosedCutOnFace(const KrxWire& cut, HevKrTopFaceImpl* face, double tolerance
             if (d >= 0.0 && d <= tolerance) {
                 ++on;
             } else if (d < 0.0 || d > kOffFace) {
+                ++off;
+            } else if (boundary != nullptr && std::fabs(DistanceToWire(*boundary, p) - d) <= 1e-3 * d) {
+                Krx3DPoint foot = p;
+                Krx3DVector du, dv;
+                if (!(face->ClosestPointWithDerivatives(foot, du, dv) >= 0.0)) return -1;
+                if (!(LineAngle(du.Cross(dv), p - foot) >= kAngleTolerance)) return -1;
                 ++off;
             } else {
                 return -1;

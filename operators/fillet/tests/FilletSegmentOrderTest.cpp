@@ -194,3 +194,41 @@ TEST(FilletSegmentOrder, EmptyAndSingleInputs) {
     const double d = Rail(s, true, s.t0 + 0.1 * L).DistanceTo(Rail(s, true, s.t0 + 0.9 * L));
     EXPECT_NEAR(r.closing, d, 1e-7);
 }
+
+// A ring's trace (the fillet round a whole cylinder's foot) in two pieces,
+// one of them shorter than twice the position tolerance on a rail (a piece
+// of the contact a panel beyond a line takes beside the cylinder's seam):
+// the short piece's far end is the long piece's start on both rails, so the
+// chain closes, both joints good, whichever piece comes first, the short one
+// at either end of the trace. The same short piece beside a long piece that
+// runs only part of the way round leaves the chain open.
+TEST(FilletSegmentOrder, ARingOfALongAndAShortPieceCloses) {
+    fillet_pair::Pair s = fillet_pair::Ring(8.0, 1.0);
+    ASSERT_TRUE(s.ok);
+    const double L = s.t1 - s.t0;
+    struct Case {
+        double cut, from, to;  // the pieces [from, cut] and [cut, to] of the trace
+        bool closes;
+    };
+    for (const Case& c : {Case{0.99, 0.0, 1.0, true}, Case{0.01, 0.0, 1.0, true}, Case{0.995, 0.0, 1.0, true},
+                          Case{0.7, 0.1, 0.71, false}}) {
+        SCOPED_TRACE(testing::Message() << "cut at " << c.cut << " of [" << c.from << ", " << c.to << "]");
+        auto a = FilletSegmentOrderPiece(s, c.from, c.cut), b = FilletSegmentOrderPiece(s, c.cut, c.to);
+        auto op = FilletSegmentOrderMakeOperator();
+        const double tol = op->positionTolerance;
+        const auto& shorter = a->GetCenterLength(0) < b->GetCenterLength(0) ? a : b;
+        ASSERT_TRUE(shorter->GetChainFirstLength() < 2.0 * tol || shorter->GetChainSecondLength() < 2.0 * tol);
+        // Where the trace comes back to its start, on both rails.
+        const double gap = std::max(Rail(s, true, s.t0 + c.to * L).DistanceTo(Rail(s, true, s.t0 + c.from * L)),
+                                    Rail(s, false, s.t0 + c.to * L).DistanceTo(Rail(s, false, s.t0 + c.from * L)));
+        ASSERT_EQ(gap < 1e-6, c.closes) << gap;
+        for (const bool longFirst : {true, false}) {
+            SegmentList list = longFirst == (a == shorter) ? SegmentList{b, a} : SegmentList{a, b};
+            const Result r = Order(*op, list);
+            ASSERT_EQ(list.size(), 2u);
+            EXPECT_EQ(r.closed, c.closes ? 1 : 0);
+            ASSERT_EQ(r.codes.size(), c.closes ? 2u : 1u);
+            for (const int code : r.codes) EXPECT_GE(code, 0);
+        }
+    }
+}

@@ -782,7 +782,29 @@ TEST_F(FilletSplitSupports, AFloorCutAcrossTheContactBesideThePostsSeamIsTheOneF
                 {300, 1, -1e-3, 1, 2, 4},    {45, 1, 0.01, 1, 2, 2},       {90, 3, -1e-3, -1, 1, 3},
                 {211, 3, -0.01, -1, 2, 4},   {333, 3, -1e-3, 1, 1, 1},     {0, 3, -0.01, 1, 2, 4},
                 {333, -1, -0.1, 1, 1, 4},    {180, -1, -0.1, 1, 2, 1},     {90, -1, -0.1, 1, 2, 4},
-                {137, -0.1, -0.015, 1, 2, 2}, {250, 1, -0.012, -1, 1, 3},  {300, -1, -0.018, 1, 2, 4}};
+                {137, -0.1, -0.015, 1, 2, 2}, {250, 1, -0.012, -1, 1, 3},  {300, -1, -0.018, 1, 2, 4},
+                // Lines outside the contact by the tolerance to three times
+                // it, the touch 0.1 to 5 degrees from the seam: the contact's
+                // joint at the seam lies off the line by a little more than
+                // the tolerance (0.02 to 0.1), beside the panel beyond, which
+                // stays whole.
+                {45, 4, 0.01, 1, 1, 2},      {180, -3, 0.01, 1, 1, 2},     {211, 2.5, 0.01, 1, 1, 4},
+                {137, -5, 0.01, 1, 2, 1},    {359, -3, 0.01, 1, 2, 1},     {23, 5, 0.01, -1, 1, 1},
+                {300, -4, 0.012, 1, 2, 2},   {333, 3, 0.012, -1, 2, 3},    {0, -5, 0.012, 1, 1, 1},
+                {180, 4, 0.012, 1, 2, 2},    {250, -5, 0.015, -1, 1, 3},   {93.8, -3, 0.015, 1, 2, 4},
+                {137, 4, 0.015, 1, 1, 1},    {211, 5, 0.015, -1, 1, 4},    {359, 2, 0.02, 1, 1, 1},
+                {300, 0.3, 0.02, -1, 2, 4},  {45, -0.1, 0.02, 1, 1, 2},    {118.2, 0.5, 0.02, -1, 1, 1},
+                {90, 1.5, 0.02, 1, 2, 3},    {23.7, 1, 0.02, -1, 1, 2},    {333, -2, 0.02, -1, 1, 3},
+                {280.2, 2.5, 0.02, 1, 2, 1}, {137, 0.1, 0.03, 1, 2, 3},    {359, -0.1, 0.03, 1, 2, 4},
+                // Lines inside it by the tolerance to four times it.
+                {180.4, -0.1, -0.03, -1, 2, 1}, {300, 3, -0.04, -1, 2, 4}, {45, 1, -0.012, 1, 1, 1},
+                {4.2, -1, -0.04, 1, 1, 1},   {0, -0.3, -0.02, 1, 1, 4},    {180, -2.5, -0.02, -1, 2, 3},
+                {250, 4, -0.03, 1, 1, 4},    {333, -2, -0.015, 1, 1, 4},
+                // The seam half a degree inside the lens from a crossing: the
+                // panel beyond holds the contact from the crossing to the
+                // seam and on, in a piece shorter than the position
+                // tolerance.
+                {45, -0.5, -0.03, 1, 1, 1}};
     for (const auto& row : rows) {
         const Holder post = PostOf({row.seam});
         const Reference one = ReferenceRun(post, row.r, row.continuity);
@@ -811,3 +833,5 @@ TEST_F(FilletSplitSupports, AFloorCutAcrossTheContactBesideThePostsSeamIsTheOneF
                                row.angle);
     }
 }
+
+

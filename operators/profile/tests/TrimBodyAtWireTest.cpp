@@ -1308,3 +1308,70 @@ TEST_F(TrimBodyAtWire, ATiltedRingOnAClosedSphereZoneCutsAlongTheRingWhereverThe
         EXPECT_EQ(kept, 1);
     }
 }
+
+// The plate as two strips x in [0, 2] and [2, 4] joined into one body, and a
+// small closed triangle on the first strip whose corner nearest the line
+// the strips share lies g from it, the rest of it within 0.1 of that line
+// (the trim's tolerances 0.01 and 0.02, g from a little over the larger to
+// 0.08). The triangle crosses no edge: the first strip keeps the plate round
+// the triangle as its hole, the second strip is left whole beside it,
+// without the host's cut. No vertex of the result lies anywhere but at the
+// strips' corners and the triangle's (the corner nearest the line is not
+// pulled onto it, nor the line split beside it), each result is valid, and
+// the areas add up to the plate less the triangle.
+TEST_F(TrimBodyAtWire, AClosedCutJustBesideAFaceLeavesThatFaceWhole) {
+    std::vector<HevKrRefPtr<HevKrTopObject>> strips;
+    for (int k = 0; k < 2; ++k) {
+        strips.push_back(HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(
+            UtilityTest::Bilinear({2.0 * k, 0, 0}, {2.0 * k + 2.0, 0, 0}, {2.0 * k, 3, 0}, {2.0 * k + 2.0, 3, 0}))));
+    }
+    HevKrTopAssembleOperator assemble(strips, nullptr);
+    assemble.SetTolerances(0.01, 0.001);
+    ASSERT_TRUE(assemble.Execute());
+    HevKrRefPtr<HevKrTopObject> joined;
+    int count = 0;
+    assemble.GetResultInfo(joined, count);
+    ASSERT_EQ(count, 1);
+    HevKrRefPtr<HevKrTopBodyImpl> body = ImplOf(HevKrRefPtr<HevKrTopBody>(joined));
+    ASSERT_TRUE(body);
+    ASSERT_EQ(body->GetNumberOfFaces(), 2);
+    for (const double g : {0.025, 0.04, 0.06, 0.08}) {
+        SCOPED_TRACE(testing::Message() << "corner " << g << " from the line");
+        // Counter-clockwise seen from +z: side -1 keeps what lies outside.
+        const std::vector<Krx3DPoint> triangle = {{2.0 - g, 1.5, 0}, {1.91, 1.6, 0}, {1.91, 1.4, 0}, {2.0 - g, 1.5, 0}};
+        const double hole = 0.5 * 0.2 * (0.09 - g);
+        HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::PolylineBody(triangle));
+        const int trims = zh::CallCount(zh::HostOp::BrepTrim);
+        HevKrTopTrimBodyAtWireImpl op(body.Get(), wire.Get(), nullptr, false, false);
+        op.SetSide(-1);
+        op.SetTolerances(0.01, 0.02);
+        std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+        ASSERT_FALSE(pieces.empty());
+        EXPECT_EQ(zh::CallCount(zh::HostOp::BrepTrim), trims);
+        double area = 0.0, farthest = 0.0;
+        int faces = 0;
+        bool whole = false;
+        for (const auto& piece : pieces) {
+            area += Area(piece);
+            faces += piece->GetNumberOfFaces();
+            whole = whole || Contains(piece, Krx3DPoint(3.0, 1.5, 0));
+            GeometryRef<ON_Brep> brep = piece->GetBrep();
+            ASSERT_TRUE(brep);
+            ON_TextLog log;
+            EXPECT_TRUE(brep->IsValid(&log)) << log.Text();
+            for (int vi = 0; vi < brep->m_V.Count(); ++vi) {
+                const ON_3dPoint p = brep->m_V[vi].point;
+                double nearest = HUGE_VAL;
+                for (const Krx3DPoint& c : triangle) nearest = std::min(nearest, std::hypot(p.x - c[0], p.y - c[1]));
+                for (const double x : {0.0, 2.0, 4.0}) {
+                    for (const double y : {0.0, 3.0}) nearest = std::min(nearest, std::hypot(p.x - x, p.y - y));
+                }
+                farthest = std::max(farthest, nearest + std::fabs(p.z));
+            }
+        }
+        EXPECT_EQ(faces, 2);
+        EXPECT_TRUE(whole);
+        EXPECT_LT(farthest, 1e-9);
+        EXPECT_NEAR(area, 12.0 - hole, 1e-6);
+    }
+}
