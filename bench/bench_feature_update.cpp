@@ -178,6 +178,30 @@
 // of the 10,000 run against 2 % of the 1,000 one), the allocator's fresh
 // memory (page faults 3.4 % against 1.0 %), the end of the undo record
 // (5.5 % against 2.9 %).
+// The stored parameter sets share the list's items, but the hand-over made
+// a follower of its own for every list holding a replaced item: on the
+// chain one more reference, item and body per feature, made and kept (146
+// allocations a feature inside the change, peak 80.5 MB at 10,000). The
+// follower of an item for a record is now made once per feature and taken
+// by every list holding the item, and the question whether a feature is
+// ready notes its visits by list position instead of in a hashed set per
+// question: 129 allocations a feature, peak 76.3 MB. Six rounds alternating
+// on core 7 (a machine loaded to 25-35), medians, ms at 1,000 / 10,000
+// features, before against after: chain 7.09 / 97.7 against 6.66 / 94.3
+// (13.8x against 14.2x), fan 5.17 / 87.9 against 5.00 / 82.9 (17.0x against
+// 16.6x), lattice 7.12 / 100.4 against 6.29 / 93.0 (14.1x against 14.8x),
+// chain middle 3.52 / 48.7 against 3.30 / 46.7, lattice middle 3.70 / 53.5
+// against 3.37 / 51.0: both sizes 3-12 % faster, the growth as it was. The
+// profile's shares are the same at 1,000 and at 10,000 function by function
+// (rebuild 42 %, hand-over 43 % with the marking below it, the end of the
+// record 6-8 %) but for the allocator (7 % against 11 %) and page faults:
+// what grows is the cost of every cold access, not one pass. Of the peak at
+// 10,000, about 3 KB a feature is the tree and 4.5 KB what the change adds
+// and holds to its end (undo actions and the replaced objects 0.8 KB, the
+// relations' tables widened to the new serial numbers 0.5 KB, the status
+// records made anew per change 0.4 KB, the stored set's copy of the list
+// 0.45 KB). Huge pages for the heap (glibc.malloc.hugetlb=1) measured
+// mixed (lattice and fan 5-15 % faster at 10,000, the chain slower).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"
