@@ -178,6 +178,37 @@
 // of the 10,000 run against 2 % of the 1,000 one), the allocator's fresh
 // memory (page faults 3.4 % against 1.0 %), the end of the undo record
 // (5.5 % against 2.9 %).
+// The stored parameter sets share the list's items, but the hand-over made
+// a follower of its own for every list holding a replaced item: on the
+// chain one more reference, item and body per feature, made and kept (146
+// allocations a feature inside the change, peak 80.5 MB at 10,000). The
+// follower of an item for a record is now made once per feature and taken
+// by every list holding the item, and the question whether a feature is
+// ready notes its visits by list position instead of in a hashed set per
+// question: 129 allocations a feature, peak 76.3 MB. Six rounds alternating
+// on core 7 (a machine loaded to 25-35), medians, ms at 1,000 / 10,000
+// features, before against after: chain 7.09 / 97.7 against 6.66 / 94.3
+// (13.8x against 14.2x), fan 5.17 / 87.9 against 5.00 / 82.9 (17.0x against
+// 16.6x), lattice 7.12 / 100.4 against 6.29 / 93.0 (14.1x against 14.8x),
+// chain middle 3.52 / 48.7 against 3.30 / 46.7, lattice middle 3.70 / 53.5
+// against 3.37 / 51.0: both sizes 3-12 % faster, the growth as it was. The
+// profile's shares are the same at 1,000 and at 10,000 function by function
+// (rebuild 42 %, hand-over 43 % with the marking below it, the end of the
+// record 6-8 %) but for the allocator (7 % against 11 %) and page faults:
+// what grows is the cost of every cold access, not one pass. Of the peak at
+// 10,000, about 3 KB a feature is the tree and 4.5 KB what the change adds
+// and holds to its end (undo actions and the replaced objects 0.8 KB, the
+// relations' tables widened to the new serial numbers 0.5 KB, the status
+// records made anew per change 0.4 KB, the stored set's copy of the list
+// 0.45 KB). Huge pages for the heap (glibc.malloc.hugetlb=1) measured
+// mixed (lattice and fan 5-15 % faster at 10,000, the chain slower).
+// The chain changed twelve times at the root (the twelfth timed): each
+// rebuild stores a parameter set, so that the twelfth hand-over reaches
+// twelve sets a feature. With a follower of its own per set (before the
+// sharing above) against one shared, three rounds alternating on core 7:
+// 17.3-32.3 / 341-349 ms against 9.1-9.5 / 223-234 ms at 1,000 / 10,000.
+// The twelfth change still costs 2.5 times the first at 10,000 (1.1 times
+// at 1,000): the walk of every stored set's list, cold, per feature.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"
@@ -315,12 +346,16 @@ const CRhinoObject* BuildTree(CRhinoDoc* doc, int count, Shape shape) {
 
 // The system replaces the root's input; the automatic update marks and
 // rebuilds the tree. Answers false when something was left unbuilt.
-bool ChangeRoot(CRhinoDoc* doc, const CRhinoObject* x) {
+// The root's new input object is given in `replaced` when asked for.
+bool ChangeRoot(CRhinoDoc* doc, const CRhinoObject* x, const CRhinoObject** replaced = nullptr) {
     CRhinoObject* y = AddSegment(doc, -1);
     HevKrRefPtr<HevKrTopObject> body = Ref(y)->GetTopObject();
     HevKrRefPtr<HevKrFeatureInfo> cell = Ref(x);
     if (!body || !HevKrPartDocument::GetCurrent()->SaveResult(body.Get(), cell, 0, HevKrWString(u"Move"))) {
         return false;
+    }
+    if (replaced != nullptr) {
+        *replaced = cell ? cell->GetObject() : nullptr;
     }
     return !Manager().HasPendingFeatures(-1);
 }
@@ -396,6 +431,38 @@ void RunTreeUpdate(benchmark::State& state, Shape shape, bool middle = false) {
         state.counters["relations"] = made;
     }
 }
+
+// The same chain changed at the root again and again, as a designer moves
+// an input several times: the time of the twelfth change. Every rebuild
+// stores a parameter set, so that each feature holds one set more per
+// change and the hand-over reaches all of them.
+void BM_ChainRepeatedUpdate(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    constexpr int kEarlier = 11;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CRhinoDoc* doc = FreshDocument();
+        const CRhinoObject* x = BuildTree(doc, count, Shape::chain);
+        Manager().FindFeature(Ref(x).Get());
+        bool done = true;
+        for (int k = 0; k < kEarlier && done; ++k) {
+            done = ChangeRoot(doc, x, &x) && x != nullptr;
+        }
+        BuildLog().clear();
+        state.ResumeTiming();
+        done = done && ChangeRoot(doc, x);
+        state.PauseTiming();
+        const double rebuilt = static_cast<double>(BuildLog().size());
+        EndDocument();
+        state.ResumeTiming();
+        if (!done) {
+            state.SkipWithError("features left unbuilt");
+            break;
+        }
+        state.counters["rebuilt"] = rebuilt;
+    }
+}
+BENCHMARK(BM_ChainRepeatedUpdate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ChainUpdate(benchmark::State& state) { RunTreeUpdate(state, Shape::chain); }
 BENCHMARK(BM_ChainUpdate)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -491,6 +558,15 @@ public:
         for (const char* shape : {"Chain", "Fan", "Lattice"}) {
             PerFeature(shape);
         }
+        // The twelfth change of the same chain against its first.
+        Row("chain, 1,000 features: twelfth change", "BM_ChainRepeatedUpdate/1000/iterations:3", -1.0);
+        Row("chain, 10,000 features: twelfth change", "BM_ChainRepeatedUpdate/10000/iterations:3", -1.0);
+        Growth("twelfth change growth 1,000 -> 10,000", "BM_ChainRepeatedUpdate/1000/iterations:3",
+               "BM_ChainRepeatedUpdate/10000/iterations:3");
+        Ratio("chain, 1,000: twelfth change / first", "BM_ChainRepeatedUpdate/1000/iterations:3",
+              "BM_ChainUpdate/1000/iterations:3");
+        Ratio("chain, 10,000: twelfth change / first", "BM_ChainRepeatedUpdate/10000/iterations:3",
+              "BM_ChainUpdate/10000/iterations:3");
         // The middle changes rebuild the features after the middle one.
         for (const char* shape : {"ChainMiddle", "LatticeMiddle"}) {
             PerRebuilt(shape);
@@ -559,6 +635,18 @@ private:
         const double ratio = *b / *a;
         std::printf("%-48s %6.2f %6.2f  growth %.1fx %s\n", label, *a * 1000.0 / 500.0, *b * 1000.0 / 5000.0, ratio,
                     ratio <= 12.0 ? "met" : "NOT met");
+    }
+
+    // One time over another, without a goal.
+    void Ratio(const char* label, const char* run, const char* base) const {
+        const double* a = TimeOf(run);
+        const double* b = TimeOf(base);
+        std::printf("%-48s ", label);
+        if (a == nullptr || b == nullptr || *b <= 0.0) {
+            std::printf("%12s %10s\n", "-", "-");
+            return;
+        }
+        std::printf("%11.2fx %10s\n", *a / *b, "-");
     }
 
     // The ratio of the two times against 10 (linear) and 13.3 (n log n).

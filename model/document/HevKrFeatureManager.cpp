@@ -1470,6 +1470,19 @@ void HevKrFeatureManager::PublishStatusChanged(HevKrFeatureDefinition* definitio
 bool HevKrFeatureManager::IsReadyForUpdate(HevKrFeatureDefinition* definition) const {
     RelationScope scope(*this);
     Visited visited;
+    struct Owner {
+        const Visited*& owner;
+        bool taken;
+        ~Owner() {
+            if (taken) {
+                owner = nullptr;
+            }
+        }
+    } owner{m_readyVisitsOwner, m_readyVisitsOwner == nullptr};
+    if (owner.taken) {
+        m_readyVisitsOwner = &visited;
+        ++m_readyWalk;
+    }
     return IsReadyForUpdate(definition, visited);
 }
 
@@ -1488,7 +1501,19 @@ bool HevKrFeatureManager::IsReadyForUpdate(HevKrFeatureDefinition* definition, V
                 return known.ready;
             }
         }
-        if (!Visit(visited, definition)) {
+        // Met again on the walk: its first visit answered ready, or the walk
+        // would have ended there.
+        if (&visited == m_readyVisitsOwner && position != kNoPosition) {
+            if (m_readyVisits.size() <= position) {
+                m_readyVisits.resize(std::max(m_definitions.size(), position + 1));
+            }
+            MarkVisit& visit = m_readyVisits[position];
+            if (visit.walk == m_readyWalk && visit.definition == definition) {
+                return true;
+            }
+            visit.walk = m_readyWalk;
+            visit.definition = definition;
+        } else if (!Visit(visited, definition)) {
             return true;
         }
         bool ready = true;

@@ -817,6 +817,12 @@ private:
     std::vector<MarkVisit> m_markVisits;
     std::uint64_t m_markWalk = 0;
     const Visited* m_markVisitsOwner = nullptr;
+    // The same for an outermost walk asking whether a definition is ready,
+    // while the tree holds no cycle (asked per feature whose status changes;
+    // a hashed set per question allocated its nodes each time).
+    mutable std::vector<MarkVisit> m_readyVisits;
+    mutable std::uint64_t m_readyWalk = 0;
+    mutable const Visited* m_readyVisitsOwner = nullptr;
 
     // Working lists of an update kept between uses: on a large tree they
     // outgrow the allocator's small blocks, and a fresh one per question

@@ -154,6 +154,22 @@ class HevKrBuildOperator : public HevKrEventSubscriber {
                                            HevKrModificationList* applied);
     // The same over the operator's own list.
     virtual bool ApplyModificationInfoToInputs(const HevKrModificationList& records, HevKrModificationList* applied);
+    // While one is alive (on this thread), an item that follows a replaced
+    // object is made once per item and record: every other list holding the
+    // same item (a stored parameter set shares the live list's items) takes
+    // the same follower instead of a copy of its own, as a copy of the list
+    // made after the hand-over would. Scopes nest; the outermost one keeps
+    // the followers.
+    class SharedFollowScope {
+    public:
+        SharedFollowScope();
+        ~SharedFollowScope();
+        SharedFollowScope(const SharedFollowScope&) = delete;
+        SharedFollowScope& operator=(const SharedFollowScope&) = delete;
+
+    private:
+        bool m_owner;
+    };
     // Appends the references of the input not yet in out (each object once).
     virtual void CollectInputInfos(const HevKrFeatureInput* input, InfoList& out) const;
     // The references of the inputs of the list (nested lists, not arrays);

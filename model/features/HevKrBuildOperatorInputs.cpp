@@ -27,6 +27,33 @@ namespace {
 // Distance below which a point lies on an input's topology.
 constexpr double kOnTopologyTolerance = 1e-8;
 
+// The followers made while a SharedFollowScope is alive: the item followed
+// (held, so that its address names it for the scope's whole life), the
+// record's old and new objects, and the item made for them.
+struct Followed {
+    HevKrRefPtr<HevKrBRepAccess> item;
+    const HevKrFeatureInfo* oldInfo;
+    const HevKrFeatureInfo* newInfo;
+    HevKrRefPtr<HevKrBRepAccess> follower;
+};
+
+thread_local std::vector<Followed>* t_followed = nullptr;
+// Kept between scopes, so that a hand-over allocates no list of its own.
+thread_local std::vector<Followed> t_followedStore;
+
+HevKrRefPtr<HevKrBRepAccess> FindFollower(const HevKrBRepAccess* item, const HevKrFeatureInfo* oldInfo,
+                                          const HevKrFeatureInfo* newInfo) {
+    if (t_followed == nullptr) {
+        return nullptr;
+    }
+    for (const Followed& entry : *t_followed) {
+        if (entry.item.Get() == item && entry.oldInfo == oldInfo && entry.newInfo == newInfo) {
+            return entry.follower;
+        }
+    }
+    return nullptr;
+}
+
 bool Matches(const HevKrFeatureInfo* a, const HevKrFeatureInfo* b) {
     return a != nullptr && b != nullptr && (a == b || a->IsSameObject(b));
 }
@@ -225,6 +252,15 @@ bool HevKrBuildOperator::ApplyModificationInfo(HevKrFeatureInput* input, const H
                 if (!item || !ItemMatchesRecord(item->GetFeatureInfo(), oldInfo)) {
                     continue;
                 }
+                followed = true;
+                answer = true;
+                if (applied != nullptr) {
+                    applied->push_back(record);
+                }
+                if (HevKrRefPtr<HevKrBRepAccess> made = FindFollower(item.Get(), oldInfo, newInfo.Get())) {
+                    item = made;
+                    continue;
+                }
                 // The item keeps its component: a face of the old object
                 // becomes the same face of the new one.
                 auto follow = HevKrMakeRef<HevKrFeatureInfo>(*newInfo);
@@ -239,12 +275,10 @@ bool HevKrBuildOperator::ApplyModificationInfo(HevKrFeatureInput* input, const H
                 }
                 copy->SetFeatureInfoKeepReplacement(follow.Get());
                 copy->RestoreBRep();
-                item = copy;
-                followed = true;
-                answer = true;
-                if (applied != nullptr) {
-                    applied->push_back(record);
+                if (t_followed != nullptr) {
+                    t_followed->push_back(Followed{item, oldInfo, newInfo.Get(), copy});
                 }
+                item = copy;
             }
             if (followed) {
                 input->RemoveAllBRepAccesses();
@@ -275,6 +309,20 @@ bool HevKrBuildOperator::ApplyModificationInfo(HevKrFeatureInput* input, const H
         }
     }
     return answer;
+}
+
+HevKrBuildOperator::SharedFollowScope::SharedFollowScope() : m_owner(t_followed == nullptr) {
+    if (m_owner) {
+        t_followed = &t_followedStore;
+    }
+}
+
+HevKrBuildOperator::SharedFollowScope::~SharedFollowScope() {
+    if (m_owner) {
+        t_followed = nullptr;
+        // The held items go now, not at the next hand-over.
+        t_followedStore.clear();
+    }
 }
 
 bool HevKrBuildOperator::ApplyListModificationInfo(HevKrParList* list, const HevKrModificationList& records,

@@ -238,6 +238,17 @@ bool HevKrFeatureDefinition::ApplyModifications(const HevKrModificationList& rec
     if (!m_operator) {
         return false;
     }
+    const bool changed = ApplyModificationsToLists(records);
+    if (changed) {
+        SetStatus(1);
+    }
+    return changed;
+}
+
+bool HevKrFeatureDefinition::ApplyModificationsToLists(const HevKrModificationList& records) {
+    // The stored sets share the list's items: each takes the follower the
+    // list's own item got, not a copy of its own.
+    const HevKrBuildOperator::SharedFollowScope shared;
     const bool changed = m_operator->ApplyModificationInfoToInputs(records, nullptr);
     // The stored parameter sets name the inputs too: an undo that brings
     // back an older result must find them as they are now, not as the
@@ -258,9 +269,6 @@ bool HevKrFeatureDefinition::ApplyModifications(const HevKrModificationList& rec
         m_parameterSets.ForEachList([this, &replaced](HevKrParList& list) {
             m_operator->ApplyListModificationInfo(&list, replaced, nullptr);
         });
-    }
-    if (changed) {
-        SetStatus(1);
     }
     return changed;
 }

@@ -187,6 +187,9 @@ class HevKrFeatureDefinition : public HevKrEventSubscriber {
     void SetListSlot(std::size_t slot) const { m_listSlot = slot; }
 
 private:
+    // The records applied to the operator's list and the stored parameter
+    // sets; true when the operator's list changed.
+    bool ApplyModificationsToLists(const HevKrModificationList& records);
     // The objects of the inputs standing directly in the list whose
     // hide-input flag is set (their hidden-object lists).
     InfoList CollectHiddenObjects() const;

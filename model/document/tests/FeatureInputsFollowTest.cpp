@@ -8,12 +8,15 @@
 // the feature up to date with the result it brings back.
 #include "model/document/tests/FeatureTreeSupport.h"
 
+#include "framework/HevKrGlobalOptions.h"
+#include "framework/HevKrParUIValue.h"
 #include "model/document/HevKrMessageFile.h"
 #include "model/features/HevKrPartDocument.h"
 #include "platform/host/document/rhinoSdkApp.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -450,3 +453,199 @@ TEST(FeatureInputRemovalMessages, EveryKeyHasItsTextInBothLanguages) {
 }
 
 }  // namespace
+
+// Trees of features over segments (a chain, each over the result before; a
+// fan over the root's result; a lattice, each over the results of the two
+// before), changed at the root's input and then at the result in the
+// middle, the updates run, undone and redone. After each step every input
+// and every stored parameter set names the objects the tree's own shape
+// gives (the root's current input, the current results of the features it
+// is over); an item a stored set shared with the feature's list before a
+// hand-over is shared after it, with its body found; each update rebuilds
+// exactly the features below the change; an undo brings back every result
+// and a redo the results of the update.
+TEST_F(FeatureInputsFollow, HandedOverItemsStaySharedWithTheStoredSetsAndNameTheTreesObjects) {
+    // Every pass until nothing is left, as a large tree is updated.
+    const HevKrRefPtr<HevKrParUIValue> updateAll =
+        HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"UpdateAll"));
+    ASSERT_TRUE(updateAll);
+    const bool updateAllBefore = updateAll->GetBool();
+    updateAll->SetBool(true);
+    struct Restore {
+        const HevKrRefPtr<HevKrParUIValue>& option;
+        bool value;
+        ~Restore() { option->SetBool(value); }
+    } restore{updateAll, updateAllBefore};
+    enum class Shape { chain, fan, lattice };
+    for (const Shape shape : {Shape::chain, Shape::fan, Shape::lattice}) {
+        for (const int count : {5, 8}) {
+            SCOPED_TRACE(testing::Message() << "shape " << static_cast<int>(shape) << ", " << count << " features");
+            Manager().SetAutomaticUpdate(true);
+            CRhinoObject* x = AddSegment(0);
+            std::vector<HevKrRefPtr<HevKrFeatureDefinition>> tree;
+            // The features' positions each one is over (-1: the root's input).
+            std::vector<std::vector<int>> over;
+            for (int i = 0; i < count; ++i) {
+                std::vector<int> parents;
+                if (i == 0) {
+                    parents = {-1};
+                } else if (shape == Shape::fan) {
+                    parents = {0};
+                } else if (shape == Shape::lattice && i >= 2) {
+                    parents = {i - 1, i - 2};
+                } else {
+                    parents = {i - 1};
+                }
+                auto op = HevKrMakeRef<FeatureTreeTest::CopyOperator>("f" + std::to_string(i));
+                for (int parent : parents) {
+                    auto item = HevKrMakeRef<HevKrBRepAccess>();
+                    item->SetFeatureInfo(
+                        Ref(parent < 0 ? x : Live(tree[static_cast<std::size_t>(parent)])).Get());
+                    ASSERT_TRUE(op->input->AddBRepAccess(item.Get()));
+                }
+                auto definition = HevKrMakeRef<HevKrFeatureDefinition>();
+                definition->Init(op, Ref(AddSegment(1.0 + i)), HevKrWString(), HevKrWString(u"Copy"));
+                ASSERT_TRUE(Manager().AddFeature(definition.Get()));
+                definition->SetCreationSerial(definition->GetResult().Get());
+                FeatureTreeTest::FinishAsCommand(*definition);
+                tree.push_back(definition);
+                over.push_back(parents);
+            }
+            const CRhinoObject* root = x;
+            // What the tree's shape says each feature's input names.
+            const auto expectedInputs = [&](std::size_t i) {
+                std::vector<const CRhinoObject*> objects;
+                for (int parent : over[i]) {
+                    objects.push_back(parent < 0 ? root : Live(tree[static_cast<std::size_t>(parent)]));
+                }
+                return objects;
+            };
+            // Every stored item whose item the list also holds, by position.
+            const auto sharedItems = [&](std::size_t i) {
+                std::vector<std::pair<std::size_t, std::size_t>> shared;
+                std::vector<const CRhinoObject*> objects;
+                std::vector<const HevKrBRepAccess*> live;
+                ItemsOf(tree[i]->GetParameterList(), objects, live);
+                const auto& sets = tree[i]->GetParameterSets().GetSets();
+                for (std::size_t s = 0; s < sets.size(); ++s) {
+                    std::vector<const CRhinoObject*> storedObjects;
+                    std::vector<const HevKrBRepAccess*> stored;
+                    ItemsOf(sets[s].list.Get(), storedObjects, stored);
+                    for (std::size_t k = 0; k < stored.size() && k < live.size(); ++k) {
+                        if (stored[k] == live[k]) {
+                            shared.emplace_back(s, k);
+                        }
+                    }
+                }
+                return shared;
+            };
+            const auto check = [&](const char* step,
+                                   const std::vector<std::vector<std::pair<std::size_t, std::size_t>>>& sharedBefore) {
+                SCOPED_TRACE(step);
+                for (std::size_t i = 0; i < tree.size(); ++i) {
+                    SCOPED_TRACE(testing::Message() << "feature " << i);
+                    EXPECT_EQ(tree[i]->GetStatus(), 0);
+                    ASSERT_NE(Live(tree[i]), nullptr);
+                    const std::vector<const CRhinoObject*> expected = expectedInputs(i);
+                    std::vector<const CRhinoObject*> objects;
+                    std::vector<const HevKrBRepAccess*> live;
+                    ItemsOf(tree[i]->GetParameterList(), objects, live);
+                    EXPECT_EQ(objects, expected);
+                    const auto& sets = tree[i]->GetParameterSets().GetSets();
+                    ASSERT_FALSE(sets.empty());
+                    for (std::size_t s = 0; s < sets.size(); ++s) {
+                        std::vector<const CRhinoObject*> storedObjects;
+                        std::vector<const HevKrBRepAccess*> stored;
+                        ItemsOf(sets[s].list.Get(), storedObjects, stored);
+                        EXPECT_EQ(storedObjects, expected) << "stored set " << s;
+                    }
+                    for (const auto& [s, k] : sharedBefore[i]) {
+                        std::vector<const CRhinoObject*> storedObjects;
+                        std::vector<const HevKrBRepAccess*> stored;
+                        ItemsOf(sets[s].list.Get(), storedObjects, stored);
+                        ASSERT_LT(k, stored.size());
+                        ASSERT_LT(k, live.size());
+                        EXPECT_EQ(stored[k], live[k]) << "stored set " << s << ", item " << k;
+                        HevKrRefPtr<HevKrTopObject> body;
+                        HevKrRefPtr<HevKrTopCell> cell;
+                        stored[k]->GetTopObjects(body, cell);
+                        EXPECT_TRUE(body) << "stored set " << s << ", item " << k;
+                    }
+                }
+            };
+            const auto allShared = [&] {
+                std::vector<std::vector<std::pair<std::size_t, std::size_t>>> shared;
+                for (std::size_t i = 0; i < tree.size(); ++i) {
+                    shared.push_back(sharedItems(i));
+                }
+                return shared;
+            };
+            const auto results = [&] {
+                std::vector<const CRhinoObject*> objects;
+                for (const auto& definition : tree) {
+                    objects.push_back(Live(definition));
+                }
+                return objects;
+            };
+            // How many features lie below the position (-1: the root's
+            // input), by the test's own walk of the shape.
+            const auto below = [&](int start) {
+                std::vector<bool> reached(tree.size(), false);
+                for (std::size_t i = 0; i < tree.size(); ++i) {
+                    for (int parent : over[i]) {
+                        reached[i] = reached[i] || parent == start ||
+                                     (parent >= 0 && reached[static_cast<std::size_t>(parent)]);
+                    }
+                }
+                return static_cast<std::size_t>(std::count(reached.begin(), reached.end(), true));
+            };
+            check("as made", allShared());
+            ASSERT_FALSE(allShared().front().empty());
+
+            // The root's input replaced by the host: the whole tree follows.
+            std::vector<const CRhinoObject*> before = results();
+            auto shared = allShared();
+            FeatureTreeTest::BuildLog().clear();
+            CRhinoObject* moved = ReplaceByHost(x, ON_LineCurve(ON_3dPoint(-1, 0, 0), ON_3dPoint(-1, 1, 0)));
+            ASSERT_NE(moved, nullptr);
+            zh::App::RunIdle();
+            root = moved;
+            EXPECT_EQ(FeatureTreeTest::BuildLog().size(), below(-1));
+            check("root changed", shared);
+            std::vector<const CRhinoObject*> after = results();
+
+            // The result in the middle replaced as a command saving over it
+            // would: the features below it follow.
+            const std::size_t middle = tree.size() / 2;
+            shared = allShared();
+            FeatureTreeTest::BuildLog().clear();
+            CRhinoObject* y = AddSegment(-2);
+            HevKrRefPtr<HevKrFeatureInfo> cell = Ref(Live(tree[middle]));
+            ASSERT_TRUE(HevKrPartDocument::GetCurrent()->SaveResult(Ref(y)->GetTopObject().Get(), cell, 0,
+                                                                    HevKrWString(u"Move")));
+            zh::App::RunIdle();
+            EXPECT_EQ(FeatureTreeTest::BuildLog().size(), below(static_cast<int>(middle)));
+            check("middle changed", shared);
+
+            // The middle change undone and redone, then the root's.
+            const std::vector<const CRhinoObject*> afterMiddle = results();
+            ASSERT_TRUE(Doc()->Undo());
+            EXPECT_EQ(results(), after);
+            ASSERT_TRUE(Doc()->Redo());
+            EXPECT_EQ(results(), afterMiddle);
+            ASSERT_TRUE(Doc()->Undo());
+            ASSERT_TRUE(Doc()->Undo());
+            EXPECT_EQ(results(), before);
+            root = x;
+            check("both undone", allShared());
+            ASSERT_TRUE(Doc()->Redo());
+            root = moved;
+            EXPECT_EQ(results(), after);
+            check("root change redone", allShared());
+
+            for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+                ASSERT_TRUE(Manager().RemoveFeature(it->Get(), false, false));
+            }
+        }
+    }
+}

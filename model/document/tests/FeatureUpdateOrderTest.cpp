@@ -445,4 +445,78 @@ TEST_F(FeatureGraphUpdate, ChangeRebuildsExactlyWhatIsDownstreamInAnOrderRespect
     }
 }
 
+// Graphs whose features stand over several earlier ones (diamonds, a
+// lattice, random graphs), changed at one base and updated one pass at a
+// time: after the change and after every pass, a waiting feature is "next"
+// exactly when none of the features it is over, directly or further up,
+// waits too (a walk of the test's own over the graph), on its result's
+// status and in the manager's answer; the passes end with nothing left.
+TEST_F(FeatureGraphUpdate, UpdatesInStepsKeepTheUpstreamStatesOfGraphs) {
+    std::vector<std::vector<int>> lattice(30);
+    for (int i = 1; i < 30; ++i) {
+        lattice[i] = i >= 2 ? std::vector<int>{i - 1, i - 2} : std::vector<int>{i - 1};
+    }
+    struct Case {
+        const char* name;
+        std::vector<std::vector<int>> parents;
+        int changed;
+    };
+    const std::vector<Case> cases = {
+        {"diamonds", DiamondGraph(6), 0},
+        {"lattice", lattice, 0},
+        {"lattice", lattice, 11},
+        {"random graph", RandomGraph(50, 8), 0},
+        {"random graph", RandomGraph(50, 9), 3},
+    };
+    unsigned seed = 21;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", change at " + std::to_string(c.changed));
+        Build(c.parents, seed++);
+        {
+            UpdateAllScope updateAll(false);
+            ChangeBase(c.changed);
+        }
+        const auto expectStates = [&](int step) {
+            SCOPED_TRACE(testing::Message() << "step " << step);
+            for (std::size_t i = 0; i < parents.size(); ++i) {
+                const int status = definitions[i]->GetStatus();
+                ASSERT_TRUE(status == 0 || status == 1) << Label(static_cast<int>(i));
+                if (status != 1) {
+                    continue;
+                }
+                std::vector<bool> seen(parents.size(), false);
+                std::vector<int> open(parents[i].begin(), parents[i].end());
+                bool ancestorWaits = false;
+                while (!open.empty()) {
+                    const int p = open.back();
+                    open.pop_back();
+                    if (seen[static_cast<std::size_t>(p)]) {
+                        continue;
+                    }
+                    seen[static_cast<std::size_t>(p)] = true;
+                    ancestorWaits = ancestorWaits || definitions[static_cast<std::size_t>(p)]->GetStatus() == 1;
+                    open.insert(open.end(), parents[static_cast<std::size_t>(p)].begin(),
+                                parents[static_cast<std::size_t>(p)].end());
+                }
+                const HevKrFeatureStatusData* data = GetObjectFeatureStatusData(Live(definitions[i]));
+                ASSERT_NE(data, nullptr) << Label(static_cast<int>(i));
+                EXPECT_EQ(data->upstreamState, ancestorWaits ? 2 : 1) << Label(static_cast<int>(i));
+                EXPECT_EQ(Manager().GetUpdateState(definitions[i].Get()), ancestorWaits ? 2 : 1)
+                    << Label(static_cast<int>(i));
+            }
+        };
+        expectStates(0);
+        Manager().SetUpdateLevel(2);
+        int step = 1;
+        for (; Manager().HasPendingFeatures(-1) && step <= static_cast<int>(parents.size()); ++step) {
+            Manager().UpdateFeatures(true, 3);
+            expectStates(step);
+        }
+        EXPECT_FALSE(Manager().HasPendingFeatures(-1));
+        ExpectLogRespectsRelations();
+        TearDown();
+        SetUp();
+    }
+}
+
 }  // namespace
