@@ -254,7 +254,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kCapacity = 16384;
+    static constexpr std::size_t kCapacity = 4096;
     static std::uint64_t Hash(const std::vector<std::uint64_t>& w)
     {
         std::uint64_t h = 1469598103934665603ull;
