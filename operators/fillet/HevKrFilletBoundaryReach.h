@@ -3,6 +3,7 @@
 // only where it can come that near.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "kernel/primitives/Krx3DPoint.h"
@@ -45,4 +46,14 @@ private:
         double hi[3] = {0.0, 0.0, 0.0};
     };
     std::vector<Edge> m_edges;
+    // The boxed edges sorted by where their boxes start on the axis the boxes
+    // spread most on (a point looks only at those whose extent on it comes
+    // within its reach), with the longest extent on it and the largest
+    // coordinate of any box; the edges without a box, always searched.
+    int m_axis = 0;
+    std::vector<std::size_t> m_sorted;
+    std::vector<double> m_starts;
+    double m_longest = 0.0;
+    double m_size = 0.0;
+    std::vector<std::size_t> m_unboxed;
 };

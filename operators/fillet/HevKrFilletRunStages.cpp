@@ -32,6 +32,7 @@
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/fillet/HevKrFilletBoundaryReach.h"
 #include "operators/fillet/HevKrFilletContactSeams.h"
+#include "operators/fillet/HevKrFilletCurvesNearby.h"
 #include "operators/fillet/HevKrFilletSeamProbe.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/profile/HevKrTopTrimBodyAtWire.h"
@@ -1548,40 +1549,7 @@ HevKrRefPtr<KrxNurbsDiPar> SeamMovedHalfWayRound(const KrxNurbsDiPar& surface, i
 // pipe made of two joined halves cuts only the half it runs over) leaves
 // the kept region bounded by a join of the support's faces, not by the
 // contact: no trim along the wire.
-// Curves a point is searched on, each with its box: a point farther from a
-// box than the reach needs no search of its curve, so a support of many
-// faces costs a search of the few edges beside each point, not of all.
-struct CurvesNearby {
-    std::vector<std::pair<ON_BoundingBox, const ON_Curve*>> curves;
-    // Edges searched through their own topology where no brep holds them
-    // (the box of their exact NURBS form where they have one, else an
-    // empty box and the edge is always searched).
-    std::vector<std::pair<ON_BoundingBox, HevKrRefPtr<HevKrTopEdge>>> edges;
-
-    void Add(const ON_Curve& curve) { curves.emplace_back(curve.BoundingBox(), &curve); }
-    void Add(const HevKrRefPtr<HevKrTopEdge>& edge) {
-        ON_BoundingBox box;
-        double lo[3], hi[3];
-        if (edge && HevKrFilletEdgeControlBox(*edge, lo, hi)) box = ON_BoundingBox(ON_3dPoint(lo), ON_3dPoint(hi));
-        edges.emplace_back(box, edge);
-    }
-    bool Near(const ON_3dPoint& q, double reach) const {
-        for (const auto& [box, curve] : curves) {
-            const double away = box.MinimumDistanceTo(q);
-            if (!(away <= reach)) continue;
-            double t = 0.0;
-            if (curve->GetClosestPoint(q, &t) && curve->PointAt(t).DistanceTo(q) <= reach) return true;
-        }
-        const Krx3DPoint p(q.x, q.y, q.z);
-        for (const auto& [box, e] : edges) {
-            // Rounding in the box's distance never drops an edge that answers.
-            if (box.IsValid() && box.MinimumDistanceTo(q) > reach + 1e-9 * (std::fabs(reach) + 1.0)) continue;
-            const double d = e ? e->ClosestPoint(p, nullptr, nullptr) : -1.0;
-            if (d >= 0.0 && d <= reach) return true;
-        }
-        return false;
-    }
-};
+using CurvesNearby = HevKrFilletCurvesNearby;
 
 const ON_Brep* BrepOfBody(const HevKrTopBody& body) {
     const HevKrTopBodyImpl* impl = body.GetBodyImpl();

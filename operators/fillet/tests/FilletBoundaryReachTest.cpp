@@ -203,4 +203,89 @@ TEST_F(FilletBoundaryReach, WithinAgreesWithADenseDistanceToTheBoundary) {
     EXPECT_GT(far, 100);
 }
 
+// Long chains and rings, whose boundaries hold many edges side by side along
+// one axis (the reach looks only at boxes whose extent on that axis comes near
+// the point): folds of 60 and 120 degrees in 16 strips, the post's ring in 16
+// faces and a bicubic pair. Points just inside and just outside the distance
+// asked, past the ends of edges along their tangents and beside them, against
+// the body's own distance and a dense one; and with an edge left out.
+TEST_F(FilletBoundaryReach, OnLongChainsWithinAgreesWithTheBodysDistance) {
+    namespace tb = OrvaneTestBreps;
+    const std::vector<std::pair<tb::FilletPair, double>> cases = {
+        {tb::Fold(60.0, 16), 4.0}, {tb::Fold(120.0, 16), 5.0}, {tb::PostInHoledFloor(16, 12.0), 4.0}};
+    int near = 0, far = 0;
+    for (const auto& [pair, r] : cases) {
+        SCOPED_TRACE(testing::Message() << pair.name << ", r " << r);
+        const tb::FilletTwins twins = tb::BuildPair(pair);
+        HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_twins::TwinOperator(twins, r, false);
+        int trimmed = 0;
+        ASSERT_TRUE(op->Run(trimmed));
+        for (const HevKrTopFilletOperator::ObjectHolder& held : {op->support1Trimmed, op->support2}) {
+            HevKrRefPtr<HevKrTopBody> body(held);
+            ASSERT_TRUE(body);
+            std::vector<HevKrRefPtr<HevKrTopCell>> cells;
+            const std::vector<HevKrTopEdge*> edges = BoundaryEdges(*body, cells);
+            ASSERT_GE(edges.size(), 16u);
+            std::vector<DenseEdge> dense;
+            for (HevKrTopEdge* edge : edges) dense.emplace_back(*edge);
+            const HevKrFilletBoundaryReach reach(*body);
+            const HevKrFilletBoundaryReach reachBut(*body, cells);
+            for (std::size_t e = 0; e < edges.size(); ++e) {
+                HevKrTopEdge* edge = edges[e];
+                double t0 = 0.0, t1 = 0.0;
+                edge->GetDomain(t0, t1);
+                for (const double t : {t0, t1, 0.5 * (t0 + t1)}) {
+                    Krx3DPoint q;
+                    Krx3DVector tangent;
+                    edge->Evaluate(t, q, &tangent);
+                    if (!(tangent.Length() > 0.0)) continue;
+                    tangent.Normalize();
+                    // Out of the edge's end along its tangent, or across it
+                    // in the plane of the tangent and the axis z.
+                    Krx3DVector off = t == t0 ? tangent * -1.0 : tangent;
+                    if (t != t0 && t != t1) {
+                        off = tangent.Cross(Krx3DVector(0.0, 0.0, 1.0));
+                        if (!(off.Length() > 1e-6)) off = tangent.Cross(Krx3DVector(1.0, 0.0, 0.0));
+                        off.Normalize();
+                    }
+                    for (const double within : {1e-3, 0.5}) {
+                        for (const double s : {0.999, 1.001}) {
+                            const Krx3DPoint p = q + off * (s * within);
+                            const bool answer = reach.Within(p, within);
+                            EXPECT_EQ(answer, body->DistanceToPoint(p, 0.0) <= within)
+                                << "edge " << e << ", within " << within << ", at " << s;
+                            const Dense d = DenseDistance(dense, p);
+                            const double margin = 1e-7 * (1.0 + within);
+                            if (d.distance <= within - margin) {
+                                EXPECT_TRUE(answer);
+                                ++near;
+                            } else if (d.distance - d.slack > within + margin) {
+                                EXPECT_FALSE(answer);
+                                ++far;
+                            }
+                            // Left out, the edge counts no more: the answer is
+                            // the dense distance to the others.
+                            if (s == 0.999 && within == 0.5) {
+                                std::vector<DenseEdge> others;
+                                for (std::size_t k = 0; k < dense.size(); ++k) {
+                                    if (k != e) others.push_back(dense[k]);
+                                }
+                                const Dense o = DenseDistance(others, p);
+                                const bool but = reachBut.Within(p, within, edge);
+                                if (o.distance <= within - margin) {
+                                    EXPECT_TRUE(but);
+                                } else if (o.distance - o.slack > within + margin) {
+                                    EXPECT_FALSE(but);
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(near, 100);
+    EXPECT_GT(far, 100);
+}
+
 }  // namespace fillet_boundary_reach_test

@@ -207,6 +207,7 @@ ON_Brep& ON_Brep::operator=(const ON_Brep& src)
     m_L = src.m_L;
     m_F = src.m_F;
     m_border_twin = src.m_border_twin;
+    m_valid_image = src.m_valid_image;
     RelinkComponents();
     return *this;
 }
@@ -216,6 +217,7 @@ ON_Brep::~ON_Brep() { Destroy(); }
 void ON_Brep::Destroy()
 {
     m_border_twin.Drop();
+    m_valid_image.Drop();
     m_V.Destroy();
     m_E.Destroy();
     m_T.Destroy();

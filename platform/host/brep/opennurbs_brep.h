@@ -27,9 +27,11 @@
 #include "platform/host/geometry/opennurbs_surface.h"
 #include "platform/host/geometry/opennurbs_surfaceproxy.h"
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class ON_Brep;
 class ON_BrepVertex;
@@ -122,6 +124,35 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::shared_ptr<const BorderTwin> m_twin;
+};
+
+// Holds the image of a brep's content as it stood when ON_Brep::IsValid last found
+// it valid in full (defined in the check; nothing of it is visible here). Copies of a
+// brep share it; the check compares it with the brep's content as it stands.
+class ValidImageSlot {
+public:
+    ValidImageSlot() = default;
+    ValidImageSlot(const ValidImageSlot& o) : m_image(o.Get()) {}
+    ValidImageSlot& operator=(const ValidImageSlot& o)
+    {
+        if (this != &o) Set(o.Get());
+        return *this;
+    }
+    std::shared_ptr<const std::vector<std::uint64_t>> Get() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_image;
+    }
+    void Set(std::shared_ptr<const std::vector<std::uint64_t>> image)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_image.swap(image);
+    }
+    void Drop() { Set(nullptr); }
+
+private:
+    mutable std::mutex m_mutex;
+    std::shared_ptr<const std::vector<std::uint64_t>> m_image;
 };
 
 }  // namespace zh
@@ -419,6 +450,9 @@ public:
 
 private:
     mutable zh::BorderTwinSlot m_border_twin;
+    mutable zh::ValidImageSlot m_valid_image;
+    // Every check of IsValid, on the brep as it stands.
+    bool IsValidInFull(ON_TextLog* text_log) const;
     // Sets every component's m_brep to this and re-points the proxies at the curves
     // and surfaces their indices name (null when an index is out of range).
     void RelinkComponents();

@@ -2,9 +2,19 @@
 #include "platform/host/brep/opennurbs_brep.h"
 
 #include "platform/host/brep/zh_brep_util.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -42,9 +52,288 @@ double Allowed(double a, double b, double scale)
     return ta + tb + 1e-6 * (1.0 + scale);
 }
 
+
+// Everything the full check reads of a brep, in words, bit for bit: indices, types,
+// flags, tolerances, points, the proxies' domains and directions, whether each
+// component belongs to this brep and views the curve or surface its index names,
+// and every curve and surface as its NURBS data. Tags and lengths keep different
+// contents apart. False where a curve or surface is of another kind (its validity
+// is its own code's): such a brep is checked in full every time.
+class ContentImage {
+public:
+    ContentImage(const ON_Brep& brep, std::vector<std::uint64_t>& words) : m_brep(brep), m_w(words) {}
+
+    bool Make()
+    {
+        m_w.clear();
+        const ON_Brep& b = m_brep;
+        Int(b.m_S.Count());
+        for (int i = 0; i < b.m_S.Count(); ++i)
+            if (!Surface(b.m_S[i])) return false;
+        Int(b.m_C3.Count());
+        for (int i = 0; i < b.m_C3.Count(); ++i)
+            if (!Curve(b.m_C3[i])) return false;
+        Int(b.m_C2.Count());
+        for (int i = 0; i < b.m_C2.Count(); ++i)
+            if (!Curve(b.m_C2[i])) return false;
+        Int(b.m_F.Count());
+        for (int i = 0; i < b.m_F.Count(); ++i) {
+            const ON_BrepFace& f = b.m_F[i];
+            Int(f.m_face_index);
+            Int(f.m_brep == &b ? 1 : 0);
+            Int(f.m_si);
+            Int(f.m_bRev ? 1 : 0);
+            Int(f.ProxySurface() == b.m_S[f.m_si] ? 1 : 0);
+            Ints(f.m_li);
+        }
+        Int(b.m_L.Count());
+        for (int i = 0; i < b.m_L.Count(); ++i) {
+            const ON_BrepLoop& l = b.m_L[i];
+            Int(l.m_loop_index);
+            Int(l.m_brep == &b ? 1 : 0);
+            Int(l.m_fi);
+            Int(static_cast<int>(l.m_type));
+            Ints(l.m_ti);
+        }
+        Int(b.m_T.Count());
+        for (int i = 0; i < b.m_T.Count(); ++i) {
+            const ON_BrepTrim& t = b.m_T[i];
+            Int(t.m_trim_index);
+            Int(t.m_brep == &b ? 1 : 0);
+            Int(t.m_c2i);
+            Int(t.m_ei);
+            Int(t.m_vi[0]);
+            Int(t.m_vi[1]);
+            Int(t.m_li);
+            Int(t.m_bRev3d ? 1 : 0);
+            Int(static_cast<int>(t.m_type));
+            Real(t.m_tolerance[0]);
+            Real(t.m_tolerance[1]);
+            Int(t.ProxyCurve() == b.m_C2[t.m_c2i] ? 1 : 0);
+            Proxy(t);
+        }
+        Int(b.m_E.Count());
+        for (int i = 0; i < b.m_E.Count(); ++i) {
+            const ON_BrepEdge& e = b.m_E[i];
+            Int(e.m_edge_index);
+            Int(e.m_brep == &b ? 1 : 0);
+            Int(e.m_c3i);
+            Int(e.m_vi[0]);
+            Int(e.m_vi[1]);
+            Real(e.m_tolerance);
+            Int(e.ProxyCurve() == b.m_C3[e.m_c3i] ? 1 : 0);
+            Proxy(e);
+            Ints(e.m_ti);
+        }
+        Int(b.m_V.Count());
+        for (int i = 0; i < b.m_V.Count(); ++i) {
+            const ON_BrepVertex& v = b.m_V[i];
+            Int(v.m_vertex_index);
+            Int(v.m_brep == &b ? 1 : 0);
+            Real(v.point.x);
+            Real(v.point.y);
+            Real(v.point.z);
+            Real(v.m_tolerance);
+            Ints(v.m_ei);
+        }
+        return true;
+    }
+
+private:
+    void Int(long long v) { m_w.push_back(static_cast<std::uint64_t>(v)); }
+    void Real(double x)
+    {
+        std::uint64_t u;
+        std::memcpy(&u, &x, sizeof u);
+        m_w.push_back(u);
+    }
+    void Reals(const std::vector<double>& v)
+    {
+        Int(static_cast<long long>(v.size()));
+        const std::size_t at = m_w.size();
+        m_w.resize(at + v.size());
+        if (!v.empty()) std::memcpy(&m_w[at], v.data(), v.size() * sizeof(double));
+    }
+    template <class Array>
+    void Ints(const Array& a)
+    {
+        Int(a.Count());
+        for (int i = 0; i < a.Count(); ++i) Int(a[i]);
+    }
+    bool Curve(const ON_Curve* c)
+    {
+        if (!c) return Int(0), true;
+        if (typeid(*c) != typeid(ON_NurbsCurve)) return false;
+        const ON_NurbsCurve& n = static_cast<const ON_NurbsCurve&>(*c);
+        Int(1);
+        Int(n.m_dim);
+        Int(n.m_is_rat ? 1 : 0);
+        Int(n.m_order);
+        Int(n.m_cv_count);
+        Int(n.m_cv_stride);
+        Reals(n.m_knot);
+        Reals(n.m_cv);
+        return true;
+    }
+    bool Surface(const ON_Surface* s)
+    {
+        if (!s) return Int(0), true;
+        if (typeid(*s) != typeid(ON_NurbsSurface)) return false;
+        const ON_NurbsSurface& n = static_cast<const ON_NurbsSurface&>(*s);
+        Int(1);
+        Int(n.m_dim);
+        Int(n.m_is_rat ? 1 : 0);
+        for (int d = 0; d < 2; ++d) {
+            Int(n.m_order[d]);
+            Int(n.m_cv_count[d]);
+            Int(n.m_cv_stride[d]);
+            Reals(n.m_knot[d]);
+        }
+        Reals(n.m_cv);
+        return true;
+    }
+    // The view of an edge or a trim: its domain, the part of its curve it views and
+    // its direction (the curve itself is in the arrays, and the flag above says the
+    // view is of it).
+    void Proxy(const ON_CurveProxy& p)
+    {
+        const ON_Interval d = p.Domain(), pd = p.ProxyCurveDomain();
+        Real(d[0]);
+        Real(d[1]);
+        Real(pd[0]);
+        Real(pd[1]);
+        Int(p.ProxyCurveIsReversed() ? 1 : 0);
+    }
+
+    const ON_Brep& m_brep;
+    std::vector<std::uint64_t>& m_w;
+};
+
+// The loops whose geometry has passed the check's two costly loop tests (the trims
+// stay inside the surface's domain, the loop runs the way its type says), by the
+// image of everything those tests read: the surface's domain, the loop's type, each
+// trim's view and its curve's NURBS data, bit for bit. A loop met again unchanged (a
+// join's result holds its inputs' loops as they were) is not sampled again; a loop
+// changed in anything those tests read is. Bounded: the oldest images go first.
+class LoopMemo {
+public:
+    static LoopMemo& Instance()
+    {
+        static LoopMemo memo;
+        return memo;
+    }
+    bool Knows(const std::vector<std::uint64_t>& image)
+    {
+        const std::uint64_t h = Hash(image);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto range = m_known.equal_range(h);
+        for (auto it = range.first; it != range.second; ++it)
+            if (*it->second == image) return true;
+        return false;
+    }
+    void Add(const std::vector<std::uint64_t>& image)
+    {
+        const std::uint64_t h = Hash(image);
+        auto kept = std::make_shared<const std::vector<std::uint64_t>>(image);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto range = m_known.equal_range(h);
+        for (auto it = range.first; it != range.second; ++it)
+            if (*it->second == image) return;
+        m_known.emplace(h, kept);
+        m_order.emplace_back(h, kept);
+        while (m_order.size() > kCapacity) {
+            const auto& [oh, old] = m_order.front();
+            const auto r = m_known.equal_range(oh);
+            for (auto it = r.first; it != r.second; ++it)
+                if (it->second == old) {
+                    m_known.erase(it);
+                    break;
+                }
+            m_order.pop_front();
+        }
+    }
+
+private:
+    static constexpr std::size_t kCapacity = 4096;
+    static std::uint64_t Hash(const std::vector<std::uint64_t>& w)
+    {
+        std::uint64_t h = 1469598103934665603ull;
+        for (const std::uint64_t x : w) {
+            h ^= x + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+            h *= 1099511628211ull;
+        }
+        return h;
+    }
+    std::mutex m_mutex;
+    std::unordered_multimap<std::uint64_t, std::shared_ptr<const std::vector<std::uint64_t>>> m_known;
+    std::deque<std::pair<std::uint64_t, std::shared_ptr<const std::vector<std::uint64_t>>>> m_order;
+};
+
+// The image LoopMemo keeps of a loop; false where a trim is missing or its curve is
+// not a NURBS curve (such a loop is sampled every time).
+bool LoopImage(const ON_Brep& brep, const ON_BrepLoop& l, const ON_Interval& du, const ON_Interval& dv,
+               std::vector<std::uint64_t>& w)
+{
+    w.clear();
+    auto real = [&](double x) {
+        std::uint64_t u;
+        std::memcpy(&u, &x, sizeof u);
+        w.push_back(u);
+    };
+    auto reals = [&](const std::vector<double>& v) {
+        w.push_back(v.size());
+        const std::size_t at = w.size();
+        w.resize(at + v.size());
+        if (!v.empty()) std::memcpy(&w[at], v.data(), v.size() * sizeof(double));
+    };
+    real(du[0]);
+    real(du[1]);
+    real(dv[0]);
+    real(dv[1]);
+    w.push_back(static_cast<std::uint64_t>(l.m_type));
+    w.push_back(static_cast<std::uint64_t>(l.m_ti.Count()));
+    for (int k = 0; k < l.m_ti.Count(); ++k) {
+        const ON_BrepTrim* t = brep.m_T.At(l.m_ti[k]);
+        if (!t || !t->ProxyCurve() || typeid(*t->ProxyCurve()) != typeid(ON_NurbsCurve)) return false;
+        const ON_NurbsCurve& c = static_cast<const ON_NurbsCurve&>(*t->ProxyCurve());
+        const ON_Interval d = t->Domain(), pd = t->ProxyCurveDomain();
+        real(d[0]);
+        real(d[1]);
+        real(pd[0]);
+        real(pd[1]);
+        w.push_back(t->ProxyCurveIsReversed() ? 1 : 0);
+        w.push_back(static_cast<std::uint64_t>(c.m_dim));
+        w.push_back(c.m_is_rat ? 1 : 0);
+        w.push_back(static_cast<std::uint64_t>(c.m_order));
+        w.push_back(static_cast<std::uint64_t>(c.m_cv_count));
+        w.push_back(static_cast<std::uint64_t>(c.m_cv_stride));
+        reals(c.m_knot);
+        reals(c.m_cv);
+    }
+    return true;
+}
+
 }  // namespace
 
+// A brep is checked in full once for its content: the plug-in edits the public arrays
+// directly, unseen by any counter, so a stamp cannot be trusted. The image of its
+// content is kept instead when the check passes, and a later call whose image is the
+// same, word for word, has nothing new to check (a join's inputs, made valid by the
+// join before, or a copy of a valid brep). Anything changed is checked in full again.
 bool ON_Brep::IsValid(ON_TextLog* text_log) const
+{
+    auto image = std::make_shared<std::vector<std::uint64_t>>();
+    const bool imaged = ContentImage(*this, *image).Make();
+    if (imaged) {
+        const std::shared_ptr<const std::vector<std::uint64_t>> known = m_valid_image.Get();
+        if (known && *known == *image) return true;
+    }
+    if (!IsValidInFull(text_log)) return false;
+    if (imaged) m_valid_image.Set(std::move(image));
+    return true;
+}
+
+bool ON_Brep::IsValidInFull(ON_TextLog* text_log) const
 {
     Checker log(text_log);
     // Curves and surfaces in use.
@@ -97,6 +386,7 @@ bool ON_Brep::IsValid(ON_TextLog* text_log) const
     }
 
     // Loops.
+    std::vector<std::uint64_t> loopImage;
     for (int li = 0; li < m_L.Count(); ++li) {
         const ON_BrepLoop& l = m_L[li];
         if (l.m_loop_index == -1) continue;
@@ -112,6 +402,8 @@ bool ON_Brep::IsValid(ON_TextLog* text_log) const
         const ON_Interval du = s->Domain(0), dv = s->Domain(1);
         const double tu = 1e-6 * (1.0 + std::fabs(du[0]) + std::fabs(du[1]));
         const double tv = 1e-6 * (1.0 + std::fabs(dv[0]) + std::fabs(dv[1]));
+        const bool imaged = LoopImage(*this, l, du, dv, loopImage);
+        const bool known = imaged && LoopMemo::Instance().Knows(loopImage);
         for (int k = 0; k < l.m_ti.Count(); ++k) {
             const int ti = l.m_ti[k];
             const ON_BrepTrim* t = m_T.At(ti);
@@ -131,19 +423,21 @@ bool ON_Brep::IsValid(ON_TextLog* text_log) const
                 return log.Fail("trims %d and %d of a loop do not share a vertex", ti, next->m_trim_index);
             // Trims stay inside the surface's domain (checked on the curve itself: a box
             // from control points may reach outside while the curve does not).
+            if (known) continue;
             for (double x : zh::CurveSampleParameters(*t, 8)) {
                 const ON_3dPoint p = t->PointAt(x);
                 if (!(p.x >= du.Min() - tu && p.x <= du.Max() + tu && p.y >= dv.Min() - tv && p.y <= dv.Max() + tv))
                     return log.Fail("trim %d leaves the surface domain of face %d", ti, l.m_fi);
             }
         }
-        if (l.m_type == ON_BrepLoop::outer || l.m_type == ON_BrepLoop::inner) {
+        if (!known && (l.m_type == ON_BrepLoop::outer || l.m_type == ON_BrepLoop::inner)) {
             const double area = zh::LoopSignedArea(*this, l);
             if (l.m_type == ON_BrepLoop::outer && !(area > 0.0))
                 return log.Fail("outer loop %d does not run counter-clockwise", li);
             if (l.m_type == ON_BrepLoop::inner && !(area < 0.0))
                 return log.Fail("inner loop %d does not run clockwise", li);
         }
+        if (imaged && !known) LoopMemo::Instance().Add(loopImage);
     }
 
     // Trims.

@@ -485,3 +485,56 @@ TEST(BorderJoinGap, IsTheLargestADenseScanFinds)
 }
 
 }  // namespace
+
+namespace {
+
+// A join's inputs found valid by one join are not checked again by the next while
+// they stay as they were; an input broken after it was checked is refused as one
+// broken the same way and never checked. Over inputs of several kinds, with each
+// input in turn broken (its first vertex moved off its edges).
+TEST(BorderJoinInputs, AnInputBrokenAfterAJoinIsRefusedByTheNext)
+{
+    const double tol = 0.01;
+    const std::vector<std::pair<const char*, std::function<std::vector<std::unique_ptr<ON_Brep>>()>>> cases = {
+        {"patches", [] { return List(Patch(0, 0), Patch(1, 0)); }},
+        {"bulging strip", [] { return Separate(OrvaneTestBreps::BulgingStrip(4)); }},
+        {"cylinder quarters", [] { return CylinderQuarters(); }},
+    };
+    auto arrayOf = [](const std::vector<std::unique_ptr<ON_Brep>>& breps) {
+        ON_SimpleArray<ON_Brep*> array;
+        for (const auto& b : breps) array.Append(b.get());
+        return array;
+    };
+    auto breakIt = [](ON_Brep& b) { b.m_V[0].point.z += 0.5; };
+    for (const auto& [name, make] : cases) {
+        const std::vector<std::unique_ptr<ON_Brep>> inputs = make();
+        ASSERT_GE(inputs.size(), 2u) << name;
+        for (std::size_t broken = 0; broken < inputs.size(); ++broken) {
+            SCOPED_TRACE(std::string(name) + ", input " + std::to_string(broken));
+            const std::vector<std::unique_ptr<ON_Brep>> checked = make();
+            std::unique_ptr<ON_Brep> first(zh::border::JoinOne(arrayOf(checked), tol));
+            ASSERT_TRUE(first) << zh::border::LastReport().why;
+            std::unique_ptr<ON_Brep> again(zh::border::JoinOne(arrayOf(checked), tol));
+            ASSERT_TRUE(again) << zh::border::LastReport().why;
+            EXPECT_EQ(again->m_F.Count(), first->m_F.Count());
+            EXPECT_EQ(again->m_E.Count(), first->m_E.Count());
+            // The same break on inputs never checked: what the join says of it.
+            const std::vector<std::unique_ptr<ON_Brep>> fresh = make();
+            breakIt(*fresh[broken]);
+            EXPECT_FALSE(zh::border::JoinOne(arrayOf(fresh), tol));
+            const std::string why = zh::border::LastReport().why;
+            EXPECT_NE(why.find("not valid"), std::string::npos) << why;
+            breakIt(*checked[broken]);
+            EXPECT_FALSE(zh::border::JoinOne(arrayOf(checked), tol));
+            EXPECT_EQ(zh::border::LastReport().why, why);
+            // The join's result, checked when it was made, joins on as it is.
+            ON_SimpleArray<ON_Brep*> onward;
+            onward.Append(first.get());
+            std::unique_ptr<ON_Brep> same(zh::border::JoinOne(onward, tol));
+            ASSERT_TRUE(same) << zh::border::LastReport().why;
+            EXPECT_EQ(same->m_F.Count(), first->m_F.Count());
+        }
+    }
+}
+
+}  // namespace

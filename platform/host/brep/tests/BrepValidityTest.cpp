@@ -122,3 +122,136 @@ TEST(BrepValidity, DeletedComponentsAreSkippedAndCompacted)
     ASSERT_TRUE(b->m_F[0].AreaMassProperties(mp));
     EXPECT_NEAR(mp.Area(), 16.0, 1e-9);
 }
+
+namespace {
+
+// The square with a hole with every curve and surface in its NURBS form (the form
+// the plug-in's breps have); the copy re-points the proxies at the new geometry.
+std::unique_ptr<ON_Brep> NurbsSquareWithHole()
+{
+    auto b = brep_test::SquareWithHole(2.0, 0.5);
+    if (!b) return nullptr;
+    for (int i = 0; i < b->m_S.Count(); ++i) {
+        auto* n = new ON_NurbsSurface();
+        if (!b->m_S[i]->GetNurbForm(*n)) return delete n, nullptr;
+        delete b->m_S[i];
+        b->m_S[i] = n;
+    }
+    for (ON_CurveArray* curves : {&b->m_C2, &b->m_C3}) {
+        for (int i = 0; i < curves->Count(); ++i) {
+            auto* n = new ON_NurbsCurve();
+            if (!(*curves)[i]->GetNurbForm(*n)) return delete n, nullptr;
+            delete (*curves)[i];
+            (*curves)[i] = n;
+        }
+    }
+    return std::make_unique<ON_Brep>(*b);
+}
+
+ON_NurbsCurve& NurbsCurveOf(ON_CurveArray& curves, int i) { return *ON_NurbsCurve::Cast(curves[i]); }
+
+}  // namespace
+
+// A brep found valid is not checked again while its content stays as it was, but
+// every edit of what the check reads (numbers, flags, links) is checked again in
+// full: the brep checked once, then broken, is refused as a brep broken the same way
+// and never checked before; put back, it is valid again. Copies of a valid brep are
+// valid, and breaking one leaves the other valid.
+TEST(BrepValidity, EveryEditAfterAPassedCheckIsCheckedAgain)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ON_Brep&)> breakit;
+    };
+    const Case cases[] = {
+        {"surface control point moved off the plane",
+         [](ON_Brep& b) {
+             ON_NurbsSurface& s = *ON_NurbsSurface::Cast(b.m_S[0]);
+             ON_3dPoint p;
+             s.GetCV(0, 0, p);
+             s.SetCV(0, 0, p + ON_3dVector(0.0, 0.0, 0.25));
+         }},
+        {"surface control point not finite",
+         [](ON_Brep& b) {
+             ON_NurbsSurface& s = *ON_NurbsSurface::Cast(b.m_S[0]);
+             s.SetCV(1, 1, ON_3dPoint(std::nan(""), 0.0, 0.0));
+         }},
+        {"surface knots narrowed under the trims",
+         [](ON_Brep& b) {
+             ON_NurbsSurface& s = *ON_NurbsSurface::Cast(b.m_S[0]);
+             s.SetKnot(0, s.KnotCount(0) - 1, 0.5 * (s.Knot(0, 0) + s.Knot(0, s.KnotCount(0) - 1)));
+         }},
+        {"edge curve end moved off its vertex",
+         [](ON_Brep& b) {
+             ON_NurbsCurve& c = NurbsCurveOf(b.m_C3, b.m_E[1].m_c3i);
+             ON_3dPoint p;
+             c.GetCV(0, p);
+             c.SetCV(0, p + ON_3dVector(0.0, 0.01, 0.0));
+         }},
+        {"trim curve bent out of the domain",
+         [](ON_Brep& b) {
+             ON_NurbsCurve& c = NurbsCurveOf(b.m_C2, b.m_T[0].m_c2i);
+             ON_3dPoint p;
+             c.GetCV(1, p);
+             c.SetCV(1, p + ON_3dVector(0.0, -3.0, 0.0));
+         }},
+        {"trim curve end moved off the loop",
+         [](ON_Brep& b) {
+             ON_NurbsCurve& c = NurbsCurveOf(b.m_C2, b.m_T[2].m_c2i);
+             ON_3dPoint p;
+             c.GetCV(c.CVCount() - 1, p);
+             c.SetCV(c.CVCount() - 1, p + ON_3dVector(0.3, 0.0, 0.0));
+         }},
+        {"weight of the hole's curve not positive",
+         [](ON_Brep& b) { NurbsCurveOf(b.m_C2, b.m_T[4].m_c2i).SetWeight(1, -1.0); }},
+        {"vertex moved", [](ON_Brep& b) { b.m_V[2].point.x += 0.01; }},
+        {"trim views another curve", [](ON_Brep& b) { b.m_T[1].SetProxyCurve(b.m_C2[b.m_T[2].m_c2i]); }},
+        {"trim reversal flag wrong", [](ON_Brep& b) { b.m_T[3].m_bRev3d = !b.m_T[3].m_bRev3d; }},
+        {"trim type unset", [](ON_Brep& b) { b.m_T[4].m_type = ON_BrepTrim::unknown; }},
+        {"loops' types swapped",
+         [](ON_Brep& b) {
+             b.m_L[0].m_type = ON_BrepLoop::inner;
+             b.m_L[1].m_type = ON_BrepLoop::outer;
+         }},
+        {"edge belongs to another brep",
+         [](ON_Brep& b) {
+             static ON_Brep other;
+             b.m_E[0].m_brep = &other;
+         }},
+        {"face views a copy of its surface",
+         [](ON_Brep& b) {
+             static std::unique_ptr<ON_Surface> copy;
+             copy.reset(b.m_S[0]->Duplicate());
+             b.m_F[0].SetProxySurface(copy.get());
+         }},
+        {"vertex does not list its edge", [](ON_Brep& b) { b.m_V[1].m_ei.Empty(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto b = NurbsSquareWithHole();
+        ASSERT_TRUE(b);
+        ON_TextLog log;
+        ASSERT_TRUE(b->IsValid(&log)) << log.Text();
+        ASSERT_TRUE(b->IsValid());
+        const ON_Brep kept(*b);
+        // The same break on a brep never checked: what the full check says.
+        auto fresh = NurbsSquareWithHole();
+        ASSERT_TRUE(fresh);
+        c.breakit(*fresh);
+        ON_TextLog freshLog;
+        ASSERT_FALSE(fresh->IsValid(&freshLog));
+        c.breakit(*b);
+        ON_TextLog brokenLog;
+        EXPECT_FALSE(b->IsValid(&brokenLog));
+        EXPECT_EQ(brokenLog.Text(), freshLog.Text());
+        EXPECT_FALSE(b->IsValid());
+        // A copy re-links its components (a link to another brep or a view of
+        // another copy is mended there): it says what a copy of the fresh one does.
+        EXPECT_EQ(ON_Brep(*b).IsValid(), ON_Brep(*fresh).IsValid());
+        // The copy made while valid is not touched by the break.
+        EXPECT_TRUE(kept.IsValid());
+        // Put back as it was (a copy of the valid one), it is valid again.
+        *b = kept;
+        EXPECT_TRUE(b->IsValid());
+    }
+}
