@@ -126,7 +126,7 @@ private:
     std::shared_ptr<const BorderTwin> m_twin;
 };
 
-// Holds the image of a brep's content as it stood when ON_Brep::IsValid last found
+// Holds the digest of a brep's content as it stood when ON_Brep::IsValid last found
 // it valid in full (defined in the check; nothing of it is visible here). Copies of a
 // brep share it; the check compares it with the brep's content as it stands.
 class ValidImageSlot {

@@ -313,23 +313,44 @@ bool LoopImage(const ON_Brep& brep, const ON_BrepLoop& l, const ON_Interval& du,
     return true;
 }
 
+// What a brep keeps of the image of its content: the image's length and two
+// independent 64-bit digests of its words. A copy of the whole image would double
+// the memory of every valid brep a model holds (each one read from a file is
+// checked); a change that leaves both digests and the length as they were is a
+// chance of about one in 2^128.
+std::vector<std::uint64_t> ImageDigest(const std::vector<std::uint64_t>& w)
+{
+    std::uint64_t a = 0x6a09e667f3bcc908ull, b = 0xbb67ae8584caa73bull;
+    for (const std::uint64_t x : w) {
+        a = (a ^ x) * 0x100000001b3ull;
+        a ^= a >> 29;
+        std::uint64_t z = x + b + 0x9e3779b97f4a7c15ull;
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        b = (b << 7 | b >> 57) ^ (z ^ (z >> 31));
+    }
+    return {static_cast<std::uint64_t>(w.size()), a, b};
+}
+
 }  // namespace
 
 // A brep is checked in full once for its content: the plug-in edits the public arrays
-// directly, unseen by any counter, so a stamp cannot be trusted. The image of its
-// content is kept instead when the check passes, and a later call whose image is the
-// same, word for word, has nothing new to check (a join's inputs, made valid by the
-// join before, or a copy of a valid brep). Anything changed is checked in full again.
+// directly, unseen by any counter, so a stamp cannot be trusted. The digest of the image
+// of its content is kept instead when the check passes, and a later call whose image
+// has the same digest has nothing new to check (a join's inputs, made valid by the join
+// before, or a copy of a valid brep). Anything changed is checked in full again.
 bool ON_Brep::IsValid(ON_TextLog* text_log) const
 {
-    auto image = std::make_shared<std::vector<std::uint64_t>>();
-    const bool imaged = ContentImage(*this, *image).Make();
+    std::vector<std::uint64_t> image;
+    const bool imaged = ContentImage(*this, image).Make();
+    std::shared_ptr<const std::vector<std::uint64_t>> digest;
     if (imaged) {
+        digest = std::make_shared<const std::vector<std::uint64_t>>(ImageDigest(image));
         const std::shared_ptr<const std::vector<std::uint64_t>> known = m_valid_image.Get();
-        if (known && *known == *image) return true;
+        if (known && *known == *digest) return true;
     }
     if (!IsValidInFull(text_log)) return false;
-    if (imaged) m_valid_image.Set(std::move(image));
+    if (imaged) m_valid_image.Set(std::move(digest));
     return true;
 }
 
