@@ -300,6 +300,10 @@ double KrxCurveDistMinSolver::SolveWithinRanges(double* x, int factor) {
         x[0] = x[1] = 0.0;
         return -1.0;
     }
+    return RefineWithinRanges(x);
+}
+
+double KrxCurveDistMinSolver::RefineWithinRanges(double* x) {
     const double start[2] = {Clamp01(x[0]), Clamp01(x[1])};
     double best[2] = {start[0], start[1]};
     double bestDistance = DistanceAt(best);
@@ -539,9 +543,19 @@ void SearchTraceDistanceMinima(KrxCurveDistMinSolver* solver, const double* rang
         // answers an end against the wrong point where the traces come
         // closest beyond the box, and the box would be given up.
         solver->SetInput(range1, range2);
-        d = solver->SolveWithinRanges(x, 1);
+        d = solver->Solve(x, 1);
         if (d < 0.0) {
             return;
+        }
+        const bool inside = 0.0 < x[0] && x[0] < 1.0 && 0.0 < x[1] && x[1] < 1.0;
+        if (!inside && d >= 1.0) {
+            // Sampled traces a unit or more apart, nearest at an edge of the
+            // box: nothing near, the start pair is measured as it is.
+            x[0] = Clamp01(x[0]);
+            x[1] = Clamp01(x[1]);
+            d = solver->DistanceAt(x);
+        } else {
+            d = solver->RefineWithinRanges(x);
         }
     }
 

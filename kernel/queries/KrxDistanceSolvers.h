@@ -114,6 +114,8 @@ public:
     // the pair in [0, 1], the result is its DistanceAt; -1 (x zero) when the
     // start search refuses (a negative distance).
     double SolveWithinRanges(double* x, int factor);
+    // The same from the start pair in x (as Solve leaves it).
+    double RefineWithinRanges(double* x);
 };
 
 // Point to one trace of a two-trace kind: residuals (C - P) . C' and
@@ -164,10 +166,11 @@ using KrxTraceParameterPairs = std::vector<std::pair<double, double>>;
 // Callers start with depth -1 (the rectangle is then divided into 4 x 4
 // boxes before the first solve); seeds (both or neither) decide the
 // parallel-tangent case of the first call only. Each box is measured by its
-// closest pair within it (KrxCurveDistMinSolver::SolveWithinRanges); a pair
-// on an edge of the box inside the whole rectangle, the distance still
-// falling across that edge, is no minimum (the box beyond holds it). The
-// solver's ranges are changed by the search.
+// closest pair within it (KrxCurveDistMinSolver::SolveWithinRanges; a box
+// whose sampled traces lie a unit or more apart, nearest at its edge, by
+// that sampled pair); a pair on an edge of the box inside the whole
+// rectangle, the distance still falling across that edge, is no minimum
+// (the box beyond holds it). The solver's ranges are changed by the search.
 void FindTraceDistanceMinima(KrxCurveDistMinSolver* solver, const double* range1, const double* range2,
                              KrxTraceParameterPairs& pairs, double tolerance, const double* seed1,
                              const double* seed2, int depth);

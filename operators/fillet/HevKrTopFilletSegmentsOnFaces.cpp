@@ -474,9 +474,19 @@ double HevKrTopFilletOperator::ContactCurveToEdgeCurveDistance(bool side, KrxGeo
     // edge passes beyond an end of the contact, the iterated pair clamped
     // would measure that end against the wrong edge point.
     double x[2] = {0.0, 0.0};
-    double d = solver.SolveWithinRanges(x, startMode);
-    if (d < 0.0) {
+    const double start = solver.Solve(x, startMode);
+    if (start < 0.0) {
         return 1.0;
+    }
+    double d = 0.0;
+    if (start > 1.0 && !(0.0 < x[0] && x[0] < 1.0)) {
+        // Sampled polylines a unit or more apart, nearest at an end of the
+        // contact: no crossing is near, the start pair is measured as it is.
+        x[0] = Clamp01(x[0]);
+        x[1] = Clamp01(x[1]);
+        d = solver.DistanceAt(x);
+    } else {
+        d = solver.RefineWithinRanges(x);
     }
     if (0.001 < d && d < 0.25) {
         // Near but not crossing: a finer start search, once; the nearer
