@@ -488,9 +488,9 @@ double HevKrTopFilletOperator::ContactCurveToEdgeCurveDistance(bool side, KrxGeo
     } else {
         d = solver.RefineWithinRanges(x);
     }
-    if (0.001 < d && d < 0.25) {
-        // Near but not crossing: a finer start search, once; the nearer
-        // pair stands.
+    if (start < 0.5 && d > 0.001) {
+        // A near start but no crossing: a finer start search, once; the
+        // nearer pair stands.
         double y[2] = {0.0, 0.0};
         const double finer = solver.SolveWithinRanges(y, startMode + 1);
         if (0.0 <= finer && finer < d) {
