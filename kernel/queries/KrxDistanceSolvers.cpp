@@ -329,14 +329,20 @@ double KrxCurveDistMinSolver::RefineWithinRanges(double* x) {
     if (!interior || !inside(start[0]) || !inside(start[1])) {
         // Where the iteration runs past an end, the smallest distance within
         // the ranges lies on a side of the square: an end of one range
-        // against the other trace.
+        // against the other trace, for each end the start lies on or the
+        // iteration reached or passed.
         double range1[2] = {0.0, 1.0};
         double range2[2] = {0.0, 1.0};
         GetSolution(range1, range2);
         for (int trace : {1, 2}) {
             const int other = trace == 1 ? 2 : 1;
             const double* otherRange = other == 1 ? range1 : range2;
+            const int k = trace - 1;
             for (double end : {0.0, 1.0}) {
+                const bool reached = end == 0.0 ? (start[k] <= 0.0 || !(y[k] > 0.0)) : (start[k] >= 1.0 || !(y[k] < 1.0));
+                if (!reached) {
+                    continue;
+                }
                 double p[3];
                 EvaluateTrace(trace, end, p, nullptr, nullptr);
                 double t = std::numeric_limits<double>::quiet_NaN();
