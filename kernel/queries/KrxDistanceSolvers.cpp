@@ -118,39 +118,69 @@ void EvaluateBoundaryAt(const KrxNurbsDiPar* surface, int varying, const double*
     StorePoint3(a[0], first, second, S, d1, d2);
 }
 
-// Clamped closest points of two chords; tau1, tau2 the fractions along them.
+}  // namespace
+
 double ChordPairDistance(const Krx3DPoint& a0, const Krx3DPoint& a1, const Krx3DPoint& b0, const Krx3DPoint& b1,
                          double& tau1, double& tau2) {
-    const Krx3DLine chord1(a0, a1);
-    const Krx3DLine chord2(b0, b1);
-    const bool point1 = !(chord1.GetLength() > kDegenerateChord);
-    const bool point2 = !(chord2.GetLength() > kDegenerateChord);
+    // The squared distance |w + s u - t v|^2 of the chord points at s and t
+    // is convex over the square [0, 1]^2: its smallest value is the free
+    // minimum where that lies inside, else on a side of the square, each
+    // side the distance of one chord's end to the other chord. Clamping the
+    // two feet of the lines separately is not that (side by side chords,
+    // parallel chords).
+    const Krx3DVector u = a1 - a0;
+    const Krx3DVector v = b1 - b0;
+    const Krx3DVector w = a0 - b0;
+    const double uu = u.Dot(u);
+    const double vv = v.Dot(v);
+    const double uv = u.Dot(v);
+    const double uw = u.Dot(w);
+    const double vw = v.Dot(w);
+    const bool point1 = !(std::sqrt(uu) > kDegenerateChord);
+    const bool point2 = !(std::sqrt(vv) > kDegenerateChord);
+    double best = std::numeric_limits<double>::infinity();
     tau1 = 0.0;
     tau2 = 0.0;
+    auto consider = [&](double s, double t) {
+        if (!std::isfinite(s) || !std::isfinite(t)) {
+            return;
+        }
+        s = point1 ? 0.0 : Clamp01(s);
+        t = point2 ? 0.0 : Clamp01(t);
+        const Krx3DPoint p = a0 + u * s;
+        const Krx3DPoint q = b0 + v * t;
+        const double d = p.DistanceTo(q);
+        if (d < best) {
+            best = d;
+            tau1 = s;
+            tau2 = t;
+        }
+    };
     if (!point1 && !point2) {
-        int status = 0;
-        chord1.DistanceToLine(chord2, tau2, tau1, status);
-    } else if (!point2) {
-        chord2.GetParameter(a0, tau2);
-    } else if (!point1) {
-        chord1.GetParameter(b0, tau1);
+        const double denominator = uu * vv - uv * uv;
+        if (denominator > 0.0) {
+            const double s = (uv * vw - vv * uw) / denominator;
+            const double t = (uu * vw - uv * uw) / denominator;
+            if (0.0 <= s && s <= 1.0 && 0.0 <= t && t <= 1.0) {
+                consider(s, t);
+            }
+        }
     }
-    if (!std::isfinite(tau1)) {
+    // The sides: each end of one chord against its foot on the other.
+    auto footOnFirst = [&](double along) { return point1 ? 0.0 : along / uu; };
+    auto footOnSecond = [&](double along) { return point2 ? 0.0 : along / vv; };
+    consider(0.0, footOnSecond(vw));
+    consider(1.0, footOnSecond(vw + uv));
+    consider(footOnFirst(-uw), 0.0);
+    consider(footOnFirst(uv - uw), 1.0);
+    if (!std::isfinite(best)) {
+        // Not finite coordinates: the starts, measured as they are.
         tau1 = 0.0;
-    }
-    if (!std::isfinite(tau2)) {
         tau2 = 0.0;
+        best = a0.DistanceTo(b0);
     }
-    tau1 = Clamp01(tau1);
-    tau2 = Clamp01(tau2);
-    Krx3DPoint p;
-    Krx3DPoint q;
-    chord1.PointAt(tau1, p);
-    chord2.PointAt(tau2, q);
-    return p.DistanceTo(q);
+    return best;
 }
-
-}  // namespace
 
 bool SolveDistanceFunction(KrxFunctionMN& function, double* x) {
     try {
@@ -265,6 +295,75 @@ double KrxCurveDistMinSolver::DistanceToPoint(int trace, const Krx3DPoint& point
     return d;
 }
 
+double KrxCurveDistMinSolver::SolveWithinRanges(double* x, int factor) {
+    if (Solve(x, factor) < 0.0) {
+        x[0] = x[1] = 0.0;
+        return -1.0;
+    }
+    return RefineWithinRanges(x);
+}
+
+double KrxCurveDistMinSolver::RefineWithinRanges(double* x) {
+    const double start[2] = {Clamp01(x[0]), Clamp01(x[1])};
+    double best[2] = {start[0], start[1]};
+    double bestDistance = DistanceAt(best);
+    auto consider = [&](double x0, double x1) {
+        if (!std::isfinite(x0) || !std::isfinite(x1)) {
+            return;
+        }
+        const double y[2] = {Clamp01(x0), Clamp01(x1)};
+        const double d = DistanceAt(y);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best[0] = y[0];
+            best[1] = y[1];
+        }
+    };
+    auto inside = [](double u) { return 0.0 < u && u < 1.0; };
+    double y[2] = {x[0], x[1]};
+    const bool solved = SolveDistanceFunction(*this, y) && std::isfinite(y[0]) && std::isfinite(y[1]);
+    const bool interior = solved && inside(y[0]) && inside(y[1]);
+    // The iterated pair, clamped, is a pair within the ranges as well (after
+    // two failed solves as the last one left it).
+    consider(y[0], y[1]);
+    if (!interior || !inside(start[0]) || !inside(start[1])) {
+        // Where the iteration runs past an end, the smallest distance within
+        // the ranges lies on a side of the square: an end of one range
+        // against the other trace, for each end the start lies on or the
+        // iteration reached or passed.
+        double range1[2] = {0.0, 1.0};
+        double range2[2] = {0.0, 1.0};
+        GetSolution(range1, range2);
+        for (int trace : {1, 2}) {
+            const int other = trace == 1 ? 2 : 1;
+            const double* otherRange = other == 1 ? range1 : range2;
+            const int k = trace - 1;
+            for (double end : {0.0, 1.0}) {
+                const bool reached = end == 0.0 ? (start[k] <= 0.0 || !(y[k] > 0.0)) : (start[k] >= 1.0 || !(y[k] < 1.0));
+                if (!reached) {
+                    continue;
+                }
+                double p[3];
+                EvaluateTrace(trace, end, p, nullptr, nullptr);
+                double t = std::numeric_limits<double>::quiet_NaN();
+                DistanceToPoint(other, Krx3DPoint(p[0], p[1], p[2]), t);
+                if (!std::isfinite(t) || otherRange[1] == otherRange[0]) {
+                    continue;
+                }
+                const double u = (t - otherRange[0]) / (otherRange[1] - otherRange[0]);
+                if (trace == 1) {
+                    consider(end, u);
+                } else {
+                    consider(u, end);
+                }
+            }
+        }
+    }
+    x[0] = best[0];
+    x[1] = best[1];
+    return bestDistance;
+}
+
 // ---- KrxDistPointToTraceEval
 
 KrxDistPointToTraceEval::KrxDistPointToTraceEval(int trace, KrxCurveDistMinSolver* solver, const Krx3DPoint& point)
@@ -376,11 +475,43 @@ bool ProbeParallelSeeds(KrxCurveDistMinSolver& solver, const double* range1, con
     return true;
 }
 
-}  // namespace
+// True when the box's pair lies on an edge of the box inside the whole
+// rectangle across which the distance still falls: the box's nearest pair is
+// then no minimum of the traces' distance, only the rim of one beyond the
+// box (found from the box that holds it).
+bool FallsBeyondAnInnerEdge(KrxCurveDistMinSolver& solver, const double* x, double d, const double* range1,
+                            const double* range2, const double* whole1, const double* whole2) {
+    const double* ranges[2] = {range1, range2};
+    const double* wholes[2] = {whole1, whole2};
+    for (int k = 0; k < 2; ++k) {
+        const double* range = ranges[k];
+        const double* whole = wholes[k];
+        const double width = range[1] - range[0];
+        if (!(width > 0.0)) {
+            continue;
+        }
+        // A step into the neighbouring box, kept within the whole rectangle.
+        double step = 0.0;
+        if (x[k] <= 0.0 && range[0] > whole[0]) {
+            step = -std::min(1e-6, (range[0] - whole[0]) / width);
+        } else if (x[k] >= 1.0 && range[1] < whole[1]) {
+            step = std::min(1e-6, (whole[1] - range[1]) / width);
+        }
+        if (step == 0.0) {
+            continue;
+        }
+        double y[2] = {x[0], x[1]};
+        y[k] += step;
+        if (solver.DistanceAt(y) < d) {
+            return true;
+        }
+    }
+    return false;
+}
 
-void FindTraceDistanceMinima(KrxCurveDistMinSolver* solver, const double* range1, const double* range2,
-                             KrxTraceParameterPairs& pairs, double tolerance, const double* seed1,
-                             const double* seed2, int depth) {
+void SearchTraceDistanceMinima(KrxCurveDistMinSolver* solver, const double* range1, const double* range2,
+                               const double* whole1, const double* whole2, KrxTraceParameterPairs& pairs,
+                               double tolerance, const double* seed1, const double* seed2, int depth) {
     if (depth > 100 || solver == nullptr || range1 == nullptr || range2 == nullptr) {
         return;
     }
@@ -414,21 +545,30 @@ void FindTraceDistanceMinima(KrxCurveDistMinSolver* solver, const double* range1
             }
         }
     } else if (depth >= 1) {
+        // The box's nearest pair within it: the iteration alone, clamped,
+        // answers an end against the wrong point where the traces come
+        // closest beyond the box, and the box would be given up.
         solver->SetInput(range1, range2);
         d = solver->Solve(x, 1);
-        if ((0.0 < x[0] && x[0] < 1.0 && 0.0 < x[1] && x[1] < 1.0) || (1e-8 < d && d < 1.0)) {
-            // After two failed solves the current x is taken as it is.
-            SolveDistanceFunction(*solver, x);
+        if (d < 0.0) {
+            return;
         }
-        x[0] = Clamp01(x[0]);
-        x[1] = Clamp01(x[1]);
-        d = solver->DistanceAt(x);
+        const bool inside = 0.0 < x[0] && x[0] < 1.0 && 0.0 < x[1] && x[1] < 1.0;
+        if (!inside && d >= 1.0) {
+            // Sampled traces a unit or more apart, nearest at an edge of the
+            // box: nothing near, the start pair is measured as it is.
+            x[0] = Clamp01(x[0]);
+            x[1] = Clamp01(x[1]);
+            d = solver->DistanceAt(x);
+        } else {
+            d = solver->RefineWithinRanges(x);
+        }
     }
 
     double s1 = 0.5 * (a1 + b1);
     double s2 = 0.5 * (a2 + b2);
     if (depth >= 1) {
-        if (!(d < tolerance)) {
+        if (!(d < tolerance) || FallsBeyondAnInnerEdge(*solver, x, d, range1, range2, whole1, whole2)) {
             return;
         }
         const double t1 = a1 + x[0] * (b1 - a1);
@@ -444,9 +584,23 @@ void FindTraceDistanceMinima(KrxCurveDistMinSolver* solver, const double* range1
     const double boxes[4][4] = {{a1, s1, a2, s2}, {a1, s1, s2, b2}, {s1, b1, a2, s2}, {s1, b1, s2, b2}};
     for (const auto& box : boxes) {
         if (box[1] - box[0] > 0.001 && box[3] - box[2] > 0.001) {
-            FindTraceDistanceMinima(solver, &box[0], &box[2], pairs, tolerance, nullptr, nullptr, depth + 1);
+            SearchTraceDistanceMinima(solver, &box[0], &box[2], whole1, whole2, pairs, tolerance, nullptr, nullptr,
+                                      depth + 1);
         }
     }
+}
+
+}  // namespace
+
+void FindTraceDistanceMinima(KrxCurveDistMinSolver* solver, const double* range1, const double* range2,
+                             KrxTraceParameterPairs& pairs, double tolerance, const double* seed1,
+                             const double* seed2, int depth) {
+    if (range1 == nullptr || range2 == nullptr) {
+        return;
+    }
+    const double whole1[2] = {range1[0], range1[1]};
+    const double whole2[2] = {range2[0], range2[1]};
+    SearchTraceDistanceMinima(solver, range1, range2, whole1, whole2, pairs, tolerance, seed1, seed2, depth);
 }
 
 // ---- KrxMathSpecialSolverCurveDistMin

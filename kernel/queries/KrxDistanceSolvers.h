@@ -5,7 +5,8 @@
 // Every unknown is a normalised parameter x in [0, 1] over a stored parameter
 // range [t0, t1] of its trace: t = t0 + x (t1 - t0). Derivatives by x are the
 // derivatives by t times (t1 - t0). The solve itself is unconstrained; the
-// callers clamp x to [0, 1] afterwards.
+// callers clamp x to [0, 1] afterwards, or ask for the pair within the
+// ranges (KrxCurveDistMinSolver::SolveWithinRanges).
 //
 // - KrxCurveDistMinSolver: the interface of the two-trace distance kinds
 //   (ranges, distance measure, sampled start, trace evaluation) and the
@@ -55,12 +56,18 @@ std::vector<Krx3DPoint> SampleTrace(int n, Evaluate evaluate) {
 
 // ---- sampled starts shared by the kinds
 
+// Distance between two chords (segments a0-a1 and b0-b1): the nearest pair
+// of their points, tau1 and tau2 its fractions along them (in [0, 1]). For
+// parallel chords one of the nearest pairs; a chord of zero length counts as
+// its start point.
+double ChordPairDistance(const Krx3DPoint& a0, const Krx3DPoint& a1, const Krx3DPoint& b0, const Krx3DPoint& b1,
+                         double& tau1, double& tau2);
+
 // Closest pair of chords of two sampled traces (q1: n1 points at
 // x = i / (n1 - 1), q2 likewise). For every chord pair (trace 1 outer, trace
-// 2 inner) the closest points of the two chord lines are found, each line
-// parameter clamped to [0, 1], and the distance of the clamped points taken;
-// the strictly smallest wins. x receives the start pair, the result is that
-// distance (not squared). A chord of zero length counts as its start point.
+// 2 inner) the chord distance (ChordPairDistance) is taken; the strictly
+// smallest wins. x receives the start pair, the result is that distance (not
+// squared).
 double ClosestChordPairStart(const std::vector<Krx3DPoint>& q1, const std::vector<Krx3DPoint>& q2, double* x);
 // Closest chord of one sampled trace to the point: the foot on each chord
 // line clamped to the chord; the strictly smallest distance wins. x receives
@@ -97,6 +104,18 @@ public:
     // and its distance at least 1 or at most 1e-4. 1.0, t unwritten, when the
     // refinement failed twice.
     virtual double DistanceToPoint(int trace, const Krx3DPoint& point, double& t);
+    // The closest pair within both stored ranges: the start search (Solve),
+    // the iteration, and where the start or the iterated pair lies on or
+    // beyond an end of a range, the closest pair along each side of the
+    // parameter square (an end of one range against the whole other trace,
+    // DistanceToPoint); the nearest of these, each clamped to the ranges,
+    // is kept. The iteration is free of the ranges, so its pair clamped
+    // alone may keep the other value of a minimum beyond an end. x receives
+    // the pair in [0, 1], the result is its DistanceAt; -1 (x zero) when the
+    // start search refuses (a negative distance).
+    double SolveWithinRanges(double* x, int factor);
+    // The same from the start pair in x (as Solve leaves it).
+    double RefineWithinRanges(double* x);
 };
 
 // Point to one trace of a two-trace kind: residuals (C - P) . C' and
@@ -146,8 +165,12 @@ using KrxTraceParameterPairs = std::vector<std::pair<double, double>>;
 // the solver over range1 x range2 whose measure lies below the tolerance.
 // Callers start with depth -1 (the rectangle is then divided into 4 x 4
 // boxes before the first solve); seeds (both or neither) decide the
-// parallel-tangent case of the first call only. The solver's ranges are
-// changed by the search.
+// parallel-tangent case of the first call only. Each box is measured by its
+// closest pair within it (KrxCurveDistMinSolver::SolveWithinRanges; a box
+// whose sampled traces lie a unit or more apart, nearest at its edge, by
+// that sampled pair); a pair on an edge of the box inside the whole
+// rectangle, the distance still falling across that edge, is no minimum
+// (the box beyond holds it). The solver's ranges are changed by the search.
 void FindTraceDistanceMinima(KrxCurveDistMinSolver* solver, const double* range1, const double* range2,
                              KrxTraceParameterPairs& pairs, double tolerance, const double* seed1,
                              const double* seed2, int depth);

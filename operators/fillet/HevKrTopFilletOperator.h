@@ -308,10 +308,13 @@ public:
     // Squared distance from a point to an edge curve and the foot parameter;
     // 1 without a curve or when the solves fail.
     static double DistanceToEdgeCurve(HevKrCurve* curve, const double* point, double* foot);
-    // Squared distance between one contact curve of the current solution and
-    // an edge curve; t the fillet parameter, s the edge parameter (in: the
-    // window centre for window modes above 0). 1, or an earlier solve's
-    // value, when the solves fail; t and s are then left unwritten.
+    // Squared distance of the nearest pair of one contact curve of the
+    // current solution (within its domain) and an edge curve (within its
+    // domain, or the window about s for window modes above 0); t the fillet
+    // parameter, s the edge parameter (in: the window centre). Where the
+    // sampled polylines lie more than a unit apart, nearest at an end of the
+    // contact, the sampled pair is measured as it is. 1 without a fillet or
+    // a curve; t and s are then left unwritten.
     static double ContactCurveToEdgeCurveDistance(bool side, KrxGeoFillet* fillet, HevKrCurve* curve, double* t,
                                                   double* s, int windowMode, int startMode);
 

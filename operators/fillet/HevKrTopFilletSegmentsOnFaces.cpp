@@ -470,33 +470,40 @@ double HevKrTopFilletOperator::ContactCurveToEdgeCurveDistance(bool side, KrxGeo
     double t0 = 0.0, t1 = 0.0;
     fillet->GetDomain(&t0, &t1);
     HevKrTopFilletSolverDistMin solver(side, fillet, curve, a, b);
+    // The nearest pair within the contact's and the edge's ranges: where the
+    // edge passes beyond an end of the contact, the iterated pair clamped
+    // would measure that end against the wrong edge point.
     double x[2] = {0.0, 0.0};
-    double d = solver.Solve(x, startMode);
-    if (d < 0.0) {
+    const double start = solver.Solve(x, startMode);
+    if (start < 0.0) {
         return 1.0;
     }
-    if ((0.0 < x[0] && x[0] < 1.0) || (0.0001 <= d && d <= 1.0)) {
-        const double start = d;
-        if (!SolveDistanceFunction(solver, x)) {
-            return 1.0;
-        }
-        const double clamped[2] = {Clamp01(x[0]), Clamp01(x[1])};
-        const double solved = solver.DistanceAt(clamped);
-        if (start < 0.5 && solved > 0.001) {
-            // A finer start search, once.
-            double y[2] = {0.0, 0.0};
-            solver.Solve(y, startMode + 1);
-            if (!SolveDistanceFunction(solver, y)) {
-                return solved;
-            }
+    double d = 0.0;
+    if (start > 1.0 && !(0.0 < x[0] && x[0] < 1.0)) {
+        // Sampled polylines a unit or more apart, nearest at an end of the
+        // contact: no crossing is near, the start pair is measured as it is.
+        x[0] = Clamp01(x[0]);
+        x[1] = Clamp01(x[1]);
+        d = solver.DistanceAt(x);
+    } else {
+        d = solver.RefineWithinRanges(x);
+    }
+    if (start < 0.5 && d > 0.001) {
+        // A near start but no crossing: a finer start search, once; the
+        // nearer pair stands.
+        double y[2] = {0.0, 0.0};
+        const double finer = solver.SolveWithinRanges(y, startMode + 1);
+        if (0.0 <= finer && finer < d) {
+            d = finer;
             x[0] = y[0];
             x[1] = y[1];
         }
-        x[1] = Clamp01(x[1]);
-        d = solver.DistanceAt(x);
     }
-    *t = t0 + (t1 - t0) * x[0];
-    *s = a + (b - a) * x[1];
+    // An end of a range is answered as that end exactly: the callers take a
+    // crossing only strictly inside the contact's domain.
+    auto at = [](double lo, double hi, double u) { return u <= 0.0 ? lo : (u >= 1.0 ? hi : lo + (hi - lo) * u); };
+    *t = at(t0, t1, x[0]);
+    *s = at(a, b, x[1]);
     return d;
 }
 

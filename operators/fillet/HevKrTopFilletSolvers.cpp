@@ -38,9 +38,8 @@ void Rail(KrxGeoFillet* fillet, bool side, double t, double* p, double* d1, doub
 
 bool IsCorner(double x) { return std::fabs(x) <= kCornerTolerance || std::fabs(x - 1.0) <= kCornerTolerance; }
 
-// Closest chord pair of two polylines; a later pair replaces the kept one
-// only when strictly closer. With excludeCorners a pair whose two values
-// both lie on curve ends is skipped.
+}  // namespace
+
 double ClosestPolylinePair(const std::vector<Krx3DPoint>& q1, const std::vector<Krx3DPoint>& q2, bool excludeCorners,
                            double* x) {
     const int n1 = static_cast<int>(q1.size());
@@ -82,28 +81,20 @@ double ClosestPolylinePair(const std::vector<Krx3DPoint>& q1, const std::vector<
         }
     }
     for (int i = 1; i < n1; ++i) {
-        const Krx3DLine a(q1[static_cast<std::size_t>(i - 1)], q1[static_cast<std::size_t>(i)]);
         const Box boxA = chordBox(q1[static_cast<std::size_t>(i - 1)], q1[static_cast<std::size_t>(i)]);
         if (beyond(apart(boxA, all2))) continue;
         for (int j = 1; j < n2; ++j) {
             if (beyond(apart(boxA, boxes2[static_cast<std::size_t>(j - 1)]))) continue;
-            const Krx3DLine b(q2[static_cast<std::size_t>(j - 1)], q2[static_cast<std::size_t>(j)]);
-            double ub = 0.0;
             double ua = 0.0;
-            int status = 0;
-            a.DistanceToLine(b, ub, ua, status);
-            ua = std::isfinite(ua) ? Clamp01(ua) : 0.0;
-            ub = std::isfinite(ub) ? Clamp01(ub) : 0.0;
+            double ub = 0.0;
+            const double d = ChordPairDistance(q1[static_cast<std::size_t>(i - 1)], q1[static_cast<std::size_t>(i)],
+                                               q2[static_cast<std::size_t>(j - 1)], q2[static_cast<std::size_t>(j)],
+                                               ua, ub);
             const double xa = (i - 1 + ua) / (n1 - 1);
             const double xb = (j - 1 + ub) / (n2 - 1);
             if (excludeCorners && IsCorner(xa) && IsCorner(xb)) {
                 continue;
             }
-            Krx3DPoint pa;
-            Krx3DPoint pb;
-            a.PointAt(ua, pa);
-            b.PointAt(ub, pb);
-            const double d = pa.DistanceTo(pb);
             if (d < best) {
                 best = d;
                 x[0] = xa;
@@ -113,8 +104,6 @@ double ClosestPolylinePair(const std::vector<Krx3DPoint>& q1, const std::vector<
     }
     return best;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- trace and curve
 
@@ -249,62 +238,6 @@ double HevKrTopFilletSolverDistMin::Solve(double* x, int factor) {
         }
     }
     return FindStartByPolylines(x, factor, false);
-}
-
-double HevKrTopFilletSolverDistMin::SolveWithinRanges(double* x, int factor) {
-    if (Solve(x, factor) < 0.0) {
-        x[0] = x[1] = 0.0;
-        return -1.0;
-    }
-    const double start[2] = {Clamp01(x[0]), Clamp01(x[1])};
-    double best[2] = {start[0], start[1]};
-    double bestDistance = DistanceAt(best);
-    auto consider = [&](double x0, double x1) {
-        if (!std::isfinite(x0) || !std::isfinite(x1)) {
-            return;
-        }
-        const double y[2] = {Clamp01(x0), Clamp01(x1)};
-        const double d = DistanceAt(y);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best[0] = y[0];
-            best[1] = y[1];
-        }
-    };
-    auto inside = [](double u) { return 0.0 < u && u < 1.0; };
-    double y[2] = {x[0], x[1]};
-    const bool solved = SolveDistanceFunction(*this, y) && std::isfinite(y[0]) && std::isfinite(y[1]);
-    const bool interior = solved && inside(y[0]) && inside(y[1]);
-    if (interior) {
-        consider(y[0], y[1]);
-    }
-    if (!interior || !inside(start[0]) || !inside(start[1])) {
-        // The iteration is free of the ranges: where it runs past an end,
-        // clamping its pair keeps the other value of a minimum beyond that
-        // end. The smallest distance then lies on a side of the square,
-        // each side the distance of one range end to the other trace.
-        for (int which : {1, 2}) {
-            const double* range = which == 1 ? m_curveRange : m_traceRange;
-            for (double end : {0.0, 1.0}) {
-                double p[3];
-                EvaluateTrace(which == 1 ? 1 : 2, end, p, nullptr, nullptr);
-                double t = std::numeric_limits<double>::quiet_NaN();
-                DistanceToPoint(which == 1 ? 2 : 1, Krx3DPoint(p[0], p[1], p[2]), t);
-                if (!std::isfinite(t) || range[1] == range[0]) {
-                    continue;
-                }
-                const double u = (t - range[0]) / (range[1] - range[0]);
-                if (which == 1) {
-                    consider(end, u);
-                } else {
-                    consider(u, end);
-                }
-            }
-        }
-    }
-    x[0] = best[0];
-    x[1] = best[1];
-    return bestDistance;
 }
 
 // ---------------------------------------------------------------- two traces

@@ -17,6 +17,15 @@
 class HevKrCurve;
 class KrxGeoFillet;
 
+// Closest chord pair of two polylines (q1: n1 points standing for
+// x = i / (n1 - 1), q2 likewise), each pair measured by ChordPairDistance; a
+// later pair replaces the kept one only when strictly closer. With
+// excludeCorners a pair whose two values both lie on curve ends is skipped.
+// x receives the pair, the result is its distance (not squared); the largest
+// double with fewer than two points on either.
+double ClosestPolylinePair(const std::vector<Krx3DPoint>& q1, const std::vector<Krx3DPoint>& q2, bool excludeCorners,
+                           double* x);
+
 // Closest points of a fillet trace (first curve) and a framework curve (second).
 class HevKrTopFilletSolverDistMin : public KrxCurveDistMinSolver {
 public:
@@ -32,15 +41,10 @@ public:
     void GetSolution(double* traceRange, double* curveRange) const override;
     // Squared distance of the two points at x.
     double DistanceAt(const double* x) override;
-    // Start search: the corner pairs, then the polylines.
+    // Start search: the corner pairs, then the polylines. The pair within
+    // both ranges is KrxCurveDistMinSolver::SolveWithinRanges (its squared
+    // distance; -1, x zero, without a fillet or a curve).
     double Solve(double* x, int factor) override;
-    // The closest pair within both ranges: the start search, the iteration,
-    // and where the start or the iterated pair lies on or beyond an end of a
-    // range, the closest pair along each side of the parameter square (an
-    // end of one against the whole of the other), the nearest of these
-    // kept. x receives the pair in [0, 1], the result is its squared
-    // distance; -1 (x zero) without a fillet or a curve.
-    double SolveWithinRanges(double* x, int factor);
     void EvaluateTrace(int which, double x, double* point, double* d1, double* d2) override;
     virtual void SetCurveDomain(double c0, double c1);
     virtual void SetTraceDomain(double s0, double s1);

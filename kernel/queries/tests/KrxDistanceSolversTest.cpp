@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "kernel/curves/KrxKnotVector.h"
@@ -13,6 +14,7 @@
 #include "kernel/queries/KrxDistanceSolvers.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "QueryShapes.h"
+#include "testing/KrxGoldenSection.h"
 
 namespace {
 
@@ -478,4 +480,140 @@ TEST(DistanceSolvers, AllMinimaOfTwoBoundaries) {
     // The flat boundary runs over x = 6 u.
     EXPECT_NEAR(6.0 * pairs[0].first, 1.5, 1e-6);
     EXPECT_NEAR(6.0 * pairs[1].first, 4.5, 1e-6);
+}
+
+namespace {
+
+// Distance from p to the segment a-b by the clamped foot (a point for a
+// segment of zero length).
+double PointToSegmentDistance(const Krx3DPoint& p, const Krx3DPoint& a, const Krx3DPoint& b) {
+    const Krx3DVector ab = b - a;
+    const double length2 = ab.Dot(ab);
+    double s = length2 > 0.0 ? (p - a).Dot(ab) / length2 : 0.0;
+    s = std::min(1.0, std::max(0.0, s));
+    return p.DistanceTo(a + ab * s);
+}
+
+// Brute-force distance of two segments: the distance of a point running
+// along the first to the second is convex in its fraction, scanned densely
+// and refined by golden sections.
+double BruteSegmentDistance(const Krx3DPoint& a0, const Krx3DPoint& a1, const Krx3DPoint& b0, const Krx3DPoint& b1) {
+    const Krx3DVector u = a1 - a0;
+    return KrxGoldenSection::ScannedMinimum(
+        [&](double s) { return PointToSegmentDistance(a0 + u * s, b0, b1); }, 0.0, 1.0, 400, 120);
+}
+
+}  // namespace
+
+// The chord distance is the distance of the two segments wherever their
+// nearest points lie: both inside, one inside and one at an end (side by
+// side), both at ends; for parallel, collinear, crossing, zero-length and
+// nearly parallel chords, and for random chords at several scales. The
+// fractions it answers lie on the chords and give that distance.
+TEST(DistanceSolvers, ChordPairDistanceIsTheBruteForceSegmentDistanceForAnyPair) {
+    struct Case {
+        const char* what;
+        Krx3DPoint a0, a1, b0, b1;
+    };
+    std::vector<Case> cases = {
+        {"side by side, slanted away", {0, 0, 0}, {4, 0, 0}, {1, 1, 0}, {3, 3, 0}},
+        {"side by side, one end over the other", {0, 0, 0}, {4, 0, 0}, {5, 1, 0.5}, {7, -2, 0.5}},
+        {"parallel, overlapping", {0, 0, 0}, {2, 0, 0}, {1, 1, 0}, {3, 1, 0}},
+        {"parallel, apart along", {0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {3, 1, 0}},
+        {"antiparallel, overlapping", {0, 0, 0}, {2, 0, 0}, {3, 0, 1}, {1, 0, 1}},
+        {"parallel, one inside the other", {0, 0, 0}, {5, 0, 0}, {2, 0.5, 0.5}, {3, 0.5, 0.5}},
+        {"collinear, overlapping", {0, 0, 0}, {2, 0, 0}, {1, 0, 0}, {3, 0, 0}},
+        {"collinear, apart", {0, 0, 0}, {1, 0, 0}, {2.5, 0, 0}, {3, 0, 0}},
+        {"crossing", {0, 0, 0}, {2, 2, 0}, {0, 2, 0}, {2, 0, 0}},
+        {"skew, crossing over inside", {0, 0, 0}, {2, 0, 0}, {1, -1, 0.3}, {1, 1, 0.3}},
+        {"skew, feet beyond both", {0, 0, 0}, {1, 0, 0}, {3, -1, 1}, {3, 1, 1}},
+        {"T, end on the other's inside", {0, 0, 0}, {4, 0, 0}, {1.5, 0.2, 0}, {1.5, 3, 0}},
+        {"first of zero length", {1, 1, 1}, {1, 1, 1}, {0, 0, 0}, {2, 0, 0}},
+        {"second of zero length", {0, 0, 0}, {2, 0, 0}, {3, 1, 0}, {3, 1, 0}},
+        {"both of zero length", {1, 2, 3}, {1, 2, 3}, {0, 0, 0}, {0, 0, 0}},
+        {"nearly parallel", {0, 0, 0}, {1, 0, 0}, {0.5, 1, 0}, {1.5, 1 + 1e-9, 1e-9}},
+        {"nearly parallel, crossing over", {0, 0, 0}, {1, 0, 0}, {0, -1e-7, 1e-3}, {1, 1e-7, 1e-3}},
+        {"short against long", {0, 0, 0}, {1e-6, 0, 0}, {-5, 3, 0}, {5, 3.00001, 0}},
+    };
+    std::mt19937 random(20270103);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (double scale : {1e-3, 1.0, 100.0}) {
+        for (int k = 0; k < 300; ++k) {
+            auto point = [&] { return Krx3DPoint(scale * unit(random), scale * unit(random), scale * unit(random)); };
+            const Krx3DPoint a0 = point(), a1 = point(), b0 = point(), b1 = point();
+            cases.push_back({"random", a0, a1, b0, b1});
+            // A parallel copy of the first, shifted: side by side.
+            const Krx3DVector shift = b0 - a0;
+            cases.push_back({"random parallel", a0, a1, a0 + shift * 0.3 + (a1 - a0) * 0.5, a1 + shift * 0.3});
+        }
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        double tau1 = -1.0;
+        double tau2 = -1.0;
+        const double d = ChordPairDistance(c.a0, c.a1, c.b0, c.b1, tau1, tau2);
+        const double size = std::max({c.a0.DistanceTo(c.a1), c.b0.DistanceTo(c.b1), c.a0.DistanceTo(c.b0), 1e-12});
+        const double brute = std::min(BruteSegmentDistance(c.a0, c.a1, c.b0, c.b1),
+                                      BruteSegmentDistance(c.b0, c.b1, c.a0, c.a1));
+        EXPECT_NEAR(d, brute, 1e-9 * size);
+        ASSERT_GE(tau1, 0.0);
+        ASSERT_LE(tau1, 1.0);
+        ASSERT_GE(tau2, 0.0);
+        ASSERT_LE(tau2, 1.0);
+        const Krx3DPoint p = c.a0 + (c.a1 - c.a0) * tau1;
+        const Krx3DPoint q = c.b0 + (c.b1 - c.b0) * tau2;
+        EXPECT_NEAR(p.DistanceTo(q), d, 1e-12 * size);
+    }
+}
+
+// A trace ending just off the other one, approaching it at a shallow angle
+// so that its straight extension meets the other trace farther on: the
+// nearest pair is the end against its foot, a minimum on the edge of the
+// parameter square below the tolerance. The search must find it wherever
+// the foot lies and whichever end rests there (an extension's meeting
+// point, cut back to the end, measures the end against the wrong point).
+TEST(DistanceSolvers, AllMinimaFindATraceEndRestingBesideTheOtherTrace) {
+    struct Case {
+        double foot;   // x of the resting end on the first trace (x from 0 to 3)
+        double lift;   // its height above the first trace
+        Krx3DPoint away;  // from the resting end to the other end of trace 2
+        bool endFirst;    // trace 2 starts at the resting end
+    };
+    const std::vector<Case> cases = {
+        {2.0, 0.02, {-2.0, 0.5, 0.0}, false},  {2.0, 0.02, {-2.0, 0.5, 0.0}, true},
+        {0.9, 0.015, {2.0, 0.4, 0.1}, false},  {2.6, 0.025, {-1.5, 0.3, -0.2}, true},
+        {1.3, 0.01, {1.0, 0.1, 0.05}, false},  {2.3, 0.02, {1.2, 0.25, 0.0}, true},
+    };
+    const double tolerance = 1e-3;  // on the squared distance
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.foot);
+        SCOPED_TRACE(c.endFirst);
+        CurveRef first = DistanceSolversSegment({0, 0, 0}, {3, 0, 0});
+        const Krx3DPoint rest(c.foot, c.lift, 0.0);
+        const Krx3DPoint other = rest + Krx3DVector(c.away[0], c.away[1], c.away[2]);
+        CurveRef second = c.endFirst ? DistanceSolversSegment(rest, other) : DistanceSolversSegment(other, rest);
+        CurvePairTraces traces(first.Get(), second.Get());
+        const double range[2] = {0.0, 1.0};
+        KrxTraceParameterPairs pairs;
+        FindTraceDistanceMinima(&traces, range, range, pairs, tolerance, nullptr, nullptr, -1);
+        // The nearest pair over the whole square by brute force: trace 2's
+        // points against the straight first trace.
+        double at = 0.0;
+        const double brute = KrxGoldenSection::ScannedMinimum(
+            [&](double u) {
+                const Krx3DPoint p = DistanceSolversPointOf(*second, u);
+                return PointToSegmentDistance(p, Krx3DPoint(0, 0, 0), Krx3DPoint(3, 0, 0));
+            },
+            0.0, 1.0, 2000, 100, &at);
+        ASSERT_LT(brute * brute, tolerance);
+        EXPECT_NEAR(at, c.endFirst ? 0.0 : 1.0, 1e-6);
+        bool found = false;
+        for (const auto& pair : pairs) {
+            const double x[2] = {pair.first, pair.second};
+            traces.SetInput(range, range);
+            EXPECT_LT(traces.DistanceAt(x), tolerance);
+            found = found || (std::fabs(pair.first - c.foot / 3.0) < 1e-6 && std::fabs(pair.second - at) < 1e-6);
+        }
+        EXPECT_TRUE(found);
+    }
 }

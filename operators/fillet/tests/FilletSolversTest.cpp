@@ -8,12 +8,14 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "framework/HevKrException.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/fillets/KrxRadiusOrChordFillet.h"
 #include "kernel/fillets/tests/FilletTestSupports.h"
+#include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/segments/tests/FilletPairFixture.h"
 #include "testing/KrxGoldenSection.h"
 #include "topology/HevKrCurve.h"
@@ -335,8 +337,39 @@ TEST(FilletSolvers, TwoSegmentsOfTwoFilletsAndTheirSelection) {
         },
         s.t0, s.t1, &at);
     EXPECT_NEAR(std::sqrt(solver.DistanceAt(x)), std::sqrt(brute), 1e-7);
-    // The polyline start is an upper bound of the true distance.
-    EXPECT_GE(start, std::sqrt(brute) - 1e-9);
+    // The polyline start is the distance of the two sampled polylines (ten
+    // points over each range), and each polyline lies within its largest
+    // chord height of its rail: the start is the true distance within the
+    // two heights (chords cut inside the round rails, so it may be less).
+    auto chordHeight = [](fillet_pair::Pair& f, double t0, double t1) {
+        auto rail = [&](double t) {
+            f.f->SetCurrentSegment(0);
+            std::array<double, 3> p;
+            RailPoint(*f.f, true, t, p.data());
+            return p;
+        };
+        double height = 0.0;
+        for (int i = 1; i < 10; ++i) {
+            const double u0 = t0 + (t1 - t0) * (i - 1) / 9.0, u1 = t0 + (t1 - t0) * i / 9.0;
+            const auto a = rail(u0), b = rail(u1);
+            for (int k = 0; k <= 100; ++k) {
+                const auto p = rail(u0 + (u1 - u0) * k / 100.0);
+                double ab2 = 0.0, dot = 0.0;
+                for (int c = 0; c < 3; ++c) {
+                    ab2 += (b[c] - a[c]) * (b[c] - a[c]);
+                    dot += (p[c] - a[c]) * (b[c] - a[c]);
+                }
+                const double s = std::min(1.0, std::max(0.0, dot / ab2));
+                double off[3];
+                for (int c = 0; c < 3; ++c) off[c] = p[c] - (a[c] + s * (b[c] - a[c]));
+                height = std::max(height, std::sqrt(off[0] * off[0] + off[1] * off[1] + off[2] * off[2]));
+            }
+        }
+        return height;
+    };
+    const double heights = chordHeight(s, s.t0, s.t1) + chordHeight(t, t.t0, t.t1);
+    EXPECT_GT(heights, 0.0);
+    EXPECT_NEAR(start, std::sqrt(brute), heights + 1e-9);
     double ga[2], gb[2];
     solver.GetSolution(ga, gb);
     EXPECT_EQ(ga[1], s.t1);
@@ -497,6 +530,209 @@ TEST(FilletSolvers, TraceAgainstCurveWithinTheRangesIsTheBruteForcePairWhereverT
                     },
                     part[0], part[1], 600, 120, &where);
                 EXPECT_NEAR(std::sqrt(d2), std::sqrt(brute), 1e-6);
+            }
+        }
+    }
+}
+
+// The edge-crossing distance is the nearest pair of the contact (over the
+// fillet's domain) and the edge (over its domain), and it decides a crossing
+// (squared distance below 0.001 strictly inside the contact's domain) as a
+// dense search of both decides it: edges ending just off the contact at a
+// shallow angle, whose straight run onwards would meet the contact farther
+// along (their nearest pair is the edge's end against its foot, not that
+// meeting point cut back to the end), either way round and on either rail;
+// edges crossing or passing the contact; an edge passing just beyond the
+// contact's end, whose nearest pair is the contact's end (no crossing).
+TEST(FilletSolvers, EdgeCrossingDistanceDecidesAsTheBruteForcePairWhereverTheEdgeEnds) {
+    using P3 = std::array<double, 3>;
+    fillet_pair::Pair s = fillet_pair::CylinderBase(4.0, 1.0);
+    ASSERT_TRUE(s.ok);
+    s.f->SetCurrentSegment(0);
+    double d0 = 0.0, d1 = 0.0;
+    s.f->GetDomain(&d0, &d1);
+    for (bool side : {true, false}) {
+        SCOPED_TRACE(side);
+        auto at = [&](double f) {
+            P3 p;
+            RailPoint(*s.f, side, d0 + f * (d1 - d0), p.data());
+            return p;
+        };
+        auto tangent = [&](double f) {
+            const P3 p = at(f - 1e-4), q = at(f + 1e-4);
+            P3 d;
+            double n = 0.0;
+            for (int k = 0; k < 3; ++k) n += (q[k] - p[k]) * (q[k] - p[k]);
+            for (int k = 0; k < 3; ++k) d[k] = (q[k] - p[k]) / std::sqrt(n);
+            return d;
+        };
+        auto plus = [](const P3& p, const P3& d, double k) { return P3{p[0] + k * d[0], p[1] + k * d[1], p[2] + k * d[2]}; };
+        auto line = [](const P3& a, const P3& b) {
+            std::vector<double> points;
+            for (int k = 0; k < 4; ++k) {
+                for (int c = 0; c < 3; ++c) points.push_back(a[c] + (b[c] - a[c]) * k / 3.0);
+            }
+            return points;
+        };
+        // The rail's normal out of its plane (the rails run about the z axis).
+        const P3 up = {0.0, 0.0, 1.0};
+        struct Case {
+            const char* what;
+            std::vector<double> points;
+        };
+        std::vector<Case> cases;
+        for (double f : {0.3, 0.55, 0.8}) {
+            for (double gap : {0.012, 0.025}) {
+                // Ending gap above the rail at f, coming down at a slope of
+                // 0.3 along the rail's tangent.
+                const P3 end = plus(at(f), up, gap);
+                const P3 start = plus(plus(end, tangent(f), -2.0), up, 0.6);
+                cases.push_back({"ending above, running down", line(start, end)});
+                cases.push_back({"starting above, running up", line(end, start)});
+                const P3 back = plus(plus(end, tangent(f), 1.5), up, 0.45);
+                cases.push_back({"ending above from ahead", line(back, end)});
+            }
+            cases.push_back({"crossing", line(plus(at(f), up, -1.0), plus(at(f), up, 1.0))});
+            cases.push_back({"passing above", line(plus(plus(at(f), tangent(f), -1.0), up, 0.3),
+                                                   plus(plus(at(f), tangent(f), 1.0), up, 0.3))});
+        }
+        {
+            // Beyond the end: down through the rail's tangent line past the
+            // end, within 0.02 of the end itself.
+            const P3 past = plus(plus(at(1.0), tangent(1.0), 0.06), up, 0.0);
+            cases.push_back({"passing beyond the end", line(plus(past, {0.3, 0.2, 1.0}, -1.0), plus(past, {0.3, 0.2, 1.0}, 1.0))});
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            auto curve = Cubic(c.points);
+            double t = -1.0, u = -1.0;
+            const double d =
+                HevKrTopFilletOperator::ContactCurveToEdgeCurveDistance(side, s.f.Get(), curve.Get(), &t, &u, 0, 2);
+            ASSERT_GE(t, d0);
+            ASSERT_LE(t, d1);
+            ASSERT_GE(u, 0.0);
+            ASSERT_LE(u, 1.0);
+            std::vector<double> q;
+            curve->EvaluatePoint(u, q);
+            double p[3];
+            RailPoint(*s.f, side, t, p);
+            EXPECT_NEAR(Dist2(p, q.data()), d, 1e-12);
+            double bruteT = 0.0, bruteU = 0.0;
+            const double brute = KrxGoldenSection::ScannedMinimum(
+                [&](double v) {
+                    std::vector<double> point;
+                    curve->EvaluatePoint(v, point);
+                    return KrxGoldenSection::ScannedMinimum(
+                        [&](double w) {
+                            double r[3];
+                            RailPoint(*s.f, side, w, r);
+                            return Dist2(r, point.data());
+                        },
+                        d0, d1, 600, 120, &bruteT);
+                },
+                0.0, 1.0, 600, 120, &bruteU);
+            EXPECT_NEAR(std::sqrt(d), std::sqrt(brute), 1e-6);
+            // The brute force's rail parameter at its best edge parameter.
+            std::vector<double> best;
+            curve->EvaluatePoint(bruteU, best);
+            KrxGoldenSection::ScannedMinimum(
+                [&](double w) {
+                    double r[3];
+                    RailPoint(*s.f, side, w, r);
+                    return Dist2(r, best.data());
+                },
+                d0, d1, 600, 120, &bruteT);
+            const double margin = 1e-6 * (d1 - d0);
+            const bool bruteCrossing = brute < 0.001 && d0 + margin < bruteT && bruteT < d1 - margin;
+            EXPECT_EQ(d < 0.001 && d0 < t && t < d1, bruteCrossing);
+        }
+    }
+}
+
+// The closest chord pair of two polylines measures only the chord pairs
+// whose boxes come as near as the pair kept so far: it finds the pair a full
+// scan of every chord pair finds (the same pair, the same distance), and
+// that distance is the polylines' distance by brute force; for random walks,
+// polylines side by side and parallel, crossing, with repeated points, and
+// with the corners left out.
+TEST(FilletSolvers, ClosestPolylinePairIsTheFullScanPairAndTheBruteForceDistance) {
+    std::mt19937 random(110);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    auto walk = [&](const Krx3DPoint& from, int n, double step) {
+        std::vector<Krx3DPoint> q = {from};
+        for (int i = 1; i < n; ++i) {
+            q.push_back(q.back() + Krx3DVector(step * unit(random), step * unit(random), step * unit(random)));
+        }
+        return q;
+    };
+    auto shifted = [](std::vector<Krx3DPoint> q, const Krx3DVector& d) {
+        for (Krx3DPoint& p : q) p = p + d;
+        return q;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Krx3DPoint> q1, q2;
+    };
+    std::vector<Case> cases;
+    for (int k = 0; k < 40; ++k) {
+        cases.push_back({"random walks", walk({0, 0, 0}, 20, 1.0), walk({unit(random), 2.0, 0.5}, 20, 1.0)});
+        const auto q = walk({0, 0, 0}, 15, 1.0);
+        cases.push_back({"side by side", q, shifted(q, Krx3DVector(0.05 * unit(random), 0.3, 0.02))});
+    }
+    std::vector<Krx3DPoint> straight, beside, across, repeated;
+    for (int i = 0; i < 12; ++i) {
+        straight.push_back({0.5 * i, 0.0, 0.0});
+        beside.push_back({0.5 * i + 0.2, 0.4, 0.0});
+        across.push_back({2.6, -3.0 + 0.5 * i, 0.1});
+        repeated.push_back({1.0 + 0.3 * (i / 3), 0.7, 0.2});
+    }
+    cases.push_back({"parallel", straight, beside});
+    cases.push_back({"crossing over", straight, across});
+    cases.push_back({"repeated points", straight, repeated});
+    cases.push_back({"repeated points first", repeated, across});
+    for (const Case& c : cases) {
+        for (bool excludeCorners : {false, true}) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(excludeCorners);
+            double x[2] = {-1.0, -1.0};
+            const double d = ClosestPolylinePair(c.q1, c.q2, excludeCorners, x);
+            // The full scan, every chord pair in the same order.
+            const int n1 = static_cast<int>(c.q1.size()), n2 = static_cast<int>(c.q2.size());
+            double full = std::numeric_limits<double>::max(), fx[2] = {0.0, 0.0};
+            double brute = std::numeric_limits<double>::max();
+            for (int i = 1; i < n1; ++i) {
+                for (int j = 1; j < n2; ++j) {
+                    double ua = 0.0, ub = 0.0;
+                    const double e = ChordPairDistance(c.q1[i - 1], c.q1[i], c.q2[j - 1], c.q2[j], ua, ub);
+                    const double xa = (i - 1 + ua) / (n1 - 1), xb = (j - 1 + ub) / (n2 - 1);
+                    auto corner = [](double v) { return std::fabs(v) <= 1e-8 || std::fabs(v - 1.0) <= 1e-8; };
+                    if (excludeCorners && corner(xa) && corner(xb)) continue;
+                    if (e < full) {
+                        full = e;
+                        fx[0] = xa;
+                        fx[1] = xb;
+                    }
+                    if (!excludeCorners) {
+                        // Brute force: points along chord a against chord b's
+                        // clamped feet, scanned.
+                        const Krx3DVector ab = c.q2[j] - c.q2[j - 1];
+                        const double l2 = ab.Dot(ab);
+                        brute = std::min(brute, KrxGoldenSection::ScannedMinimum(
+                                                    [&](double sa) {
+                                                        const Krx3DPoint p = c.q1[i - 1] + (c.q1[i] - c.q1[i - 1]) * sa;
+                                                        double sb = l2 > 0.0 ? (p - c.q2[j - 1]).Dot(ab) / l2 : 0.0;
+                                                        sb = std::min(1.0, std::max(0.0, sb));
+                                                        return p.DistanceTo(c.q2[j - 1] + ab * sb);
+                                                    },
+                                                    0.0, 1.0, 200, 80));
+                    }
+                }
+            }
+            EXPECT_EQ(d, full);
+            EXPECT_EQ(x[0], fx[0]);
+            EXPECT_EQ(x[1], fx[1]);
+            if (!excludeCorners) {
+                EXPECT_NEAR(d, brute, 1e-9);
             }
         }
     }
