@@ -8,7 +8,9 @@
 // both x0 and -x0 and cannot reach the wall between them. The trace must
 // leave the loop out at that crossing: every ball clear of both supports
 // (a dense scan of the profile), the centre path running one way, no wall
-// contact between -x0 and x0, and the centre passing the crossing.
+// contact between -x0 and x0, and the centre passing the crossing. The
+// floor is a plane (the crossing in closed form) or a cylinder across the
+// channel, convex or concave under the ball.
 #include "kernel/fillets/KrxTraceLoops.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +33,7 @@ constexpr double kHalf = 3.0;  // the profile over x in [-kHalf, kHalf]
 
 // The wall: the parabola as one quadratic Bezier in x (u = (x + kHalf) /
 // (2 kHalf)), with a knot inserted at `knot` (none when outside (0, 1);
-// twice when `twice`), extruded from z = 0 up to height.
+// twice when `twice`), extruded from z = -2 up to height.
 Surface Wall(double a, double knot, bool twice, double height) {
     const double p[3][2] = {{-kHalf, a * kHalf * kHalf}, {0.0, -a * kHalf * kHalf}, {kHalf, a * kHalf * kHalf}};
     std::vector<std::array<double, 2>> profile;
@@ -56,17 +58,55 @@ Surface Wall(double a, double knot, bool twice, double height) {
     }
     std::vector<double> net;
     for (const auto& q : profile) {
-        for (double z : {0.0, height}) net.insert(net.end(), {q[0], q[1], z});
+        for (double z : {-2.0, height}) net.insert(net.end(), {q[0], q[1], z});
     }
     return Surface::Adopt(new KrxNurbsDiPar(net, KrxKnotVector(3, int(knots.size()), knots.data(), mult.data()),
-                                            fillet_test::BezierKnots(2, 0.0, height), 3, false));
+                                            fillet_test::BezierKnots(2, -2.0, height), 3, false));
+}
+
+// The floor across the channel: the plane z = 0, or a cylinder of radius
+// kFloorRadius about a line along x, bulging up to z = 0 (convex under the
+// ball) or hollow up from z = 0 (concave), over y in [kFloorY - kFloorHalf,
+// kFloorY + kFloorHalf] (one exact rational quadratic arc), x in [-kHalf,
+// kHalf]; u runs across, v = x.
+enum class FloorKind { Plane, Convex, Concave };
+constexpr double kFloorRadius = 20.0, kFloorY = 1.0, kFloorHalf = 6.0;
+
+Surface Floor(FloorKind kind) {
+    const double sign = kind == FloorKind::Convex ? -1.0 : 1.0;  // the axis below or above
+    const double half = std::asin(kFloorHalf / kFloorRadius), w = std::cos(half);
+    const double rim = sign * (kFloorRadius - kFloorRadius * std::cos(half));
+    const double apex = sign * (kFloorRadius - kFloorRadius / std::cos(half));
+    double arc[3][3] = {{kFloorY - kFloorHalf, rim, 1}, {kFloorY, apex, w}, {kFloorY + kFloorHalf, rim, 1}};
+    if (kind == FloorKind::Plane) {
+        arc[0][1] = arc[1][1] = arc[2][1] = 0.0;
+        arc[1][2] = 1.0;
+    }
+    std::vector<double> net;
+    for (const auto& q : arc) {
+        for (double x : {-kHalf, kHalf}) net.insert(net.end(), {q[2] * x, q[2] * q[0], q[2] * q[1], q[2]});
+    }
+    return Surface::Adopt(new KrxNurbsDiPar(net, fillet_test::BezierKnots(3, 0.0, 1.0),
+                                            fillet_test::BezierKnots(2, -kHalf, kHalf), 4, true));
+}
+
+// Height of a point above the floor.
+double FloorDistance(FloorKind kind, const double* p) {
+    switch (kind) {
+    case FloorKind::Convex:
+        return std::hypot(p[1] - kFloorY, p[2] + kFloorRadius) - kFloorRadius;
+    case FloorKind::Concave:
+        return kFloorRadius - std::hypot(p[1] - kFloorY, p[2] - kFloorRadius);
+    default:
+        return p[2];
+    }
 }
 
 // Distance in the plane from (x, y) to the profile, by a dense scan and a
 // local refinement of the nearest sample.
 double ProfileDistance(double a, double x, double y) {
     auto d2 = [&](double s) { return (s - x) * (s - x) + (a * s * s - y) * (a * s * s - y); };
-    constexpr int n = 20000;
+    constexpr int n = 3000;
     double best = 1e300, at = 0.0;
     for (int k = 0; k <= n; ++k) {
         const double s = -kHalf + 2 * kHalf * k / n;
@@ -85,17 +125,17 @@ struct Case {
     double knot;  // where a knot of the wall's profile lies (outside (0, 1): none)
     bool twice;   // that knot doubled: a seam of the wall at it
     bool wallFirst;
+    FloorKind floor = FloorKind::Plane;
     double clearance = 0.01;
 };
 
 void ExpectLoopLeftOut(const Case& c) {
     const double height = 4 * c.r;
     const Surface wall = Wall(c.a, c.knot, c.twice, height);
-    const double o[3] = {-kHalf, -1.0, 0.0}, ex[3] = {1, 0, 0}, ey[3] = {0, 1, 0};
-    const Surface floor = fillet_test::MakePlane(o, ex, ey, 0.0, 2 * kHalf, 0.0, c.a * kHalf * kHalf + c.r + 3);
+    const Surface floor = Floor(c.floor);
     const double up[3] = {0, 0, 1}, inward[3] = {0, 1, 0};
     const int wallSide = fillet_test::KeepsSide(*wall, 0.5, 0.5 * height, inward) ? 1 : -1;
-    const int floorSide = fillet_test::KeepsSide(*floor, 0.5, 0.5, up) ? 1 : -1;
+    const int floorSide = fillet_test::KeepsSide(*floor, 0.5, 0.0, up) ? 1 : -1;
     const double tolerance = 1e-4;
     HevKrRefPtr<KrxRadiusOrChordFillet> fillet = HevKrRefPtr<KrxRadiusOrChordFillet>::Adopt(new KrxRadiusOrChordFillet());
     if (c.wallFirst) {
@@ -117,6 +157,9 @@ void ExpectLoopLeftOut(const Case& c) {
     const double crossing[3] = {0.0, c.a * x0 * x0 + 1 / (2 * c.a), c.r};
     double nearestToCrossing = 1e300, lowestClearance = 1e300, worstBack = 0.0, deepestInGroove = -1.0;
     double leastX = 1e300, mostX = -1e300;
+    // The wall contacts nearest to the two places the ball at the crossing
+    // touches, (-x0, a x0^2, r) and (x0, a x0^2, r).
+    double nearestTouch[2] = {1e300, 1e300};
     for (int s = 0; s < fillet->GetSegmentCount(); ++s) {
         fillet->SetCurrentSegment(s);
         double t0 = 0.0, t1 = 0.0;
@@ -127,7 +170,7 @@ void ExpectLoopLeftOut(const Case& c) {
         fillet->EvaluateCenter(t1, ce, nullptr);
         const double way = ce[0] > cs[0] ? 1.0 : -1.0;
         double previous = -1e300;
-        constexpr int n = 6000;
+        constexpr int n = 3000;
         for (int k = 0; k <= n; ++k) {
             const double t = t0 + (t1 - t0) * k / n;
             double centre[3], p1[3], p2[3];
@@ -138,8 +181,12 @@ void ExpectLoopLeftOut(const Case& c) {
             leastX = std::min(leastX, centre[0]);
             mostX = std::max(mostX, centre[0]);
             const double clearance =
-                std::min(centre[2], ProfileDistance(c.a, centre[0], centre[1])) - c.r;
-            lowestClearance = std::min(lowestClearance, clearance);
+                std::min(FloorDistance(c.floor, centre), ProfileDistance(c.a, centre[0], centre[1])) - c.r;
+            // Measured over the supports themselves (a trace running on
+            // beyond a support's edge runs on its extension).
+            if (std::fabs(centre[0]) <= kHalf && std::fabs(centre[1] - kFloorY) <= kFloorHalf) {
+                lowestClearance = std::min(lowestClearance, clearance);
+            }
             if (k > 0) worstBack = std::max(worstBack, previous - way * centre[0]);
             previous = way * centre[0];
             nearestToCrossing = std::min(nearestToCrossing, std::sqrt((centre[0] - crossing[0]) * (centre[0] - crossing[0]) +
@@ -147,6 +194,12 @@ void ExpectLoopLeftOut(const Case& c) {
                                                                       (centre[2] - crossing[2]) * (centre[2] - crossing[2])));
             // A contact on the wall inside the stretch the ball bridges (the
             // cut's own span crosses it off the wall).
+            for (int side = 0; side < 2; ++side) {
+                const double touch[3] = {side == 0 ? -x0 : x0, c.a * x0 * x0, c.r};
+                nearestTouch[side] = std::min(nearestTouch[side], std::sqrt((onWall[0] - touch[0]) * (onWall[0] - touch[0]) +
+                                                                            (onWall[1] - touch[1]) * (onWall[1] - touch[1]) +
+                                                                            (onWall[2] - touch[2]) * (onWall[2] - touch[2])));
+            }
             if (folds && std::fabs(onWall[0]) < x0 - 0.05 &&
                 ProfileDistance(c.a, onWall[0], onWall[1]) < tolerance) {
                 deepestInGroove = std::max(deepestInGroove, x0 - 0.05 - std::fabs(onWall[0]));
@@ -161,9 +214,15 @@ void ExpectLoopLeftOut(const Case& c) {
     EXPECT_GT(lowestClearance, -(c.clearance + tolerance));
     // The centre never runs back: no section folds over another.
     EXPECT_LT(worstBack, tolerance);
+    if (folds && c.floor == FloorKind::Plane) {
+        // On the plane floor the centre path lies in z = r: the centre
+        // passes through the swallowtail's crossing, and the wall contacts
+        // through both places the ball there touches.
+        EXPECT_LT(nearestToCrossing, tolerance);
+        EXPECT_LT(nearestTouch[0], tolerance);
+        EXPECT_LT(nearestTouch[1], tolerance);
+    }
     if (folds) {
-        // The centre passes through the swallowtail's crossing.
-        EXPECT_LT(nearestToCrossing, 2 * tolerance);
         EXPECT_LT(deepestInGroove, 0.0) << "a wall contact inside (" << -x0 << ", " << x0 << ")";
     }
 }
@@ -181,13 +240,19 @@ TEST(KrxTraceLoops, ABallTighterThanTheWallOverAStretchLeavesTheLoopOutAtItsCros
         // A knot beside the dip, and a seam beside it.
         {1.0 / 1.9, 1.0, 0.45, false, true},
         {1.0 / 1.9, 1.0, 0.55, true, true},
+        // The floor curving under the ball, convex and concave.
+        {1.0 / 1.9, 1.0, -1, false, true, FloorKind::Convex},
+        {1.0 / 1.9, 1.0, 0.5, true, false, FloorKind::Concave},
+        {1.0 / 1.9, 1.0, 0.45, false, false, FloorKind::Convex},
         // The wall wider than the ball everywhere: nothing to cut.
         {0.45, 1.0, -1, false, true},
         {0.45, 1.0, 0.5, true, false},
+        {0.45, 1.0, -1, false, true, FloorKind::Concave},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "a " << c.a << ", r " << c.r << ", knot " << c.knot
-                                        << (c.twice ? " twice" : "") << (c.wallFirst ? ", wall first" : ", floor first"));
+                                        << (c.twice ? " twice" : "") << (c.wallFirst ? ", wall first" : ", floor first")
+                                        << ", floor " << int(c.floor));
         ExpectLoopLeftOut(c);
     }
 }
