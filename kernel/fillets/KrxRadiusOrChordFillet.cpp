@@ -10,6 +10,7 @@
 #include "kernel/fillets/KrxFilletStartGrid.h"
 #include "kernel/fillets/KrxRadiusOrChordEdgeFunc.h"
 #include "kernel/fillets/KrxRadiusOrChordFunc.h"
+#include "kernel/fillets/KrxTraceLoops.h"
 #include "kernel/primitives/Krx3DBox.h"
 #include "kernel/primitives/KrxVec3.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -290,6 +291,7 @@ bool KrxRadiusOrChordFillet::Compute() {
     ResetResults();
     m_boundarySolutionCount = 0;
     m_clearanceRefusals = 0;
+    m_loopsCut = 0;
     const double size = m_chordMode ? m_chord : m_radius;
     // Missing supports, a size or a tolerance that is not a positive
     // number, or a law without its spine or values give no fillet.
@@ -440,6 +442,12 @@ bool KrxRadiusOrChordFillet::Compute() {
             if (section != nullptr) {
                 m_clearanceRefusals += section->GetClearanceRefusalCount();
             }
+        }
+        // Where a support curves tighter than the ball on its side, the
+        // centre path loops; no ball inside the loop is clear of that
+        // support, so the trace can leave the loop out at its crossing.
+        if (m_cutLoops) {
+            m_loopsCut += CutTraceLoops(table, p1Offset, p2Offset, GetCenterOffset(), tol);
         }
         std::vector<bool> removed(solutions.size(), false);
         bool anyRemoved = false;

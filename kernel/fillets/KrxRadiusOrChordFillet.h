@@ -75,6 +75,12 @@ public:
     // Sections the last Compute refused because their ball reached into a
     // support.
     int GetClearanceRefusalCount() const { return m_clearanceRefusals; }
+    // Whether Compute cuts the loops of the centre path out of its traces
+    // (see CutTraceLoops; off by default: the fillet stages built on the
+    // traces do not rely on it yet).
+    void SetLoopCutting(bool on) { m_cutLoops = on; }
+    // Loops of the centre path the last Compute cut out of its traces.
+    int GetLoopCutCount() const { return m_loopsCut; }
 
 private:
     struct Solution {
@@ -113,4 +119,6 @@ private:
     // Unset (NaN): the fillet's tolerance.
     double m_clearanceTolerance = std::numeric_limits<double>::quiet_NaN();
     int m_clearanceRefusals = 0;
+    int m_loopsCut = 0;
+    bool m_cutLoops = false;
 };
