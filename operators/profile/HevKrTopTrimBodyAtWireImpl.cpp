@@ -2681,7 +2681,10 @@ void TakeCrossingsNearJointsAtThem(const KrxWire& cut, const KrxWire& boundary,
         const KrxCurve* c = CurveAt(cut, i);
         const int next = atStart ? (i > 0 ? i - 1 : (cut.IsClosed() ? n - 1 : -1))
                                  : (i + 1 < n ? i + 1 : (cut.IsClosed() ? 0 : -1));
-        if (next < 0 || next == i) return false;
+        // An open cut's own end is one too: the face beside may see the
+        // cut run on there.
+        if (next < 0) return true;
+        if (next == i) return false;
         const KrxCurve* o = CurveAt(cut, next);
         const Krx3DPoint here = CurvePoint(c, atStart ? c->GetStartParameter() : c->GetEndParameter());
         return CurvePoint(o, atStart ? o->GetEndParameter() : o->GetStartParameter()).DistanceTo(here) <=
@@ -3125,6 +3128,29 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
                     bool again = false;
                     for (const Crossing& m : met) again = again || std::fabs(m.cutParameter - si) * speed <= kCrossingDistance;
                     if (!again) met.push_back({x.cutCurve, si, x.boundaryCurve, ti});
+                }
+                // A crossing at a joint of the cut whose stretch along the
+                // edge runs on past the joint into the next curve is searched
+                // on its own curve only: what is met there far from it is
+                // another crossing, not this one, which stays for the joint
+                // rule below.
+                if ((AtCurveStart(along, x.cutParameter) || AtCurveEnd(along, x.cutParameter)) && !met.empty()) {
+                    const Krx3DPoint here = CurvePoint(along, x.cutParameter);
+                    bool others = true;
+                    for (const Crossing& m : met) {
+                        const Krx3DPoint q = CurvePoint(along, m.cutParameter);
+                        bool another = false;
+                        for (const Crossing& y : crossings) {
+                            if (&y == &x || y.boundaryCurve != x.boundaryCurve) continue;
+                            another = another ||
+                                      CurvePoint(CurveAt(*cut, y.cutCurve), y.cutParameter).DistanceTo(q) <= kCrossingDistance;
+                        }
+                        others = others && another && q.DistanceTo(here) > kCrossingTolerance;
+                    }
+                    if (others) {
+                        refined.push_back(x);
+                        continue;
+                    }
                 }
                 // Two met within the tolerance of each other, the cut between
                 // them thinner off the edge than the edges' own tolerance, are

@@ -787,7 +787,8 @@ TEST_F(TrimCrossingsOfPieces, EveryPlaceWhereAPieceMeetsAnEdgeIsACrossing) {
 // by the panels [0, 4] x [-3, 0] and [0, 4] x [0, 3] (above it or below it by
 // 0.4e-3, or 2e-3 off it), the second piece running on from J across the edge
 // at a glancing angle and meeting it at X, 0.001 to 0.03 from J, the first
-// leaving the edge steeply; as given and reversed. Where J lies on the edge
+// leaving the edge steeply; as given and reversed, and without the first
+// piece (an open cut ending at J, which the panel beside may see run on). Where J lies on the edge
 // within the crossing distance and X within the join's reach (0.02) of it,
 // each panel takes its crossing there at J, the same point for both; else the
 // crossings are left as found. J and X are closed forms.
@@ -814,8 +815,10 @@ TEST(TrimCrossingsNearJoints, ACrossingBesideAJointOnTheEdgeIsTakenAtTheJointByB
     } members[] = {{4e-4, 0.0107}, {-4e-4, 0.0107}, {4e-4, 0.001}, {-4e-4, 0.003}, {4e-4, 0.019},
                    {-4e-4, 0.015}, {2e-4, 0.006},   {2e-3, 0.01},   {-2e-3, 0.018}, {4e-4, 0.03}, {-4e-4, 0.025}};
     for (const auto& m : members) {
+        for (const bool alone : {false, true})
         for (const bool reversed : {false, true}) {
             SCOPED_TRACE(testing::Message() << "J " << m.off << " off the edge, X " << m.d << " from it"
+                                            << (alone ? ", the cut starting at J" : "")
                                             << (reversed ? ", reversed" : ""));
             // The second piece leaves J towards the edge, X at distance d.
             const double s = std::fabs(m.off) / m.d, c = std::sqrt(1.0 - s * s);
@@ -825,11 +828,11 @@ TEST(TrimCrossingsNearJoints, ACrossingBesideAJointOnTheEdgeIsTakenAtTheJointByB
             const Point start{1.2, m.off - down * 0.8, 0};
             auto cut = HevKrMakeRef<KrxWire>();
             if (!reversed) {
-                cut->AddCurve(line(start, J));
+                if (!alone) cut->AddCurve(line(start, J));
                 cut->AddCurve(line(J, far));
             } else {
                 cut->AddCurve(line(far, J));
-                cut->AddCurve(line(J, start));
+                if (!alone) cut->AddCurve(line(J, start));
             }
             cut->UpdateClosed(0.01, 2.0 * kPi);
             const bool atJoint = std::fabs(m.off) <= 1e-3 && m.d <= reach;
