@@ -2672,6 +2672,80 @@ std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary
     return crossings;
 }
 
+void TakeCrossingsNearJointsAtThem(const KrxWire& cut, const KrxWire& boundary,
+                                   std::vector<HevKrTrimCrossing>& crossings, double reach) {
+    const int n = cut.GetCurveCount();
+    // Whether the end of curve i at t (its start or end) is a joint of the
+    // cut: the neighbouring curve meets it there.
+    const auto isJoint = [&](int i, bool atStart) {
+        const KrxCurve* c = CurveAt(cut, i);
+        const int next = atStart ? (i > 0 ? i - 1 : (cut.IsClosed() ? n - 1 : -1))
+                                 : (i + 1 < n ? i + 1 : (cut.IsClosed() ? 0 : -1));
+        // An open cut's own end is one too: the face beside may see the
+        // cut run on there.
+        if (next < 0) return true;
+        if (next == i) return false;
+        const KrxCurve* o = CurveAt(cut, next);
+        const Krx3DPoint here = CurvePoint(c, atStart ? c->GetStartParameter() : c->GetEndParameter());
+        return CurvePoint(o, atStart ? o->GetEndParameter() : o->GetStartParameter()).DistanceTo(here) <=
+               kCrossingDistance;
+    };
+    for (HevKrTrimCrossing& x : crossings) {
+        const KrxCurve* c = CurveAt(cut, x.cutCurve);
+        KrxCurve* edge = const_cast<KrxCurve*>(CurveAt(boundary, x.boundaryCurve));
+        if (c == nullptr || edge == nullptr) continue;
+        const Krx3DPoint at = CurvePoint(c, x.cutParameter);
+        double best = HUGE_VAL, joint = x.cutParameter, foot = x.boundaryParameter;
+        for (const bool atStart : {true, false}) {
+            const double t = atStart ? c->GetStartParameter() : c->GetEndParameter();
+            const Krx3DPoint q = CurvePoint(c, t);
+            const double apart = q.DistanceTo(at);
+            // At the joint already, or too far from it for the join to merge
+            // them. (One within the crossing distance is moved too: the face
+            // beside may have found the joint itself.)
+            if (apart <= 1e-12 || apart > reach || apart >= best || !isJoint(x.cutCurve, atStart)) continue;
+            // The joint lies on this edge within the crossing distance, clear
+            // of its ends (a joint at a corner passes to the next edge) ...
+            double u = x.boundaryParameter;
+            const double d = PointCurveDistance(edge, q, u, false, 0.0);
+            if (!(d >= 0.0 && d <= kCrossingDistance)) continue;
+            const Krx3DPoint onEdge = CurvePoint(edge, u);
+            if (onEdge.DistanceTo(CurvePoint(edge, edge->GetStartParameter())) <= kCrossingDistance ||
+                onEdge.DistanceTo(CurvePoint(edge, edge->GetEndParameter())) <= kCrossingDistance) {
+                continue;
+            }
+            // ... and the cut keeps that near the edge all the way from the
+            // crossing to it: it runs along the edge there.
+            bool along = true;
+            for (int k = 1; k < 8 && along; ++k) {
+                double v = u;
+                const double e = PointCurveDistance(edge, CurvePoint(c, x.cutParameter + (t - x.cutParameter) * k / 8.0),
+                                                    v, false, 0.0);
+                along = e >= 0.0 && e <= kCrossingDistance;
+            }
+            if (!along) continue;
+            best = apart;
+            joint = t;
+            foot = u;
+        }
+        if (best == HUGE_VAL) continue;
+        x.cutParameter = joint;
+        x.boundaryParameter = foot;
+    }
+    // Two taken so at one joint are one crossing.
+    std::vector<HevKrTrimCrossing> kept;
+    for (const HevKrTrimCrossing& x : crossings) {
+        const Krx3DPoint p = CurvePoint(CurveAt(cut, x.cutCurve), x.cutParameter);
+        bool again = false;
+        for (const HevKrTrimCrossing& y : kept) {
+            again = again || (y.boundaryCurve == x.boundaryCurve &&
+                              CurvePoint(CurveAt(cut, y.cutCurve), y.cutParameter).DistanceTo(p) <= kCrossingDistance);
+        }
+        if (!again) kept.push_back(x);
+    }
+    crossings.swap(kept);
+}
+
 bool TrimPieceAreaBounds(const HevKrTopFaceImpl& face, double& low, double& high) {
     return TrimAreaBounds(face, low, high);
 }
@@ -3055,6 +3129,29 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
                     for (const Crossing& m : met) again = again || std::fabs(m.cutParameter - si) * speed <= kCrossingDistance;
                     if (!again) met.push_back({x.cutCurve, si, x.boundaryCurve, ti});
                 }
+                // A crossing at a joint of the cut whose stretch along the
+                // edge runs on past the joint into the next curve is searched
+                // on its own curve only: what is met there far from it is
+                // another crossing, not this one, which stays for the joint
+                // rule below.
+                if ((AtCurveStart(along, x.cutParameter) || AtCurveEnd(along, x.cutParameter)) && !met.empty()) {
+                    const Krx3DPoint here = CurvePoint(along, x.cutParameter);
+                    bool others = true;
+                    for (const Crossing& m : met) {
+                        const Krx3DPoint q = CurvePoint(along, m.cutParameter);
+                        bool another = false;
+                        for (const Crossing& y : crossings) {
+                            if (&y == &x || y.boundaryCurve != x.boundaryCurve) continue;
+                            another = another ||
+                                      CurvePoint(CurveAt(*cut, y.cutCurve), y.cutParameter).DistanceTo(q) <= kCrossingDistance;
+                        }
+                        others = others && another && q.DistanceTo(here) > kCrossingTolerance;
+                    }
+                    if (others) {
+                        refined.push_back(x);
+                        continue;
+                    }
+                }
                 // Two met within the tolerance of each other, the cut between
                 // them thinner off the edge than the edges' own tolerance, are
                 // a touch: the face keeps the sliver between them.
@@ -3103,6 +3200,13 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
                 if (!again) crossings.push_back(x);
             }
         }
+        // A crossing a little way from a joint of the cut that lies on the
+        // same edge (the contact's joint at the post's seam beside a floor
+        // line) is taken at the joint: the join would merge the two points
+        // anyway, and the face on the other side of the edge, crossing the
+        // same cut there, takes the same point whichever of the two its own
+        // search found.
+        TakeCrossingsNearJointsAtThem(*cut, *boundary, crossings, std::max(kCrossingTolerance, m_joinTolerance));
         // How near the cut comes to the boundary where it grazes it (0
         // where it runs beyond it).
         double closest = HUGE_VAL;

@@ -45,6 +45,14 @@ struct HevKrTrimCrossing {
 std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary, const ON_BrepFace* face,
                                                  double trimTolerance, bool boxesInParameters = true);
 
+// Moves each crossing lying within `reach` of a joint of the cut (an end of
+// its curve where the next curve meets it) to that joint, where the joint
+// lies on the crossing's edge within the crossing distance, clear of the
+// edge's ends, and the cut keeps that near the edge between the two; two
+// crossings so taken at one joint of one edge are one.
+void TakeCrossingsNearJointsAtThem(const KrxWire& cut, const KrxWire& boundary,
+                                   std::vector<HevKrTrimCrossing>& crossings, double reach);
+
 // Whether every point of the curve over [a, b] lies farther than `reach`
 // from every point of `other` (over its whole domain), proved from the boxes
 // of their Bezier pieces (of a curve on a surface: of the surface's patches

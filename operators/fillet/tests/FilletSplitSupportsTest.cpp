@@ -804,7 +804,19 @@ TEST_F(FilletSplitSupports, AFloorCutAcrossTheContactBesideThePostsSeamIsTheOneF
                 // panel beyond holds the contact from the crossing to the
                 // seam and on, in a piece shorter than the position
                 // tolerance.
-                {45, -0.5, -0.03, 1, 1, 1}};
+                {45, -0.5, -0.03, 1, 1, 1},
+                // The crossing 0.001 to 0.03 along the contact from the seam
+                // (hundredths of a degree), the contact's joint there a hair
+                // past the line (inside the lens) or short of it, lenses
+                // thinner than the tolerance to five times it: both panels
+                // take that crossing at the joint.
+                {23.9, -0.044, -0.0105, -1, 1, 4}, {0, 0.0955, -0.005, 1, 1, 4},    {23.9, 0.0511, -0.005, -1, 1, 4},
+                {90, 0.0115, -0.005, -1, 1, 2},    {118.2, 0.0681, -0.002, -1, 1, 1}, {137, 0.0781, -0.002, 1, 2, 3},
+                {137, 0.0955, -0.005, -1, 1, 4},   {180, 0.0681, -0.005, -1, 1, 1},  {211, 0.0681, -0.005, 1, 2, 1},
+                {211, 0.0955, -0.005, 1, 2, 4},    {333, 0.0716, -0.005, -1, 2, 4},  {23.9, -0.0613, -0.03, 1, 2, 2},
+                {0, -0.0955, -0.05, 1, 2, 4},      {45, -0.0557, -0.0105, -1, 2, 3}, {90, -0.1432, -0.002, -1, 1, 4},
+                {23.9, -0.0511, -0.0105, -1, 1, 4}, {23.9, -0.0208, -0.0105, -1, 1, 3}, {45, -0.0064, -0.03, -1, 2, 1},
+                {300, -0.0064, -0.03, -1, 2, 1}};
     for (const auto& row : rows) {
         const Holder post = PostOf({row.seam});
         const Reference one = ReferenceRun(post, row.r, row.continuity);

@@ -783,4 +783,96 @@ TEST_F(TrimCrossingsOfPieces, EveryPlaceWhereAPieceMeetsAnEdgeIsACrossing) {
     }
 }
 
+// A cut of two straight pieces joined at J, a hair off the edge y = 0 shared
+// by the panels [0, 4] x [-3, 0] and [0, 4] x [0, 3] (above it or below it by
+// 0.4e-3, or 2e-3 off it), the second piece running on from J across the edge
+// at a glancing angle and meeting it at X, 0.001 to 0.03 from J, the first
+// leaving the edge steeply; as given and reversed, and without the first
+// piece (an open cut ending at J, which the panel beside may see run on). Where J lies on the edge
+// within the crossing distance and X within the join's reach (0.02) of it,
+// each panel takes its crossing there at J, the same point for both; else the
+// crossings are left as found. J and X are closed forms.
+TEST(TrimCrossingsNearJoints, ACrossingBesideAJointOnTheEdgeIsTakenAtTheJointByBothPanels) {
+    const auto line = [](const Point& a, const Point& b) {
+        const std::vector<double> values{a[0], a[1], a[2], b[0], b[1], b[2]};
+        const double knots[] = {0.0, 1.0};
+        const int multiplicities[] = {2, 2};
+        return HevKrRefPtr<KrxCurve>(
+            HevKrMakeRef<KrxNurbsMonoForm>(values, KrxKnotVector(2, 2, knots, multiplicities), 3, 1, false));
+    };
+    const auto panel = [&](double y0, double y1) {
+        auto wire = HevKrMakeRef<KrxWire>();
+        const Point c[4] = {{0, y0, 0}, {4, y0, 0}, {4, y1, 0}, {0, y1, 0}};
+        for (int k = 0; k < 4; ++k) wire->AddCurve(line(c[k], c[(k + 1) % 4]));
+        wire->UpdateClosed(0.01, 2.0 * kPi);
+        return wire;
+    };
+    const HevKrRefPtr<KrxWire> panels[2] = {panel(-3, 0), panel(3, 0)};
+    const double reach = 0.02;
+    const struct {
+        double off;  // J's height over the edge
+        double d;    // from J to X
+    } members[] = {{4e-4, 0.0107}, {-4e-4, 0.0107}, {4e-4, 0.001}, {-4e-4, 0.003}, {4e-4, 0.019},
+                   {-4e-4, 0.015}, {2e-4, 0.006},   {2e-3, 0.01},   {-2e-3, 0.018}, {4e-4, 0.03}, {-4e-4, 0.025}};
+    for (const auto& m : members) {
+        for (const bool alone : {false, true})
+        for (const bool reversed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "J " << m.off << " off the edge, X " << m.d << " from it"
+                                            << (alone ? ", the cut starting at J" : "")
+                                            << (reversed ? ", reversed" : ""));
+            // The second piece leaves J towards the edge, X at distance d.
+            const double s = std::fabs(m.off) / m.d, c = std::sqrt(1.0 - s * s);
+            const double down = m.off > 0.0 ? -1.0 : 1.0;
+            const Point J{1.7, m.off, 0}, X{1.7 + m.d * c, 0.0, 0};
+            const Point far{1.7 + 0.5 * c, m.off + down * 0.5 * s, 0};
+            const Point start{1.2, m.off - down * 0.8, 0};
+            auto cut = HevKrMakeRef<KrxWire>();
+            if (!reversed) {
+                if (!alone) cut->AddCurve(line(start, J));
+                cut->AddCurve(line(J, far));
+            } else {
+                cut->AddCurve(line(far, J));
+                if (!alone) cut->AddCurve(line(J, start));
+            }
+            cut->UpdateClosed(0.01, 2.0 * kPi);
+            const bool atJoint = std::fabs(m.off) <= 1e-3 && m.d <= reach;
+            std::vector<Point> taken[2];
+            for (int f = 0; f < 2; ++f) {
+                SCOPED_TRACE(f == 0 ? "panel below" : "panel above");
+                const std::vector<HevKrTrimCrossing> found = FindTrimCrossings(*cut, *panels[f], nullptr, 0.01, false);
+                std::vector<HevKrTrimCrossing> crossings = found;
+                TakeCrossingsNearJointsAtThem(*cut, *panels[f], crossings, reach);
+                const auto pointOf = [&](const HevKrTrimCrossing& x, bool onCut) {
+                    double p[3];
+                    (onCut ? cut : panels[f])->GetCurves()[std::size_t(onCut ? x.cutCurve : x.boundaryCurve)]->Evaluate(
+                        onCut ? x.cutParameter : x.boundaryParameter, p);
+                    return Point{p[0], p[1], p[2]};
+                };
+                if (!atJoint) {
+                    // Left as found.
+                    ASSERT_EQ(crossings.size(), found.size());
+                    for (std::size_t k = 0; k < found.size(); ++k) {
+                        EXPECT_EQ(Distance(pointOf(crossings[k], true), pointOf(found[k], true)), 0.0);
+                    }
+                    // The cut still meets the edge at X.
+                    double nearest = HUGE_VAL;
+                    for (const HevKrTrimCrossing& x : crossings) nearest = std::min(nearest, Distance(pointOf(x, true), X));
+                    EXPECT_LT(nearest, 1e-3);
+                    continue;
+                }
+                // One crossing near J and X, at J, on the edge there.
+                for (const HevKrTrimCrossing& x : crossings) {
+                    const Point p = pointOf(x, true);
+                    if (Distance(p, J) > 0.05) continue;
+                    taken[f].push_back(p);
+                    EXPECT_LT(Distance(p, J), 1e-9);
+                    EXPECT_LT(Distance(pointOf(x, false), J), 1e-3);
+                }
+                ASSERT_EQ(taken[f].size(), 1u);
+            }
+            if (atJoint) EXPECT_EQ(Distance(taken[0][0], taken[1][0]), 0.0);
+        }
+    }
+}
+
 }  // namespace trim_crossings_test
