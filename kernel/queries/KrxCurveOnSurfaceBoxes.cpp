@@ -14,11 +14,13 @@ namespace {
 
 constexpr int kBoxMaxOrder = 32;
 
+}  // namespace
+
 // The Bezier points over [alpha, beta] (in the patch's own [0, 1]) of the
 // polynomial whose `order` homogeneous points (4 values each) start at in
 // and follow each other `stride` values apart: point i is the blossom at
 // alpha (order - 1 - i times) and beta (i times).
-void RestrictBezierToBox(const double* in, int stride, int order, double alpha, double beta, double* out) {
+void RestrictBezierPoints(const double* in, int stride, int order, double alpha, double beta, double* out) {
     double work[kBoxMaxOrder * 4];
     const int p = order - 1;
     for (int i = 0; i <= p; ++i) {
@@ -35,7 +37,24 @@ void RestrictBezierToBox(const double* in, int stride, int order, double alpha, 
     }
 }
 
-}  // namespace
+void RestrictPatchNet(const KrxSurfaceSpanTree& tree, const KrxSurfaceSpanTree::Patch& patch, double u0, double u1,
+                      double v0, double v1, double* rows, double* net) {
+    const int kU = tree.GetOrderU(), kV = tree.GetOrderV();
+    const double s0 = (u0 - patch.u0) / (patch.u1 - patch.u0);
+    const double s1 = (u1 - patch.u0) / (patch.u1 - patch.u0);
+    const double t0 = (v0 - patch.v0) / (patch.v1 - patch.v0);
+    const double t1 = (v1 - patch.v0) / (patch.v1 - patch.v0);
+    const double* in = tree.GetNet(patch);
+    // Along U for each V index (points kV * 4 apart), then along V.
+    for (int b = 0; b < kV; ++b) {
+        double line[kBoxMaxOrder * 4];
+        RestrictBezierPoints(in + 4 * b, 4 * kV, kU, s0, s1, line);
+        for (int a = 0; a < kU; ++a) {
+            for (int c = 0; c < 4; ++c) rows[(a * kV + b) * 4 + c] = line[4 * a + c];
+        }
+    }
+    for (int a = 0; a < kU; ++a) RestrictBezierPoints(rows + 4 * a * kV, 4, kV, t0, t1, net + 4 * a * kV);
+}
 
 double SpaceBoxDistance(const KrxSpaceBox& a, const KrxSpaceBox& b) {
     double s = 0.0;
@@ -66,20 +85,8 @@ bool SurfaceBoxOverRectangle(KrxNurbsDiPar& surface, double u0, double u1, doubl
     for (const KrxSurfaceSpanTree::Patch& patch : tree->GetPatches()) {
         if (patch.u1 < u0 || patch.u0 > u1 || patch.v1 < v0 || patch.v0 > v1) continue;
         if (!patch.bounded || !(patch.u1 > patch.u0) || !(patch.v1 > patch.v0)) return false;
-        const double s0 = (std::max(u0, patch.u0) - patch.u0) / (patch.u1 - patch.u0);
-        const double s1 = (std::min(u1, patch.u1) - patch.u0) / (patch.u1 - patch.u0);
-        const double t0 = (std::max(v0, patch.v0) - patch.v0) / (patch.v1 - patch.v0);
-        const double t1 = (std::min(v1, patch.v1) - patch.v0) / (patch.v1 - patch.v0);
-        const double* in = tree->GetNet(patch);
-        // Along U for each V index (points kV * 4 apart), then along V.
-        for (int b = 0; b < kV; ++b) {
-            double line[kBoxMaxOrder * 4];
-            RestrictBezierToBox(in + 4 * b, 4 * kV, kU, s0, s1, line);
-            for (int a = 0; a < kU; ++a) {
-                for (int c = 0; c < 4; ++c) rows[std::size_t((a * kV + b) * 4 + c)] = line[4 * a + c];
-            }
-        }
-        for (int a = 0; a < kU; ++a) RestrictBezierToBox(rows.data() + 4 * a * kV, 4, kV, t0, t1, net.data() + 4 * a * kV);
+        RestrictPatchNet(*tree, patch, std::max(u0, patch.u0), std::min(u1, patch.u1), std::max(v0, patch.v0),
+                         std::min(v1, patch.v1), rows.data(), net.data());
         for (int i = 0; i < kU * kV; ++i) {
             const double* X = net.data() + 4 * i;
             if (!(X[3] > 0.0) || !std::isfinite(X[3])) return false;

@@ -2029,26 +2029,6 @@ void HullSplit(const double* in, int order, double lambda, double* left, double*
     }
 }
 
-// The Bezier points over [s0, s1] of [0, 1] of the polynomial whose `order`
-// homogeneous points lie `stride` values apart: point i is its blossom at s0
-// (order - 1 - i times) and s1 (i times).
-void HullRestrict(const double* in, int stride, int order, double s0, double s1, double* out) {
-    double work[kHullOrder * 4];
-    const int p = order - 1;
-    for (int i = 0; i <= p; ++i) {
-        for (int j = 0; j < order; ++j) {
-            for (int c = 0; c < 4; ++c) work[4 * j + c] = in[stride * j + c];
-        }
-        for (int k = 1; k <= p; ++k) {
-            const double s = k <= p - i ? s0 : s1;
-            for (int j = 0; j + k <= p; ++j) {
-                for (int c = 0; c < 4; ++c) work[4 * j + c] += s * (work[4 * (j + 1) + c] - work[4 * j + c]);
-            }
-        }
-        for (int c = 0; c < 4; ++c) out[4 * i + c] = work[c];
-    }
-}
-
 // Where a curve's pieces come from: a 3-D curve family's span bounds, or a
 // curve on a surface's 2-D span bounds and the surface's Bezier patches.
 class HullSource {
@@ -2094,7 +2074,7 @@ public:
             if (l0 <= 0.0 && l1 >= 1.0) {
                 std::copy(B, B + 4 * order, piece.bezier);
             } else {
-                HullRestrict(B, 4, order, std::max(0.0, l0), std::min(1.0, l1), piece.bezier);
+                RestrictBezierPoints(B, 4, order, std::max(0.0, l0), std::min(1.0, l1), piece.bezier);
             }
             if (!Finish(piece)) return false;
             out[count++] = used++;
@@ -2182,7 +2162,6 @@ private:
         const int kU = m_tree->GetOrderU(), kV = m_tree->GetOrderV();
         double rows[kHullOrder * kHullOrder * 4];
         double net[kHullOrder * kHullOrder * 4];
-        double line[kHullOrder * 4];
         bool any = false, kept = true;
         double size = 0.0;
         piece.count = 0;
@@ -2193,16 +2172,8 @@ private:
         for (const KrxSurfaceSpanTree::Patch& patch : m_tree->GetPatches()) {
             if (patch.u1 < u0 || patch.u0 > u1 || patch.v1 < v0 || patch.v0 > v1) continue;
             if (!patch.bounded || !(patch.u1 > patch.u0) || !(patch.v1 > patch.v0)) return false;
-            const double s0 = (std::max(u0, patch.u0) - patch.u0) / (patch.u1 - patch.u0);
-            const double s1 = (std::min(u1, patch.u1) - patch.u0) / (patch.u1 - patch.u0);
-            const double t0 = (std::max(v0, patch.v0) - patch.v0) / (patch.v1 - patch.v0);
-            const double t1 = (std::min(v1, patch.v1) - patch.v0) / (patch.v1 - patch.v0);
-            const double* in = m_tree->GetNet(patch);
-            for (int j = 0; j < kV; ++j) {
-                HullRestrict(in + 4 * j, 4 * kV, kU, s0, s1, line);
-                for (int i = 0; i < kU; ++i) std::copy(line + 4 * i, line + 4 * i + 4, rows + 4 * (i * kV + j));
-            }
-            for (int i = 0; i < kU; ++i) HullRestrict(rows + 4 * i * kV, 4, kV, t0, t1, net + 4 * i * kV);
+            RestrictPatchNet(*m_tree, patch, std::max(u0, patch.u0), std::min(u1, patch.u1), std::max(v0, patch.v0),
+                             std::min(v1, patch.v1), rows, net);
             kept = kept && piece.count + kU * kV <= kHullPoints;
             for (int k = 0; k < kU * kV; ++k) {
                 const double* X = net + 4 * k;
