@@ -1467,22 +1467,39 @@ void HevKrFeatureManager::PublishStatusChanged(HevKrFeatureDefinition* definitio
 
 // ---- update
 
+namespace {
+
+// The outermost of nested walks over the features owns their visits: it notes
+// them by list position under a walk number of its own, and frees the owner
+// when it ends. A walk started within it leaves both as they are.
+template <class V>
+class OutermostWalk {
+public:
+    OutermostWalk(const V*& owner, V& visited, std::uint64_t& walks) : m_owner(owner), m_taken(owner == nullptr) {
+        if (m_taken) {
+            owner = &visited;
+            ++walks;
+        }
+    }
+    ~OutermostWalk() {
+        if (m_taken) {
+            m_owner = nullptr;
+        }
+    }
+    OutermostWalk(const OutermostWalk&) = delete;
+    OutermostWalk& operator=(const OutermostWalk&) = delete;
+
+private:
+    const V*& m_owner;
+    bool m_taken;
+};
+
+}  // namespace
+
 bool HevKrFeatureManager::IsReadyForUpdate(HevKrFeatureDefinition* definition) const {
     RelationScope scope(*this);
     Visited visited;
-    struct Owner {
-        const Visited*& owner;
-        bool taken;
-        ~Owner() {
-            if (taken) {
-                owner = nullptr;
-            }
-        }
-    } owner{m_readyVisitsOwner, m_readyVisitsOwner == nullptr};
-    if (owner.taken) {
-        m_readyVisitsOwner = &visited;
-        ++m_readyWalk;
-    }
+    const OutermostWalk<Visited> walk(m_readyVisitsOwner, visited, m_readyWalk);
     return IsReadyForUpdate(definition, visited);
 }
 
@@ -1575,19 +1592,7 @@ bool HevKrFeatureManager::HasPendingFeatures(int layerIndex) const {
 void HevKrFeatureManager::MarkDescendants(HevKrFeatureDefinition* definition, int status) {
     RelationScope scope(*this);
     Visited visited;
-    struct Owner {
-        const Visited*& owner;
-        bool taken;
-        ~Owner() {
-            if (taken) {
-                owner = nullptr;
-            }
-        }
-    } owner{m_markVisitsOwner, m_markVisitsOwner == nullptr};
-    if (owner.taken) {
-        m_markVisitsOwner = &visited;
-        ++m_markWalk;
-    }
+    const OutermostWalk<Visited> walk(m_markVisitsOwner, visited, m_markWalk);
     MarkDescendants(definition, status, visited);
 }
 
