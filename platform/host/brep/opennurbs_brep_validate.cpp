@@ -59,9 +59,9 @@ double Allowed(double a, double b, double scale)
 // and every curve and surface as its NURBS data. Tags and lengths keep different
 // contents apart. False where a curve or surface is of another kind (its validity
 // is its own code's): such a brep is checked in full every time.
-class ContentImage {
+class ContentImage : private zh::ImageWords {
 public:
-    ContentImage(const ON_Brep& brep, std::vector<std::uint64_t>& words) : m_brep(brep), m_w(words) {}
+    ContentImage(const ON_Brep& brep, std::vector<std::uint64_t>& words) : ImageWords(words), m_brep(brep) {}
 
     bool Make()
     {
@@ -140,26 +140,6 @@ public:
     }
 
 private:
-    void Int(long long v) { m_w.push_back(static_cast<std::uint64_t>(v)); }
-    void Real(double x)
-    {
-        std::uint64_t u;
-        std::memcpy(&u, &x, sizeof u);
-        m_w.push_back(u);
-    }
-    void Reals(const std::vector<double>& v)
-    {
-        Int(static_cast<long long>(v.size()));
-        const std::size_t at = m_w.size();
-        m_w.resize(at + v.size());
-        if (!v.empty()) std::memcpy(&m_w[at], v.data(), v.size() * sizeof(double));
-    }
-    template <class Array>
-    void Ints(const Array& a)
-    {
-        Int(a.Count());
-        for (int i = 0; i < a.Count(); ++i) Int(a[i]);
-    }
     bool Curve(const ON_Curve* c)
     {
         if (!c) return Int(0), true;
@@ -206,7 +186,6 @@ private:
     }
 
     const ON_Brep& m_brep;
-    std::vector<std::uint64_t>& m_w;
 };
 
 // The loops whose geometry has passed the check's two costly loop tests (the trims
@@ -275,17 +254,9 @@ bool LoopImage(const ON_Brep& brep, const ON_BrepLoop& l, const ON_Interval& du,
                std::vector<std::uint64_t>& w)
 {
     w.clear();
-    auto real = [&](double x) {
-        std::uint64_t u;
-        std::memcpy(&u, &x, sizeof u);
-        w.push_back(u);
-    };
-    auto reals = [&](const std::vector<double>& v) {
-        w.push_back(v.size());
-        const std::size_t at = w.size();
-        w.resize(at + v.size());
-        if (!v.empty()) std::memcpy(&w[at], v.data(), v.size() * sizeof(double));
-    };
+    zh::ImageWords words(w);
+    const auto real = [&](double x) { words.Real(x); };
+    const auto reals = [&](const std::vector<double>& v) { words.Reals(v); };
     real(du[0]);
     real(du[1]);
     real(dv[0]);

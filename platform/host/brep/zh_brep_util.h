@@ -4,9 +4,43 @@
 
 #include "platform/host/brep/opennurbs_brep.h"
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace zh {
+
+// Words of an image of some content, to tell contents apart: integers as they are,
+// reals by their bits, a run of reals after its length, so two different runs never
+// give the same words.
+class ImageWords {
+public:
+    explicit ImageWords(std::vector<std::uint64_t>& words) : m_w(words) {}
+    void Int(long long v) { m_w.push_back(static_cast<std::uint64_t>(v)); }
+    void Real(double x)
+    {
+        std::uint64_t u;
+        std::memcpy(&u, &x, sizeof u);
+        m_w.push_back(u);
+    }
+    void Reals(const std::vector<double>& v)
+    {
+        Int(static_cast<long long>(v.size()));
+        const std::size_t at = m_w.size();
+        m_w.resize(at + v.size());
+        if (!v.empty()) std::memcpy(&m_w[at], v.data(), v.size() * sizeof(double));
+    }
+    // A run of integers (an array with Count() and []) after its length.
+    template <class Array>
+    void Ints(const Array& a)
+    {
+        Int(a.Count());
+        for (int i = 0; i < a.Count(); ++i) Int(a[i]);
+    }
+
+protected:
+    std::vector<std::uint64_t>& m_w;
+};
 
 // Parameters at which a curve is sampled densely enough for polygon work: the span
 // ends plus `per_span` points inside each span (at least `min_total` overall).

@@ -13,6 +13,7 @@
 #include "platform/host/algorithms/src/zh_occt_shape.h"
 
 #include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/brep/zh_brep_util.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/geometry/opennurbs_offsetsurface.h"
@@ -39,23 +40,9 @@ std::atomic<long> g_misses{0};
 // Everything ToShape reads of a brep, in words. Tags separate the kinds of data, and
 // every variable-length part carries its length, so two different inputs cannot give
 // the same words.
-class Image {
+class Image : public zh::ImageWords {
 public:
-    explicit Image(std::vector<std::uint64_t>& words) : m_w(words) {}
-    void Int(long long v) { m_w.push_back(static_cast<std::uint64_t>(v)); }
-    void Real(double x)
-    {
-        std::uint64_t u;
-        std::memcpy(&u, &x, sizeof u);
-        m_w.push_back(u);
-    }
-    void Reals(const std::vector<double>& v)
-    {
-        Int(static_cast<long long>(v.size()));
-        const std::size_t at = m_w.size();
-        m_w.resize(at + v.size());
-        if (!v.empty()) std::memcpy(&m_w[at], v.data(), v.size() * sizeof(double));
-    }
+    using ImageWords::ImageWords;
     void Interval(const ON_Interval& d)
     {
         Real(d[0]);
@@ -139,15 +126,6 @@ public:
         Int(rc);
         if (rc > 0) Nurbs(ns);
     }
-    template <class Array>
-    void Ints(const Array& a)
-    {
-        Int(a.Count());
-        for (int i = 0; i < a.Count(); ++i) Int(a[i]);
-    }
-
-private:
-    std::vector<std::uint64_t>& m_w;
 };
 
 void MakeImage(const ON_Brep& brep, double tolerance, std::vector<std::uint64_t>& words)
