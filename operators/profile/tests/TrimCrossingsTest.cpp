@@ -530,6 +530,52 @@ double ToSegment(const Point& p, const Point& a, const Point& b) {
     return Distance(p, {a[0] + t * d[0], a[1] + t * d[1], a[2] + t * d[2]});
 }
 
+// The places where the cut comes within a thousandth of the edges (straight
+// segments between the corners), by a dense search: each cut curve at many
+// points against each edge, every local minimum (ends included) refined by
+// golden section; `graze` the least minimum that is no crossing.
+std::vector<Point> DenseCrossingsOfCut(const KrxWire& cut, const std::array<Point, 4>& corners, double& graze) {
+    std::vector<Point> found;
+    graze = HUGE_VAL;
+    for (KrxCurve* const c : cut.GetCurves()) {
+        const double t0 = c->GetStartParameter(), t1 = c->GetEndParameter();
+        const auto at = [&](double t) {
+            double p[3];
+            c->Evaluate(t, p);
+            return Point{p[0], p[1], p[2]};
+        };
+        const int n = 4000;
+        for (int e = 0; e < 4; ++e) {
+            const auto toEdge = [&](double t) { return ToSegment(at(t), corners[e], corners[(e + 1) % 4]); };
+            std::vector<double> d(n + 1);
+            for (int i = 0; i <= n; ++i) d[std::size_t(i)] = toEdge(t0 + (t1 - t0) * i / n);
+            for (int i = 0; i <= n; ++i) {
+                const double here = d[std::size_t(i)];
+                if ((i > 0 && here > d[std::size_t(i - 1)]) || (i < n && here > d[std::size_t(i + 1)])) continue;
+                double a = t0 + (t1 - t0) * std::max(0, i - 1) / n, b = t0 + (t1 - t0) * std::min(n, i + 1) / n;
+                const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+                for (int k = 0; k < 60; ++k) {
+                    const double x1 = b - g * (b - a), x2 = a + g * (b - a);
+                    if (toEdge(x1) < toEdge(x2)) {
+                        b = x2;
+                    } else {
+                        a = x1;
+                    }
+                }
+                double t = 0.5 * (a + b);
+                if (i == 0 || i == n) t = toEdge(i == 0 ? t0 : t1) <= toEdge(t) ? (i == 0 ? t0 : t1) : t;
+                const double least = toEdge(t);
+                if (least < 1e-3) {
+                    found.push_back(at(t));
+                } else {
+                    graze = std::min(graze, least);
+                }
+            }
+        }
+    }
+    return Places(found, 0.003);
+}
+
 TEST_F(TrimCrossingsOfPieces, TheSecondCrossingOfAPieceIsFoundWhereverItComesBack) {
     HevKrRefPtr<HevKrTopBody> body = UtilityTest::SurfaceBody(
         UtilityTest::Bilinear({0, 0, 0}, {4, 0, 0.4}, {0, 3, 0.6}, {4, 3, 1.0}));
@@ -576,49 +622,8 @@ TEST_F(TrimCrossingsOfPieces, TheSecondCrossingOfAPieceIsFoundWhereverItComesBac
                 for (const Polygon2& c : curves) cut->AddCurve(LiftedSpline(c));
                 cut->UpdateClosed(0.01, 2.0 * kPi);
 
-                // The dense search: each cut curve at many points against each
-                // edge's segment; local minima (ends included) refined by golden
-                // section; those below the crossing distance are crossings, the
-                // least of the rest a graze.
-                std::vector<Point> found;
                 double graze = HUGE_VAL;
-                for (KrxCurve* const c : cut->GetCurves()) {
-                    const double t0 = c->GetStartParameter(), t1 = c->GetEndParameter();
-                    const auto at = [&](double t) {
-                        double p[3];
-                        c->Evaluate(t, p);
-                        return Point{p[0], p[1], p[2]};
-                    };
-                    const int n = 4000;
-                    for (int e = 0; e < 4; ++e) {
-                        const auto toEdge = [&](double t) { return ToSegment(at(t), corners[e], corners[(e + 1) % 4]); };
-                        std::vector<double> d(n + 1);
-                        for (int i = 0; i <= n; ++i) d[std::size_t(i)] = toEdge(t0 + (t1 - t0) * i / n);
-                        for (int i = 0; i <= n; ++i) {
-                            const double here = d[std::size_t(i)];
-                            if ((i > 0 && here > d[std::size_t(i - 1)]) || (i < n && here > d[std::size_t(i + 1)])) continue;
-                            double a = t0 + (t1 - t0) * std::max(0, i - 1) / n, b = t0 + (t1 - t0) * std::min(n, i + 1) / n;
-                            const double g = 0.5 * (std::sqrt(5.0) - 1.0);
-                            for (int k = 0; k < 60; ++k) {
-                                const double x1 = b - g * (b - a), x2 = a + g * (b - a);
-                                if (toEdge(x1) < toEdge(x2)) {
-                                    b = x2;
-                                } else {
-                                    a = x1;
-                                }
-                            }
-                            double t = 0.5 * (a + b);
-                            if (i == 0 || i == n) t = toEdge(i == 0 ? t0 : t1) <= toEdge(t) ? (i == 0 ? t0 : t1) : t;
-                            const double least = toEdge(t);
-                            if (least < 1e-3) {
-                                found.push_back(at(t));
-                            } else {
-                                graze = std::min(graze, least);
-                            }
-                        }
-                    }
-                }
-                const std::vector<Point> dense = Places(found, 0.003);
+                const std::vector<Point> dense = DenseCrossingsOfCut(*cut, corners, graze);
                 ASSERT_GE(dense.size(), member.grazes ? 1u : 2u);
                 if (member.grazes) {
                     EXPECT_GT(graze, 0.005);
@@ -647,52 +652,6 @@ TEST_F(TrimCrossingsOfPieces, TheSecondCrossingOfAPieceIsFoundWhereverItComesBac
             }
         }
     }
-}
-
-// The places where the cut comes within a thousandth of the edges (straight
-// segments between the corners), by a dense search: each cut curve at many
-// points against each edge, every local minimum (ends included) refined by
-// golden section; `graze` the least minimum that is no crossing.
-std::vector<Point> DenseCrossingsOfCut(const KrxWire& cut, const std::array<Point, 4>& corners, double& graze) {
-    std::vector<Point> found;
-    graze = HUGE_VAL;
-    for (KrxCurve* const c : cut.GetCurves()) {
-        const double t0 = c->GetStartParameter(), t1 = c->GetEndParameter();
-        const auto at = [&](double t) {
-            double p[3];
-            c->Evaluate(t, p);
-            return Point{p[0], p[1], p[2]};
-        };
-        const int n = 4000;
-        for (int e = 0; e < 4; ++e) {
-            const auto toEdge = [&](double t) { return ToSegment(at(t), corners[e], corners[(e + 1) % 4]); };
-            std::vector<double> d(n + 1);
-            for (int i = 0; i <= n; ++i) d[std::size_t(i)] = toEdge(t0 + (t1 - t0) * i / n);
-            for (int i = 0; i <= n; ++i) {
-                const double here = d[std::size_t(i)];
-                if ((i > 0 && here > d[std::size_t(i - 1)]) || (i < n && here > d[std::size_t(i + 1)])) continue;
-                double a = t0 + (t1 - t0) * std::max(0, i - 1) / n, b = t0 + (t1 - t0) * std::min(n, i + 1) / n;
-                const double g = 0.5 * (std::sqrt(5.0) - 1.0);
-                for (int k = 0; k < 60; ++k) {
-                    const double x1 = b - g * (b - a), x2 = a + g * (b - a);
-                    if (toEdge(x1) < toEdge(x2)) {
-                        b = x2;
-                    } else {
-                        a = x1;
-                    }
-                }
-                double t = 0.5 * (a + b);
-                if (i == 0 || i == n) t = toEdge(i == 0 ? t0 : t1) <= toEdge(t) ? (i == 0 ? t0 : t1) : t;
-                const double least = toEdge(t);
-                if (least < 1e-3) {
-                    found.push_back(at(t));
-                } else {
-                    graze = std::min(graze, least);
-                }
-            }
-        }
-    }
-    return Places(found, 0.003);
 }
 
 // Pieces that meet an edge more than once with the first place the search
@@ -870,7 +829,9 @@ TEST(TrimCrossingsNearJoints, ACrossingBesideAJointOnTheEdgeIsTakenAtTheJointByB
                 }
                 ASSERT_EQ(taken[f].size(), 1u);
             }
-            if (atJoint) EXPECT_EQ(Distance(taken[0][0], taken[1][0]), 0.0);
+            if (atJoint) {
+                EXPECT_EQ(Distance(taken[0][0], taken[1][0]), 0.0);
+            }
         }
     }
 }
