@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -132,13 +133,45 @@ int KrxMonoFormFitting::GetSmoothingWeights(int j, std::vector<double>& out) {
         out = m_storedWeights;
         return 1;
     }
-    if (!m_knots.GetDerivativeCoefficients(j, count - 1, out)) {
+    // The row depends on the knot vector, the window, the count and the
+    // scale alone: made once per window and handed out again while all of
+    // them are exactly what they were when it was made.
+    SmoothingRowCache& cache = m_smoothingRows;
+    const bool same = cache.order == m_knots.GetOrder() && cache.controlPoints == n &&
+                      cache.periodic == m_knots.IsPeriodic() && cache.count == count &&
+                      std::memcmp(&cache.scale, &m_smoothingScale, sizeof(double)) == 0 &&
+                      cache.knots == m_knots.GetKnots() && cache.multiplicities == m_knots.GetMultiplicities();
+    if (!same) {
+        cache.order = m_knots.GetOrder();
+        cache.controlPoints = n;
+        cache.periodic = m_knots.IsPeriodic();
+        cache.count = count;
+        cache.scale = m_smoothingScale;
+        cache.knots = m_knots.GetKnots();
+        cache.multiplicities = m_knots.GetMultiplicities();
+        const std::size_t windows = static_cast<std::size_t>(n - count + 1);
+        cache.rows.assign(windows * static_cast<std::size_t>(count), 0.0);
+        cache.states.assign(windows, 0);
+    }
+    const std::size_t w = static_cast<std::size_t>(j);
+    double* row = cache.rows.data() + w * static_cast<std::size_t>(count);
+    if (cache.states[w] == 0) {
+        if (!m_knots.GetDerivativeCoefficients(j, count - 1, out)) {
+            cache.states[w] = 2;
+            return 0;
+        }
+        out.resize(static_cast<std::size_t>(count));
+        for (double& c : out) {
+            c *= m_smoothingScale;
+        }
+        std::copy(out.begin(), out.end(), row);
+        cache.states[w] = 1;
+        return 1;
+    }
+    if (cache.states[w] == 2) {
         return 0;
     }
-    out.resize(static_cast<std::size_t>(count));
-    for (double& c : out) {
-        c *= m_smoothingScale;
-    }
+    out.assign(row, row + count);
     return 1;
 }
 
