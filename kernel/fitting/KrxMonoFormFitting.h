@@ -251,8 +251,14 @@ protected:
         std::vector<int> multiplicities;
         std::vector<double> rows;   // count values per window j
         std::vector<char> states;   // per window: 0 not made, 1 a row, 2 none
+        // Set while a solve adds its rows: the knots and the smoothing do
+        // not change within one, so the key is compared once, not per row.
+        bool keyChecked = false;
     };
     SmoothingRowCache m_smoothingRows;
+    // Drops the kept smoothing rows unless they were made on the knots,
+    // count and scale as they are now.
+    void RefreshSmoothingRows();
     int m_candidateKnotMode = 0;
     int m_smoothingLimitSwitch = 0;
     double m_smoothingLimit = 50.0;
