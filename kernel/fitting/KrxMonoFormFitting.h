@@ -237,28 +237,6 @@ protected:
     int m_storedWeightsFlag = 0;
     double m_smoothingScale = 0.0;
     std::vector<double> m_storedWeights;
-    // Divided-difference smoothing rows of the knot vector they were made
-    // on: a fit to tolerance solves again and again on the same knots (and
-    // often the same scale), so each window's row is made once and reused
-    // while the knots, the count and the scale stay exactly as they were.
-    struct SmoothingRowCache {
-        int order = 0;
-        int controlPoints = 0;
-        bool periodic = false;
-        int count = 0;
-        double scale = 0.0;
-        std::vector<double> knots;
-        std::vector<int> multiplicities;
-        std::vector<double> rows;   // count values per window j
-        std::vector<char> states;   // per window: 0 not made, 1 a row, 2 none
-        // Set while a solve adds its rows: the knots and the smoothing do
-        // not change within one, so the key is compared once, not per row.
-        bool keyChecked = false;
-    };
-    SmoothingRowCache m_smoothingRows;
-    // Drops the kept smoothing rows unless they were made on the knots,
-    // count and scale as they are now.
-    void RefreshSmoothingRows();
     int m_candidateKnotMode = 0;
     int m_smoothingLimitSwitch = 0;
     double m_smoothingLimit = 50.0;

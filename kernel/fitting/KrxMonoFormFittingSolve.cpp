@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -120,29 +119,6 @@ void KrxMonoFormFitting::PrepareSmoothing() {
     m_smoothingScale = h * m_smoothingWeight;
 }
 
-void KrxMonoFormFitting::RefreshSmoothingRows() {
-    SmoothingRowCache& cache = m_smoothingRows;
-    const int count = m_smoothingCount;
-    const int n = m_knots.GetNumberOfControlPoints();
-    const bool same = cache.order == m_knots.GetOrder() && cache.controlPoints == n &&
-                      cache.periodic == m_knots.IsPeriodic() && cache.count == count &&
-                      std::memcmp(&cache.scale, &m_smoothingScale, sizeof(double)) == 0 &&
-                      cache.knots == m_knots.GetKnots() && cache.multiplicities == m_knots.GetMultiplicities();
-    if (same) {
-        return;
-    }
-    cache.order = m_knots.GetOrder();
-    cache.controlPoints = n;
-    cache.periodic = m_knots.IsPeriodic();
-    cache.count = count;
-    cache.scale = m_smoothingScale;
-    cache.knots = m_knots.GetKnots();
-    cache.multiplicities = m_knots.GetMultiplicities();
-    const std::size_t windows = static_cast<std::size_t>(std::max(n - count + 1, 0));
-    cache.rows.assign(windows * static_cast<std::size_t>(std::max(count, 0)), 0.0);
-    cache.states.assign(windows, 0);
-}
-
 int KrxMonoFormFitting::GetSmoothingWeights(int j, std::vector<double>& out) {
     const int count = m_smoothingCount;
     const int n = m_knots.GetNumberOfControlPoints();
@@ -156,35 +132,13 @@ int KrxMonoFormFitting::GetSmoothingWeights(int j, std::vector<double>& out) {
         out = m_storedWeights;
         return 1;
     }
-    // The row depends on the knot vector, the window, the count and the
-    // scale alone: made once per window and handed out again while all of
-    // them are exactly what they were when it was made.
-    SmoothingRowCache& cache = m_smoothingRows;
-    if (!cache.keyChecked) {
-        RefreshSmoothingRows();
-    }
-    if (cache.states.size() != static_cast<std::size_t>(n - count + 1)) {
+    if (!m_knots.GetDerivativeCoefficients(j, count - 1, out)) {
         return 0;
     }
-    const std::size_t w = static_cast<std::size_t>(j);
-    double* row = cache.rows.data() + w * static_cast<std::size_t>(count);
-    if (cache.states[w] == 0) {
-        if (!m_knots.GetDerivativeCoefficients(j, count - 1, out)) {
-            cache.states[w] = 2;
-            return 0;
-        }
-        out.resize(static_cast<std::size_t>(count));
-        for (double& c : out) {
-            c *= m_smoothingScale;
-        }
-        std::copy(out.begin(), out.end(), row);
-        cache.states[w] = 1;
-        return 1;
+    out.resize(static_cast<std::size_t>(count));
+    for (double& c : out) {
+        c *= m_smoothingScale;
     }
-    if (cache.states[w] == 2) {
-        return 0;
-    }
-    out.assign(row, row + count);
     return 1;
 }
 
@@ -296,18 +250,6 @@ bool KrxMonoFormFitting::Solve() {
 
         const bool smooth = m_smoothingWeight > 0.0 && m_smoothingCount >= 1;
         const int count = m_smoothingCount;
-        // The smoothing rows kept from earlier solves are checked once
-        // against the knots and smoothing as they are now; the rows of this
-        // solve rely on that (nothing changes them until the solve ends).
-        struct KeyCheckScope {
-            explicit KeyCheckScope(bool& checked) : flag(checked) {}
-            ~KeyCheckScope() { flag = false; }
-            bool& flag;
-        } keyScope(m_smoothingRows.keyChecked);
-        if (smooth && m_storedWeightsFlag == 0) {
-            RefreshSmoothingRows();
-            m_smoothingRows.keyChecked = true;
-        }
         int nextCondition = 0;
         int f = 0;
         for (int s = 1; s < knots; ++s) {
