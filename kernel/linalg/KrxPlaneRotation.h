@@ -8,44 +8,9 @@
 
 namespace KrxPlaneRotation {
 
-// std::hypot(a, b) to the last bit, without the library call in the range
-// every factorisation lives in. Where neither value is huge nor the smaller
-// one tiny or negligible, the library's own steps are taken here one by one
-// (the rounded square root of the sum of squares, then one correction from
-// the exact error of that sum, all in plain double operations, no fused
-// multiply-add); everything else (huge, tiny or negligible values,
-// infinities, NaN) goes to std::hypot itself. The range limits are the
-// library's, so a pair computed here is one the library computes the same way.
-inline double Hypot(double a, double b) {
-    double ax = std::fabs(a);
-    double ay = std::fabs(b);
-    if (ay > ax) {
-        const double t = ax;
-        ax = ay;
-        ay = t;
-    }
-    if (!(ax <= 0x1p+511) || !(ay >= 0x1p-459) || ay <= ax * 0x1p-54) {
-        return std::hypot(a, b);
-    }
-    double h = std::sqrt(ax * ax + ay * ay);
-    double t1;
-    double t2;
-    if (h <= 2.0 * ay) {
-        const double delta = h - ay;
-        t1 = ax * (2.0 * delta - ax);
-        t2 = (delta - 2.0 * (ax - ay)) * delta;
-    } else {
-        const double delta = h - ax;
-        t1 = 2.0 * delta * (ax - 2.0 * ay);
-        t2 = (4.0 * delta - ay) * ay + delta * delta;
-    }
-    h -= (t1 + t2) / (2.0 * h);
-    return h;
-}
-
 // Rotation that zeroes b against a: c a + s b = r, -s a + c b = 0.
 inline void Make(double a, double b, double& c, double& s) {
-    const double r = Hypot(a, b);
+    const double r = std::hypot(a, b);
     c = a / r;
     s = b / r;
 }
