@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -953,4 +954,70 @@ TEST(MonoFormFitting, TypeRecordAndDefaults) {
     EXPECT_EQ(fitting->GetSmoothingCount(), 4);
     EXPECT_EQ(fitting->GetCurvatureDeviation(), -1.0);
     EXPECT_EQ(fitting->GetKnotVector().GetNumberOfControlPoints(), 5);
+}
+
+// One fitting solved again and again while its knots and smoothing change
+// (as a fit to tolerance refines them) gives, bit for bit, the solution a
+// fresh fitting gives on the same knots and smoothing: no smoothing row of
+// an earlier knot vector, count or weight is used again. The knot vectors
+// include ones of the same length with moved knots, a double inner knot and
+// a return to an earlier vector.
+TEST(MonoFormFitting, RefitsOnChangedKnotsAndSmoothingMatchAFreshFitBitForBit) {
+    const std::vector<double> t = SpreadParameters(60, 0.0, 4.0, 5u);
+    const KrxKnotVector source = ClampedKnots(4, MonoFormFittingUniformKnots(6, 0.0, 4.0));
+    const std::vector<double> data =
+        SampleSpline(source, RandomValues(source.GetNumberOfControlPoints() * 3, 13u), 3, 1, t);
+    auto knotsWithDouble = [](int order) {
+        std::vector<double> k = {0.0, 1.0, 2.0, 3.0, 4.0};
+        std::vector<int> mult = {order, 1, 2, 1, order};
+        return KrxKnotVector(order, 5, k.data(), mult.data());
+    };
+    struct Step {
+        KrxKnotVector knots;
+        double weight;
+        int count;
+    };
+    const std::vector<Step> steps = {
+        {ClampedKnots(4, {0.0, 1.0, 2.0, 3.0, 4.0}), 0.1, 4},
+        {ClampedKnots(4, {0.0, 1.0, 2.0, 3.0, 4.0}), 0.05, 4},
+        {ClampedKnots(4, {0.0, 0.6, 2.0, 3.0, 4.0}), 0.05, 4},
+        {ClampedKnots(4, {0.0, 0.6, 1.9, 3.2, 4.0}), 0.05, 4},  // same length and scale
+        {ClampedKnots(4, {0.0, 0.6, 1.3, 2.0, 3.0, 4.0}), 0.05, 4},
+        {ClampedKnots(4, {0.0, 0.6, 1.3, 2.0, 3.0, 4.0}), 0.05, 3},
+        {knotsWithDouble(4), 0.2, 4},
+        {ClampedKnots(5, {0.0, 0.6, 1.3, 2.0, 3.0, 4.0}), 0.05, 4},
+        {ClampedKnots(5, {0.0, 0.6, 1.3, 2.0, 3.0, 4.0}), 0.05, 5},
+        {ClampedKnots(4, {0.0, 1.0, 2.0, 3.0, 4.0}), 0.1, 4},
+    };
+    KrxMonoFormFitting reused(steps[0].knots, 3, 1, static_cast<int>(t.size()), t, data, 1);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        reused.SetKnotVector(step.knots);
+        reused.SetSmoothing(step.weight, 0, step.count);
+        ASSERT_TRUE(reused.Solve()) << i;
+        KrxMonoFormFitting fresh(step.knots, 3, 1, static_cast<int>(t.size()), t, data, 1);
+        fresh.SetSmoothing(step.weight, 0, step.count);
+        ASSERT_TRUE(fresh.Solve()) << i;
+        const std::vector<double>& a = reused.GetSolution();
+        const std::vector<double>& b = fresh.GetSolution();
+        ASSERT_EQ(a.size(), b.size()) << i;
+        for (std::size_t k = 0; k < a.size(); ++k) {
+            EXPECT_EQ(std::memcmp(&a[k], &b[k], sizeof(double)), 0) << "step " << i << " value " << k;
+        }
+        // Each smoothing row is still the divided difference of these knots.
+        const int n = step.knots.GetNumberOfControlPoints();
+        for (int j = 0; j + step.count <= n; ++j) {
+            std::vector<double> row;
+            std::vector<double> raw;
+            const int has = reused.GetSmoothingWeights(j, row);
+            ASSERT_EQ(has == 1, step.knots.GetDerivativeCoefficients(j, step.count - 1, raw)) << i << " " << j;
+            if (has != 1) continue;
+            ASSERT_EQ(row.size(), static_cast<std::size_t>(step.count));
+            for (int k = 0; k < step.count; ++k) {
+                EXPECT_DOUBLE_EQ(row[static_cast<std::size_t>(k)],
+                                 raw[static_cast<std::size_t>(k)] * reused.GetSmoothingScale())
+                    << i << " " << j;
+            }
+        }
+    }
 }
