@@ -31,6 +31,12 @@ namespace {
 constexpr int kSideSamples = 200;
 // The fewest position tolerances a side spans to be measured along.
 constexpr double kShortSide = 3.0;
+// The shortest side, as a share of the fillet's radius, whose curvature
+// across is measured: a side far shorter than that is a corner closing to
+// a point (where the strips' contacts meet on a support), and across it
+// the patch turns from one of its long sides to the other, with no one
+// curvature square to it, whatever the position tolerance.
+constexpr double kPointSideOfRadius = 5e-3;
 
 bool UnitNormal(const KrxNurbsDiPar& s, const double* uv, Krx3DVector& n, Krx3DVector* su = nullptr,
                 Krx3DVector* sv = nullptr) {
@@ -139,7 +145,8 @@ bool HevKrTopFilletOperator310::PatchesMeetSupports(const RunLists& lists) {
                     if (!(d >= 0.0 && d <= reach)) lies = false;
                 }
                 if (!lies) continue;
-                const bool curvature = curvatureAsked && continuity[s] >= 2 && curvatureBound > 0.0;
+                const bool curvature = curvatureAsked && continuity[s] >= 2 && curvatureBound > 0.0 &&
+                                       edge->GetLength() > kPointSideOfRadius * GetMaxRadius();
                 if (!feet[s]) feet[s] = std::make_unique<HevKrFilletSupportFeet>(support);
                 feet[s]->Restart();
                 double uv[2] = {0.0, 0.0};

@@ -948,16 +948,24 @@ bool HevKrTopFilletGapSegment210::CloseOverNeighbours(const HevKrFilletGapMeasur
         if (built) blend.GetDeviations(&position, &angle, &curvature);
         if (!built || curvature > kCloserShares[0] / radius) {
             bool closed = false;
-            for (const double share : kCloserShares) {
-                Krx4SideBlend closer(sideA.Get(), sideB.Get(), railCurves[0], railCurves[1], m_config.Get());
-                closer.SetContinuities(sideContinuity[0], sideContinuity[1], railContinuity[0], railContinuity[1]);
-                closer.SetOrders(kCloserBlendOrder, kCloserBlendOrder);
-                HevKrRefPtr<KrxNurbsDiPar> closerPatch = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar());
-                if (solve(closer, share / radius, *closerPatch)) {
-                    patch = closerPatch;
-                    built = closed = true;
-                    break;
+            // Sections fitted at the high order may ripple along a rail
+            // (its fit on the support then misses the position tolerance
+            // where that is tight): the blend's own order with the sections
+            // fitted is tried after the high order missed every share.
+            for (const int order : {kCloserBlendOrder, 0}) {
+                for (const double share : kCloserShares) {
+                    Krx4SideBlend closer(sideA.Get(), sideB.Get(), railCurves[0], railCurves[1], m_config.Get());
+                    closer.SetContinuities(sideContinuity[0], sideContinuity[1], railContinuity[0],
+                                           railContinuity[1]);
+                    if (order > 0) closer.SetOrders(order, order);
+                    HevKrRefPtr<KrxNurbsDiPar> closerPatch = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar());
+                    if (solve(closer, share / radius, *closerPatch)) {
+                        patch = closerPatch;
+                        built = closed = true;
+                        break;
+                    }
                 }
+                if (closed) break;
             }
             // The sections were moved apart for a patch with the strips'
             // curvature, and none has it: the corner is left to the

@@ -1969,16 +1969,18 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithRadiiCloseToget
 // much as at 0.01, ten tolerances and more, so that every corner whose
 // contacts only touch was left open and refused at the support trims
 // (also 5 / 4.5, 5.5 / 5, 6.5 / 6 and 10 / 9, built at 0.01); each is one
-// valid shell with its seams within 0.001. Where no patch meets the
-// tighter bounds (3.5 / 3 and 10 / 9 on the cube, 4.5 / 4 on the uneven
-// box, refused at the support trims before too) the refusal names the
-// corner or its joint.
+// valid shell with its seams within 0.001. 3.5 / 3 and 10 / 9 on the
+// cube and 4.5 / 4 on the uneven box, refused at the support trims before
+// and then naming the corner or its joint, are built too: their corner
+// patch is made at the blend's own order where the high order misses its
+// rail, and its side on the top, collapsed nearly to a point where the
+// contacts meet, is not measured for curvature across.
 TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithRadiiCloseTogetherAtATighterToleranceAreBuiltOrRefusedAtTheCorner) {
     const NearPair pairs[] = {{40, 40, 40, 2.1, 2, true},  {40, 40, 40, 3.1, 3, true},   {40, 40, 40, 5, 4.5, true},
                               {40, 40, 40, 6.5, 6, true},  {40, 40, 40, 8.3, 8, true},   {40, 40, 40, 10.5, 10, true},
                               {60, 45, 35, 5.1, 5, true},  {60, 45, 35, 5.5, 5, true},   {60, 45, 35, 6.1, 6, true},
                               {60, 45, 35, 7.1, 7, true},  {60, 45, 35, 10, 9, true},    {60, 45, 35, 10.2, 10, true},
-                              {40, 40, 40, 3.5, 3},        {40, 40, 40, 10, 9},          {60, 45, 35, 4.5, 4}};
+                              {40, 40, 40, 3.5, 3, true},  {40, 40, 40, 10, 9, true},    {60, 45, 35, 4.5, 4, true}};
     for (const NearPair& k : pairs) {
         for (const bool sidesFirst : {false, true}) ExpectNearPairBuiltOrRefused(k, sidesFirst, 0.001);
     }
@@ -2276,4 +2278,50 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheRollingStrip
     for (const NearPair& k : pairs) {
         for (const bool sidesFirst : {false, true}) ExpectNearPairBuiltOrRefused(k, sidesFirst, 0.001, true, true);
     }
+}
+
+// Large radii close together at the fillet feature's settings (segment
+// tolerance 0.1), at its approximation tolerance 0.001 and at 0.01. The
+// strips rolling round the upright fillet end with their contacts meeting
+// on the top at the straight contacts' corner, and the corner between them
+// is closed with a patch of its own. At 0.001, 10.6 / 10 on the cube and
+// 10.7 / 10 on the uneven box were refused "FilletJointCurvatureApart"
+// naming the joint between that patch and a strip (curvatures across 0.082
+// apart, against a bound of 0.01): the patch keeping the strips' sections
+// exactly missed their curvature, and the closer patches at the high order
+// rippled along their rail on the top, 0.011 off it. At the blend's own
+// order the patch meets the strips; its side on the top is then a few
+// thousandths long where the contacts meet, and its curvature across there
+// (the patch turning from one long side to the other) was counted against
+// the top's. Each member one valid shell with its seams searched densely
+// within the tolerance, 0.5 degrees and a tenth of 1 / rt, the sides the
+// closed forms within 0.1 % and the top its rectangle less at most a
+// thousandth, the top first and the sides first.
+struct FeatureNearPair {
+    double a, b, c, ru, rt;
+};
+
+void ExpectBuiltAtTheFeaturesTolerances(const FeatureNearPair& k) {
+    for (const double tolerance : {0.001, 0.01}) {
+        for (const bool sidesFirst : {false, true}) {
+            ExpectNearPairBuiltOrRefused({k.a, k.b, k.c, k.ru, k.rt, true}, sidesFirst, tolerance, false, true);
+        }
+    }
+}
+
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithLargeRadiiCloseTogetherAtTheFeaturesTolerancesAreBuilt) {
+    const FeatureNearPair pairs[] = {{40, 40, 40, 10.6, 10},  {40, 40, 40, 10.7, 10}, {40, 40, 40, 10.55, 10},
+                                     {40, 40, 40, 10.65, 10}, {40, 40, 40, 10.8, 10}, {60, 45, 35, 10.6, 10},
+                                     {60, 45, 35, 10.7, 10},  {60, 45, 35, 10.8, 10}};
+    for (const FeatureNearPair& k : pairs) ExpectBuiltAtTheFeaturesTolerances(k);
+}
+
+// The same at other radii, the upright wider by 0.5 to 0.8 (at 0.001 the
+// patch's side on the top where the contacts meet is 0.0070 long at
+// 6.7 / 6 on the cube, its curvature across 0.26 against the top's 0).
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithRadiiHalfToEightTenthsApartAtTheFeaturesTolerancesAreBuilt) {
+    const FeatureNearPair pairs[] = {{40, 40, 40, 6.7, 6},   {40, 40, 40, 8.6, 8},   {40, 40, 40, 12.6, 12},
+                                     {40, 40, 40, 14.7, 14}, {60, 45, 35, 6.7, 6},   {60, 45, 35, 14.7, 14},
+                                     {60, 45, 35, 4.75, 4},  {60, 45, 35, 9.6, 9}};
+    for (const FeatureNearPair& k : pairs) ExpectBuiltAtTheFeaturesTolerances(k);
 }
