@@ -912,6 +912,34 @@ TEST_F(TrimBodyAtWire, ARingAroundAClosedFaceCutsItAcrossTheSeam) {
 // side's piece is a valid face whose every edge point lies on the cylinder
 // and whose cut edges follow the ring (against the ring's own point at the
 // same angle), with the area of the closed form 2 pi R (H - z0) above.
+// A closed ring through point(a), a from `start` once round, in 48 cubic
+// Hermite pieces with the ring's own tangents, joined into `pieces` curves of
+// as many spans each (48 a multiple of `pieces`).
+template <class Point, class Tangent>
+std::vector<HevKrRefPtr<KrxCurve>> HermiteRing(const Point& point, const Tangent& tangent, double start, int pieces) {
+    const int n = 48, per = n / pieces;
+    std::vector<HevKrRefPtr<KrxCurve>> curves;
+    for (int k = 0; k < pieces; ++k) {
+        std::vector<double> values, knots;
+        std::vector<int> multiplicities;
+        for (int i = k * per; i < (k + 1) * per; ++i) {
+            const double a0 = start + 2.0 * M_PI * i / n, a1 = start + 2.0 * M_PI * (i + 1) / n;
+            const double h = a1 - a0;
+            const Krx3DPoint p0 = point(a0), p1 = point(i + 1 == n ? start : a1);
+            const Krx3DPoint b[4] = {p0, p0 + tangent(a0) * (h / 3.0), p1 - tangent(a1) * (h / 3.0), p1};
+            for (int j = i == k * per ? 0 : 1; j < 4; ++j)
+                for (int m = 0; m < 3; ++m) values.push_back(b[j][m]);
+            knots.push_back(double(i - k * per));
+            multiplicities.push_back(i == k * per ? 4 : 3);
+        }
+        knots.push_back(double(per));
+        multiplicities.push_back(4);
+        const KrxKnotVector vector(4, int(knots.size()), knots.data(), multiplicities.data());
+        curves.push_back(HevKrRefPtr<KrxCurve>(HevKrMakeRef<KrxNurbsMonoForm>(values, vector, 3, 1, false)));
+    }
+    return curves;
+}
+
 TEST_F(TrimBodyAtWire, ATiltedRingAroundAClosedFaceCutsAlongTheRingAtItsArea) {
     const double R = 10.0, H = 20.0;
     HevKrRefPtr<KrxNurbsDiPar> surface = fillet_pairs::PostSurface(R, H);
@@ -932,26 +960,7 @@ TEST_F(TrimBodyAtWire, ATiltedRingAroundAClosedFaceCutsAlongTheRingAtItsArea) {
         };
         // The ring in 48 cubic pieces from `start` round, joined into
         // `pieces` curves of as many spans each.
-        const int n = 48, per = n / c.pieces;
-        std::vector<HevKrRefPtr<KrxCurve>> curves;
-        for (int k = 0; k < c.pieces; ++k) {
-            std::vector<double> values, knots;
-            std::vector<int> multiplicities;
-            for (int i = k * per; i < (k + 1) * per; ++i) {
-                const double a0 = c.start + 2.0 * M_PI * i / n, a1 = c.start + 2.0 * M_PI * (i + 1) / n;
-                const double h = a1 - a0;
-                const Krx3DPoint p0 = point(a0), p1 = point(i + 1 == n ? c.start : a1);
-                const Krx3DPoint b[4] = {p0, p0 + tangent(a0) * (h / 3.0), p1 - tangent(a1) * (h / 3.0), p1};
-                for (int j = i == k * per ? 0 : 1; j < 4; ++j)
-                    for (int m = 0; m < 3; ++m) values.push_back(b[j][m]);
-                knots.push_back(double(i - k * per));
-                multiplicities.push_back(i == k * per ? 4 : 3);
-            }
-            knots.push_back(double(per));
-            multiplicities.push_back(4);
-            const KrxKnotVector vector(4, int(knots.size()), knots.data(), multiplicities.data());
-            curves.push_back(HevKrRefPtr<KrxCurve>(HevKrMakeRef<KrxNurbsMonoForm>(values, vector, 3, 1, false)));
-        }
+        const std::vector<HevKrRefPtr<KrxCurve>> curves = HermiteRing(point, tangent, c.start, c.pieces);
         HevKrRefPtr<HevKrTopBodyImpl> ring = ImplOf(UtilityTest::WireBody(curves));
         ASSERT_TRUE(ring);
         int above = 0;
@@ -1233,26 +1242,7 @@ TEST_F(TrimBodyAtWire, ATiltedRingOnAClosedSphereZoneCutsAlongTheRingWhereverThe
             return Krx3DVector(Rs * (-sb * db(a) * std::cos(a) - cb * std::sin(a)),
                                Rs * (-sb * db(a) * std::sin(a) + cb * std::cos(a)), Rs * cb * db(a));
         };
-        const int n = 48, per = n / c.pieces;
-        std::vector<HevKrRefPtr<KrxCurve>> curves;
-        for (int k = 0; k < c.pieces; ++k) {
-            std::vector<double> values, knots;
-            std::vector<int> multiplicities;
-            for (int i = k * per; i < (k + 1) * per; ++i) {
-                const double a0 = c.start + 2.0 * M_PI * i / n, a1 = c.start + 2.0 * M_PI * (i + 1) / n;
-                const double h = a1 - a0;
-                const Krx3DPoint p0 = point(a0), p1 = point(i + 1 == n ? c.start : a1);
-                const Krx3DPoint q[4] = {p0, p0 + tangent(a0) * (h / 3.0), p1 - tangent(a1) * (h / 3.0), p1};
-                for (int j = i == k * per ? 0 : 1; j < 4; ++j)
-                    for (int m = 0; m < 3; ++m) values.push_back(q[j][m]);
-                knots.push_back(double(i - k * per));
-                multiplicities.push_back(i == k * per ? 4 : 3);
-            }
-            knots.push_back(double(per));
-            multiplicities.push_back(4);
-            const KrxKnotVector vector(4, int(knots.size()), knots.data(), multiplicities.data());
-            curves.push_back(HevKrRefPtr<KrxCurve>(HevKrMakeRef<KrxNurbsMonoForm>(values, vector, 3, 1, false)));
-        }
+        const std::vector<HevKrRefPtr<KrxCurve>> curves = HermiteRing(point, tangent, c.start, c.pieces);
         HevKrRefPtr<HevKrTopBodyImpl> ring = ImplOf(UtilityTest::WireBody(curves));
         ASSERT_TRUE(ring);
         // The zone above the ring by Simpson's rule over the longitude.
