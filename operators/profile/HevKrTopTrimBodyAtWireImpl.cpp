@@ -15,6 +15,7 @@
 #include "kernel/primitives/Krx2D.h"
 #include "kernel/queries/KrxCurveOnSurfaceBoxes.h"
 #include "kernel/queries/KrxDistanceQueries.h"
+#include "kernel/queries/KrxNormalProjOnCrv.h"
 #include "kernel/queries/KrxIntegration.h"
 #include "kernel/queries/KrxProjection.h"
 #include "kernel/queries/KrxSurfaceNearest.h"
@@ -2661,12 +2662,22 @@ void TakeCrossingsNearJointsAtThem(const KrxWire& cut, const KrxWire& boundary,
         return CurvePoint(o, atStart ? o->GetEndParameter() : o->GetStartParameter()).DistanceTo(here) <=
                kCrossingDistance;
     };
+    const auto isOpenEnd = [&](int i, bool atStart) {
+        return !cut.IsClosed() && (atStart ? i == 0 : i + 1 == n);
+    };
     for (HevKrTrimCrossing& x : crossings) {
         const KrxCurve* c = CurveAt(cut, x.cutCurve);
         KrxCurve* edge = const_cast<KrxCurve*>(CurveAt(boundary, x.boundaryCurve));
         if (c == nullptr || edge == nullptr) continue;
         const Krx3DPoint at = CurvePoint(c, x.cutParameter);
         double best = HUGE_VAL, joint = x.cutParameter, foot = x.boundaryParameter;
+        // One projector onto the edge for all the points measured against it:
+        // it samples the edge once and answers each as a fresh search would.
+        std::unique_ptr<KrxNormalProjOnCrv> onEdge;
+        const auto toEdge = [&](const Krx3DPoint& p, double& u) {
+            if (!onEdge) onEdge = std::make_unique<KrxNormalProjOnCrv>(edge);
+            return PointCurveDistance(*onEdge, edge, p, u, false);
+        };
         for (const bool atStart : {true, false}) {
             const double t = atStart ? c->GetStartParameter() : c->GetEndParameter();
             const Krx3DPoint q = CurvePoint(c, t);
@@ -2675,14 +2686,17 @@ void TakeCrossingsNearJointsAtThem(const KrxWire& cut, const KrxWire& boundary,
             // them. (One within the crossing distance is moved too: the face
             // beside may have found the joint itself.)
             if (apart <= 1e-12 || apart > reach || apart >= best || !isJoint(x.cutCurve, atStart)) continue;
+            // An open cut's own end a hair from the crossing is where the cut
+            // meets the edge: the crossing is that end already.
+            if (apart <= 1e-6 && isOpenEnd(x.cutCurve, atStart)) continue;
             // The joint lies on this edge within the crossing distance, clear
             // of its ends (a joint at a corner passes to the next edge) ...
             double u = x.boundaryParameter;
-            const double d = PointCurveDistance(edge, q, u, false, 0.0);
+            const double d = toEdge(q, u);
             if (!(d >= 0.0 && d <= kCrossingDistance)) continue;
-            const Krx3DPoint onEdge = CurvePoint(edge, u);
-            if (onEdge.DistanceTo(CurvePoint(edge, edge->GetStartParameter())) <= kCrossingDistance ||
-                onEdge.DistanceTo(CurvePoint(edge, edge->GetEndParameter())) <= kCrossingDistance) {
+            const Krx3DPoint foot0 = CurvePoint(edge, u);
+            if (foot0.DistanceTo(CurvePoint(edge, edge->GetStartParameter())) <= kCrossingDistance ||
+                foot0.DistanceTo(CurvePoint(edge, edge->GetEndParameter())) <= kCrossingDistance) {
                 continue;
             }
             // ... and the cut keeps that near the edge all the way from the
@@ -2690,8 +2704,7 @@ void TakeCrossingsNearJointsAtThem(const KrxWire& cut, const KrxWire& boundary,
             bool along = true;
             for (int k = 1; k < 8 && along; ++k) {
                 double v = u;
-                const double e = PointCurveDistance(edge, CurvePoint(c, x.cutParameter + (t - x.cutParameter) * k / 8.0),
-                                                    v, false, 0.0);
+                const double e = toEdge(CurvePoint(c, x.cutParameter + (t - x.cutParameter) * k / 8.0), v);
                 along = e >= 0.0 && e <= kCrossingDistance;
             }
             if (!along) continue;
