@@ -576,6 +576,50 @@ std::vector<Point> DenseCrossingsOfCut(const KrxWire& cut, const std::array<Poin
     return Places(found, 0.003);
 }
 
+// The cut of the pieces (turned to lie beside x = 4: (x, y) to (4 - 1.2 y,
+// 0.7 x), and reversed as asked) lifted onto the tilted plate: its crossings
+// with the plate's edges, in both search modes, are the dense search's.
+template <class Face>
+void ExpectPiecesCrossAsTheDenseSearch(std::vector<Polygon2> curves, bool grazes, bool turned, bool reversed,
+                                       KrxWire& boundary, Face* face, const std::array<Point, 4>& corners) {
+    for (Polygon2& c : curves) {
+        if (turned) {
+            for (auto& p : c) p = {4.0 - 1.2 * p[1], 0.7 * p[0]};
+        }
+        if (reversed) std::reverse(c.begin(), c.end());
+    }
+    if (reversed) std::reverse(curves.begin(), curves.end());
+    auto cut = HevKrMakeRef<KrxWire>();
+    for (const Polygon2& c : curves) cut->AddCurve(LiftedSpline(c));
+    cut->UpdateClosed(0.01, 2.0 * kPi);
+    double graze = HUGE_VAL;
+    const std::vector<Point> dense = DenseCrossingsOfCut(*cut, corners, graze);
+    ASSERT_GE(dense.size(), grazes ? 1u : 2u);
+    if (grazes) {
+        EXPECT_GT(graze, 0.005);
+        EXPECT_LT(graze, 0.015);
+    }
+    for (bool inParameters : {true, false}) {
+        SCOPED_TRACE(inParameters ? "boxes in parameters" : "every pair searched in space");
+        const std::vector<HevKrTrimCrossing> crossings = FindTrimCrossings(*cut, boundary, face, 0.01, inParameters);
+        std::vector<Point> points;
+        for (const HevKrTrimCrossing& x : crossings) {
+            double pc[3], pb[3];
+            cut->GetCurves()[std::size_t(x.cutCurve)]->Evaluate(x.cutParameter, pc);
+            boundary.GetCurves()[std::size_t(x.boundaryCurve)]->Evaluate(x.boundaryParameter, pb);
+            EXPECT_LT(Distance({pc[0], pc[1], pc[2]}, {pb[0], pb[1], pb[2]}), 1e-3);
+            points.push_back({pc[0], pc[1], pc[2]});
+        }
+        const std::vector<Point> places = Places(points, 0.003);
+        EXPECT_EQ(places.size(), dense.size());
+        for (const Point& e : dense) {
+            double nearest = HUGE_VAL;
+            for (const Point& f : places) nearest = std::min(nearest, Distance(e, f));
+            EXPECT_LT(nearest, 1e-3) << e[0] << " " << e[1] << " " << e[2];
+        }
+    }
+}
+
 TEST_F(TrimCrossingsOfPieces, TheSecondCrossingOfAPieceIsFoundWhereverItComesBack) {
     HevKrRefPtr<HevKrTopBody> body = UtilityTest::SurfaceBody(
         UtilityTest::Bilinear({0, 0, 0}, {4, 0, 0.4}, {0, 3, 0.6}, {4, 3, 1.0}));
@@ -609,46 +653,8 @@ TEST_F(TrimCrossingsOfPieces, TheSecondCrossingOfAPieceIsFoundWhereverItComesBac
             for (bool reversed : {false, true}) {
                 SCOPED_TRACE(testing::Message() << member.name << (turned ? ", beside x = 4" : ", beside y = 0")
                                                 << (reversed ? ", reversed" : ""));
-                std::vector<Polygon2> curves = member.curves;
-                for (Polygon2& c : curves) {
-                    // Turned: (x, y) to (4 - 1.2 y, 0.7 x), the edge y = 0 to x = 4.
-                    if (turned) {
-                        for (auto& p : c) p = {4.0 - 1.2 * p[1], 0.7 * p[0]};
-                    }
-                    if (reversed) std::reverse(c.begin(), c.end());
-                }
-                if (reversed) std::reverse(curves.begin(), curves.end());
-                auto cut = HevKrMakeRef<KrxWire>();
-                for (const Polygon2& c : curves) cut->AddCurve(LiftedSpline(c));
-                cut->UpdateClosed(0.01, 2.0 * kPi);
-
-                double graze = HUGE_VAL;
-                const std::vector<Point> dense = DenseCrossingsOfCut(*cut, corners, graze);
-                ASSERT_GE(dense.size(), member.grazes ? 1u : 2u);
-                if (member.grazes) {
-                    EXPECT_GT(graze, 0.005);
-                    EXPECT_LT(graze, 0.015);
-                }
-                for (bool inParameters : {true, false}) {
-                    SCOPED_TRACE(inParameters ? "boxes in parameters" : "every pair searched in space");
-                    const std::vector<HevKrTrimCrossing> crossings =
-                        FindTrimCrossings(*cut, *boundary, faces[0]->GetFace().Get(), 0.01, inParameters);
-                    std::vector<Point> points;
-                    for (const HevKrTrimCrossing& x : crossings) {
-                        double pc[3], pb[3];
-                        cut->GetCurves()[std::size_t(x.cutCurve)]->Evaluate(x.cutParameter, pc);
-                        boundary->GetCurves()[std::size_t(x.boundaryCurve)]->Evaluate(x.boundaryParameter, pb);
-                        EXPECT_LT(Distance({pc[0], pc[1], pc[2]}, {pb[0], pb[1], pb[2]}), 1e-3);
-                        points.push_back({pc[0], pc[1], pc[2]});
-                    }
-                    const std::vector<Point> places = Places(points, 0.003);
-                    ASSERT_EQ(places.size(), dense.size());
-                    for (const Point& e : dense) {
-                        double nearest = HUGE_VAL;
-                        for (const Point& f : places) nearest = std::min(nearest, Distance(e, f));
-                        EXPECT_LT(nearest, 1e-3);
-                    }
-                }
+                ExpectPiecesCrossAsTheDenseSearch(member.curves, member.grazes, turned, reversed, *boundary,
+                                                  faces[0]->GetFace().Get(), corners);
             }
         }
     }
@@ -698,45 +704,8 @@ TEST_F(TrimCrossingsOfPieces, EveryPlaceWhereAPieceMeetsAnEdgeIsACrossing) {
             for (bool reversed : {false, true}) {
                 SCOPED_TRACE(testing::Message() << member.name << (turned ? ", beside x = 4" : ", beside y = 0")
                                                 << (reversed ? ", reversed" : ""));
-                std::vector<Polygon2> curves = member.curves;
-                for (Polygon2& c : curves) {
-                    // Turned: (x, y) to (4 - 1.2 y, 0.7 x), the edge y = 0 to x = 4.
-                    if (turned) {
-                        for (auto& p : c) p = {4.0 - 1.2 * p[1], 0.7 * p[0]};
-                    }
-                    if (reversed) std::reverse(c.begin(), c.end());
-                }
-                if (reversed) std::reverse(curves.begin(), curves.end());
-                auto cut = HevKrMakeRef<KrxWire>();
-                for (const Polygon2& c : curves) cut->AddCurve(LiftedSpline(c));
-                cut->UpdateClosed(0.01, 2.0 * kPi);
-                double graze = HUGE_VAL;
-                const std::vector<Point> dense = DenseCrossingsOfCut(*cut, corners, graze);
-                ASSERT_GE(dense.size(), member.grazes ? 1u : 2u);
-                if (member.grazes) {
-                    EXPECT_GT(graze, 0.005);
-                    EXPECT_LT(graze, 0.015);
-                }
-                for (bool inParameters : {true, false}) {
-                    SCOPED_TRACE(inParameters ? "boxes in parameters" : "every pair searched in space");
-                    const std::vector<HevKrTrimCrossing> crossings =
-                        FindTrimCrossings(*cut, *boundary, faces[0]->GetFace().Get(), 0.01, inParameters);
-                    std::vector<Point> points;
-                    for (const HevKrTrimCrossing& x : crossings) {
-                        double pc[3], pb[3];
-                        cut->GetCurves()[std::size_t(x.cutCurve)]->Evaluate(x.cutParameter, pc);
-                        boundary->GetCurves()[std::size_t(x.boundaryCurve)]->Evaluate(x.boundaryParameter, pb);
-                        EXPECT_LT(Distance({pc[0], pc[1], pc[2]}, {pb[0], pb[1], pb[2]}), 1e-3);
-                        points.push_back({pc[0], pc[1], pc[2]});
-                    }
-                    const std::vector<Point> places = Places(points, 0.003);
-                    EXPECT_EQ(places.size(), dense.size());
-                    for (const Point& e : dense) {
-                        double nearest = HUGE_VAL;
-                        for (const Point& f : places) nearest = std::min(nearest, Distance(e, f));
-                        EXPECT_LT(nearest, 1e-3) << e[0] << " " << e[1] << " " << e[2];
-                    }
-                }
+                ExpectPiecesCrossAsTheDenseSearch(member.curves, member.grazes, turned, reversed, *boundary,
+                                                  faces[0]->GetFace().Get(), corners);
             }
         }
     }
