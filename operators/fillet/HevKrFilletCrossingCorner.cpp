@@ -1311,6 +1311,106 @@ bool WalkJointFeet(const KrxNurbsDiPar& from, double u, double v0, double v1, Kr
     return true;
 }
 
+// One side of a surface: u fixed at `at` with v from t0 to t1, or (where
+// !uFixed) v fixed with u running.
+struct SurfaceSide {
+    const KrxNurbsDiPar* surface = nullptr;
+    bool uFixed = true;
+    double at = 0.0, t0 = 0.0, t1 = 0.0;
+    double U(double f) const { return uFixed ? at : t0 + (t1 - t0) * f; }
+    double V(double f) const { return uFixed ? t0 + (t1 - t0) * f : at; }
+    Krx3DPoint Point(double f) const { return PointOf(*surface, U(f), V(f)); }
+    Krx3DVector Tangent(double f) const {
+        const double uv[2] = {U(f), V(f)};
+        Krx3DVector su, sv;
+        surface->EvaluateFirstTo(uv, su, sv);
+        return uFixed ? sv : su;
+    }
+};
+
+// The largest distance from `from`'s points (at 64 steps) to the polyline
+// through `to`'s (at 512, fine enough that its chords' sag stays far
+// inside the tolerance on sides bending as the fillet's sections do).
+double SideApart(const SurfaceSide& from, const SurfaceSide& to) {
+    constexpr int kSteps = 64, kLineSteps = 512;
+    std::vector<Krx3DPoint> line;
+    for (int m = 0; m <= kLineSteps; ++m) line.push_back(to.Point(double(m) / kLineSteps));
+    double largest = 0.0;
+    for (int m = 0; m <= kSteps; ++m) {
+        const Krx3DPoint p = from.Point(double(m) / kSteps);
+        double nearest = 1e300;
+        for (size_t q = 1; q < line.size(); ++q) {
+            const Krx3DVector d = line[q] - line[q - 1];
+            const double length2 = d.Dot(d);
+            const double t = length2 > 0.0 ? std::clamp((p - line[q - 1]).Dot(d) / length2, 0.0, 1.0) : 0.0;
+            nearest = std::min(nearest, p.DistanceTo(line[q - 1] + d * t));
+        }
+        largest = std::max(largest, nearest);
+    }
+    return largest;
+}
+
+// Of the four sides of `patch`, the one lying along `side` (the smallest
+// of the largest distances either way).
+SurfaceSide SideAlong(const KrxNurbsDiPar& patch, const SurfaceSide& side, double& apart) {
+    double U0, U1, V0, V1;
+    patch.GetDomain(U0, U1, V0, V1);
+    const SurfaceSide sides[4] = {{&patch, true, U0, V0, V1}, {&patch, true, U1, V0, V1},
+                                  {&patch, false, V0, U0, U1}, {&patch, false, V1, U0, U1}};
+    apart = 1e300;
+    SurfaceSide best = sides[0];
+    for (const SurfaceSide& candidate : sides) {
+        const double d = std::max(SideApart(candidate, side), SideApart(side, candidate));
+        if (d < apart) apart = d, best = candidate;
+    }
+    return best;
+}
+
+// The largest difference of the normal curvatures across the joint along
+// `side` of one surface and `otherSide` of `other` (in the tangent plane
+// square to the joint, the normals oriented alike): each side walked at
+// 201 points, their fractions kept `margin` inside the ends, each with its
+// foot on the other surface (searched from the one before, the whole
+// surface again where that lands farther than `tolerance`). -1 where a foot
+// is not found.
+double SidesCurvatureApart(const SurfaceSide& side, KrxNurbsDiPar& surface, const SurfaceSide& otherSide,
+                           KrxNurbsDiPar& other, double tolerance, double margin, Krx3DPoint* worst) {
+    constexpr int kSamples = 200;
+    double largest = -1.0;
+    auto walk = [&](const SurfaceSide& from, KrxNurbsDiPar& onto, const SurfaceSide& ontoSide) {
+        double uv[2] = {ontoSide.U(0.0), ontoSide.V(0.0)};
+        bool started = false;
+        for (int i = 0; i <= kSamples; ++i) {
+            const double f = std::clamp(double(i) / kSamples, margin, 1.0 - margin);
+            const Krx3DPoint p = from.Point(f);
+            double distance = started ? onto.ClosestPoint(p, uv, true) : -1.0;
+            if (!(distance >= 0.0 && distance <= tolerance)) distance = onto.ClosestPoint(p, uv, false);
+            if (distance < 0.0) return false;
+            started = true;
+            const double u = from.U(f), v = from.V(f);
+            Krx3DVector n0, n1;
+            if (!NormalOf(*from.surface, u, v, n0) || !NormalOf(onto, uv[0], uv[1], n1)) continue;
+            if (n1.Dot(n0) < 0.0) n1 = n1 * -1.0;
+            const Krx3DVector tangent = from.Tangent(f);
+            Krx3DVector across = n0.Cross(tangent);
+            if (!(across.Length() > 1e-12 * std::max(1e-300, tangent.Length()))) continue;
+            across = across * (1.0 / across.Length());
+            double k0 = 0.0, k1 = 0.0;
+            if (!CurvatureAlong(*from.surface, u, v, across, n0, k0) ||
+                !CurvatureAlong(onto, uv[0], uv[1], across, n1, k1)) {
+                continue;
+            }
+            if (std::fabs(k0 - k1) > largest) {
+                largest = std::fabs(k0 - k1);
+                if (worst != nullptr) *worst = p;
+            }
+        }
+        return true;
+    };
+    if (!walk(side, other, otherSide) || !walk(otherSide, surface, side)) return -1.0;
+    return largest;
+}
+
 }  // namespace hev_crossing_corner
 
 double HevKrTopFilletOperator310::JointAngleByFeet(const RunLists& lists, int j, Krx3DPoint* worst) const {
@@ -1404,6 +1504,7 @@ double HevKrTopFilletOperator310::JointCurvatureByFeet(const RunLists& lists, in
 
 bool HevKrTopFilletOperator310::JointsHoldCurvature(const RunLists& lists) {
     using namespace hev_crossing_corner;
+    jointCurvatureFigures.clear();
     if (support1Continuity < 2 && support2Continuity < 2) return true;
     const int n = static_cast<int>(lists.surfaces.size());
     // The largest normal curvature of a surface's section at u.
@@ -1438,9 +1539,8 @@ bool HevKrTopFilletOperator310::JointsHoldCurvature(const RunLists& lists) {
         for (const auto& c : lists.cutStrips) if (c.second == index) return true;
         return false;
     };
-    // Only a patch that takes the strip's end section as its own side, point
-    // for point, is measured this way (a patch turned or collapsed there
-    // meets the strip along another of its sides).
+    // A patch that takes the strip's end section as its own side, point for
+    // point, is measured as two strips are.
     auto sharesSection = [&](int i, int k) {
         const KrxNurbsDiPar& a = *lists.surfaces[size_t(i)];
         const KrxNurbsDiPar& b = *lists.surfaces[size_t(k)];
@@ -1454,37 +1554,58 @@ bool HevKrTopFilletOperator310::JointsHoldCurvature(const RunLists& lists) {
         }
         return true;
     };
-    auto patchJoint = [&](int i, int k) {
+    auto gapPatchJoint = [&](int i, int k) {
         if (i < 0 || k < 0 || i >= n || k >= n || i == k || !lists.surfaces[size_t(i)] || !lists.surfaces[size_t(k)]) {
             return false;
         }
-        const bool gapPatch =
-            (isPatch(i) && !isCut(k) && !isPatch(k)) || (isPatch(k) && !isCut(i) && !isPatch(i));
-        return gapPatch && sharesSection(i, k);
+        return (isPatch(i) && !isCut(k) && !isPatch(k)) || (isPatch(k) && !isCut(i) && !isPatch(i));
     };
     for (size_t j = 0; j < lists.junctionFlags.size(); ++j) {
-        if (lists.junctionFlags[j] <= 0 &&
-            !(lists.junctionFlags[j] == -2 && patchJoint(int(j), (int(j) + 1) % std::max(1, n)))) {
-            continue;
-        }
         const int i = static_cast<int>(j), k = (i + 1) % std::max(1, n);
+        const bool patchBeside = lists.junctionFlags[j] == -2 && gapPatchJoint(i, k);
+        if (lists.junctionFlags[j] <= 0 && !patchBeside) continue;
         if (i >= n || k == i || !lists.surfaces[size_t(i)] || !lists.surfaces[size_t(k)]) continue;
-        // A joint where the supports touch has a section collapsed to a
-        // point, and no curvature across to tell.
         double A0, A1, AV0, AV1, B0, B1, BV0, BV1;
         lists.surfaces[size_t(i)]->GetDomain(A0, A1, AV0, AV1);
         lists.surfaces[size_t(k)]->GetDomain(B0, B1, BV0, BV1);
-        const KrxNurbsDiPar& before = *lists.surfaces[size_t(i)];
-        if (!(PointOf(before, A1, AV0).DistanceTo(PointOf(before, A1, AV1)) > 0.1 * GetMaxRadius())) continue;
         Krx3DPoint at;
-        const double apart = JointCurvatureByFeet(lists, i, &at, lists.junctionFlags[j] > 0 ? 1e-3 : 0.02);
+        double apart = -1.0, scale = 0.0;
+        if (!patchBeside || sharesSection(i, k)) {
+            // A joint where the supports touch has a section collapsed to a
+            // point, and no curvature across to tell.
+            const KrxNurbsDiPar& before = *lists.surfaces[size_t(i)];
+            if (!(PointOf(before, A1, AV0).DistanceTo(PointOf(before, A1, AV1)) > 0.1 * GetMaxRadius())) continue;
+            apart = JointCurvatureByFeet(lists, i, &at, lists.junctionFlags[j] > 0 ? 1e-3 : 0.02);
+            scale = std::max({sectionCurvature(*lists.surfaces[size_t(i)], A1),
+                              sectionCurvature(*lists.surfaces[size_t(k)], B0), ball});
+        } else {
+            // A patch whose side was fitted to the strip's end section (or
+            // that is turned there) shares none of its points: the patch's
+            // side lying along that section is walked against it, and the
+            // section against the patch.
+            const bool stripAfter = isPatch(i);
+            KrxNurbsDiPar& strip = *lists.surfaces[size_t(stripAfter ? k : i)];
+            KrxNurbsDiPar& patch = *lists.surfaces[size_t(stripAfter ? i : k)];
+            const double stripU = stripAfter ? B0 : A1;
+            const SurfaceSide section{&strip, true, stripU, stripAfter ? BV0 : AV0, stripAfter ? BV1 : AV1};
+            if (!(section.Point(0.0).DistanceTo(section.Point(1.0)) > 0.1 * GetMaxRadius())) continue;
+            double sidesApart = 0.0;
+            const SurfaceSide side = SideAlong(patch, section, sidesApart);
+            // A patch none of whose sides lies along the whole section
+            // meets the strip elsewhere (the strip trimmed under it), not
+            // at this joint.
+            if (!(sidesApart <= 2.0 * approxTolerance)) continue;
+            apart = SidesCurvatureApart(section, strip, side, patch, 2.0 * approxTolerance, 0.02, &at);
+            scale = std::max({sectionCurvature(strip, stripU), side.uFixed ? sectionCurvature(patch, side.at) : 0.0,
+                              ball});
+        }
         // A joint with no foot across is counted beyond the normal
         // tolerance by the joints' angle figure already.
         if (apart < 0.0) continue;
-        const double scale = std::max({sectionCurvature(*lists.surfaces[size_t(i)], A1),
-                                       sectionCurvature(*lists.surfaces[size_t(k)], B0), ball});
         if (!(scale > 0.0)) continue;
-        const double excess = apart / (0.1 * scale);
+        const double bound = jointCurvatureShare * scale;
+        jointCurvatureFigures.push_back({i, patchBeside, apart, bound, at});
+        const double excess = apart / bound;
         if (excess > 1.0 && excess > worstExcess) {
             worstExcess = excess;
             worstPoint = at;

@@ -852,6 +852,18 @@ public:
     // for the run's largest radius; else the run is refused naming the
     // joint farthest off, and false.
     bool JointsHoldCurvature(const RunLists& lists);
+    // The share of that scale the curvatures across a joint may lie apart.
+    double jointCurvatureShare = 0.1;
+    // Each joint JointsHoldCurvature measured in the last run: the joint
+    // (between surface index and the next), whether a corner patch lies on
+    // one side of it, the largest difference found, its bound and where.
+    struct JointCurvatureFigure {
+        int joint = -1;
+        bool patch = false;
+        double apart = 0.0, bound = 0.0;
+        Krx3DPoint at;
+    };
+    std::vector<JointCurvatureFigure> jointCurvatureFigures;
     // The first joint left apart whose strips' contacts meet on a support
     // (a corner nothing closed), or -1.
     int OpenJointWhereStripsMeet(const RunLists& lists) const;

@@ -2325,3 +2325,150 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithRadiiHalfToEigh
                                      {60, 45, 35, 4.75, 4},  {60, 45, 35, 9.6, 9}};
     for (const FeatureNearPair& k : pairs) ExpectBuiltAtTheFeaturesTolerances(k);
 }
+
+namespace {
+
+// The largest difference of the normal curvatures across each edge between
+// two of the fillet's own faces (neither on a support), searched as SeamsOf
+// searches it, with where it lies.
+struct EdgeCurvature {
+    TopoDS_Edge edge;
+    double apart = 0.0;
+    gp_Pnt at;
+};
+
+std::vector<EdgeCurvature> FilletEdgeCurvatures(const TopoDS_Shape& shape,
+                                                const std::function<bool(const gp_Pnt&)>& onSupport,
+                                                const std::function<bool(const gp_Pnt&, bool)>& untangent) {
+    std::vector<EdgeCurvature> edges;
+    fillet_figures::ForEachSharedEdge(shape, [&](const TopoDS_Edge& edge, const TopoDS_Face& f0, const TopoDS_Face& f1) {
+        if (onSupport(PointInside(f0)) || onSupport(PointInside(f1))) return;
+        TopoDS_Compound one;
+        BRep_Builder builder;
+        builder.MakeCompound(one);
+        builder.Add(one, f0);
+        builder.Add(one, f1);
+        const Seams seams = SeamsOf(one, onSupport, untangent);
+        edges.push_back({edge, seams.curvature, seams.curvatureAt});
+    });
+    return edges;
+}
+
+// The cube's corner at the fillet feature's tolerance 0.001 (top first),
+// the upright filleted before; the operator's joint share as given.
+FeatureRun RunCubeCorner(double ru, double rt, double share, Cube& cube) {
+    cube = SizedCube(40, 40, 40);
+    const int xSign = SideOf(cube.sideX, Krx3DPoint(40, 20, 20), Krx3DVector(-1, 0, 0));
+    const int ySign = SideOf(cube.sideY, Krx3DPoint(20, 40, 20), Krx3DVector(0, -1, 0));
+    const FeatureRun upright = RunAsTheFeature(cube.sideX, cube.sideY, xSign, ySign, ru, 2, 0.001);
+    if (!upright.ran) return upright;
+    const Holder sides = upright.op->filletResult;
+    const int topSign = SideOf(cube.top, Krx3DPoint(20, 20, 40), Krx3DVector(0, 0, -1));
+    const int sidesSign = SideOf(sides, Krx3DPoint(40, 10, 20), Krx3DVector(-1, 0, 0));
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(rt, topSign, sidesSign, 2, 0.001));
+    driver.withPick = false;
+    FeatureRun run;
+    run.op = HevKrRefPtr<HevKrTopFilletOperator310>(
+        dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
+    driver.SetUp(*run.op, cube.top, sides, Holder(), true);
+    run.op->jointCurvatureShare = share;
+    run.ran = run.op->Run(run.trimmed);
+    return run;
+}
+
+}  // namespace
+
+// Where the corner between the strips rolling round the upright fillet is
+// closed by a patch whose sections were fitted (10.6 / 10 and others at
+// 0.001), the patch's sides only lie along the strips' end sections, point
+// for point apart by the fit. The run's check of the curvatures across its
+// joints measures both joints between that patch and its strips all the
+// same: each figure (the largest over its dense walk) is within a few
+// percent of the dense search along the shared edge of the result, and
+// never below it by more than a small fraction.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithAFittedCornerPatchHaveItsJointsMeasuredByTheRun) {
+    for (const double ru : {10.6, 10.7, 10.55}) {
+        SCOPED_TRACE(testing::Message() << "upright " << ru << ", top 10");
+        Cube cube;
+        const FeatureRun run = RunCubeCorner(ru, 10, 0.1, cube);
+        ASSERT_TRUE(run.ran);
+        const Figures f = FiguresOf(run.op->filletResult);
+        ASSERT_TRUE(f.converted);
+        const auto onPlane = [&](const gp_Pnt& p) {
+            return std::fabs(p.Z() - 40) < 1e-6 || std::fabs(p.X() - 40) < 1e-6 || std::fabs(p.Y() - 40) < 1e-6;
+        };
+        // Not asked within 2 % of rt round the straight contacts' corner on
+        // the top, where the corner closes to a point (as for every member).
+        const gp_Pnt crossing(40 - 15, 40 - 15, 40);
+        const std::vector<EdgeCurvature> edges = FilletEdgeCurvatures(
+            f.shape, onPlane, [&](const gp_Pnt& p, bool) { return p.Distance(crossing) < 0.2; });
+        int patchJoints = 0;
+        for (const auto& figure : run.op->jointCurvatureFigures) {
+            std::printf("upright %g: joint %d%s apart %.3e (bound %.3e) at (%.3f, %.3f, %.3f)\n", ru, figure.joint,
+                        figure.patch ? " (patch)" : "", figure.apart, figure.bound, figure.at[0], figure.at[1],
+                        figure.at[2]);
+            EXPECT_LE(figure.apart, figure.bound);
+            if (!figure.patch) continue;
+            ++patchJoints;
+            // The result's edge through the figure's point.
+            const TopoDS_Vertex at = BRepBuilderAPI_MakeVertex(gp_Pnt(figure.at[0], figure.at[1], figure.at[2]));
+            const EdgeCurvature* nearest = nullptr;
+            double nearestDistance = 1e300;
+            for (const EdgeCurvature& e : edges) {
+                BRepExtrema_DistShapeShape distance(at, e.edge);
+                if (distance.IsDone() && distance.Value() < nearestDistance) {
+                    nearestDistance = distance.Value(), nearest = &e;
+                }
+            }
+            ASSERT_NE(nearest, nullptr);
+            EXPECT_LE(nearestDistance, 0.01);
+            std::printf("  dense along the edge %.3e at (%.3f, %.3f, %.3f)\n", nearest->apart, nearest->at.X(),
+                        nearest->at.Y(), nearest->at.Z());
+            EXPECT_GE(figure.apart, 0.95 * nearest->apart);
+            EXPECT_LE(figure.apart, 1.05 * nearest->apart);
+        }
+        EXPECT_EQ(patchJoints, 2);
+    }
+}
+
+// The same corner with the joints' bound made tighter than the fitted
+// patch meets its strips: the run is refused "FilletJointCurvatureApart"
+// naming a point of a joint between the patch and a strip, and hands out
+// nothing.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithAFittedCornerPatchBeyondATighterBoundAreRefusedAtItsJoint) {
+    Cube cube;
+    const FeatureRun measured = RunCubeCorner(10.6, 10, 0.1, cube);
+    ASSERT_TRUE(measured.ran);
+    double patchShare = 0.0, stripShare = 0.0;
+    Krx3DPoint patchAt;
+    for (const auto& figure : measured.op->jointCurvatureFigures) {
+        const double share = 0.1 * figure.apart / figure.bound;
+        if (figure.patch && share > patchShare) patchShare = share, patchAt = figure.at;
+        if (!figure.patch) stripShare = std::max(stripShare, share);
+    }
+    ASSERT_GT(patchShare, stripShare) << "the patch's joints are not the farthest apart";
+    const FeatureRun run = RunCubeCorner(10.6, 10, 0.9 * patchShare, cube);
+    EXPECT_FALSE(run.ran);
+    EXPECT_FALSE(run.op->filletResult);
+    std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+    HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
+    int named = 0;
+    for (const auto& m : messages) {
+        if (m->GetId() == nullptr || std::string(m->GetId()) != "FilletJointCurvatureApart") continue;
+        ++named;
+        ASSERT_EQ(m->GetArgumentCount(), 1);
+        const std::string where = ToUtf8StdString(m->GetArgumentList()[0]);
+        double x = 0.0, y = 0.0, z = 0.0;
+        ASSERT_EQ(std::sscanf(where.c_str(), "(%lf, %lf, %lf)", &x, &y, &z), 3) << where;
+        // On a joint of the patch: near the corner, on the patch's side
+        // of the result (the closer fits of the retry move it little).
+        bool onPatchJoint = false;
+        for (const auto& figure : run.op->jointCurvatureFigures) {
+            if (figure.patch && Krx3DPoint(x, y, z).DistanceTo(figure.at) < 0.01) onPatchJoint = true;
+        }
+        EXPECT_TRUE(onPatchJoint) << where;
+        EXPECT_TRUE(x > 40 - 15 && y > 40 - 15 && z > 40 - 15) << where;
+    }
+    EXPECT_EQ(named, 1);
+}
