@@ -255,7 +255,7 @@ int ComputeSectionImpl(double t1, KrxGeoFillet* filletA, KrxNurbsDiPar* firstSur
                        KrxGeoFillet* filletB, KrxNurbsDiPar* secondSurface, KrxG2G3FilletProfile* profile,
                        bool profileRequired, bool rebuild, int startContinuity, int endContinuity, int circleKind,
                        int arcFlag, HevKrFilletSection& out, const double* referenceDirection, double spacing,
-                       bool spacingOn) {
+                       bool spacingOn, const std::function<void()>* beforeSecond = nullptr) {
     out.coordinates.clear();
     out.count = 0;
     out.dimension = 3;
@@ -271,6 +271,7 @@ int ComputeSectionImpl(double t1, KrxGeoFillet* filletA, KrxNurbsDiPar* firstSur
     filletA->EvaluateFirstContact(t1, out.firstUV, nullptr, nullptr);
     filletA->EvaluateFirstRail(t1, q1, d11, d12);
     filletA->EvaluateCenter(t1, c1, scratch);
+    if (beforeSecond != nullptr && *beforeSecond) (*beforeSecond)();
     filletB->EvaluateSecondContact(t2, out.secondUV, nullptr, nullptr);
     filletB->EvaluateSecondRail(t2, q2, d21, d22);
     filletB->EvaluateCenter(t2, c2, scratch);
@@ -531,10 +532,10 @@ int ComputeFilletSection(double t1, KrxGeoFillet* filletA, KrxNurbsDiPar* firstS
                          KrxGeoFillet* filletB, KrxNurbsDiPar* secondSurface, KrxG2G3FilletProfile* profile,
                          int /*displayConflicts*/, bool rebuild, int startContinuity, int endContinuity,
                          int circleKind, int arcFlag, HevKrFilletSection& out, const double* referenceDirection,
-                         double spacing, bool spacingOn) {
+                         double spacing, bool spacingOn, const std::function<void()>* beforeSecond) {
     return ComputeSectionImpl(t1, filletA, firstSurface, t2, filletB, secondSurface, profile, true, rebuild,
                               startContinuity, endContinuity, circleKind, arcFlag, out, referenceDirection, spacing,
-                              spacingOn);
+                              spacingOn, beforeSecond);
 }
 
 int ComputeFilletSection(double t1, KrxGeoFillet* filletA, KrxNurbsDiPar* firstSurface, double t2,
@@ -608,18 +609,20 @@ int HevKrTopFilletSegment::JoinSections(double x, KrxG2G3FilletProfile* profile,
     const double spacing = ownSettings ? m_sectionSpacing : -1.0;
     const bool spacingOn = ownSettings && m_sectionSpacingOn;
     if (mode == 2) {
-        // The section reads fillet A entirely before fillet B, so one kernel
-        // fillet can serve both ends only with one result segment.
-        if (A->m_kernelFillet.Get() == B->m_kernelFillet.Get() &&
-            A->m_resultSegmentIndex != B->m_resultSegmentIndex) {
-            return 2;
-        }
+        // The section reads fillet A entirely before fillet B. Where both
+        // are one kernel fillet on two of its result segments (the pieces
+        // either side of a closed support's seam), A's segment is selected
+        // for its reads and B's before the others.
+        const bool switchSegment = A->m_kernelFillet.Get() == B->m_kernelFillet.Get() &&
+                                   A->m_resultSegmentIndex != B->m_resultSegmentIndex;
+        const std::function<void()> selectSecond = [B]() { B->SelectResultSegment(); };
         A->SelectResultSegment();
-        B->SelectResultSegment();
+        if (!switchSegment) B->SelectResultSegment();
         const int result = ComputeFilletSection(t1, A->m_kernelFillet.Get(), A->m_firstSurface.Get(), t2,
                                                 B->m_kernelFillet.Get(), B->m_secondSurface.Get(), profile,
                                                 m_displayConflicts, rebuild, startContinuity, endContinuity,
-                                                circleKind, arcFlag, out, direction, spacing, spacingOn);
+                                                circleKind, arcFlag, out, direction, spacing, spacingOn,
+                                                switchSegment ? &selectSecond : nullptr);
         if (result != 2 && circleKind == 1 && startContinuity == 1 && endContinuity == 1 && out.dimension == 3 &&
             out.count >= 4) {
             // Sections of two fillets: their end legs go into the supports'

@@ -3,6 +3,7 @@
 // curvature continuous) to both supports, and the fold test of a polygon.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 class KrxG2G3FilletProfile;
@@ -59,12 +60,14 @@ struct HevKrFilletSectionStrip {
 // Returns 2 without a profile or for missing inputs; the profile branch 1
 // when its solve succeeded and 0 when it failed (the section is written
 // either way); every other section 0. displayConflicts asks for a
-// developer display that this build does not show.
+// developer display that this build does not show. beforeSecond, where
+// given, runs after fillet A is read and before fillet B is: one kernel
+// fillet can then serve both ends from two of its result segments.
 int ComputeFilletSection(double t1, KrxGeoFillet* filletA, KrxNurbsDiPar* firstSurface, double t2,
                          KrxGeoFillet* filletB, KrxNurbsDiPar* secondSurface, KrxG2G3FilletProfile* profile,
                          int displayConflicts, bool rebuild, int startContinuity, int endContinuity,
                          int circleKind, int arcFlag, HevKrFilletSection& out, const double* referenceDirection,
-                         double spacing, bool spacingOn);
+                         double spacing, bool spacingOn, const std::function<void()>* beforeSecond = nullptr);
 
 // The same without a profile: 2 only where the profile would be needed (two
 // curvature ends without the arc flag), no spacing.

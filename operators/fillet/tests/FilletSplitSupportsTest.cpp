@@ -816,7 +816,18 @@ TEST_F(FilletSplitSupports, AFloorCutAcrossTheContactBesideThePostsSeamIsTheOneF
                 {211, 0.0955, -0.005, 1, 2, 4},    {333, 0.0716, -0.005, -1, 2, 4},  {23.9, -0.0613, -0.03, 1, 2, 2},
                 {0, -0.0955, -0.05, 1, 2, 4},      {45, -0.0557, -0.0105, -1, 2, 3}, {90, -0.1432, -0.002, -1, 1, 4},
                 {23.9, -0.0511, -0.0105, -1, 1, 4}, {23.9, -0.0208, -0.0105, -1, 1, 3}, {45, -0.0064, -0.03, -1, 2, 1},
-                {300, -0.0064, -0.03, -1, 2, 1}};
+                {300, -0.0064, -0.03, -1, 2, 1},
+                // The joint at the seam a few hundredths past the line, on
+                // the side where the piece from the seam to the crossing
+                // goes with the long stretch on the other panel: the lens
+                // stretch then starts at the seam, its contact on the floor
+                // running on over that piece, and its end section reads the
+                // post's fillet on both sides of the seam.
+                {45, -0.0557, -0.03, -1, 1, 3},    {137, -0.0511, -0.02, -1, 1, 4},   {61, -0.1563, -0.012, -1, 1, 3},
+                {100, -0.1432, -0.012, -1, 1, 4},  {310, -0.0557, -0.015, -1, 1, 3},  {160, -0.05, -0.025, -1, 1, 3},
+                {270, -0.0511, -0.02, -1, 1, 4},   {270, -0.0511, -0.02, 1, 1, 4},    {45, -0.0557, -0.03, -1, 2, 3},
+                {200, -0.1, -0.012, -1, 1, 2},     {330, -0.03, -0.015, -1, 1, 1},    {75, -0.12, -0.012, 1, 1, 3},
+                {137, -0.0511, -0.02, -1, 2, 4},   {61, -0.1563, -0.012, -1, 2, 3},   {5, -0.02, -0.02, -1, 1, 2}};
     for (const auto& row : rows) {
         const Holder post = PostOf({row.seam});
         const Reference one = ReferenceRun(post, row.r, row.continuity);
@@ -845,5 +856,3 @@ TEST_F(FilletSplitSupports, AFloorCutAcrossTheContactBesideThePostsSeamIsTheOneF
                                row.angle);
     }
 }
-
-
