@@ -1494,6 +1494,23 @@ private:
     bool m_taken;
 };
 
+// Notes the visit of the definition at its list position on the given walk:
+// false where that walk has met it there already.
+template <class Visits, class Definition>
+bool FirstVisitAt(Visits& visits, std::uint64_t walk, std::size_t position, std::size_t count,
+                  Definition* definition) {
+    if (visits.size() <= position) {
+        visits.resize(std::max(count, position + 1));
+    }
+    auto& visit = visits[position];
+    if (visit.walk == walk && visit.definition == definition) {
+        return false;
+    }
+    visit.walk = walk;
+    visit.definition = definition;
+    return true;
+}
+
 }  // namespace
 
 bool HevKrFeatureManager::IsReadyForUpdate(HevKrFeatureDefinition* definition) const {
@@ -1521,15 +1538,9 @@ bool HevKrFeatureManager::IsReadyForUpdate(HevKrFeatureDefinition* definition, V
         // Met again on the walk: its first visit answered ready, or the walk
         // would have ended there.
         if (&visited == m_readyVisitsOwner && position != kNoPosition) {
-            if (m_readyVisits.size() <= position) {
-                m_readyVisits.resize(std::max(m_definitions.size(), position + 1));
-            }
-            MarkVisit& visit = m_readyVisits[position];
-            if (visit.walk == m_readyWalk && visit.definition == definition) {
+            if (!FirstVisitAt(m_readyVisits, m_readyWalk, position, m_definitions.size(), definition)) {
                 return true;
             }
-            visit.walk = m_readyWalk;
-            visit.definition = definition;
         } else if (!Visit(visited, definition)) {
             return true;
         }
@@ -1602,15 +1613,9 @@ bool HevKrFeatureManager::EnterMarking(HevKrFeatureDefinition* definition, int s
     }
     const std::size_t position = &visited == m_markVisitsOwner ? PositionOf(definition) : kNoPosition;
     if (position != kNoPosition) {
-        if (m_markVisits.size() <= position) {
-            m_markVisits.resize(std::max(m_definitions.size(), position + 1));
-        }
-        MarkVisit& visit = m_markVisits[position];
-        if (visit.walk == m_markWalk && visit.definition == definition) {
+        if (!FirstVisitAt(m_markVisits, m_markWalk, position, m_definitions.size(), definition)) {
             return false;
         }
-        visit.walk = m_markWalk;
-        visit.definition = definition;
     } else if (!Visit(visited, definition)) {
         return false;
     }
