@@ -6,6 +6,7 @@
 
 #include "framework/HevKrException.h"
 #include "kernel/fitting/KrxInterpol.h"
+#include "kernel/queries/KrxDistanceSolvers.h"
 
 namespace {
 
@@ -13,49 +14,6 @@ double Dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1]
 
 double Distance3(const double* a, const double* b) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
-}
-
-// Distance of two segments p0-p1 and q0-q1, with the segments' own
-// fractions of the closest pair.
-double SegmentDistance(const double* p0, const double* p1, const double* q0, const double* q1, double* a,
-                       double* b) {
-    double d1[3], d2[3], r[3];
-    for (int k = 0; k < 3; ++k) {
-        d1[k] = p1[k] - p0[k];
-        d2[k] = q1[k] - q0[k];
-        r[k] = p0[k] - q0[k];
-    }
-    const double aa = Dot3(d1, d1), ee = Dot3(d2, d2), ff = Dot3(d2, r);
-    double s = 0.0, t = 0.0;
-    if (aa <= 1e-300 && ee <= 1e-300) {
-        s = t = 0.0;
-    } else if (aa <= 1e-300) {
-        t = std::clamp(ff / ee, 0.0, 1.0);
-    } else {
-        const double c = Dot3(d1, r);
-        if (ee <= 1e-300) {
-            s = std::clamp(-c / aa, 0.0, 1.0);
-        } else {
-            const double bb = Dot3(d1, d2), den = aa * ee - bb * bb;
-            s = den > 1e-300 ? std::clamp((bb * ff - c * ee) / den, 0.0, 1.0) : 0.0;
-            t = (bb * s + ff) / ee;
-            if (t < 0.0) {
-                t = 0.0;
-                s = std::clamp(-c / aa, 0.0, 1.0);
-            } else if (t > 1.0) {
-                t = 1.0;
-                s = std::clamp((bb - c) / aa, 0.0, 1.0);
-            }
-        }
-    }
-    double p[3], q[3];
-    for (int k = 0; k < 3; ++k) {
-        p[k] = p0[k] + s * d1[k];
-        q[k] = q0[k] + t * d2[k];
-    }
-    *a = s;
-    *b = t;
-    return Distance3(p, q);
 }
 
 struct Sample {
@@ -132,9 +90,11 @@ int CutTraceLoops(KrxInterpol& table, int firstRail, int secondRail, int centre,
                         continue;
                     }
                     double fa, fb;
-                    const double d = SegmentDistance(samples[static_cast<size_t>(a)].c, samples[static_cast<size_t>(a + 1)].c,
-                                                     samples[static_cast<size_t>(b)].c, samples[static_cast<size_t>(b + 1)].c,
-                                                     &fa, &fb);
+                    const auto point = [&](int k) {
+                        const double* c = samples[static_cast<size_t>(k)].c;
+                        return Krx3DPoint(c[0], c[1], c[2]);
+                    };
+                    const double d = ChordPairDistance(point(a), point(a + 1), point(b), point(b + 1), fa, fb);
                     if (d < best) {
                         best = d;
                         bestI = a;
