@@ -1281,6 +1281,26 @@ int HevKrTopFilletOperator310::MakeStandingBallsExact(RunLists& lists) {
 
 namespace hev_crossing_corner {
 
+// The difference of the normal curvatures across a joint at p = from(u, v),
+// `tangent` the joint's direction there and uv p's foot on `onto`: in the
+// plane square to the joint, the normals oriented alike. False where either
+// has no tangent plane or curvature there.
+bool CurvaturesAcrossApart(const KrxNurbsDiPar& from, double u, double v, const Krx3DVector& tangent,
+                           const KrxNurbsDiPar& onto, const double (&uv)[2], double& difference) {
+    Krx3DVector n0, n1;
+    if (!NormalOf(from, u, v, n0) || !NormalOf(onto, uv[0], uv[1], n1)) return false;
+    if (n1.Dot(n0) < 0.0) n1 = n1 * -1.0;
+    Krx3DVector across = n0.Cross(tangent);
+    if (!(across.Length() > 1e-12 * std::max(1e-300, tangent.Length()))) return false;
+    across = across * (1.0 / across.Length());
+    double k0 = 0.0, k1 = 0.0;
+    if (!CurvatureAlong(from, u, v, across, n0, k0) || !CurvatureAlong(onto, uv[0], uv[1], across, n1, k1)) {
+        return false;
+    }
+    difference = std::fabs(k0 - k1);
+    return true;
+}
+
 // The side u of `from`, walked from v0 to v1 at 201 points (their
 // fractions kept `margin` inside the ends), each with its foot on `onto`:
 // the other side's point at the same v where the sides run in step there
@@ -1387,21 +1407,12 @@ double SidesCurvatureApart(const SurfaceSide& side, KrxNurbsDiPar& surface, cons
             if (!(distance >= 0.0 && distance <= tolerance)) distance = onto.ClosestPoint(p, uv, false);
             if (distance < 0.0) return false;
             started = true;
-            const double u = from.U(f), v = from.V(f);
-            Krx3DVector n0, n1;
-            if (!NormalOf(*from.surface, u, v, n0) || !NormalOf(onto, uv[0], uv[1], n1)) continue;
-            if (n1.Dot(n0) < 0.0) n1 = n1 * -1.0;
-            const Krx3DVector tangent = from.Tangent(f);
-            Krx3DVector across = n0.Cross(tangent);
-            if (!(across.Length() > 1e-12 * std::max(1e-300, tangent.Length()))) continue;
-            across = across * (1.0 / across.Length());
-            double k0 = 0.0, k1 = 0.0;
-            if (!CurvatureAlong(*from.surface, u, v, across, n0, k0) ||
-                !CurvatureAlong(onto, uv[0], uv[1], across, n1, k1)) {
+            double difference = 0.0;
+            if (!CurvaturesAcrossApart(*from.surface, from.U(f), from.V(f), from.Tangent(f), onto, uv, difference)) {
                 continue;
             }
-            if (std::fabs(k0 - k1) > largest) {
-                largest = std::fabs(k0 - k1);
+            if (difference > largest) {
+                largest = difference;
                 if (worst != nullptr) *worst = p;
             }
         }
@@ -1478,22 +1489,13 @@ double HevKrTopFilletOperator310::JointCurvatureByFeet(const RunLists& lists, in
     auto measure = [&](const KrxNurbsDiPar& from, double u, double v0, double v1, KrxNurbsDiPar& onto, double uOnto) {
         return WalkJointFeet(from, u, v0, v1, onto, uOnto, approxTolerance, margin,
                              [&](const Krx3DPoint& p, double v, const double (&uv)[2]) {
-                                 Krx3DVector n0, n1;
-                                 if (!NormalOf(from, u, v, n0) || !NormalOf(onto, uv[0], uv[1], n1)) return;
-                                 if (n1.Dot(n0) < 0.0) n1 = n1 * -1.0;
                                  const double at[2] = {u, v};
                                  Krx3DVector su, sv;
                                  from.EvaluateFirstTo(at, su, sv);
-                                 Krx3DVector across = n0.Cross(sv);
-                                 if (!(across.Length() > 1e-12 * std::max(1e-300, sv.Length()))) return;
-                                 across = across * (1.0 / across.Length());
-                                 double k0 = 0.0, k1 = 0.0;
-                                 if (!CurvatureAlong(from, u, v, across, n0, k0) ||
-                                     !CurvatureAlong(onto, uv[0], uv[1], across, n1, k1)) {
-                                     return;
-                                 }
-                                 if (std::fabs(k0 - k1) > largest) {
-                                     largest = std::fabs(k0 - k1);
+                                 double difference = 0.0;
+                                 if (!CurvaturesAcrossApart(from, u, v, sv, onto, uv, difference)) return;
+                                 if (difference > largest) {
+                                     largest = difference;
                                      if (worst != nullptr) *worst = p;
                                  }
                              });
