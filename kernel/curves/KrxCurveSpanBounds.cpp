@@ -398,6 +398,10 @@ void PrecomputeSpan(const double* B, int count, bool rational, const double* ori
 
 }  // namespace
 
+void SplitBezierPoints(const double* points, int count, double s, double* left, double* right) {
+    SplitBezier(points, count, s, left, right);
+}
+
 // ---------------------------------------------------------------- building
 
 const double* KrxCurveSpanBounds::GetBezierPoints(int span) const {

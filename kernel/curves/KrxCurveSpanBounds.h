@@ -34,6 +34,11 @@ class KrxNurbsMonoForm;
 class KrxNurbsPCurve;
 class KrxNurbsDiPar;
 
+// de Casteljau split of a Bezier piece's homogeneous points (4 values each,
+// count points, at most 32) at s: left receives it over [0, s], right over
+// [s, 1].
+void SplitBezierPoints(const double* points, int count, double s, double* left, double* right);
+
 class KrxCurveSpanBounds {
 public:
     struct Span {

@@ -2011,25 +2011,6 @@ struct HullPiece {
     double ends[6];  // the curve's points at a and b: the piece's chord
 };
 
-// de Casteljau at lambda: the halves' homogeneous points.
-void HullSplit(const double* in, int order, double lambda, double* left, double* right) {
-    double work[kHullOrder * 4];
-    std::copy(in, in + 4 * order, work);
-    for (int c = 0; c < 4; ++c) {
-        left[c] = work[c];
-        right[4 * (order - 1) + c] = work[4 * (order - 1) + c];
-    }
-    for (int k = 1; k < order; ++k) {
-        for (int j = 0; j + k < order; ++j) {
-            for (int c = 0; c < 4; ++c) work[4 * j + c] += lambda * (work[4 * (j + 1) + c] - work[4 * j + c]);
-        }
-        for (int c = 0; c < 4; ++c) {
-            left[4 * k + c] = work[c];
-            right[4 * (order - 1 - k) + c] = work[4 * (order - 1 - k) + c];
-        }
-    }
-}
-
 // Where a curve's pieces come from: a 3-D curve family's span bounds, or a
 // curve on a surface's 2-D span bounds and the surface's Bezier patches.
 class HullSource {
@@ -2090,7 +2071,7 @@ public:
         const HullPiece& piece = pool[index];
         HullPiece& l = pool[used];
         HullPiece& r = pool[used + 1];
-        HullSplit(piece.bezier, piece.order, 0.5, l.bezier, r.bezier);
+        SplitBezierPoints(piece.bezier, piece.order, 0.5, l.bezier, r.bezier);
         const double m = 0.5 * (piece.a + piece.b);
         l.a = piece.a;
         l.b = m;
