@@ -87,6 +87,60 @@ bool IsDegenerate(const HevKrFilletStrip& strip) {
            strip.parameters.front() > strip.parameters.back() - 0.001;
 }
 
+// A piece built before the segment as the start of its strip (a chain
+// before) gets the segment's own section count whatever its length: one far
+// shorter than the strip's section spacing (a stretch of the contact a few
+// hundredths long, between a support's seam and a crossing) crowds all its
+// sections into the strip's first hair of range, and the fit of the strip
+// fails there. Such a leading run (ten or more sections spanning less than
+// the strip's median spacing, which no ramp of sections towards an end nor
+// knot line gives) keeps its first section (the
+// strip's start, whose tangents the strip holds) and its last (the joint);
+// the sections between go. Strips without such a run are not touched.
+void ThinCrowdedLead(HevKrFilletStrip& strip) {
+    const int n = strip.sectionCount;
+    const std::vector<double>& p = strip.parameters;
+    const size_t per = static_cast<size_t>(strip.pointsPerSection) * static_cast<size_t>(strip.dimension);
+    if (n < 6 || p.size() != size_t(n) || strip.controlPoints.size() != per * size_t(n) ||
+        strip.normals.size() != 6 * size_t(n) || strip.normalCurvatures.size() != 2 * size_t(n) ||
+        strip.firstTraceLengths.size() != size_t(n) || strip.secondTraceLengths.size() != size_t(n))
+        return;
+    std::vector<double> gaps;
+    for (int k = 0; k + 1 < n; ++k) gaps.push_back(p[size_t(k) + 1] - p[size_t(k)]);
+    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+    const double limit = gaps[gaps.size() / 2];
+    if (!(limit > 0.0)) return;
+    int last = 0;
+    while (last + 1 < n && p[size_t(last) + 1] - p[0] < limit) ++last;
+    if (last < 9 || last + 1 >= n) return;
+    // Sections 1 .. last - 1 go.
+    const int gone = last - 1;
+    auto drop = [&](std::vector<double>& values, size_t stride) {
+        values.erase(values.begin() + static_cast<std::ptrdiff_t>(stride),
+                     values.begin() + static_cast<std::ptrdiff_t>(stride * size_t(last)));
+    };
+    drop(strip.controlPoints, per);
+    drop(strip.parameters, 1);
+    drop(strip.firstTraceLengths, 1);
+    drop(strip.secondTraceLengths, 1);
+    drop(strip.normals, 6);
+    drop(strip.normalCurvatures, 2);
+    auto renumber = [&](std::vector<int>& sections, std::vector<int>& values) {
+        std::vector<int> keptSections, keptValues;
+        for (size_t i = 0; i < sections.size(); ++i) {
+            const int index = sections[i];
+            if (index > 0 && index < last) continue;
+            keptSections.push_back(index >= last ? index - gone : index);
+            if (i < values.size()) keptValues.push_back(values[i]);
+        }
+        sections.swap(keptSections);
+        if (values.size() >= keptValues.size()) values.swap(keptValues);
+    };
+    renumber(strip.firstKnotSections, strip.firstKnotValues);
+    renumber(strip.secondKnotSections, strip.secondKnotValues);
+    strip.sectionCount = n - gone;
+}
+
 // The end frame of a segment at its start (end) in chain direction: the two
 // contact points, their distance and the support normals' angle.
 bool EndFrame(Segment* segment, bool atEnd, HevKrFilletFrame& frame) {
@@ -253,14 +307,19 @@ int HevKrTopFilletOperator310::BuildSegmentStrip(Segment* segment, int startCont
                                                  int arcModeArg, HevKrFilletStrip& strip) {
     segment->SetRefinementLevel(discretizationLevel);
     const int circleKind = 1;
+    // Only a chain before comes ahead of the segment's own sections.
+    const HevKrTopFilletSegment* before = segment->GetStartNeighbour();
+    const bool chainBefore = before != nullptr && segment->GetStartLinkCode() == 0 && HevKrIsA<Segment>(before);
     int status = segment->BuildSurface(fittingState.get(), false, startContinuity, endContinuity, support1Continuity,
                                        support2Continuity, circleKind, arcModeArg, strip);
     MakeIncreasing(strip);
+    if (chainBefore) ThinCrowdedLead(strip);
     if (IsDegenerate(strip)) return -1;
     if (status > 0) {
         status = segment->BuildSurface(fittingState.get(), true, startContinuity, endContinuity, support1Continuity,
                                        support2Continuity, circleKind, arcModeArg, strip);
         MakeIncreasing(strip);
+        if (chainBefore) ThinCrowdedLead(strip);
         if (IsDegenerate(strip)) return -2;
     }
     return 0;
@@ -890,6 +949,26 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
     }
     Krx3DPoint worstPoint;
     int previousJunction = 1;
+    // A closed chain without one of its segments (its strip degenerate or
+    // its fit failed) leaves the ring open over that stretch: no fillet of
+    // the ring exists, and there are no surfaces rather than a ring the later
+    // stages would trim and join with a gap in it. A segment shorter than
+    // the position tolerance is no stretch of the ring: its neighbours meet
+    // over it.
+    const auto ringLoses = [&](Segment* segment) {
+        if (lists.closed == 0) return false;
+        double a = 0.0, c = 0.0;
+        segment->GetRange(&a, &c);
+        return !(std::fabs(c - a) <= positionTolerance);
+    };
+    const auto noSurfaces = [&]() {
+        lists.surfaces.clear();
+        lists.faceIndices1.clear();
+        lists.faceIndices2.clear();
+        lists.sideCodes.clear();
+        lists.fitNormals.clear();
+    };
+    bool ringOpen = false;
     for (int k = 0; k < static_cast<int>(lists.segments.size()); ++k) {
         Segment* segment = lists.segments[size_t(k)].Get();
         if (segment == nullptr) continue;
@@ -907,6 +986,10 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
         HevKrFilletStrip strip;
         const int built = BuildSegmentStrip(segment, startContinuity, endContinuity, arcModeArg, strip);
         if (built < 0) {
+            if (ringLoses(segment)) {
+                ringOpen = true;
+                break;
+            }
             RemoveFailedSegment(lists, k, built == -1);
             continue;
         }
@@ -929,6 +1012,10 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
             FitStrip(segment, strip, nullptr, nullptr, lowContinuity, true, -1.0, outcome, &usedParameters,
                      lists.closed != 0 && lists.segments.size() == 1);
         if (!surface) {
+            if (ringLoses(segment)) {
+                ringOpen = true;
+                break;
+            }
             RemoveFailedSegment(lists, k, false);
             continue;
         }
@@ -952,6 +1039,7 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
         if (displayConflicts > 0 || (minRadius < startRadius - 0.001 && filletKind == 0))
             minRadiusPoint.ShowTmpNumber(minRadius, 1, 0, 4, nullptr, 5.0);
     }
+    if (ringOpen) noSurfaces();
     fittedStartActive = b.startActive;
     fittedEndActive = b.endActive;
     fittedWorstPoint = worstPoint;

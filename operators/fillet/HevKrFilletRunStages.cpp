@@ -3466,7 +3466,10 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
         } else {
             FitSegmentsSingly(lists);
         }
-        if (lists.surfaces.empty()) return false;
+        if (lists.surfaces.empty()) {
+            PostErrorMessage("FilletSurfacesNotFitted", kFilletGroup, HevKrMessageError);
+            return false;
+        }
         if (fittedSurfaceIndices.size() == lists.segments.size()) {
             for (size_t k = 0; k < lists.segments.size(); ++k) {
                 lists.segments[k]->SetAuxiliaryValue(fittedSurfaceIndices[k]);

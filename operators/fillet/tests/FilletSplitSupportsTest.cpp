@@ -827,7 +827,22 @@ TEST_F(FilletSplitSupports, AFloorCutAcrossTheContactBesideThePostsSeamIsTheOneF
                 {100, -0.1432, -0.012, -1, 1, 4},  {310, -0.0557, -0.015, -1, 1, 3},  {160, -0.05, -0.025, -1, 1, 3},
                 {270, -0.0511, -0.02, -1, 1, 4},   {270, -0.0511, -0.02, 1, 1, 4},    {45, -0.0557, -0.03, -1, 2, 3},
                 {200, -0.1, -0.012, -1, 1, 2},     {330, -0.03, -0.015, -1, 1, 1},    {75, -0.12, -0.012, 1, 1, 3},
-                {137, -0.0511, -0.02, -1, 2, 4},   {61, -0.1563, -0.012, -1, 2, 3},   {5, -0.02, -0.02, -1, 1, 2}};
+                {137, -0.0511, -0.02, -1, 2, 4},   {61, -0.1563, -0.012, -1, 2, 3},   {5, -0.02, -0.02, -1, 1, 2},
+                // The joint 0.014 to 0.021 along the contact short of a line
+                // 0.016 to 0.05 inside it, or 0.009 to 0.019 past one 0.025
+                // inside:
+                // the contact's piece from the seam to the crossing, a few
+                // hundredths long, is built before the long stretch as the
+                // start of its strip, whose sections it must not crowd.
+                {23.9, 0.0781, -0.05, -1, 2, 3},   {212.5, 0.0983, -0.0163, -1, 2, 3}, {163.2, 0.0628, -0.0282, -1, 2, 3},
+                {40.8, -0.1063, -0.0251, 1, 1, 2}, {304.2, -0.036, -0.0252, 1, 2, 4},
+                // Members round the seam, lines 0.005 to 0.05 inside the
+                // contact and 0.005 to 0.03 outside, the crossing 0.001 to
+                // 0.03 along it from the joint.
+                {183.2, -0.063, 0.0079, -1, 1, 4}, {314.1, 0.081, 0.0206, 1, 1, 4},    {285.5, -0.1029, 0.0204, -1, 2, 1},
+                {149.8, -0.1638, 0.0204, -1, 2, 1}, {325.5, 0.1407, -0.0386, -1, 1, 3}, {48.5, -0.0392, -0.0409, 1, 1, 1},
+                {120.9, 0.005, -0.033, -1, 2, 4},  {102.6, 0.0098, -0.0342, 1, 2, 3}, {82.8, -0.018, -0.0247, -1, 1, 2},
+                {53.4, -0.1175, -0.0266, 1, 1, 3}, {313.2, -0.0322, -0.0207, 1, 2, 3}, {220.5, -0.0369, -0.0287, 1, 2, 4}};
     for (const auto& row : rows) {
         const Holder post = PostOf({row.seam});
         const Reference one = ReferenceRun(post, row.r, row.continuity);
