@@ -490,6 +490,54 @@ TEST_F(FilletGroupFitting, SegmentsWithoutAStripLeaveTheChainWithTheirJunction) 
     }
 }
 
+// A closed chain that loses a segment longer than the position tolerance
+// (its strip shorter than the fit can take) is open over that stretch: no
+// surfaces at all, where an open chain keeps the others. A segment within
+// the position tolerance is no stretch of the ring: it goes, and the ring
+// keeps the others, as an open chain does.
+TEST_F(FilletGroupFitting, AClosedChainLosingASegmentLongerThanThePositionToleranceHasNoSurfaces) {
+    fillet_pair::Pair wedge = fillet_pair::Wedge(2.0);
+    ASSERT_TRUE(wedge.ok);
+    const double length = wedge.t1 - wedge.t0;
+    ASSERT_GT(length, 0.0);
+    // 5e-4 along the trace: below the strip's least range (1e-3), above the
+    // position tolerance of 1e-4; 1e-6 below both.
+    for (const double stretch : {5e-4, 1e-6}) {
+        for (const int closed : {0, 1}) {
+            SCOPED_TRACE(stretch);
+            SCOPED_TRACE(closed);
+            fillet_pairs::Supports p = fillet_pairs::Planes(10.0);
+            auto op = fillet_pairs::MakeOperator(p, 2.0);
+            op->startBoundaryActive = false;
+            op->endBoundaryActive = false;
+            op->positionTolerance = 1e-4;
+            HevKrTopFilletOperator310::RunLists lists;
+            const double a = 0.4, b = 0.4 + stretch / length;
+            lists.segments.push_back(Piece(wedge, 0.1, a, op.Get()));
+            lists.segments.push_back(Piece(wedge, a, b, op.Get()));
+            lists.segments.push_back(Piece(wedge, b, 0.8, op.Get()));
+            lists.junctionFlags = {0, 0};
+            lists.transitions.resize(2);
+            lists.closed = closed;
+            op->FitSegmentsSingly(lists);
+            if (closed == 1 && stretch > op->positionTolerance) {
+                EXPECT_TRUE(lists.surfaces.empty());
+                EXPECT_TRUE(lists.faceIndices1.empty());
+                EXPECT_TRUE(lists.faceIndices2.empty());
+                EXPECT_TRUE(lists.sideCodes.empty());
+            } else {
+                EXPECT_EQ(lists.segments.size(), 2u);
+                ASSERT_EQ(lists.surfaces.size(), 2u);
+                // The kept surfaces lie where the fillet is.
+                Worst w;
+                for (const auto& s : lists.surfaces) CheckSurface(*s, p, [](const V3&) { return 2.0; }, w);
+                EXPECT_LT(w.contact, kApprox);
+                EXPECT_LT(w.centre, kApprox);
+            }
+        }
+    }
+}
+
 // Tolerances of 0 or below cannot be met: the fitting still ends, quickly,
 // with surfaces that lie where the fillet is.
 TEST_F(FilletGroupFitting, ToleranceOfZeroOrBelowStillEnds) {
