@@ -446,12 +446,12 @@ bool RhinoIsPointOnFace(const ON_BrepFace& face, double tolerance, bool bBoundar
     return region->Classify(u, v, tolerance, bBoundaryCounts);
 }
 
-bool RhinoBrepClosestPoint(const ON_Brep& brep, const ON_3dPoint& P, ON_COMPONENT_INDEX* ci, double* s, double* t,
-                           ON_3dPoint* closest_point, double maximum_distance)
+RhinoBrepClosestPointIndex::RhinoBrepClosestPointIndex(const ON_Brep& brep) : m_brep(brep)
 {
-    if (!Finite(P) || std::isnan(maximum_distance)) return false;
-    if (brep.FaceCount() == 0 && brep.EdgeCount() == 0 && brep.VertexCount() == 0) return false;
-
+    if (brep.FaceCount() == 0 && brep.EdgeCount() == 0 && brep.VertexCount() == 0) {
+        m_bad = true;
+        return;
+    }
     double size = 1.0;
     {
         double lo[3], hi[3];
@@ -461,7 +461,48 @@ bool RhinoBrepClosestPoint(const ON_Brep& brep, const ON_3dPoint& P, ON_COMPONEN
             if (std::isfinite(d) && d > 1.0) size = d;
         }
     }
-    const double strictTol = 1.0e-9 * size;
+    m_strictTol = 1.0e-9 * size;
+    // Only a NURBS curve with positive weights has a box that bounds an edge
+    // (its control points'); any other edge is always searched.
+    m_vertexUsed.assign(static_cast<std::size_t>(brep.VertexCount()), 0);
+    for (int ei = 0; ei < brep.EdgeCount(); ++ei) {
+        const ON_BrepEdge& edge = brep.m_E[ei];
+        if (edge.m_edge_index < 0) continue;  // deleted
+        if (edge.EdgeCurveOf() == nullptr || edge.ProxyCurve() == nullptr || !edge.Domain().IsIncreasing()) {
+            m_bad = true;
+            return;
+        }
+        for (int k = 0; k < 2; ++k) {
+            if (edge.m_vi[k] >= 0 && edge.m_vi[k] < brep.VertexCount()) m_vertexUsed[static_cast<std::size_t>(edge.m_vi[k])] = 1;
+        }
+        EdgeBox box;
+        box.index = ei;
+        const ON_NurbsCurve* form = ON_NurbsCurve::Cast(edge.EdgeCurveOf());
+        bool boxed = form != nullptr && form->Dimension() == 3;
+        for (int i = 0; boxed && form->IsRational() && i < form->CVCount(); ++i) boxed = form->Weight(i) > 0.0;
+        box.boxed = boxed && form->GetBBox(box.lo, box.hi, false);
+        m_edges.push_back(box);
+    }
+    // Every face is checked (a bad one spoils the whole brep); its box is made
+    // only once a search asks for it.
+    for (int fi = 0; fi < brep.FaceCount(); ++fi) {
+        const ON_BrepFace& face = brep.m_F[fi];
+        if (face.m_face_index < 0) continue;  // deleted
+        if (!FaceGathers(face)) {
+            m_bad = true;
+            return;
+        }
+    }
+    m_faceBoxes.resize(static_cast<std::size_t>(brep.FaceCount()));
+}
+
+bool RhinoBrepClosestPointIndex::ClosestPoint(const ON_3dPoint& P, ON_COMPONENT_INDEX* ci, double* s, double* t,
+                                              ON_3dPoint* closest_point, double maximum_distance) const
+{
+    if (!Finite(P) || std::isnan(maximum_distance)) return false;
+    if (m_bad) return false;
+    const ON_Brep& brep = m_brep;
+    const double strictTol = m_strictTol;
 
     Candidate best;
     bool found = false;
@@ -473,33 +514,25 @@ bool RhinoBrepClosestPoint(const ON_Brep& brep, const ON_3dPoint& P, ON_COMPONEN
     };
 
     // Edges and vertices first: their distance bounds which faces can still win.
-    // The edges are searched nearest box first, and an edge whose box lies
-    // farther than the best answer so far cannot win: its search is skipped.
-    // Only a NURBS curve with positive weights has such a box (its control
-    // points'); any other edge is searched.
-    std::vector<char> vertexUsed(static_cast<std::size_t>(brep.VertexCount()), 0);
+    // The edges are searched nearest box first (lower index first at equal
+    // reach), and an edge whose box lies farther than the best answer so far
+    // cannot win: its search and every farther one is skipped. A heap hands
+    // them out in that order without sorting the ones never reached.
     std::vector<std::pair<double, int>> edgeOrder;
-    for (int ei = 0; ei < brep.EdgeCount(); ++ei) {
-        const ON_BrepEdge& edge = brep.m_E[ei];
-        if (edge.m_edge_index < 0) continue;  // deleted
-        if (edge.EdgeCurveOf() == nullptr || edge.ProxyCurve() == nullptr) return false;
-        if (!edge.Domain().IsIncreasing()) return false;
-        for (int k = 0; k < 2; ++k) {
-            if (edge.m_vi[k] >= 0 && edge.m_vi[k] < brep.VertexCount()) vertexUsed[static_cast<std::size_t>(edge.m_vi[k])] = 1;
-        }
+    edgeOrder.reserve(m_edges.size());
+    for (const EdgeBox& box : m_edges) {
         double reach = 0.0;
-        const ON_NurbsCurve* form = ON_NurbsCurve::Cast(edge.EdgeCurveOf());
-        bool boxed = form != nullptr && form->Dimension() == 3;
-        for (int i = 0; boxed && form->IsRational() && i < form->CVCount(); ++i) boxed = form->Weight(i) > 0.0;
-        double lo[3], hi[3];
-        if (boxed && form->GetBBox(lo, hi, false)) {
-            const double b = BoxDistance(lo, hi, P);
+        if (box.boxed) {
+            const double b = BoxDistance(box.lo, box.hi, P);
             if (std::isfinite(b)) reach = b;
         }
-        edgeOrder.emplace_back(reach, ei);
+        edgeOrder.emplace_back(reach, box.index);
     }
-    std::stable_sort(edgeOrder.begin(), edgeOrder.end());
-    for (const auto& [reach, ei] : edgeOrder) {
+    const auto later = [](const std::pair<double, int>& a, const std::pair<double, int>& b) { return b < a; };
+    std::make_heap(edgeOrder.begin(), edgeOrder.end(), later);
+    for (auto end = edgeOrder.end(); end != edgeOrder.begin(); --end) {
+        std::pop_heap(edgeOrder.begin(), end, later);
+        const auto [reach, ei] = *(end - 1);
         if (found && reach > best.d) break;
         const ON_BrepEdge& edge = brep.m_E[ei];
         const ON_Interval d = edge.Domain();
@@ -511,10 +544,10 @@ bool RhinoBrepClosestPoint(const ON_Brep& brep, const ON_3dPoint& P, ON_COMPONEN
         c.d = X.DistanceTo(P);
         c.Q = X;
         const double endTol = 1.0e-9 * std::max(1.0, d.Length());
-        const int end = te - d[0] <= endTol ? 0 : (d[1] - te <= endTol ? 1 : -1);
-        if (end >= 0 && brep.Vertex(edge.m_vi[end]) != nullptr) {
+        const int end0 = te - d[0] <= endTol ? 0 : (d[1] - te <= endTol ? 1 : -1);
+        if (end0 >= 0 && brep.Vertex(edge.m_vi[end0]) != nullptr) {
             c.rank = 2;
-            c.index = edge.m_vi[end];
+            c.index = edge.m_vi[end0];
         } else {
             c.rank = 1;
             c.index = ei;
@@ -524,7 +557,7 @@ bool RhinoBrepClosestPoint(const ON_Brep& brep, const ON_3dPoint& P, ON_COMPONEN
     }
     for (int vi = 0; vi < brep.VertexCount(); ++vi) {
         const ON_BrepVertex& vertex = brep.m_V[vi];
-        if (vertex.m_vertex_index < 0 || vertexUsed[static_cast<std::size_t>(vi)]) continue;
+        if (vertex.m_vertex_index < 0 || m_vertexUsed[static_cast<std::size_t>(vi)]) continue;
         const ON_3dPoint X = vertex.Point();
         if (!Finite(X)) continue;
         Candidate c;
@@ -538,11 +571,13 @@ bool RhinoBrepClosestPoint(const ON_Brep& brep, const ON_3dPoint& P, ON_COMPONEN
     for (int fi = 0; fi < brep.FaceCount(); ++fi) {
         const ON_BrepFace& face = brep.m_F[fi];
         if (face.m_face_index < 0) continue;  // deleted
-        if (!FaceGathers(face)) return false;
         const ON_Surface* srf = face.SurfaceOf();
-        double lo[3], hi[3];
         const double bound = found ? best.d : HUGE_VAL;
-        if (found && srf->GetBBox(lo, hi, false) && BoxDistance(lo, hi, P) > bound) continue;
+        if (found) {
+            FaceBox& box = m_faceBoxes[static_cast<std::size_t>(fi)];
+            if (box.state == 0) box.state = srf->GetBBox(box.lo, box.hi, false) ? 1 : 2;
+            if (box.state == 1 && BoxDistance(box.lo, box.hi, P) > bound) continue;
+        }
         Candidate c;
         bool failed = false;
         const bool candidate = FaceCandidate(face, *srf, P, strictTol, bound, c, failed);
@@ -565,4 +600,11 @@ bool RhinoBrepClosestPoint(const ON_Brep& brep, const ON_3dPoint& P, ON_COMPONEN
     if (t != nullptr) *t = best.t;
     if (closest_point != nullptr) *closest_point = best.Q;
     return true;
+}
+
+bool RhinoBrepClosestPoint(const ON_Brep& brep, const ON_3dPoint& P, ON_COMPONENT_INDEX* ci, double* s, double* t,
+                           ON_3dPoint* closest_point, double maximum_distance)
+{
+    if (!Finite(P) || std::isnan(maximum_distance)) return false;
+    return RhinoBrepClosestPointIndex(brep).ClosestPoint(P, ci, s, t, closest_point, maximum_distance);
 }

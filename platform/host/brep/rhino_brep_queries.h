@@ -36,7 +36,37 @@
 
 #include "platform/host/brep/opennurbs_brep.h"
 
+#include <vector>
+
 bool RhinoIsPointOnFace(const ON_BrepFace& face, double tolerance, bool bBoundaryCounts, double u, double v);
 
 bool RhinoBrepClosestPoint(const ON_Brep& brep, const ON_3dPoint& P, ON_COMPONENT_INDEX* ci, double* s, double* t,
                            ON_3dPoint* closest_point, double maximum_distance = 0.0);
+
+// RhinoBrepClosestPoint asked many times of one brep that stays as it is
+// meanwhile (not edited, not destroyed): the checks of its parts, its size and
+// its edges' boxes are made once, its faces' boxes once each as first needed.
+// Every answer is RhinoBrepClosestPoint's, found by the same steps.
+class RhinoBrepClosestPointIndex {
+public:
+    explicit RhinoBrepClosestPointIndex(const ON_Brep& brep);
+    bool ClosestPoint(const ON_3dPoint& P, ON_COMPONENT_INDEX* ci, double* s, double* t, ON_3dPoint* closest_point,
+                      double maximum_distance = 0.0) const;
+
+private:
+    struct EdgeBox {
+        int index = -1;
+        bool boxed = false;
+        double lo[3] = {0.0, 0.0, 0.0}, hi[3] = {0.0, 0.0, 0.0};
+    };
+    struct FaceBox {
+        int state = 0;  // 0 not made yet, 1 made, 2 the surface has none
+        double lo[3] = {0.0, 0.0, 0.0}, hi[3] = {0.0, 0.0, 0.0};
+    };
+    const ON_Brep& m_brep;
+    bool m_bad = false;  // a part that spoils every answer (false)
+    double m_strictTol = 1.0e-9;
+    std::vector<EdgeBox> m_edges;
+    std::vector<char> m_vertexUsed;
+    mutable std::vector<FaceBox> m_faceBoxes;
+};

@@ -416,3 +416,51 @@ TEST(FaceQueryClosestPoint, CopiesAnswerAsIfBuiltAfresh)
         EXPECT_GT(faces, 0);
     }
 }
+
+// One readied search asked many points in turn, near and far and again:
+// each answer is the one-off search's to the bit, and OpenCASCADE's distance.
+// The faces' boxes it keeps from earlier points must never change a later one.
+TEST(FaceQueryClosestPoint, ReadiedSearchAnswersAsTheOneOffSearch)
+{
+    std::mt19937 rng(20270103);
+    for (OrvaneTestBreps::Kind kind : OrvaneTestBreps::AllKinds()) {
+        const OrvaneTestBreps::Twins tw = OrvaneTestBreps::Make(kind);
+        SCOPED_TRACE(tw.name);
+        double lo[3], hi[3];
+        ASSERT_TRUE(tw.brep->GetBBox(lo, hi));
+        const double diag = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                                      (hi[2] - lo[2]) * (hi[2] - lo[2]));
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        std::vector<ON_3dPoint> points;
+        for (int k = 0; k < 24; ++k) {
+            ON_3dPoint P;
+            const double grow = k % 3 == 0 ? 3.0 : 0.2;  // every third far out
+            for (int c = 0; c < 3; ++c) P[c] = lo[c] - grow * diag + (hi[c] - lo[c] + 2.0 * grow * diag) * unit(rng);
+            points.push_back(P);
+        }
+        // Then the same points again, backwards.
+        for (int k = 23; k >= 0; --k) points.push_back(points[static_cast<std::size_t>(k)]);
+        const RhinoBrepClosestPointIndex index(*tw.brep);
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            const ON_3dPoint& P = points[k];
+            ON_COMPONENT_INDEX ci, ci1;
+            double s = ON_UNSET_VALUE, t = ON_UNSET_VALUE, s1 = ON_UNSET_VALUE, t1 = ON_UNSET_VALUE;
+            ON_3dPoint Q, Q1;
+            ASSERT_TRUE(index.ClosestPoint(P, &ci, &s, &t, &Q));
+            ASSERT_TRUE(RhinoBrepClosestPoint(*tw.brep, P, &ci1, &s1, &t1, &Q1));
+            EXPECT_EQ(ci.m_type, ci1.m_type) << "point " << k;
+            EXPECT_EQ(ci.m_index, ci1.m_index) << "point " << k;
+            EXPECT_EQ(std::memcmp(&s, &s1, sizeof s), 0) << "point " << k;
+            EXPECT_EQ(std::memcmp(&t, &t1, sizeof t), 0) << "point " << k;
+            EXPECT_EQ(std::memcmp(&Q, &Q1, sizeof Q), 0) << "point " << k;
+            const double occ = OcctDistance(tw.shape, P);
+            EXPECT_NEAR(Q.DistanceTo(P), occ, 1e-6 * std::max(1.0, occ)) << "point " << k;
+            ExpectAnswerOnItsComponent(tw, ci, s, t, Q);
+        }
+        // A largest distance refuses a farther answer, as the one-off search does.
+        const ON_3dPoint far(hi[0] + 2.0 * diag, hi[1], hi[2]);
+        ON_3dPoint Q;
+        EXPECT_FALSE(index.ClosestPoint(far, nullptr, nullptr, nullptr, &Q, 0.5 * diag));
+        EXPECT_FALSE(index.ClosestPoint(ON_3dPoint(std::nan(""), 0.0, 0.0), nullptr, nullptr, nullptr, &Q));
+    }
+}
