@@ -18,10 +18,12 @@
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/brep/rhino_brep_queries.h"
 #include "platform/host/geometry/opennurbs_geometry.h"
 #include "platform/host/mesh/opennurbs_mesh.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -282,6 +284,83 @@ void HevKrTopBodyImpl::GetEndPoints(Krx3DPoint& start, Krx3DPoint& end, Krx3DVec
     }
 }
 
+namespace {
+
+// The brep's answer (found by `search`) offered against the best so far.
+template <class Search>
+void OfferBrepFoot(const ON_Brep* brep, const ON_3dPoint& p, Search search, double& best, Krx3DPoint* foot,
+                   Krx3DVector* vector) {
+    ON_COMPONENT_INDEX ci;
+    double s = ON_UNSET_VALUE;
+    double t = ON_UNSET_VALUE;
+    ON_3dPoint q;
+    if (!search(&ci, &s, &t, &q)) {
+        return;
+    }
+    const double d = p.DistanceTo(q);
+    if (!(best < 0.0 || d < best)) {
+        return;
+    }
+    best = d;
+    if (foot != nullptr) {
+        ToKrx(q, *foot);
+    }
+    if (vector == nullptr) {
+        return;
+    }
+    if (ci.m_type == ON_COMPONENT_INDEX::brep_face) {
+        ON_3dVector normal;
+        if (FaceNormal(brep->Face(ci.m_index), s, t, normal)) {
+            ToKrx(normal, *vector);
+        }
+    } else if (ci.m_type == ON_COMPONENT_INDEX::brep_edge) {
+        const ON_BrepEdge* edge = brep->Edge(ci.m_index);
+        ON_3dPoint e;
+        ON_3dVector normal;
+        if (edge != nullptr && edge->EvPoint(s, e) && EdgeFootNormal(edge, e, normal)) {
+            ToKrx(normal, *vector);
+        }
+    } else if (ci.m_type == ON_COMPONENT_INDEX::brep_vertex) {
+        ON_3dVector normal;
+        if (VertexFootNormal(brep, brep->Vertex(ci.m_index), normal)) {
+            ToKrx(normal, *vector);
+        }
+    }
+}
+
+// A curve's foot (a trim's edge's, for a trim) offered against the best so far.
+void OfferCurveFoot(const ON_Curve* curve, const ON_3dPoint& p, double maximumDistance, double& best,
+                    Krx3DPoint* foot, Krx3DVector* vector) {
+    if (curve->Dimension() == 2) {
+        const ON_BrepTrim* trim = ON_BrepTrim::Cast(curve);
+        const ON_BrepEdge* edge = trim != nullptr ? trim->Edge() : nullptr;
+        if (edge != nullptr && edge->Dimension() == 3) {
+            curve = edge;
+        }
+    }
+    double t = 0.0;
+    if (!curve->GetClosestPoint(p, &t, maximumDistance)) {
+        return;
+    }
+    ON_3dPoint q;
+    ON_3dVector d1;
+    if (!curve->Ev1Der(t, q, d1)) {
+        return;
+    }
+    const double d = p.DistanceTo(q);
+    if (best < 0.0 || d < best) {
+        best = d;
+        if (foot != nullptr) {
+            ToKrx(q, *foot);
+        }
+        if (vector != nullptr) {
+            ToKrx(d1, *vector);
+        }
+    }
+}
+
+}  // namespace
+
 double HevKrTopBodyImpl::ClosestPoint(const Krx3DPoint& point, Krx3DPoint* foot, Krx3DVector* vector,
                                       double maximumDistance) const {
     double best = -1.0;
@@ -289,73 +368,23 @@ double HevKrTopBodyImpl::ClosestPoint(const Krx3DPoint& point, Krx3DPoint* foot,
     if (!m_objects.empty()) {
         for (const GeometryRef<ON_Object>& ref : m_objects) {
             if (const ON_Brep* brep = ON_Brep::Cast(ref.object)) {
-                ON_COMPONENT_INDEX ci;
-                double s = ON_UNSET_VALUE;
-                double t = ON_UNSET_VALUE;
-                ON_3dPoint q;
-                if (!BrepClosestPoint(brep, p, &ci, &s, &t, &q, maximumDistance)) {
-                    continue;
-                }
-                const double d = p.DistanceTo(q);
-                if (!(best < 0.0 || d < best)) {
-                    continue;
-                }
-                best = d;
-                if (foot != nullptr) {
-                    ToKrx(q, *foot);
-                }
-                if (vector == nullptr) {
-                    continue;
-                }
-                if (ci.m_type == ON_COMPONENT_INDEX::brep_face) {
-                    ON_3dVector normal;
-                    if (FaceNormal(brep->Face(ci.m_index), s, t, normal)) {
-                        ToKrx(normal, *vector);
-                    }
-                } else if (ci.m_type == ON_COMPONENT_INDEX::brep_edge) {
-                    const ON_BrepEdge* edge = brep->Edge(ci.m_index);
-                    ON_3dPoint e;
-                    ON_3dVector normal;
-                    if (edge != nullptr && edge->EvPoint(s, e) && EdgeFootNormal(edge, e, normal)) {
-                        ToKrx(normal, *vector);
-                    }
-                } else if (ci.m_type == ON_COMPONENT_INDEX::brep_vertex) {
-                    ON_3dVector normal;
-                    if (VertexFootNormal(brep, brep->Vertex(ci.m_index), normal)) {
-                        ToKrx(normal, *vector);
-                    }
-                }
+                OfferBrepFoot(
+                    brep, p,
+                    [&](ON_COMPONENT_INDEX* ci, double* s, double* t, ON_3dPoint* q) {
+                        return BrepClosestPoint(brep, p, ci, s, t, q, maximumDistance);
+                    },
+                    best, foot, vector);
             } else if (const ON_Curve* curve = ON_Curve::Cast(ref.object)) {
-                if (curve->Dimension() == 2) {
-                    const ON_BrepTrim* trim = ON_BrepTrim::Cast(curve);
-                    const ON_BrepEdge* edge = trim != nullptr ? trim->Edge() : nullptr;
-                    if (edge != nullptr && edge->Dimension() == 3) {
-                        curve = edge;
-                    }
-                }
-                double t = 0.0;
-                if (!curve->GetClosestPoint(p, &t, maximumDistance)) {
-                    continue;
-                }
-                ON_3dPoint q;
-                ON_3dVector d1;
-                if (!curve->Ev1Der(t, q, d1)) {
-                    continue;
-                }
-                const double d = p.DistanceTo(q);
-                if (best < 0.0 || d < best) {
-                    best = d;
-                    if (foot != nullptr) {
-                        ToKrx(q, *foot);
-                    }
-                    if (vector != nullptr) {
-                        ToKrx(d1, *vector);
-                    }
-                }
+                OfferCurveFoot(curve, p, maximumDistance, best, foot, vector);
             }
         }
         return best;
     }
+    return WiresClosestPoint(point, foot, vector);
+}
+
+double HevKrTopBodyImpl::WiresClosestPoint(const Krx3DPoint& point, Krx3DPoint* foot, Krx3DVector* vector) const {
+    double best = -1.0;
     for (const HevKrRefPtr<HevKrTopWireImpl>& wire : *m_wires) {
         if (!wire) {
             continue;
@@ -375,6 +404,41 @@ double HevKrTopBodyImpl::ClosestPoint(const Krx3DPoint& point, Krx3DPoint* foot,
             if (vector != nullptr) {
                 *vector = d1;
             }
+        }
+    }
+    return best;
+}
+
+HevKrBodyClosestPoints::HevKrBodyClosestPoints(const HevKrTopBodyImpl& body) : m_impl(&body) {
+    for (const GeometryRef<ON_Object>& ref : m_impl->GetObjects()) {
+        const ON_Brep* brep = ON_Brep::Cast(ref.object);
+        m_breps.push_back(brep != nullptr ? std::make_unique<RhinoBrepClosestPointIndex>(*brep) : nullptr);
+    }
+}
+
+HevKrBodyClosestPoints::~HevKrBodyClosestPoints() = default;
+
+double HevKrBodyClosestPoints::ClosestPoint(const Krx3DPoint& point, Krx3DPoint* foot, Krx3DVector* vector) const {
+    const std::vector<GeometryRef<ON_Object>>& objects = m_impl->GetObjects();
+    if (objects.size() != m_breps.size()) {
+        return m_impl->ClosestPoint(point, foot, vector, 0.0);
+    }
+    if (objects.empty()) {
+        return m_impl->WiresClosestPoint(point, foot, vector);
+    }
+    double best = -1.0;
+    const ON_3dPoint p = ToON(point);
+    for (size_t k = 0; k < objects.size(); ++k) {
+        if (const ON_Brep* brep = ON_Brep::Cast(objects[k].object)) {
+            const RhinoBrepClosestPointIndex* index = m_breps[k].get();
+            OfferBrepFoot(
+                brep, p,
+                [&](ON_COMPONENT_INDEX* ci, double* s, double* t, ON_3dPoint* q) {
+                    return index->ClosestPoint(p, ci, s, t, q, 0.0);
+                },
+                best, foot, vector);
+        } else if (const ON_Curve* curve = ON_Curve::Cast(objects[k].object)) {
+            OfferCurveFoot(curve, p, 0.0, best, foot, vector);
         }
     }
     return best;

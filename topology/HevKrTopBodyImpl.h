@@ -27,6 +27,7 @@ class Krx3DVector;
 class KrxNurbsDiPar;
 class KrxWire;
 class ON_Brep;
+class RhinoBrepClosestPointIndex;
 
 class HevKrTopBodyImpl : public HevKrTopObjectImpl {
     HEVKR_DECLARE_CLASS(HevKrTopBodyImpl, HevKrTopObjectImpl)
@@ -78,6 +79,8 @@ class HevKrTopBodyImpl : public HevKrTopObjectImpl {
     // edge without trims, a lone vertex) leaves it as it was.
     virtual double ClosestPoint(const Krx3DPoint& point, Krx3DPoint* foot = nullptr, Krx3DVector* vector = nullptr,
                                 double maximumDistance = 0.0) const;
+    // The nearest of the wires' feet (a body made of wires), -1 with none.
+    double WiresClosestPoint(const Krx3DPoint& point, Krx3DPoint* foot, Krx3DVector* vector) const;
     // The wire count, 1 when there are none.
     virtual int GetNumberOfWires() const;
     virtual int GetNumberOfFaces() const;
@@ -178,4 +181,20 @@ class HevKrTopBodyImpl : public HevKrTopObjectImpl {
 private:
     std::vector<GeometryRef<ON_Object>> m_objects;
     std::unique_ptr<std::vector<HevKrRefPtr<HevKrTopWireImpl>>> m_wires;
+};
+
+// The body's ClosestPoint (without a largest distance) asked many times while
+// the body and its geometry stay as they are: each brep's parts are checked
+// and boxed once, and every answer is the body's own.
+class HevKrBodyClosestPoints {
+public:
+    explicit HevKrBodyClosestPoints(const HevKrTopBodyImpl& body);
+    ~HevKrBodyClosestPoints();
+    HevKrBodyClosestPoints(const HevKrBodyClosestPoints&) = delete;
+    HevKrBodyClosestPoints& operator=(const HevKrBodyClosestPoints&) = delete;
+    double ClosestPoint(const Krx3DPoint& point, Krx3DPoint* foot, Krx3DVector* vector) const;
+
+private:
+    const HevKrTopBodyImpl* m_impl = nullptr;
+    std::vector<std::unique_ptr<RhinoBrepClosestPointIndex>> m_breps;  // null for an object that is no brep
 };

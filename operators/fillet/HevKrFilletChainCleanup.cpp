@@ -10,9 +10,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/fillets/KrxGeoFillet.h"
+#include "kernel/fitting/KrxInterpol.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
 #include "topology/HevKrTopBody.h"
@@ -292,12 +296,166 @@ int NearestWireOf(const HevKrTopBody* body, const Krx3DPoint& point) {
 
 // ---------------------------------------------------------------- covered
 
+namespace {
+
+// What tells, without measuring, that one segment cannot lie on another:
+// the ends of its contact curves (the first points its cover test measures)
+// and boxes that hold the whole of its contact traces over its range.
+struct CoverReach {
+    int probed = -1;  // -1 not yet, 0 could not be, 1 the ends below are known
+    double ends[2][2][3] = {};  // [side][start, end][xyz]
+    int boxed = -1;   // -1 not yet, 0 no box, 1 the boxes below hold the traces
+    double lo[2][3] = {}, hi[2][3] = {};
+};
+
+// The boxes of both contact traces over the segment's range, from the
+// Hermite pieces of its kernel fillet's table: each piece lies in the hull
+// of its Bezier points (made from the end values and derivatives), so the
+// box of those points holds every point the trace distance can reach (a
+// trace point or a chord between two). Only for a segment of the plain kind
+// (whose cover test is the measured one), whose rails read the table's
+// components as they are; false where that cannot be told.
+bool TraceBoxes(HevKrTopFilletSegment310* segment, CoverReach& reach) {
+    if (typeid(*segment) != typeid(HevKrTopFilletSegment310)) return false;
+    int index = -1;
+    KrxGeoFillet* raw = segment->GetKernelFillet(&index);
+    if (raw == nullptr) return false;
+    HevKrRefPtr<KrxGeoFillet> fillet = HevKrRefPtr<KrxGeoFillet>::Adopt(raw);
+    KrxInterpol* table = fillet->GetSegmentInterpol(index);
+    if (table == nullptr) return false;
+    double r0 = 0.0, r1 = 0.0;
+    segment->GetRange(&r0, &r1);
+    if (r0 > r1) std::swap(r0, r1);
+    const int n = table->GetCount(), d = table->GetDimension(), row = table->GetRowLength();
+    if (!std::isfinite(r0) || !std::isfinite(r1) || n < 2 || d <= 0) return false;
+    // A range reaching past the table runs on extended end pieces: no box.
+    if (!(table->GetParameter(0) <= r0) || !(r1 <= table->GetParameter(n - 1))) return false;
+    const bool quintic = row >= 3 * d;
+    if (!quintic && row < 2 * d) return false;
+    for (int side = 0; side < 2; ++side) {
+        const int off = side == 0 ? fillet->GetFirstRailOffset() : fillet->GetSecondRailOffset();
+        if (off < 0 || off + 3 > d) return false;
+        const int periodic = table->GetPeriodicComponent();
+        if (periodic >= off && periodic < off + 3) return false;
+        // The rail is the table's components at the same parameter.
+        for (double t : {r0, 0.5 * (r0 + r1), r1}) {
+            double p[3], q[3];
+            if (!segment->EvaluateContactAt(side == 0, t, p, nullptr) || !table->Evaluate(t, off, off + 3, 0, q))
+                return false;
+            if (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]) return false;
+        }
+        double* lo = reach.lo[side];
+        double* hi = reach.hi[side];
+        for (int c = 0; c < 3; ++c) {
+            lo[c] = std::numeric_limits<double>::infinity();
+            hi[c] = -std::numeric_limits<double>::infinity();
+        }
+        for (int k = 0; k + 1 < n; ++k) {
+            const double a = table->GetParameter(k), b = table->GetParameter(k + 1);
+            if (!(a < b)) return false;
+            if (b < r0 || a > r1) continue;
+            const double* left = table->GetRow(k);
+            const double* right = table->GetRow(k + 1);
+            if (left == nullptr || right == nullptr) return false;
+            const double h = b - a;
+            for (int c = 0; c < 3; ++c) {
+                const double p0 = left[off + c], d0 = left[d + off + c];
+                const double p1 = right[off + c], d1 = right[d + off + c];
+                double points[6];
+                int count = 0;
+                if (quintic) {
+                    const double a0 = left[2 * d + off + c], a1 = right[2 * d + off + c];
+                    points[count++] = p0;
+                    points[count++] = p0 + h * d0 / 5.0;
+                    points[count++] = p0 + 2.0 * h * d0 / 5.0 + h * h * a0 / 20.0;
+                    points[count++] = p1 - 2.0 * h * d1 / 5.0 + h * h * a1 / 20.0;
+                    points[count++] = p1 - h * d1 / 5.0;
+                    points[count++] = p1;
+                } else {
+                    points[count++] = p0;
+                    points[count++] = p0 + h * d0 / 3.0;
+                    points[count++] = p1 - h * d1 / 3.0;
+                    points[count++] = p1;
+                }
+                for (int i = 0; i < count; ++i) {
+                    if (!std::isfinite(points[i])) return false;
+                    lo[c] = std::min(lo[c], points[i]);
+                    hi[c] = std::max(hi[c], points[i]);
+                }
+            }
+        }
+        // Room for the rounding of the evaluation against the exact pieces.
+        for (int c = 0; c < 3; ++c) {
+            if (!(lo[c] <= hi[c])) return false;
+            const double slack = 1e-9 * (1.0 + std::fabs(lo[c]) + std::fabs(hi[c]));
+            lo[c] -= slack;
+            hi[c] += slack;
+        }
+    }
+    return true;
+}
+
+// The ends of the segment's contact curves over its range, as its cover
+// test takes them.
+bool CoverEnds(HevKrTopFilletSegment310* segment, CoverReach& reach) {
+    if (typeid(*segment) != typeid(HevKrTopFilletSegment310)) return false;
+    double r0 = 0.0, r1 = 0.0;
+    segment->GetRange(&r0, &r1);
+    for (int side = 0; side < 2; ++side) {
+        for (int end = 0; end < 2; ++end) {
+            if (!segment->EvaluateContactAt(side == 0, end == 0 ? r0 : r1, reach.ends[side][end], nullptr)) return false;
+        }
+    }
+    return true;
+}
+
+double BoxDistance(const double* lo, const double* hi, const double* p) {
+    double s = 0.0;
+    for (int c = 0; c < 3; ++c) {
+        const double d = p[c] < lo[c] ? lo[c] - p[c] : (p[c] > hi[c] ? p[c] - hi[c] : 0.0);
+        s += d * d;
+    }
+    return std::sqrt(s);
+}
+
+// True when segment j (its ends known) provably does not lie on segment k
+// (its traces boxed): an end lies farther from k's trace box than the cover
+// distance, so its measured distance to k's trace is at least that.
+bool ApartFrom(const CoverReach& j, const CoverReach& k) {
+    if (j.probed != 1 || k.boxed != 1) return false;
+    for (int side = 0; side < 2; ++side) {
+        for (int end = 0; end < 2; ++end) {
+            const double* p = j.ends[side][end];
+            if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return false;
+            if (BoxDistance(k.lo[side], k.hi[side], p) >= HevKrTopFilletSegment310::kCoverDistance) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// Each segment lying on another goes, walking the list as it shrinks: the
+// first other segment in list order that covers it removes it. A pair whose
+// boxes show the segment off the other's traces is not measured (its test
+// could only answer no).
 void HevKrTopFilletOperator310::RemoveCoveredSegments(SegmentList& segments) {
+    std::vector<CoverReach> reach(segments.size());
+    auto boxed = [&](std::size_t k) -> const CoverReach& {
+        CoverReach& r = reach[k];
+        if (r.boxed < 0) r.boxed = TraceBoxes(segments[k].Get(), r) ? 1 : 0;
+        return r;
+    };
     for (std::size_t j = 0; j < segments.size();) {
         bool removed = false;
         for (std::size_t k = 0; k < segments.size(); ++k) {
-            if (k != j && segments[j] && segments[k] && segments[j]->IsCoveredBy(segments[k].Get())) {
+            if (k == j || !segments[j] || !segments[k]) continue;
+            CoverReach& own = reach[j];
+            if (own.probed < 0) own.probed = CoverEnds(segments[j].Get(), own) ? 1 : 0;
+            if (ApartFrom(own, boxed(k))) continue;
+            if (segments[j]->IsCoveredBy(segments[k].Get())) {
                 segments.erase(segments.begin() + static_cast<std::ptrdiff_t>(j));
+                reach.erase(reach.begin() + static_cast<std::ptrdiff_t>(j));
                 removed = true;
                 break;
             }

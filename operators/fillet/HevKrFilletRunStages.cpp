@@ -2572,6 +2572,17 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
         Krx3DVector normal;
     };
     std::map<std::tuple<const HevKrTopBody*, double, double, double>, SupportFoot> feet;
+    // The supports stay as they are through the checks: each is readied for
+    // its searches once (its parts checked and boxed), not at every corner.
+    std::map<const HevKrTopBody*, std::unique_ptr<HevKrBodyClosestPoints>> searches;
+    auto closest = [&](const HevKrRefPtr<HevKrTopBody>& support, const Krx3DPoint& point, Krx3DPoint* foot,
+                       Krx3DVector* normal) {
+        const HevKrTopBodyImpl* impl = support->GetBodyImpl();
+        if (impl == nullptr) return support->ClosestPoint(point, foot, normal, 0.0);
+        std::unique_ptr<HevKrBodyClosestPoints>& search = searches[support.Get()];
+        if (!search) search = std::make_unique<HevKrBodyClosestPoints>(*impl);
+        return search->ClosestPoint(point, foot, normal);
+    };
     auto check = [&](const KrxNurbsDiPar& surface, double u, double v, const HevKrRefPtr<HevKrTopBody>& support) {
         if (!support) return;
         Krx3DPoint point, foot;
@@ -2582,13 +2593,13 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
             const auto key = std::make_tuple(support.Get(), point[0], point[1], point[2]);
             auto known = feet.find(key);
             if (known == feet.end()) {
-                at.distance = support->ClosestPoint(point, &foot, &at.normal, 0.0);
+                at.distance = closest(support, point, &foot, &at.normal);
                 feet.emplace(key, at);
             } else {
                 at = known->second;
             }
         } else {
-            at.distance = support->ClosestPoint(point, &foot, &at.normal, 0.0);
+            at.distance = closest(support, point, &foot, &at.normal);
         }
         if (at.distance < 0.0) return;
         supportNormal = at.normal;

@@ -564,8 +564,9 @@ public:
     // The centre point at the segment's start or end in chain direction.
     virtual bool GetCentrePoint(bool atEnd, Krx3DPoint& point);
     // True when both ends of both contact curves lie on the other's traces
-    // (within 0.01): this segment lies on the other.
+    // (within kCoverDistance): this segment lies on the other.
     virtual bool IsCoveredBy(HevKrTopFilletSegment310* other);
+    static constexpr double kCoverDistance = 0.01;
     // 0 no twist, 1 twisted (piece: a split-off second piece, if any), 2 to
     // be removed; side the support of the twist; kind 1 start, 2 end, 3
     // both. Marks the segment twisted at its start or end.

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr double kMeetDistance = 0.001;
-constexpr double kCoverDistance = 0.01;
+constexpr double kCoverDistance = HevKrTopFilletSegment310::kCoverDistance;
 
 double AngleBetween(const Krx3DVector& a, const Krx3DVector& b) {
     const double la = a.Length();

@@ -163,6 +163,43 @@ TEST_P(TopBodyImplOverBreps, CountsEdgesAndTheirFaces) {
     EXPECT_EQ(brep.UseCount(), 1);
 }
 
+// The readied search of a body asked many points in turn (near, far, and
+// the same again backwards) answers each as the body's own search does, to
+// the bit: distance, foot and normal; and the foot lies on the body (against
+// OpenCASCADE).
+TEST_P(TopBodyImplOverBreps, ReadiedClosestPointsAnswerAsTheBody) {
+    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(GetParam());
+    const TopoDS_Shape shape = twins.shape;
+    GeometryRef<ON_Brep> brep = GeometryRef<ON_Brep>::Owning(twins.brep.release());
+    HevKrRefPtr<HevKrTopBodyImpl> body = BodyOver(GeometryRef<ON_Object>(brep));
+    const ON_BoundingBox box = brep->BoundingBox();
+    std::mt19937 random(20270103);
+    std::vector<ON_3dPoint> points;
+    for (int i = 0; i < 16; ++i) {
+        std::uniform_real_distribution<double> unit(i % 4 == 0 ? -3.0 : -0.3, i % 4 == 0 ? 4.0 : 1.3);
+        points.emplace_back(box.Min().x + unit(random) * (box.Max().x - box.Min().x),
+                            box.Min().y + unit(random) * (box.Max().y - box.Min().y),
+                            box.Min().z + unit(random) * (box.Max().z - box.Min().z));
+    }
+    for (int i = 15; i >= 0; --i) points.push_back(points[static_cast<size_t>(i)]);
+    const HevKrBodyClosestPoints search(*body);
+    for (size_t i = 0; i < points.size(); ++i) {
+        SCOPED_TRACE(i);
+        Krx3DPoint foot, ownFoot;
+        Krx3DVector normal(0.0, 0.0, 0.0), ownNormal(0.0, 0.0, 0.0);
+        const double d = search.ClosestPoint(ToKrx(points[i]), &foot, &normal);
+        const double own = body->ClosestPoint(ToKrx(points[i]), &ownFoot, &ownNormal);
+        ASSERT_GE(d, 0.0);
+        EXPECT_EQ(d, own);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(foot[c], ownFoot[c]);
+            EXPECT_EQ(normal[c], ownNormal[c]);
+        }
+        EXPECT_LT(OcctDistance(shape, TopBodyImplToON(foot)), 1e-6);
+        EXPECT_NEAR(d, OcctDistance(shape, points[i]), 1e-6 * std::max(1.0, d));
+    }
+}
+
 TEST_P(TopBodyImplOverBreps, ClosestPointFaceAndVertex) {
     OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(GetParam());
     const std::vector<ON_3dPoint> samples = InFaceSamples(twins, 50);

@@ -13,11 +13,13 @@
 #include <cmath>
 #include <array>
 #include <deque>
+#include <random>
 
 #include "kernel/blends/KrxNurbsBlendLaw.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
+#include "operators/segments/tests/FilletPairFixture.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
 
@@ -266,6 +268,78 @@ TEST_F(FilletChainCleanupTest, CoveredSegmentsGoAndTheCoveringOnesStay) {
     SegmentList one{Along(0, 1)};
     op->RemoveCoveredSegments(one);
     EXPECT_EQ(one.size(), 1u);
+}
+
+// On computed kernel fillets (the wedge's straight rails and the cylinder
+// base's circular ones, in one list): random sets of pieces, many lying on
+// others, some twice, some apart, answer as the plain walk over every pair
+// does (kept here as the oracle): the same segments stay, in the same order.
+TEST_F(FilletChainCleanupTest, CoveredSegmentsOnKernelFilletsGoAsTheWalkOverEveryPairSays) {
+    fillet_pair::Pair wedge = fillet_pair::Wedge(2.0), base = fillet_pair::CylinderBase(10.0, 2.0);
+    ASSERT_TRUE(wedge.ok && base.ok);
+    auto piece = [](fillet_pair::Pair& s, double a, double b) {
+        HevKrRefPtr<HevKrTopFilletSegment> made = CreateTopFilletSegment(s.f.Get(), 0, 0.1, nullptr, nullptr);
+        HevKrRefPtr<HevKrTopFilletSegment310> seg(dynamic_cast<HevKrTopFilletSegment310*>(made.Get()));
+        seg->SetRange(a, b, true);
+        seg->SetFirstContactRange(a, b);
+        seg->SetSecondContactRange(a, b);
+        seg->SetLimits(s.t0, s.t1);
+        seg->SetSupports(s.a.Get(), nullptr, s.b.Get(), nullptr, nullptr);
+        return seg;
+    };
+    auto oracle = [](SegmentList segments) {
+        for (std::size_t j = 0; j < segments.size();) {
+            bool removed = false;
+            for (std::size_t k = 0; k < segments.size(); ++k) {
+                if (k != j && segments[j] && segments[k] && segments[j]->IsCoveredBy(segments[k].Get())) {
+                    segments.erase(segments.begin() + static_cast<std::ptrdiff_t>(j));
+                    removed = true;
+                    break;
+                }
+            }
+            if (!removed) ++j;
+        }
+        return segments;
+    };
+    std::mt19937 random(20270103);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int removedAll = 0, keptAll = 0;
+    for (int set = 0; set < 24; ++set) {
+        SCOPED_TRACE(set);
+        SegmentList list;
+        const int count = 4 + set % 9;
+        for (int i = 0; i < count; ++i) {
+            fillet_pair::Pair& s = unit(random) < 0.5 ? wedge : base;
+            const double span = s.t1 - s.t0;
+            double a = s.t0 + span * unit(random), b = s.t0 + span * unit(random);
+            if (a > b) std::swap(a, b);
+            if (b - a < 0.02 * span) b = std::min(s.t1, a + 0.02 * span);
+            const double pick = unit(random);
+            if (pick < 0.2 && !list.empty()) {
+                // The same range as one already there (on its fillet or the other).
+                double c, d;
+                list[static_cast<std::size_t>(random() % list.size())]->GetRange(&c, &d);
+                a = std::max(s.t0, c);
+                b = std::min(s.t1, d);
+                if (!(a < b)) continue;
+            } else if (pick < 0.3) {
+                // The whole trace on the faces.
+                a = s.t0;
+                b = s.t1;
+            }
+            list.push_back(piece(s, a, b));
+        }
+        const SegmentList expected = oracle(list);
+        SegmentList got = list;
+        op->RemoveCoveredSegments(got);
+        ASSERT_EQ(got.size(), expected.size());
+        for (std::size_t k = 0; k < got.size(); ++k) EXPECT_EQ(got[k].Get(), expected[k].Get()) << k;
+        removedAll += static_cast<int>(list.size() - got.size());
+        keptAll += static_cast<int>(got.size());
+    }
+    // The sets hold both kinds of answer.
+    EXPECT_GT(removedAll, 10);
+    EXPECT_GT(keptAll, 10);
 }
 
 // ---------------------------------------------------------------- inner twists

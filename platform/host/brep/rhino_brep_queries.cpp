@@ -446,12 +446,13 @@ bool RhinoIsPointOnFace(const ON_BrepFace& face, double tolerance, bool bBoundar
     return region->Classify(u, v, tolerance, bBoundaryCounts);
 }
 
-bool RhinoBrepClosestPoint(const ON_Brep& brep, const ON_3dPoint& P, ON_COMPONENT_INDEX* ci, double* s, double* t,
-                           ON_3dPoint* closest_point, double maximum_distance)
+RhinoBrepClosestPointIndex::RhinoBrepClosestPointIndex(const ON_Brep& brep, bool gridded)
+    : m_brep(brep), m_gridded(gridded)
 {
-    if (!Finite(P) || std::isnan(maximum_distance)) return false;
-    if (brep.FaceCount() == 0 && brep.EdgeCount() == 0 && brep.VertexCount() == 0) return false;
-
+    if (brep.FaceCount() == 0 && brep.EdgeCount() == 0 && brep.VertexCount() == 0) {
+        m_bad = true;
+        return;
+    }
     double size = 1.0;
     {
         double lo[3], hi[3];
@@ -461,7 +462,159 @@ bool RhinoBrepClosestPoint(const ON_Brep& brep, const ON_3dPoint& P, ON_COMPONEN
             if (std::isfinite(d) && d > 1.0) size = d;
         }
     }
-    const double strictTol = 1.0e-9 * size;
+    m_strictTol = 1.0e-9 * size;
+    // Only a NURBS curve with positive weights has a box that bounds an edge
+    // (its control points'); any other edge is always searched.
+    m_vertexUsed.assign(static_cast<std::size_t>(brep.VertexCount()), 0);
+    for (int ei = 0; ei < brep.EdgeCount(); ++ei) {
+        const ON_BrepEdge& edge = brep.m_E[ei];
+        if (edge.m_edge_index < 0) continue;  // deleted
+        if (edge.EdgeCurveOf() == nullptr || edge.ProxyCurve() == nullptr || !edge.Domain().IsIncreasing()) {
+            m_bad = true;
+            return;
+        }
+        for (int k = 0; k < 2; ++k) {
+            if (edge.m_vi[k] >= 0 && edge.m_vi[k] < brep.VertexCount()) m_vertexUsed[static_cast<std::size_t>(edge.m_vi[k])] = 1;
+        }
+        EdgeBox box;
+        box.index = ei;
+        const ON_NurbsCurve* form = ON_NurbsCurve::Cast(edge.EdgeCurveOf());
+        bool boxed = form != nullptr && form->Dimension() == 3;
+        for (int i = 0; boxed && form->IsRational() && i < form->CVCount(); ++i) boxed = form->Weight(i) > 0.0;
+        box.boxed = boxed && form->GetBBox(box.lo, box.hi, false);
+        m_edges.push_back(box);
+    }
+    // Every face is checked (a bad one spoils the whole brep); its box is made
+    // only once a search asks for it.
+    for (int fi = 0; fi < brep.FaceCount(); ++fi) {
+        const ON_BrepFace& face = brep.m_F[fi];
+        if (face.m_face_index < 0) continue;  // deleted
+        if (!FaceGathers(face)) {
+            m_bad = true;
+            return;
+        }
+    }
+    m_faceBoxes.resize(static_cast<std::size_t>(brep.FaceCount()));
+    if (!m_gridded) return;
+    std::vector<const double*> los, his;
+    for (std::size_t k = 0; k < m_edges.size(); ++k) {
+        if (!m_edges[k].boxed) {
+            m_unboxedEdges.push_back(static_cast<int>(k));
+            continue;
+        }
+        m_boxedEdges.push_back(k);
+        los.push_back(m_edges[k].lo);
+        his.push_back(m_edges[k].hi);
+    }
+    // The grid's boxes are the boxed edges in m_edges order.
+    m_edgeGrid.Build(los, his);
+    los.clear();
+    his.clear();
+    for (int fi = 0; fi < brep.FaceCount(); ++fi) {
+        const ON_BrepFace& face = brep.m_F[fi];
+        if (face.m_face_index < 0) continue;  // deleted
+        FaceBox& box = m_faceBoxes[static_cast<std::size_t>(fi)];
+        box.state = face.SurfaceOf()->GetBBox(box.lo, box.hi, false) ? 1 : 2;
+        if (box.state == 2) {
+            m_unboxedFaces.push_back(fi);
+            continue;
+        }
+        m_gridFaces.push_back(fi);
+        los.push_back(box.lo);
+        his.push_back(box.hi);
+    }
+    m_faceGrid.Build(los, his);
+    m_edgeStamp.assign(m_boxedEdges.size(), 0);
+    m_faceStamp.assign(m_gridFaces.size(), 0);
+}
+
+void RhinoBrepClosestPointIndex::Grid::Build(const std::vector<const double*>& los,
+                                             const std::vector<const double*>& his)
+{
+    built = false;
+    cells.clear();
+    if (los.empty()) return;
+    double hi[3];
+    for (int c = 0; c < 3; ++c) {
+        lo[c] = HUGE_VAL;
+        hi[c] = -HUGE_VAL;
+    }
+    for (std::size_t i = 0; i < los.size(); ++i) {
+        for (int c = 0; c < 3; ++c) {
+            if (!std::isfinite(los[i][c]) || !std::isfinite(his[i][c])) return;  // no grid: every box is asked
+            lo[c] = std::min(lo[c], los[i][c]);
+            hi[c] = std::max(hi[c], his[i][c]);
+        }
+    }
+    // A cell about the size that holds one box where they lie along a line,
+    // over a sheet or through a volume, whichever gives the larger cells.
+    double ext[3] = {hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]};
+    double sorted[3] = {ext[0], ext[1], ext[2]};
+    std::sort(sorted, sorted + 3);
+    const double count = static_cast<double>(los.size());
+    cell = std::max({sorted[2] / count, std::sqrt(sorted[2] * sorted[1] / count),
+                     std::cbrt(sorted[2] * sorted[1] * sorted[0] / count)});
+    if (!(cell > 0.0) || !std::isfinite(cell)) cell = 1.0;
+    std::size_t total = 1;
+    for (int c = 0; c < 3; ++c) {
+        n[c] = static_cast<int>(std::min(64.0, std::floor(ext[c] / cell) + 1.0));
+        total *= static_cast<std::size_t>(n[c]);
+    }
+    // The cells cover the union whole (wider where a side was capped).
+    for (int c = 0; c < 3; ++c) cell = std::max(cell, ext[c] / n[c]);
+    cells.assign(total, {});
+    auto index = [&](int c, double x) {
+        const double k = std::floor((x - lo[c]) / cell);
+        return static_cast<int>(std::clamp(k, 0.0, static_cast<double>(n[c] - 1)));
+    };
+    for (std::size_t i = 0; i < los.size(); ++i) {
+        int a[3], b[3];
+        for (int c = 0; c < 3; ++c) {
+            a[c] = index(c, los[i][c]);
+            b[c] = index(c, his[i][c]);
+        }
+        for (int x = a[0]; x <= b[0]; ++x)
+            for (int y = a[1]; y <= b[1]; ++y)
+                for (int z = a[2]; z <= b[2]; ++z)
+                    cells[(static_cast<std::size_t>(x) * n[1] + y) * n[2] + z].push_back(static_cast<int>(i));
+    }
+    built = true;
+}
+
+template <class Take>
+void RhinoBrepClosestPointIndex::Grid::Near(const ON_3dPoint& P, double r, std::vector<unsigned>& stamp,
+                                            unsigned mark, Take take) const
+{
+    int a[3], b[3];
+    for (int c = 0; c < 3; ++c) {
+        // The cells the box of the ball about P meets; every cell when the
+        // ball is unbounded (the outermost cells hold what lies beyond).
+        // One cell more on each side than the ball reaches, so that no
+        // rounding of the cell numbers loses a box at the ball's rim.
+        const double from = (P[c] - r - lo[c]) / cell - 1.0, to = (P[c] + r - lo[c]) / cell + 1.0;
+        if (std::isfinite(from) && std::isfinite(to) && (from > n[c] || to < 0.0)) return;  // the ball misses the grid
+        a[c] = std::isfinite(from) ? static_cast<int>(std::clamp(std::floor(from), 0.0, static_cast<double>(n[c] - 1))) : 0;
+        b[c] = std::isfinite(to) ? static_cast<int>(std::clamp(std::floor(to), 0.0, static_cast<double>(n[c] - 1)))
+                                 : n[c] - 1;
+    }
+    for (int x = a[0]; x <= b[0]; ++x)
+        for (int y = a[1]; y <= b[1]; ++y)
+            for (int z = a[2]; z <= b[2]; ++z)
+                for (int i : cells[(static_cast<std::size_t>(x) * n[1] + y) * n[2] + z]) {
+                    unsigned& seen = stamp[static_cast<std::size_t>(i)];
+                    if (seen == mark) continue;
+                    seen = mark;
+                    take(i);
+                }
+}
+
+bool RhinoBrepClosestPointIndex::ClosestPoint(const ON_3dPoint& P, ON_COMPONENT_INDEX* ci, double* s, double* t,
+                                              ON_3dPoint* closest_point, double maximum_distance) const
+{
+    if (!Finite(P) || std::isnan(maximum_distance)) return false;
+    if (m_bad) return false;
+    const ON_Brep& brep = m_brep;
+    const double strictTol = m_strictTol;
 
     Candidate best;
     bool found = false;
@@ -473,34 +626,20 @@ bool RhinoBrepClosestPoint(const ON_Brep& brep, const ON_3dPoint& P, ON_COMPONEN
     };
 
     // Edges and vertices first: their distance bounds which faces can still win.
-    // The edges are searched nearest box first, and an edge whose box lies
-    // farther than the best answer so far cannot win: its search is skipped.
-    // Only a NURBS curve with positive weights has such a box (its control
-    // points'); any other edge is searched.
-    std::vector<char> vertexUsed(static_cast<std::size_t>(brep.VertexCount()), 0);
-    std::vector<std::pair<double, int>> edgeOrder;
-    for (int ei = 0; ei < brep.EdgeCount(); ++ei) {
-        const ON_BrepEdge& edge = brep.m_E[ei];
-        if (edge.m_edge_index < 0) continue;  // deleted
-        if (edge.EdgeCurveOf() == nullptr || edge.ProxyCurve() == nullptr) return false;
-        if (!edge.Domain().IsIncreasing()) return false;
-        for (int k = 0; k < 2; ++k) {
-            if (edge.m_vi[k] >= 0 && edge.m_vi[k] < brep.VertexCount()) vertexUsed[static_cast<std::size_t>(edge.m_vi[k])] = 1;
-        }
+    // The edges are searched nearest box first (lower index first at equal
+    // reach), and an edge whose box lies farther than the best answer so far
+    // cannot win: its search and every farther one is skipped. A heap hands
+    // them out in that order without sorting the ones never reached.
+    auto reachOf = [&](const EdgeBox& box) {
         double reach = 0.0;
-        const ON_NurbsCurve* form = ON_NurbsCurve::Cast(edge.EdgeCurveOf());
-        bool boxed = form != nullptr && form->Dimension() == 3;
-        for (int i = 0; boxed && form->IsRational() && i < form->CVCount(); ++i) boxed = form->Weight(i) > 0.0;
-        double lo[3], hi[3];
-        if (boxed && form->GetBBox(lo, hi, false)) {
-            const double b = BoxDistance(lo, hi, P);
+        if (box.boxed) {
+            const double b = BoxDistance(box.lo, box.hi, P);
             if (std::isfinite(b)) reach = b;
         }
-        edgeOrder.emplace_back(reach, ei);
-    }
-    std::stable_sort(edgeOrder.begin(), edgeOrder.end());
-    for (const auto& [reach, ei] : edgeOrder) {
-        if (found && reach > best.d) break;
+        return reach;
+    };
+    // The search of one edge; false when the edge cannot be searched.
+    auto searchEdge = [&](int ei) {
         const ON_BrepEdge& edge = brep.m_E[ei];
         const ON_Interval d = edge.Domain();
         double te = 0.0;
@@ -511,20 +650,90 @@ bool RhinoBrepClosestPoint(const ON_Brep& brep, const ON_3dPoint& P, ON_COMPONEN
         c.d = X.DistanceTo(P);
         c.Q = X;
         const double endTol = 1.0e-9 * std::max(1.0, d.Length());
-        const int end = te - d[0] <= endTol ? 0 : (d[1] - te <= endTol ? 1 : -1);
-        if (end >= 0 && brep.Vertex(edge.m_vi[end]) != nullptr) {
+        const int end0 = te - d[0] <= endTol ? 0 : (d[1] - te <= endTol ? 1 : -1);
+        if (end0 >= 0 && brep.Vertex(edge.m_vi[end0]) != nullptr) {
             c.rank = 2;
-            c.index = edge.m_vi[end];
+            c.index = edge.m_vi[end0];
         } else {
             c.rank = 1;
             c.index = ei;
             c.s = te;
         }
         offer(c);
+        return true;
+    };
+    const bool gridded = m_gridded && (m_edgeGrid.built || m_edges.size() == m_unboxedEdges.size());
+    if (!gridded) {
+        std::vector<std::pair<double, int>> edgeOrder;
+        edgeOrder.reserve(m_edges.size());
+        for (const EdgeBox& box : m_edges) edgeOrder.emplace_back(reachOf(box), box.index);
+        const auto later = [](const std::pair<double, int>& a, const std::pair<double, int>& b) { return b < a; };
+        std::make_heap(edgeOrder.begin(), edgeOrder.end(), later);
+        for (auto end = edgeOrder.end(); end != edgeOrder.begin(); --end) {
+            std::pop_heap(edgeOrder.begin(), end, later);
+            const auto [reach, ei] = *(end - 1);
+            if (found && reach > best.d) break;
+            if (!searchEdge(ei)) return false;
+        }
+    } else {
+        // The same order (nearest box first, lower index at equal reach) in
+        // rings: every edge within `radius` is gathered and searched in that
+        // order; once the best answer lies within the radius, every edge left
+        // out lies farther than it and would end the walk there. Otherwise
+        // the radius grows to the best answer (or doubles while there is
+        // none) and the ring between is gathered next: its edges all come
+        // after those searched.
+        if (++m_mark == 0) {
+            std::fill(m_edgeStamp.begin(), m_edgeStamp.end(), 0u);
+            std::fill(m_faceStamp.begin(), m_faceStamp.end(), 0u);
+            m_mark = 1;
+        }
+        std::vector<std::pair<double, int>> ring;
+        for (int k : m_unboxedEdges) ring.emplace_back(0.0, m_edges[static_cast<std::size_t>(k)].index);
+        // Edges met in the grid but lying beyond the radius so far: a heap,
+        // nearest on top.
+        std::vector<std::pair<double, int>> pending;
+        const auto later = [](const std::pair<double, int>& x, const std::pair<double, int>& y) { return y < x; };
+        std::size_t taken = m_unboxedEdges.size();
+        double radius = 0.0;
+        for (;;) {
+            if (m_edgeGrid.built) {
+                m_edgeGrid.Near(P, radius, m_edgeStamp, m_mark, [&](int i) {
+                    const EdgeBox& box = m_edges[m_boxedEdges[static_cast<std::size_t>(i)]];
+                    const double reach = reachOf(box);
+                    if (reach <= radius) {
+                        ring.emplace_back(reach, box.index);
+                        ++taken;
+                    } else {
+                        pending.emplace_back(reach, box.index);
+                        std::push_heap(pending.begin(), pending.end(), later);
+                    }
+                });
+                while (!pending.empty() && pending.front().first <= radius) {
+                    std::pop_heap(pending.begin(), pending.end(), later);
+                    ring.push_back(pending.back());
+                    pending.pop_back();
+                    ++taken;
+                }
+            }
+            std::sort(ring.begin(), ring.end());
+            bool done = false;
+            for (const auto& [reach, ei] : ring) {
+                if (found && reach > best.d) {
+                    done = true;
+                    break;
+                }
+                if (!searchEdge(ei)) return false;
+            }
+            ring.clear();
+            if (done || taken == m_edges.size() || (found && best.d <= radius)) break;
+            const double grown = found ? best.d : (radius > 0.0 ? 2.0 * radius : m_edgeGrid.cell);
+            radius = grown > radius ? grown : 2.0 * radius + m_edgeGrid.cell;
+        }
     }
     for (int vi = 0; vi < brep.VertexCount(); ++vi) {
         const ON_BrepVertex& vertex = brep.m_V[vi];
-        if (vertex.m_vertex_index < 0 || vertexUsed[static_cast<std::size_t>(vi)]) continue;
+        if (vertex.m_vertex_index < 0 || m_vertexUsed[static_cast<std::size_t>(vi)]) continue;
         const ON_3dPoint X = vertex.Point();
         if (!Finite(X)) continue;
         Candidate c;
@@ -535,14 +744,33 @@ bool RhinoBrepClosestPoint(const ON_Brep& brep, const ON_3dPoint& P, ON_COMPONEN
         offer(c);
     }
 
-    for (int fi = 0; fi < brep.FaceCount(); ++fi) {
+    // With an answer from the edges and vertices, a face whose box lies
+    // farther is passed over as the walk below would pass it: only the faces
+    // within that distance (and those without a box) are walked, in order.
+    std::vector<int> near;
+    const bool someFaces = gridded && found && m_faceGrid.built;
+    if (someFaces) {
+        const double reach = best.d;
+        m_faceGrid.Near(P, reach, m_faceStamp, m_mark, [&](int i) {
+            const int fi = m_gridFaces[static_cast<std::size_t>(i)];
+            const FaceBox& box = m_faceBoxes[static_cast<std::size_t>(fi)];
+            if (!(BoxDistance(box.lo, box.hi, P) > reach)) near.push_back(fi);
+        });
+        near.insert(near.end(), m_unboxedFaces.begin(), m_unboxedFaces.end());
+        std::sort(near.begin(), near.end());
+    }
+    const int faceSteps = someFaces ? static_cast<int>(near.size()) : brep.FaceCount();
+    for (int step = 0; step < faceSteps; ++step) {
+        const int fi = someFaces ? near[static_cast<std::size_t>(step)] : step;
         const ON_BrepFace& face = brep.m_F[fi];
         if (face.m_face_index < 0) continue;  // deleted
-        if (!FaceGathers(face)) return false;
         const ON_Surface* srf = face.SurfaceOf();
-        double lo[3], hi[3];
         const double bound = found ? best.d : HUGE_VAL;
-        if (found && srf->GetBBox(lo, hi, false) && BoxDistance(lo, hi, P) > bound) continue;
+        if (found) {
+            FaceBox& box = m_faceBoxes[static_cast<std::size_t>(fi)];
+            if (box.state == 0) box.state = srf->GetBBox(box.lo, box.hi, false) ? 1 : 2;
+            if (box.state == 1 && BoxDistance(box.lo, box.hi, P) > bound) continue;
+        }
         Candidate c;
         bool failed = false;
         const bool candidate = FaceCandidate(face, *srf, P, strictTol, bound, c, failed);
@@ -565,4 +793,11 @@ bool RhinoBrepClosestPoint(const ON_Brep& brep, const ON_3dPoint& P, ON_COMPONEN
     if (t != nullptr) *t = best.t;
     if (closest_point != nullptr) *closest_point = best.Q;
     return true;
+}
+
+bool RhinoBrepClosestPoint(const ON_Brep& brep, const ON_3dPoint& P, ON_COMPONENT_INDEX* ci, double* s, double* t,
+                           ON_3dPoint* closest_point, double maximum_distance)
+{
+    if (!Finite(P) || std::isnan(maximum_distance)) return false;
+    return RhinoBrepClosestPointIndex(brep, false).ClosestPoint(P, ci, s, t, closest_point, maximum_distance);
 }

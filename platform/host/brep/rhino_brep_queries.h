@@ -36,7 +36,64 @@
 
 #include "platform/host/brep/opennurbs_brep.h"
 
+#include <vector>
+
 bool RhinoIsPointOnFace(const ON_BrepFace& face, double tolerance, bool bBoundaryCounts, double u, double v);
 
 bool RhinoBrepClosestPoint(const ON_Brep& brep, const ON_3dPoint& P, ON_COMPONENT_INDEX* ci, double* s, double* t,
                            ON_3dPoint* closest_point, double maximum_distance = 0.0);
+
+// RhinoBrepClosestPoint asked many times of one brep that stays as it is
+// meanwhile (not edited, not destroyed): the checks of its parts, its size and
+// its edges' boxes are made once, its faces' boxes once each as first needed.
+// Every answer is RhinoBrepClosestPoint's, found by the same steps.
+// Its boxes sit in grids, so that a search reaches only the parts near
+// enough to matter: the edges nearest first, in rings grown until the best
+// answer is nearer than every edge left out, and the faces within the
+// distance the edges and vertices found. One thread per index.
+class RhinoBrepClosestPointIndex {
+public:
+    // `gridded` false: no grids, every search walks every part (for a
+    // single search, where building them would cost more).
+    explicit RhinoBrepClosestPointIndex(const ON_Brep& brep, bool gridded = true);
+    bool ClosestPoint(const ON_3dPoint& P, ON_COMPONENT_INDEX* ci, double* s, double* t, ON_3dPoint* closest_point,
+                      double maximum_distance = 0.0) const;
+
+private:
+    struct EdgeBox {
+        int index = -1;
+        bool boxed = false;
+        double lo[3] = {0.0, 0.0, 0.0}, hi[3] = {0.0, 0.0, 0.0};
+    };
+    struct FaceBox {
+        int state = 0;  // 0 not made yet, 1 made, 2 the surface has none
+        double lo[3] = {0.0, 0.0, 0.0}, hi[3] = {0.0, 0.0, 0.0};
+    };
+    // Boxes bucketed by the cells of a regular grid over their union.
+    struct Grid {
+        bool built = false;
+        double lo[3] = {0.0, 0.0, 0.0};
+        double cell = 1.0;
+        int n[3] = {1, 1, 1};
+        std::vector<std::vector<int>> cells;  // indices into the boxes given to Build
+        void Build(const std::vector<const double*>& los, const std::vector<const double*>& his);
+        // Calls take(i) once for every box i that may lie within r of P
+        // (r may be infinite).
+        template <class Take>
+        void Near(const ON_3dPoint& P, double r, std::vector<unsigned>& stamp, unsigned mark, Take take) const;
+    };
+    const ON_Brep& m_brep;
+    bool m_gridded = true;
+    Grid m_edgeGrid, m_faceGrid;
+    std::vector<int> m_unboxedEdges;           // positions in m_edges of edges without a box
+    std::vector<std::size_t> m_boxedEdges;     // position in m_edges of each box in m_edgeGrid
+    std::vector<int> m_gridFaces;              // face index of each box in m_faceGrid
+    std::vector<int> m_unboxedFaces;           // live faces whose surface has no box
+    mutable std::vector<unsigned> m_edgeStamp, m_faceStamp;
+    mutable unsigned m_mark = 0;
+    bool m_bad = false;  // a part that spoils every answer (false)
+    double m_strictTol = 1.0e-9;
+    std::vector<EdgeBox> m_edges;
+    std::vector<char> m_vertexUsed;
+    mutable std::vector<FaceBox> m_faceBoxes;
+};

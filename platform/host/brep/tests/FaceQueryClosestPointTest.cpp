@@ -416,3 +416,110 @@ TEST(FaceQueryClosestPoint, CopiesAnswerAsIfBuiltAfresh)
         EXPECT_GT(faces, 0);
     }
 }
+
+// One readied search asked many points in turn, near and far and again:
+// each answer is the one-off search's to the bit, and OpenCASCADE's distance.
+// The faces' boxes it keeps from earlier points must never change a later one.
+TEST(FaceQueryClosestPoint, ReadiedSearchAnswersAsTheOneOffSearch)
+{
+    std::mt19937 rng(20270103);
+    for (OrvaneTestBreps::Kind kind : OrvaneTestBreps::AllKinds()) {
+        const OrvaneTestBreps::Twins tw = OrvaneTestBreps::Make(kind);
+        SCOPED_TRACE(tw.name);
+        double lo[3], hi[3];
+        ASSERT_TRUE(tw.brep->GetBBox(lo, hi));
+        const double diag = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                                      (hi[2] - lo[2]) * (hi[2] - lo[2]));
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        std::vector<ON_3dPoint> points;
+        for (int k = 0; k < 24; ++k) {
+            ON_3dPoint P;
+            const double grow = k % 3 == 0 ? 3.0 : 0.2;  // every third far out
+            for (int c = 0; c < 3; ++c) P[c] = lo[c] - grow * diag + (hi[c] - lo[c] + 2.0 * grow * diag) * unit(rng);
+            points.push_back(P);
+        }
+        // Then the same points again, backwards.
+        for (int k = 23; k >= 0; --k) points.push_back(points[static_cast<std::size_t>(k)]);
+        const RhinoBrepClosestPointIndex index(*tw.brep);
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            const ON_3dPoint& P = points[k];
+            ON_COMPONENT_INDEX ci, ci1;
+            double s = ON_UNSET_VALUE, t = ON_UNSET_VALUE, s1 = ON_UNSET_VALUE, t1 = ON_UNSET_VALUE;
+            ON_3dPoint Q, Q1;
+            ASSERT_TRUE(index.ClosestPoint(P, &ci, &s, &t, &Q));
+            ASSERT_TRUE(RhinoBrepClosestPoint(*tw.brep, P, &ci1, &s1, &t1, &Q1));
+            EXPECT_EQ(ci.m_type, ci1.m_type) << "point " << k;
+            EXPECT_EQ(ci.m_index, ci1.m_index) << "point " << k;
+            EXPECT_EQ(std::memcmp(&s, &s1, sizeof s), 0) << "point " << k;
+            EXPECT_EQ(std::memcmp(&t, &t1, sizeof t), 0) << "point " << k;
+            EXPECT_EQ(std::memcmp(&Q, &Q1, sizeof Q), 0) << "point " << k;
+            const double occ = OcctDistance(tw.shape, P);
+            EXPECT_NEAR(Q.DistanceTo(P), occ, 1e-6 * std::max(1.0, occ)) << "point " << k;
+            ExpectAnswerOnItsComponent(tw, ci, s, t, Q);
+        }
+        // A largest distance refuses a farther answer, as the one-off search does.
+        const ON_3dPoint far(hi[0] + 2.0 * diag, hi[1], hi[2]);
+        ON_3dPoint Q;
+        EXPECT_FALSE(index.ClosestPoint(far, nullptr, nullptr, nullptr, &Q, 0.5 * diag));
+        EXPECT_FALSE(index.ClosestPoint(ON_3dPoint(std::nan(""), 0.0, 0.0), nullptr, nullptr, nullptr, &Q));
+    }
+}
+
+// A brep of many faces (a fold of two rows of patches, 24 each, and a row
+// of cylinder pieces beside it), where the readied search reaches only the
+// parts near each point: every answer is still the one-off search's to the
+// bit, at points on the faces, on their shared sides and corners, near and far.
+TEST(FaceQueryClosestPoint, ReadiedSearchOverManyFacesAnswersAsTheOneOffSearch)
+{
+    OrvaneTestBreps::Description d;
+    d.name = "fold of patches";
+    const int n = 24;
+    for (int i = 0; i < n; ++i) {
+        const double x = 2.0 * i;
+        d.faces.push_back({OrvaneTestBreps::Bilinear({x, 0, 0}, {2, 0, 0}, {0, 10, 0}), {OrvaneTestBreps::DomainLoop(0, 0, 1, 1)}});
+        d.faces.push_back({OrvaneTestBreps::Bilinear({x, 0, 0}, {2, 0, 0}, {0, 0, 10}), {OrvaneTestBreps::DomainLoop(0, 0, 1, 1)}});
+    }
+    for (int i = 0; i < 8; ++i) {
+        OrvaneTestBreps::Surface cylinder = OrvaneTestBreps::CylinderSurface(3.0, 4.0);
+        for (auto& pole : cylinder.poles) {
+            pole[0] += 6.0 * i;
+            pole[1] -= 8.0;
+        }
+        d.faces.push_back({cylinder, {OrvaneTestBreps::DomainLoop(0, 0, 1, 4)}});
+    }
+    const OrvaneTestBreps::Twins tw = OrvaneTestBreps::Build(d);
+    const RhinoBrepClosestPointIndex index(*tw.brep);
+    std::mt19937 rng(20270104);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<ON_3dPoint> points;
+    for (int k = 0; k < 40; ++k) {
+        // Near the fold, just off its faces, on its sides and at its corners.
+        const double x = 2.0 * static_cast<int>(unit(rng) * n) + (k % 4 == 0 ? 0.0 : 2.0 * unit(rng));
+        const double off = k % 3 == 0 ? 0.0 : 0.5 * (unit(rng) - 0.3);
+        points.emplace_back(x, 10.0 * unit(rng) * (k % 5 == 0 ? 0.0 : 1.0), off);
+        points.emplace_back(x - 1.0 + 2.0 * unit(rng), off, 10.0 * unit(rng));
+    }
+    for (int k = 0; k < 12; ++k) points.emplace_back(60.0 * unit(rng) - 5.0, -12.0 + 8.0 * unit(rng), 5.0 * unit(rng));
+    for (int k = 0; k < 6; ++k) points.emplace_back(200.0 * unit(rng) - 100.0, 200.0 * unit(rng) - 100.0, 300.0);
+    int kinds[3] = {0, 0, 0};
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const ON_3dPoint& P = points[k];
+        ON_COMPONENT_INDEX ci, ci1;
+        double s = ON_UNSET_VALUE, t = ON_UNSET_VALUE, s1 = ON_UNSET_VALUE, t1 = ON_UNSET_VALUE;
+        ON_3dPoint Q, Q1;
+        ASSERT_TRUE(index.ClosestPoint(P, &ci, &s, &t, &Q)) << "point " << k;
+        ASSERT_TRUE(RhinoBrepClosestPoint(*tw.brep, P, &ci1, &s1, &t1, &Q1)) << "point " << k;
+        EXPECT_EQ(ci.m_type, ci1.m_type) << "point " << k;
+        EXPECT_EQ(ci.m_index, ci1.m_index) << "point " << k;
+        EXPECT_EQ(std::memcmp(&s, &s1, sizeof s), 0) << "point " << k;
+        EXPECT_EQ(std::memcmp(&t, &t1, sizeof t), 0) << "point " << k;
+        EXPECT_EQ(std::memcmp(&Q, &Q1, sizeof Q), 0) << "point " << k;
+        const double occ = OcctDistance(tw.shape, P);
+        EXPECT_NEAR(Q.DistanceTo(P), occ, 1e-6 * std::max(1.0, occ)) << "point " << k;
+        ++kinds[ci.m_type == ON_COMPONENT_INDEX::brep_face ? 0 : (ci.m_type == ON_COMPONENT_INDEX::brep_edge ? 1 : 2)];
+    }
+    // Faces, edges and vertices all answer somewhere.
+    EXPECT_GT(kinds[0], 0);
+    EXPECT_GT(kinds[1], 0);
+    EXPECT_GT(kinds[2], 0);
+}
