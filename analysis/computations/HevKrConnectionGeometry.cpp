@@ -25,6 +25,7 @@
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/geometry/opennurbs_polylinecurve.h"
 #include "topology/HevKrONApproxConversions.h"
+#include "topology/HevKrONConversions.h"
 #include "topology/HevKrONObjectBridges.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
@@ -180,6 +181,19 @@ struct ConnectCache {
     // The points of the run being followed along an edge, kept over the
     // edges of a run so that an edge's runs reuse one array.
     ON_3dPointArray run;
+};
+
+// The cache of the runs on this thread: its map and arrays keep their room
+// from one run to the next, its faces are let go at each run's end (and
+// before each brep: the faces it holds are those of one brep only).
+ConnectCache& ConnectKeptCache() {
+    static thread_local ConnectCache cache;
+    return cache;
+}
+
+struct ConnectCacheRelease {
+    ConnectCache& cache;
+    ~ConnectCacheRelease() { cache.faces.clear(); }
 };
 
 // The first level whose value exceeds its tolerance, -1 when none does.
@@ -391,6 +405,81 @@ const ON_NurbsCurve* ConnectPlainNurbs(const ON_Curve* curve) {
                                                                        : nullptr;
 }
 
+// Whether the host knots of one direction repeat the domain ends order - 1
+// times (read only on an object the host calls valid).
+bool ConnectClampedKnots(int order, int cvCount, const std::vector<double>& knots) {
+    const int last = cvCount + order - 3;
+    return order >= 2 && cvCount >= order && last < static_cast<int>(knots.size()) &&
+           knots[0] == knots[static_cast<std::size_t>(order - 2)] &&
+           knots[static_cast<std::size_t>(cvCount - 1)] == knots[static_cast<std::size_t>(last)];
+}
+
+// A plain NURBS surface as ONSurfaceToDiPar converts it kept rational and
+// unrestricted: refused where the host calls it invalid, else its exact
+// kernel copy. Where its knots are clamped that copy is made directly,
+// without the comparison of the knots the kernel kept with the host's that
+// the general conversion makes for callers asking whether it is exact (none
+// here does); other surfaces go through the general conversion.
+void ConnectConvertPlainSurface(const ON_NurbsSurface& surface, HevKrRefPtr<KrxNurbsDiPar>& out) {
+    out.Reset();
+    if (!surface.IsValid()) {
+        return;
+    }
+    if (!ConnectClampedKnots(surface.m_order[0], surface.m_cv_count[0], surface.m_knot[0]) ||
+        !ConnectClampedKnots(surface.m_order[1], surface.m_cv_count[1], surface.m_knot[1])) {
+        ONSurfaceToDiPar(&surface, out, nullptr, nullptr, true, false);
+        return;
+    }
+    out = HevKrRefPtr<KrxNurbsDiPar>::Adopt(ONNurbsSurfaceToDiPar(&surface));
+}
+
+// Whether every control point of a form lies on its first one (weights
+// divided out): the general conversion refuses such a curve.
+bool ConnectCollapsedForm(const KrxNurbsMonoForm& form) {
+    const int n = form.GetNumberOfControlPoints();
+    const int storage = form.GetStorageDimension();
+    const int dimension = form.GetDimension();
+    if (n < 1 || storage < 1 || dimension < 1 || storage > 4 || dimension > 4) {
+        return true;
+    }
+    double raw[4] = {0.0, 0.0, 0.0, 0.0}, first[4] = {0.0, 0.0, 0.0, 0.0};
+    double extent = 0.0;
+    double size = 1.0;
+    for (int i = 0; i < n; ++i) {
+        form.GetControlPointRaw(0, i, raw);
+        const double w = form.IsRational() ? raw[storage - 1] : 1.0;
+        double d2 = 0.0;
+        for (int k = 0; k < dimension; ++k) {
+            const double x = raw[k] / w;
+            if (i == 0) {
+                first[k] = x;
+                size = std::max(size, std::fabs(x));
+            }
+            d2 += (x - first[k]) * (x - first[k]);
+        }
+        extent = std::max(extent, std::sqrt(d2));
+    }
+    return !(extent > 1e-12 * size);
+}
+
+// A trim's 2-D curve as ONCurveToKernelCurve converts it kept rational (the
+// proxy domain is not read for a NURBS curve): refused where the host calls
+// it invalid or it collapses to a point, else its exact kernel copy, made
+// directly where its knots are clamped (as for the face surfaces above).
+void ConnectConvertTrimCurve(const ON_Curve* curve2d, const ON_Interval& interval,
+                             HevKrRefPtr<KrxNurbsMonoForm>& out) {
+    const ON_NurbsCurve* plain = ConnectPlainNurbs(curve2d);
+    if (plain == nullptr || plain->m_dim != 2 || !plain->IsValid() ||
+        !ConnectClampedKnots(plain->m_order, plain->m_cv_count, plain->m_knot)) {
+        ONCurveToKernelCurve(curve2d, out, true, &interval, 0, kApproxGeometricTolerance, 0, false);
+        return;
+    }
+    out = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(ONNurbsCurveToMonoForm(plain, false));
+    if (out && ConnectCollapsedForm(*out)) {
+        out.Reset();
+    }
+}
+
 // The face surface the trims' curves share, converted as before
 // (ONSurfaceToDiPar keeping it rational, unrestricted), or kept.
 void ConnectConvertFaceSurface(const ON_Surface* surface, HevKrRefPtr<KrxNurbsDiPar>& out) {
@@ -401,8 +490,7 @@ void ConnectConvertFaceSurface(const ON_Surface* surface, HevKrRefPtr<KrxNurbsDi
     }
     ConnectKeptSurface& kept = ConnectKept().surfaces[surface];
     if (!kept.converted || !kept.Holds(*nurbs)) {
-        kept.converted.Reset();
-        ONSurfaceToDiPar(surface, kept.converted, nullptr, nullptr, true, false);
+        ConnectConvertPlainSurface(*nurbs, kept.converted);
         kept.Take(*nurbs);
     }
     kept.used = true;
@@ -448,7 +536,7 @@ bool ConnectTrimCurveOnFace(const ON_BrepTrim& trim, HevKrTopFace& face, Connect
         return true;
     }
     HevKrRefPtr<KrxNurbsMonoForm> parameterCurve;
-    ONCurveToKernelCurve(curve2d, parameterCurve, true, &interval, 0, kApproxGeometricTolerance, 0, false);
+    ConnectConvertTrimCurve(curve2d, interval, parameterCurve);
     if (!parameterCurve || parameterCurve->GetDimension() != 2) {
         return false;
     }
@@ -1096,6 +1184,34 @@ struct ConnectSearchBuffers {
         edge.searched = false;
         return edge;
     }
+
+    // Lets go of the geometry the edges' sides hold (the arrays keep their
+    // room for the next run); a run of many edges gives the room back too.
+    void Release() {
+        constexpr std::size_t kKeptEdges = 256;
+        if (edges.size() > kKeptEdges) {
+            std::vector<ConnectEdgeSearch>().swap(edges);
+        } else {
+            for (ConnectEdgeSearch& edge : edges) {
+                edge.one = ConnectSide();
+                edge.two = ConnectSide();
+            }
+        }
+        used = 0;
+    }
+};
+
+// The search's arrays of the runs on this thread, kept from one run to the
+// next (emptied of geometry at each run's end).
+ConnectSearchBuffers& ConnectKeptBuffers() {
+    static thread_local ConnectSearchBuffers buffers;
+    return buffers;
+}
+
+// Empties the kept arrays of geometry however the run ends.
+struct ConnectBuffersRelease {
+    ConnectSearchBuffers& buffers;
+    ~ConnectBuffersRelease() { buffers.Release(); }
 };
 
 // The largest figures met so far over every edge of the brep (and every
@@ -1880,7 +1996,11 @@ bool ComputeConnectionPolylines(const std::vector<HevKrRefPtr<HevKrTopBody>>& in
     settings.curvatureNull = CurvatureNullValue();
     settings.levels = std::max(0, std::min(highestLevel, 3));
     ConnectTally tally;
-    ConnectSearchBuffers buffers;
+    ConnectSearchBuffers& buffers = ConnectKeptBuffers();
+    buffers.used = 0;
+    const ConnectBuffersRelease release{buffers};
+    ConnectCache& cache = ConnectKeptCache();
+    const ConnectCacheRelease releaseFaces{cache};
     for (const HevKrRefPtr<HevKrTopBody>& body : inputs) {
         if (!body) {
             continue;
@@ -1891,7 +2011,7 @@ bool ComputeConnectionPolylines(const std::vector<HevKrRefPtr<HevKrTopBody>>& in
         }
         const GeometryRef<ON_Brep> brep = CastSharedToBrep(object);
         // The face cache holds face pointers of this brep only.
-        ConnectCache cache;
+        cache.faces.clear();
         if (brep) {
             // The search starts from the largest figures of the items before.
             ConnectSearchBest best;
