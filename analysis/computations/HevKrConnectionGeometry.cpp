@@ -368,22 +368,67 @@ struct ConnectKeptTrim {
 };
 
 struct ConnectKeptConversions {
-    std::unordered_map<const ON_Surface*, ConnectKeptSurface> surfaces;
-    std::unordered_map<const ON_Curve*, ConnectKeptTrim> trims;
+    using Surfaces = std::unordered_map<const ON_Surface*, ConnectKeptSurface>;
+    using Trims = std::unordered_map<const ON_Curve*, ConnectKeptTrim>;
+    Surfaces surfaces;
+    Trims trims;
+    // Entries dropped at the end of a check, emptied of their conversions:
+    // the next check's new objects take them over with the room their
+    // arrays have, so that a check of new objects (a model opened or copied)
+    // allocates little beyond the conversions themselves.
+    std::vector<Surfaces::node_type> spareSurfaces;
+    std::vector<Trims::node_type> spareTrims;
 
-    // Drops what the check just ended did not use.
+    template <typename Map, typename Spares>
+    static typename Map::mapped_type& EntryOf(Map& map, Spares& spares, typename Map::key_type key) {
+        const auto it = map.find(key);
+        if (it != map.end()) {
+            return it->second;
+        }
+        if (spares.empty()) {
+            return map[key];
+        }
+        typename Map::node_type node = std::move(spares.back());
+        spares.pop_back();
+        node.key() = key;
+        return map.insert(std::move(node)).position->second;
+    }
+    ConnectKeptSurface& SurfaceEntry(const ON_Surface* surface) { return EntryOf(surfaces, spareSurfaces, surface); }
+    ConnectKeptTrim& TrimEntry(const ON_Curve* curve) { return EntryOf(trims, spareTrims, curve); }
+
+    // Drops what the check just ended did not use: its conversions are let
+    // go, its entry kept aside for the next check (as many as a check of a
+    // large model leaves, up to a bound).
     void DropUnused() {
+        constexpr std::size_t kSpares = 1024;
         for (auto it = trims.begin(); it != trims.end();) {
-            it = it->second.used ? std::next(it) : trims.erase(it);
+            if (it->second.used) {
+                it->second.used = false;
+                ++it;
+                continue;
+            }
+            const auto next = std::next(it);
+            Trims::node_type node = trims.extract(it);
+            node.mapped().curve.Reset();
+            node.mapped().surface = nullptr;
+            if (spareTrims.size() < kSpares) {
+                spareTrims.push_back(std::move(node));
+            }
+            it = next;
         }
         for (auto it = surfaces.begin(); it != surfaces.end();) {
-            it = it->second.used ? std::next(it) : surfaces.erase(it);
-        }
-        for (auto& entry : trims) {
-            entry.second.used = false;
-        }
-        for (auto& entry : surfaces) {
-            entry.second.used = false;
+            if (it->second.used) {
+                it->second.used = false;
+                ++it;
+                continue;
+            }
+            const auto next = std::next(it);
+            Surfaces::node_type node = surfaces.extract(it);
+            node.mapped().converted.Reset();
+            if (spareSurfaces.size() < kSpares) {
+                spareSurfaces.push_back(std::move(node));
+            }
+            it = next;
         }
     }
 };
@@ -488,7 +533,7 @@ void ConnectConvertFaceSurface(const ON_Surface* surface, HevKrRefPtr<KrxNurbsDi
         ONSurfaceToDiPar(surface, out, nullptr, nullptr, true, false);
         return;
     }
-    ConnectKeptSurface& kept = ConnectKept().surfaces[surface];
+    ConnectKeptSurface& kept = ConnectKept().SurfaceEntry(surface);
     if (!kept.converted || !kept.Holds(*nurbs)) {
         ConnectConvertPlainSurface(*nurbs, kept.converted);
         kept.Take(*nurbs);
@@ -524,7 +569,7 @@ bool ConnectTrimCurveOnFace(const ON_BrepTrim& trim, HevKrTopFace& face, Connect
     }
     const ON_Interval interval = trim.ProxyCurveDomain();
     const ON_NurbsCurve* plain = ConnectPlainNurbs(curve2d);
-    ConnectKeptTrim* kept = plain != nullptr ? &ConnectKept().trims[curve2d] : nullptr;
+    ConnectKeptTrim* kept = plain != nullptr ? &ConnectKept().TrimEntry(curve2d) : nullptr;
     if (kept != nullptr && kept->curve && kept->Holds(*plain, interval, cached.curveSurface.Get())) {
         kept->used = true;
         curve = kept->curve;
