@@ -1211,11 +1211,16 @@ struct ConnectSearchBuffers {
     std::vector<ConnectEdgeSearch> edges;
     std::size_t used = 0;
 
+    // How many entries from the front a run has used (and so may hold
+    // geometry): those a release empties.
+    std::size_t touched = 0;
+
     ConnectEdgeSearch& Next() {
         if (used == edges.size()) {
             edges.emplace_back();
         }
         ConnectEdgeSearch& edge = edges[used++];
+        touched = std::max(touched, used);
         edge.one = ConnectSide();
         edge.two = ConnectSide();
         edge.nodes.clear();
@@ -1237,12 +1242,13 @@ struct ConnectSearchBuffers {
         if (edges.size() > kKeptEdges) {
             std::vector<ConnectEdgeSearch>().swap(edges);
         } else {
-            for (ConnectEdgeSearch& edge : edges) {
-                edge.one = ConnectSide();
-                edge.two = ConnectSide();
+            for (std::size_t e = 0; e < touched && e < edges.size(); ++e) {
+                edges[e].one = ConnectSide();
+                edges[e].two = ConnectSide();
             }
         }
         used = 0;
+        touched = 0;
     }
 };
 
