@@ -25,6 +25,7 @@
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/geometry/opennurbs_polylinecurve.h"
 #include "topology/HevKrONApproxConversions.h"
+#include "topology/HevKrONConversions.h"
 #include "topology/HevKrONObjectBridges.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
@@ -180,6 +181,19 @@ struct ConnectCache {
     // The points of the run being followed along an edge, kept over the
     // edges of a run so that an edge's runs reuse one array.
     ON_3dPointArray run;
+};
+
+// The cache of the runs on this thread: its map and arrays keep their room
+// from one run to the next, its faces are let go at each run's end (and
+// before each brep: the faces it holds are those of one brep only).
+ConnectCache& ConnectKeptCache() {
+    static thread_local ConnectCache cache;
+    return cache;
+}
+
+struct ConnectCacheRelease {
+    ConnectCache& cache;
+    ~ConnectCacheRelease() { cache.faces.clear(); }
 };
 
 // The first level whose value exceeds its tolerance, -1 when none does.
@@ -354,22 +368,67 @@ struct ConnectKeptTrim {
 };
 
 struct ConnectKeptConversions {
-    std::unordered_map<const ON_Surface*, ConnectKeptSurface> surfaces;
-    std::unordered_map<const ON_Curve*, ConnectKeptTrim> trims;
+    using Surfaces = std::unordered_map<const ON_Surface*, ConnectKeptSurface>;
+    using Trims = std::unordered_map<const ON_Curve*, ConnectKeptTrim>;
+    Surfaces surfaces;
+    Trims trims;
+    // Entries dropped at the end of a check, emptied of their conversions:
+    // the next check's new objects take them over with the room their
+    // arrays have, so that a check of new objects (a model opened or copied)
+    // allocates little beyond the conversions themselves.
+    std::vector<Surfaces::node_type> spareSurfaces;
+    std::vector<Trims::node_type> spareTrims;
 
-    // Drops what the check just ended did not use.
+    template <typename Map, typename Spares>
+    static typename Map::mapped_type& EntryOf(Map& map, Spares& spares, typename Map::key_type key) {
+        const auto it = map.find(key);
+        if (it != map.end()) {
+            return it->second;
+        }
+        if (spares.empty()) {
+            return map[key];
+        }
+        typename Map::node_type node = std::move(spares.back());
+        spares.pop_back();
+        node.key() = key;
+        return map.insert(std::move(node)).position->second;
+    }
+    ConnectKeptSurface& SurfaceEntry(const ON_Surface* surface) { return EntryOf(surfaces, spareSurfaces, surface); }
+    ConnectKeptTrim& TrimEntry(const ON_Curve* curve) { return EntryOf(trims, spareTrims, curve); }
+
+    // Drops what the check just ended did not use: its conversions are let
+    // go, its entry kept aside for the next check (as many as a check of a
+    // large model leaves, up to a bound).
     void DropUnused() {
+        constexpr std::size_t kSpares = 1024;
         for (auto it = trims.begin(); it != trims.end();) {
-            it = it->second.used ? std::next(it) : trims.erase(it);
+            if (it->second.used) {
+                it->second.used = false;
+                ++it;
+                continue;
+            }
+            const auto next = std::next(it);
+            Trims::node_type node = trims.extract(it);
+            node.mapped().curve.Reset();
+            node.mapped().surface = nullptr;
+            if (spareTrims.size() < kSpares) {
+                spareTrims.push_back(std::move(node));
+            }
+            it = next;
         }
         for (auto it = surfaces.begin(); it != surfaces.end();) {
-            it = it->second.used ? std::next(it) : surfaces.erase(it);
-        }
-        for (auto& entry : trims) {
-            entry.second.used = false;
-        }
-        for (auto& entry : surfaces) {
-            entry.second.used = false;
+            if (it->second.used) {
+                it->second.used = false;
+                ++it;
+                continue;
+            }
+            const auto next = std::next(it);
+            Surfaces::node_type node = surfaces.extract(it);
+            node.mapped().converted.Reset();
+            if (spareSurfaces.size() < kSpares) {
+                spareSurfaces.push_back(std::move(node));
+            }
+            it = next;
         }
     }
 };
@@ -391,6 +450,81 @@ const ON_NurbsCurve* ConnectPlainNurbs(const ON_Curve* curve) {
                                                                        : nullptr;
 }
 
+// Whether the host knots of one direction repeat the domain ends order - 1
+// times (read only on an object the host calls valid).
+bool ConnectClampedKnots(int order, int cvCount, const std::vector<double>& knots) {
+    const int last = cvCount + order - 3;
+    return order >= 2 && cvCount >= order && last < static_cast<int>(knots.size()) &&
+           knots[0] == knots[static_cast<std::size_t>(order - 2)] &&
+           knots[static_cast<std::size_t>(cvCount - 1)] == knots[static_cast<std::size_t>(last)];
+}
+
+// A plain NURBS surface as ONSurfaceToDiPar converts it kept rational and
+// unrestricted: refused where the host calls it invalid, else its exact
+// kernel copy. Where its knots are clamped that copy is made directly,
+// without the comparison of the knots the kernel kept with the host's that
+// the general conversion makes for callers asking whether it is exact (none
+// here does); other surfaces go through the general conversion.
+void ConnectConvertPlainSurface(const ON_NurbsSurface& surface, HevKrRefPtr<KrxNurbsDiPar>& out) {
+    out.Reset();
+    if (!surface.IsValid()) {
+        return;
+    }
+    if (!ConnectClampedKnots(surface.m_order[0], surface.m_cv_count[0], surface.m_knot[0]) ||
+        !ConnectClampedKnots(surface.m_order[1], surface.m_cv_count[1], surface.m_knot[1])) {
+        ONSurfaceToDiPar(&surface, out, nullptr, nullptr, true, false);
+        return;
+    }
+    out = HevKrRefPtr<KrxNurbsDiPar>::Adopt(ONNurbsSurfaceToDiPar(&surface));
+}
+
+// Whether every control point of a form lies on its first one (weights
+// divided out): the general conversion refuses such a curve.
+bool ConnectCollapsedForm(const KrxNurbsMonoForm& form) {
+    const int n = form.GetNumberOfControlPoints();
+    const int storage = form.GetStorageDimension();
+    const int dimension = form.GetDimension();
+    if (n < 1 || storage < 1 || dimension < 1 || storage > 4 || dimension > 4) {
+        return true;
+    }
+    double raw[4] = {0.0, 0.0, 0.0, 0.0}, first[4] = {0.0, 0.0, 0.0, 0.0};
+    double extent = 0.0;
+    double size = 1.0;
+    for (int i = 0; i < n; ++i) {
+        form.GetControlPointRaw(0, i, raw);
+        const double w = form.IsRational() ? raw[storage - 1] : 1.0;
+        double d2 = 0.0;
+        for (int k = 0; k < dimension; ++k) {
+            const double x = raw[k] / w;
+            if (i == 0) {
+                first[k] = x;
+                size = std::max(size, std::fabs(x));
+            }
+            d2 += (x - first[k]) * (x - first[k]);
+        }
+        extent = std::max(extent, std::sqrt(d2));
+    }
+    return !(extent > 1e-12 * size);
+}
+
+// A trim's 2-D curve as ONCurveToKernelCurve converts it kept rational (the
+// proxy domain is not read for a NURBS curve): refused where the host calls
+// it invalid or it collapses to a point, else its exact kernel copy, made
+// directly where its knots are clamped (as for the face surfaces above).
+void ConnectConvertTrimCurve(const ON_Curve* curve2d, const ON_Interval& interval,
+                             HevKrRefPtr<KrxNurbsMonoForm>& out) {
+    const ON_NurbsCurve* plain = ConnectPlainNurbs(curve2d);
+    if (plain == nullptr || plain->m_dim != 2 || !plain->IsValid() ||
+        !ConnectClampedKnots(plain->m_order, plain->m_cv_count, plain->m_knot)) {
+        ONCurveToKernelCurve(curve2d, out, true, &interval, 0, kApproxGeometricTolerance, 0, false);
+        return;
+    }
+    out = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(ONNurbsCurveToMonoForm(plain, false));
+    if (out && ConnectCollapsedForm(*out)) {
+        out.Reset();
+    }
+}
+
 // The face surface the trims' curves share, converted as before
 // (ONSurfaceToDiPar keeping it rational, unrestricted), or kept.
 void ConnectConvertFaceSurface(const ON_Surface* surface, HevKrRefPtr<KrxNurbsDiPar>& out) {
@@ -399,10 +533,9 @@ void ConnectConvertFaceSurface(const ON_Surface* surface, HevKrRefPtr<KrxNurbsDi
         ONSurfaceToDiPar(surface, out, nullptr, nullptr, true, false);
         return;
     }
-    ConnectKeptSurface& kept = ConnectKept().surfaces[surface];
+    ConnectKeptSurface& kept = ConnectKept().SurfaceEntry(surface);
     if (!kept.converted || !kept.Holds(*nurbs)) {
-        kept.converted.Reset();
-        ONSurfaceToDiPar(surface, kept.converted, nullptr, nullptr, true, false);
+        ConnectConvertPlainSurface(*nurbs, kept.converted);
         kept.Take(*nurbs);
     }
     kept.used = true;
@@ -436,7 +569,7 @@ bool ConnectTrimCurveOnFace(const ON_BrepTrim& trim, HevKrTopFace& face, Connect
     }
     const ON_Interval interval = trim.ProxyCurveDomain();
     const ON_NurbsCurve* plain = ConnectPlainNurbs(curve2d);
-    ConnectKeptTrim* kept = plain != nullptr ? &ConnectKept().trims[curve2d] : nullptr;
+    ConnectKeptTrim* kept = plain != nullptr ? &ConnectKept().TrimEntry(curve2d) : nullptr;
     if (kept != nullptr && kept->curve && kept->Holds(*plain, interval, cached.curveSurface.Get())) {
         kept->used = true;
         curve = kept->curve;
@@ -448,7 +581,7 @@ bool ConnectTrimCurveOnFace(const ON_BrepTrim& trim, HevKrTopFace& face, Connect
         return true;
     }
     HevKrRefPtr<KrxNurbsMonoForm> parameterCurve;
-    ONCurveToKernelCurve(curve2d, parameterCurve, true, &interval, 0, kApproxGeometricTolerance, 0, false);
+    ConnectConvertTrimCurve(curve2d, interval, parameterCurve);
     if (!parameterCurve || parameterCurve->GetDimension() != 2) {
         return false;
     }
@@ -1078,11 +1211,16 @@ struct ConnectSearchBuffers {
     std::vector<ConnectEdgeSearch> edges;
     std::size_t used = 0;
 
+    // How many entries from the front a run has used (and so may hold
+    // geometry): those a release empties.
+    std::size_t touched = 0;
+
     ConnectEdgeSearch& Next() {
         if (used == edges.size()) {
             edges.emplace_back();
         }
         ConnectEdgeSearch& edge = edges[used++];
+        touched = std::max(touched, used);
         edge.one = ConnectSide();
         edge.two = ConnectSide();
         edge.nodes.clear();
@@ -1096,6 +1234,35 @@ struct ConnectSearchBuffers {
         edge.searched = false;
         return edge;
     }
+
+    // Lets go of the geometry the edges' sides hold (the arrays keep their
+    // room for the next run); a run of many edges gives the room back too.
+    void Release() {
+        constexpr std::size_t kKeptEdges = 256;
+        if (edges.size() > kKeptEdges) {
+            std::vector<ConnectEdgeSearch>().swap(edges);
+        } else {
+            for (std::size_t e = 0; e < touched && e < edges.size(); ++e) {
+                edges[e].one = ConnectSide();
+                edges[e].two = ConnectSide();
+            }
+        }
+        used = 0;
+        touched = 0;
+    }
+};
+
+// The search's arrays of the runs on this thread, kept from one run to the
+// next (emptied of geometry at each run's end).
+ConnectSearchBuffers& ConnectKeptBuffers() {
+    static thread_local ConnectSearchBuffers buffers;
+    return buffers;
+}
+
+// Empties the kept arrays of geometry however the run ends.
+struct ConnectBuffersRelease {
+    ConnectSearchBuffers& buffers;
+    ~ConnectBuffersRelease() { buffers.Release(); }
 };
 
 // The largest figures met so far over every edge of the brep (and every
@@ -1880,7 +2047,11 @@ bool ComputeConnectionPolylines(const std::vector<HevKrRefPtr<HevKrTopBody>>& in
     settings.curvatureNull = CurvatureNullValue();
     settings.levels = std::max(0, std::min(highestLevel, 3));
     ConnectTally tally;
-    ConnectSearchBuffers buffers;
+    ConnectSearchBuffers& buffers = ConnectKeptBuffers();
+    buffers.used = 0;
+    const ConnectBuffersRelease release{buffers};
+    ConnectCache& cache = ConnectKeptCache();
+    const ConnectCacheRelease releaseFaces{cache};
     for (const HevKrRefPtr<HevKrTopBody>& body : inputs) {
         if (!body) {
             continue;
@@ -1891,7 +2062,7 @@ bool ComputeConnectionPolylines(const std::vector<HevKrRefPtr<HevKrTopBody>>& in
         }
         const GeometryRef<ON_Brep> brep = CastSharedToBrep(object);
         // The face cache holds face pointers of this brep only.
-        ConnectCache cache;
+        cache.faces.clear();
         if (brep) {
             // The search starts from the largest figures of the items before.
             ConnectSearchBest best;

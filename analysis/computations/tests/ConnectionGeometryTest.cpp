@@ -8,6 +8,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <typeinfo>
 #include <vector>
 
 #include "analysis/computations/HevKrConnectionGeometry.h"
@@ -1716,5 +1718,125 @@ TEST(ConnectionGeometry, ACheckRunAgainMeasuresFacesAndTrimsChangedInPlaceAsAFre
             if (i >= 2 && stages[i].name != what + ", rational") EXPECT_FALSE(CgSameRecords(stages[i - 1].run, stages[i].run)) << stages[i].name;
         }
         CgExpectSameRuns(stages[0].run, stages[1].run, stages[1].name);
+    }
+}
+
+namespace {
+
+// Host classes derived from the NURBS ones: the check converts them through
+// the general conversions (and keeps nothing of them), the plain ones
+// directly.
+class CgDerivedSurface : public ON_NurbsSurface {
+public:
+    explicit CgDerivedSurface(const ON_NurbsSurface& s) : ON_NurbsSurface(s) {}
+};
+
+class CgDerivedCurve : public ON_NurbsCurve {
+public:
+    explicit CgDerivedCurve(const ON_NurbsCurve& c) : ON_NurbsCurve(c) {}
+};
+
+// A copy of the brep whose surfaces and 2-D curves are of the derived
+// classes, each face and trim viewing its new object as it viewed the old.
+std::unique_ptr<ON_Brep> CgDerivedCopy(const ON_Brep& brep) {
+    auto copy = std::make_unique<ON_Brep>(brep);
+    for (int i = 0; i < copy->m_S.Count(); ++i) {
+        const ON_NurbsSurface* old = ON_NurbsSurface::Cast(copy->m_S[i]);
+        if (old == nullptr) continue;
+        ON_Surface* derived = new CgDerivedSurface(*old);
+        delete copy->m_S[i];
+        copy->m_S[i] = derived;
+        for (int f = 0; f < copy->m_F.Count(); ++f) {
+            if (copy->m_F[f].m_si == i) copy->m_F[f].SetProxySurface(derived);
+        }
+    }
+    for (int i = 0; i < copy->m_C2.Count(); ++i) {
+        const ON_NurbsCurve* old = ON_NurbsCurve::Cast(copy->m_C2[i]);
+        if (old == nullptr) continue;
+        ON_Curve* derived = new CgDerivedCurve(*old);
+        delete copy->m_C2[i];
+        copy->m_C2[i] = derived;
+        for (int t = 0; t < copy->m_T.Count(); ++t) {
+            ON_BrepTrim& trim = copy->m_T[t];
+            if (trim.m_c2i != i) continue;
+            const ON_Interval domain = trim.ProxyCurveDomain();
+            const bool reversed = trim.ProxyCurveIsReversed();
+            if (!trim.SetProxyCurve(derived, domain) || trim.ProxyCurveIsReversed() != reversed) return nullptr;
+        }
+    }
+    return copy;
+}
+
+}  // namespace
+
+// The faces and trims of a check are converted directly where they are
+// plain NURBS objects with clamped knots, through the general conversions
+// otherwise: the same brep with its surfaces and 2-D curves of derived
+// classes (taken the general way) gives the same figures and lists, bit for
+// bit, first and again.
+TEST(ConnectionGeometry, FacesAndTrimsConvertedTheGeneralWayGiveTheFiguresOfTheDirectWay) {
+    using OrvaneCreaseStrips::Crease;
+    struct Member {
+        std::string name;
+        OrvaneTestBreps::Description d;
+    };
+    const std::vector<Member> members{
+        {"1 edge, bump", OrvaneCreaseStrips::CreaseStrip(1, Crease::Bump, 0.0)},
+        {"4 edges, smooth", OrvaneCreaseStrips::CreaseStrip(4, Crease::Smooth, 0.02)},
+        {"16 edges, constant", OrvaneCreaseStrips::CreaseStrip(16, Crease::Constant, 0.0)},
+        {"bulging strip", OrvaneTestBreps::BulgingStrip(9)}};
+    for (const Member& member : members) {
+        OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(member.d);
+        std::unique_ptr<ON_Brep> derived = CgDerivedCopy(*twins.brep);
+        ASSERT_NE(derived, nullptr) << member.name;
+        ASSERT_NE(typeid(*derived->m_S[0]), typeid(ON_NurbsSurface)) << member.name;
+        const HevKrRefPtr<HevKrTopBody> plain = MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(twins.brep.release()));
+        const HevKrRefPtr<HevKrTopBody> general = MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(derived.release()));
+        for (const int samples : {1, 2, 20, 33}) {
+            for (const int level : {0, 2, 3}) {
+                const std::string what =
+                    member.name + ", " + std::to_string(samples) + " samples, level " + std::to_string(level);
+                const CgRun first = CgMeasure({plain}, samples, {}, 1.0, level);
+                const CgRun again = CgMeasure({plain}, samples, {}, 1.0, level);
+                const CgRun other = CgMeasure({general}, samples, {}, 1.0, level);
+                EXPECT_TRUE(CgAllFinite(first.lists)) << what;
+                CgExpectSameRuns(first, other, what + ", general way");
+                CgExpectSameRuns(again, other, what + ", again");
+            }
+        }
+    }
+}
+
+// A check keeps its working arrays and face cache from one check to the
+// next on its thread: a check right after checks of other breps (larger and
+// smaller, several in one call) gives what the same check gives as the
+// first one on a new thread, bit for bit.
+TEST(ConnectionGeometry, ACheckAfterOthersGivesWhatTheFirstCheckOnANewThreadGives) {
+    using OrvaneCreaseStrips::Crease;
+    auto body = [](const OrvaneTestBreps::Description& d) {
+        OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(d);
+        return MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(twins.brep.release()));
+    };
+    const HevKrRefPtr<HevKrTopBody> large = body(OrvaneTestBreps::BulgingStrip(17));
+    const HevKrRefPtr<HevKrTopBody> bump = body(OrvaneCreaseStrips::CreaseStrip(1, Crease::Bump, 0.0));
+    const HevKrRefPtr<HevKrTopBody> smooth = body(OrvaneCreaseStrips::CreaseStrip(4, Crease::Smooth, 0.02));
+    struct Step {
+        std::string name;
+        std::vector<HevKrRefPtr<HevKrTopBody>> bodies;
+        int samples;
+        int level;
+    };
+    const std::vector<Step> steps{{"bulging, 40 samples", {large}, 40, 3},
+                                  {"bump after the bulging strip", {bump}, 20, 2},
+                                  {"smooth and bump in one check", {smooth, bump}, 7, 3},
+                                  {"bump, one sample", {bump}, 1, 3},
+                                  {"bulging after smaller ones", {large}, 20, 2},
+                                  {"bump and bulging in one check", {bump, large}, 20, 3}};
+    for (const Step& step : steps) {
+        const CgRun here = CgMeasure(step.bodies, step.samples, {}, 1.0, step.level);
+        CgRun fresh;
+        std::thread([&] { fresh = CgMeasure(step.bodies, step.samples, {}, 1.0, step.level); }).join();
+        EXPECT_TRUE(CgAllFinite(here.lists)) << step.name;
+        CgExpectSameRuns(fresh, here, step.name);
     }
 }
