@@ -450,7 +450,9 @@ void BM_ChainRepeatedUpdate(benchmark::State& state) {
         }
         BuildLog().clear();
         state.ResumeTiming();
+        PerfControl("enable\n");
         done = done && ChangeRoot(doc, x);
+        PerfControl("disable\n");
         state.PauseTiming();
         const double rebuilt = static_cast<double>(BuildLog().size());
         EndDocument();

@@ -57,7 +57,40 @@ void CopyInputs(const HevKrParList& from, HevKrParList& first) {
     }
 }
 
+// The feature inputs of the list in the order the hand-over of records
+// walks it: children in order, nested lists and array elements in place.
+void CollectInputs(const HevKrParList& list, std::vector<HevKrRefPtr<HevKrFeatureInput>>& out) {
+    for (int i = 0; i < list.GetChildCount(); ++i) {
+        HevKrParBase* child = list.GetChildAt(i);
+        if (child == nullptr) {
+            continue;
+        }
+        if (HevKrIsA<HevKrParList>(child)) {
+            CollectInputs(*static_cast<HevKrParList*>(child), out);
+        } else if (HevKrIsA<HevKrFeatureInput>(child)) {
+            out.emplace_back(static_cast<HevKrFeatureInput*>(child));
+        } else if (HevKrIsA<HevKrParArray>(child)) {
+            const auto* array = static_cast<const HevKrParArray*>(child);
+            for (int k = 0; k < array->GetCount(); ++k) {
+                HevKrRefPtr<HevKrParList> element;
+                if (array->GetElement(k, element) && element) {
+                    CollectInputs(*element, out);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
+
+void HevKrObjectParameterSets::StoreList(HevKrObjectParameterSet& set, HevKrRefPtr<HevKrParList> list) {
+    set.inputs.clear();
+    if (list) {
+        CollectInputs(*list, set.inputs);
+        set.inputs.shrink_to_fit();
+    }
+    set.list = std::move(list);
+}
 
 HevKrRefPtr<HevKrParList> HevKrObjectParameterSets::CopyList(const HevKrRefPtr<HevKrParList>& list) {
     if (!list) {
@@ -88,7 +121,7 @@ bool HevKrObjectParameterSets::AddSet(const std::vector<int>& serials, const Hev
         }
     }
     HevKrObjectParameterSet set;
-    set.list = CopyList(list);
+    StoreList(set, CopyList(list));
     set.serials = serials;
     DropSetsAfterCurrent();
     m_sets.push_back(std::move(set));
@@ -210,7 +243,7 @@ bool HevKrObjectParameterSets::ReplaceFirstList(const HevKrRefPtr<HevKrParList>&
     if (m_sets.empty()) {
         return false;
     }
-    m_sets.front().list = CopyList(list);
+    StoreList(m_sets.front(), CopyList(list));
     return true;
 }
 

@@ -265,9 +265,11 @@ bool HevKrFeatureDefinition::ApplyModificationsToLists(const HevKrModificationLi
         std::copy_if(records.begin(), records.end(), std::back_inserter(filtered), isReplacement);
     }
     const HevKrModificationList& replaced = allReplacements ? records : filtered;
+    // Each stored set's inputs are taken straight from its note of them,
+    // in the order a walk of its list meets them, without walking the list.
     if (!replaced.empty()) {
-        m_parameterSets.ForEachList([this, &replaced](HevKrParList& list) {
-            m_operator->ApplyListModificationInfo(&list, replaced, nullptr);
+        m_parameterSets.ForEachInput([this, &replaced](HevKrFeatureInput& input) {
+            m_operator->ApplyModificationInfo(&input, replaced, nullptr);
         });
     }
     return changed;
