@@ -83,13 +83,15 @@ void CollectInputs(const HevKrParList& list, std::vector<HevKrRefPtr<HevKrFeatur
 
 }  // namespace
 
-void HevKrObjectParameterSets::StoreList(HevKrObjectParameterSet& set, HevKrRefPtr<HevKrParList> list) {
-    set.inputs.clear();
-    if (list) {
-        CollectInputs(*list, set.inputs);
-        set.inputs.shrink_to_fit();
+void HevKrObjectParameterSets::NoteInputsFrom(std::size_t kept) {
+    kept = std::min(kept, m_sets.size());
+    m_inputs.resize(kept == 0 ? 0 : m_sets[kept - 1].inputsEnd);
+    for (std::size_t i = kept; i < m_sets.size(); ++i) {
+        if (m_sets[i].list) {
+            CollectInputs(*m_sets[i].list, m_inputs);
+        }
+        m_sets[i].inputsEnd = m_inputs.size();
     }
-    set.list = std::move(list);
 }
 
 HevKrRefPtr<HevKrParList> HevKrObjectParameterSets::CopyList(const HevKrRefPtr<HevKrParList>& list) {
@@ -121,10 +123,11 @@ bool HevKrObjectParameterSets::AddSet(const std::vector<int>& serials, const Hev
         }
     }
     HevKrObjectParameterSet set;
-    StoreList(set, CopyList(list));
+    set.list = CopyList(list);
     set.serials = serials;
     DropSetsAfterCurrent();
     m_sets.push_back(std::move(set));
+    NoteInputsFrom(m_sets.size() - 1);
     m_current = m_sets.size() - 1;
     m_hasCurrent = true;
     m_replace = false;
@@ -157,6 +160,7 @@ bool HevKrObjectParameterSets::RecordSerialChange(int oldSerial, int newSerial, 
 void HevKrObjectParameterSets::DropSetsAfterCurrent() {
     if (!m_sets.empty() && m_hasCurrent && m_current + 1 < m_sets.size()) {
         m_sets.erase(m_sets.begin() + static_cast<std::ptrdiff_t>(m_current) + 1, m_sets.end());
+        NoteInputsFrom(m_sets.size());
     }
 }
 
@@ -243,7 +247,8 @@ bool HevKrObjectParameterSets::ReplaceFirstList(const HevKrRefPtr<HevKrParList>&
     if (m_sets.empty()) {
         return false;
     }
-    StoreList(m_sets.front(), CopyList(list));
+    m_sets.front().list = CopyList(list);
+    NoteInputsFrom(0);
     return true;
 }
 

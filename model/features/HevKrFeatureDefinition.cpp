@@ -265,12 +265,23 @@ bool HevKrFeatureDefinition::ApplyModificationsToLists(const HevKrModificationLi
         std::copy_if(records.begin(), records.end(), std::back_inserter(filtered), isReplacement);
     }
     const HevKrModificationList& replaced = allReplacements ? records : filtered;
-    // Each stored set's inputs are taken straight from its note of them,
-    // in the order a walk of its list meets them, without walking the list.
+    // The stored sets' inputs are taken from their flat note, set by set in
+    // the order a walk of each list meets them, without walking the lists.
+    // Each input and its item list lie cold on a large tree: the ones a few
+    // steps ahead are asked for while the current one is handled.
     if (!replaced.empty()) {
-        m_parameterSets.ForEachInput([this, &replaced](HevKrFeatureInput& input) {
-            m_operator->ApplyModificationInfo(&input, replaced, nullptr);
-        });
+        const auto& inputs = m_parameterSets.GetInputs();
+        const std::size_t count = inputs.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + 2 < count) {
+                __builtin_prefetch(inputs[i + 2].Get());
+                __builtin_prefetch(&inputs[i + 2]->GetItems());
+            }
+            if (i + 1 < count) {
+                __builtin_prefetch(inputs[i + 1]->GetItems().data());
+            }
+            m_operator->ApplyModificationInfo(inputs[i].Get(), replaced, nullptr);
+        }
     }
     return changed;
 }
