@@ -209,6 +209,28 @@
 // 17.3-32.3 / 341-349 ms against 9.1-9.5 / 223-234 ms at 1,000 / 10,000.
 // The twelfth change still costs 2.5 times the first at 10,000 (1.1 times
 // at 1,000): the walk of every stored set's list, cold, per feature.
+// Samples inside the twelfth change at 10,000: the walk of the stored lists
+// (each list, its child index and every child asked what it is, cold, to
+// reach the one input: 19 % of the change), the copies of every hidden
+// input's highlight lists (8 %, and the allocator under them). The sets now
+// keep one flat note of their lists' inputs, made when a set is stored, and
+// the hand-over goes through it with the inputs ahead asked for a level
+// deeper the nearer they are; a highlight list is copied only when it names
+// the replaced object; the update's loops over a list of definitions (the
+// hand-over's, a pass's) ask for the definitions a few places ahead the
+// same way. Five rounds alternating on core 11 (a loaded machine), medians
+// (min-max), ms, before against after: twelfth change at 10,000 222.5
+// (207-242) against 156.8 (153-167), over the first change 2.52x against
+// 1.88x; chain 6.96 / 88.5 against 6.89 / 83.2 (12.7x against 12.1x), fan
+// 4.79 / 73.3 against 4.79 / 71.4 (15.3x against 14.9x), lattice 6.10 /
+// 84.5 against 6.06 / 85.1 (13.9x against 14.0x) for 1,000 / 10,000
+// features. Asking ahead in the rebuild of a chain's single feature a pass
+// (the list's next ones), working lists kept between the stored inputs and
+// the built results held flat instead of hashed each measured within the
+// noise and were left out. What is left of the twelfth change is the item
+// list and highlight list rebuilt per stored input (new vectors, the parent
+// list told) and the search of the sets by number; of the first change,
+// cold misses spread over the rebuild as before.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"
@@ -450,7 +472,9 @@ void BM_ChainRepeatedUpdate(benchmark::State& state) {
         }
         BuildLog().clear();
         state.ResumeTiming();
+        PerfControl("enable\n");
         done = done && ChangeRoot(doc, x);
+        PerfControl("disable\n");
         state.PauseTiming();
         const double rebuilt = static_cast<double>(BuildLog().size());
         EndDocument();

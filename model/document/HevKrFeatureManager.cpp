@@ -41,6 +41,36 @@ bool IsJoinType(const HevKrFeatureDefinition& definition) { return definition.Is
 
 bool ControlKeyDown() { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
 
+// A definition handed records or rebuilt reads its operator, the operator's
+// parameter list, its result and its stored sets' note of inputs, each cold
+// on a large tree. While the one at `k` is handled, those a few places
+// ahead in the list are asked for, a level deeper the nearer they are, each
+// level read from the one asked for a step before.
+void AskAhead(const HevKrFeatureManager::DefinitionList& definitions, std::size_t k) {
+    const std::size_t count = definitions.size();
+    if (k + 3 < count) {
+        const HevKrFeatureDefinition* far = definitions[k + 3].Get();
+        __builtin_prefetch(&far->GetOperator());
+        __builtin_prefetch(&far->GetParameterSets());
+    }
+    if (k + 2 < count) {
+        const HevKrFeatureDefinition* near = definitions[k + 2].Get();
+        __builtin_prefetch(near->GetOperator().Get());
+        __builtin_prefetch(near->GetResult().Get());
+        __builtin_prefetch(near->GetParameterSets().GetInputs().data());
+    }
+    if (k + 1 < count) {
+        const HevKrFeatureDefinition* next = definitions[k + 1].Get();
+        if (const HevKrBuildOperator* op = next->GetOperator().Get()) {
+            __builtin_prefetch(op->GetParameterList());
+        }
+        const auto& inputs = next->GetParameterSets().GetInputs();
+        if (!inputs.empty()) {
+            __builtin_prefetch(inputs.front().Get());
+        }
+    }
+}
+
 }  // namespace
 
 HevKrFeatureManagerEvent::HevKrFeatureManagerEvent(std::int32_t kindValue, HevKrFeatureDefinition* definitionValue)
@@ -1791,7 +1821,9 @@ bool HevKrFeatureManager::PropagateModifications(const HevKrModificationList& re
         }
     }
     bool marked = false;
-    for (const DefinitionRef& definition : definitions) {
+    for (std::size_t k = 0; k < definitions.size(); ++k) {
+        AskAhead(definitions, k);
+        const DefinitionRef& definition = definitions[k];
         if (m_current && (definition.Get() == m_current.Get())) {
             continue;
         }
@@ -1870,7 +1902,9 @@ void HevKrFeatureManager::UpdateFeatures(bool full, int saveType) {
     int passesRun = 0;
     while (!pending.empty()) {
         bool attempted = false;
-        for (const DefinitionRef& definition : pending) {
+        for (std::size_t k = 0; k < pending.size(); ++k) {
+            AskAhead(pending, k);
+            const DefinitionRef& definition = pending[k];
             if (definition->GetStatus() == 0 || (!full && !definition->IsParametric()) ||
                 HasUpdateCycle(definition.Get())) {
                 continue;

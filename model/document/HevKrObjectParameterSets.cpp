@@ -57,7 +57,42 @@ void CopyInputs(const HevKrParList& from, HevKrParList& first) {
     }
 }
 
+// The feature inputs of the list in the order the hand-over of records
+// walks it: children in order, nested lists and array elements in place.
+void CollectInputs(const HevKrParList& list, std::vector<HevKrRefPtr<HevKrFeatureInput>>& out) {
+    for (int i = 0; i < list.GetChildCount(); ++i) {
+        HevKrParBase* child = list.GetChildAt(i);
+        if (child == nullptr) {
+            continue;
+        }
+        if (HevKrIsA<HevKrParList>(child)) {
+            CollectInputs(*static_cast<HevKrParList*>(child), out);
+        } else if (HevKrIsA<HevKrFeatureInput>(child)) {
+            out.emplace_back(static_cast<HevKrFeatureInput*>(child));
+        } else if (HevKrIsA<HevKrParArray>(child)) {
+            const auto* array = static_cast<const HevKrParArray*>(child);
+            for (int k = 0; k < array->GetCount(); ++k) {
+                HevKrRefPtr<HevKrParList> element;
+                if (array->GetElement(k, element) && element) {
+                    CollectInputs(*element, out);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
+
+void HevKrObjectParameterSets::NoteInputsFrom(std::size_t kept) {
+    kept = std::min(kept, m_sets.size());
+    m_inputs.resize(kept == 0 ? 0 : m_sets[kept - 1].inputsEnd);
+    for (std::size_t i = kept; i < m_sets.size(); ++i) {
+        if (m_sets[i].list) {
+            CollectInputs(*m_sets[i].list, m_inputs);
+        }
+        m_sets[i].inputsEnd = m_inputs.size();
+    }
+}
 
 HevKrRefPtr<HevKrParList> HevKrObjectParameterSets::CopyList(const HevKrRefPtr<HevKrParList>& list) {
     if (!list) {
@@ -73,6 +108,10 @@ HevKrRefPtr<HevKrParList> HevKrObjectParameterSets::CopyList(const HevKrRefPtr<H
 
 std::size_t HevKrObjectParameterSets::FindBySerial(int serial) const {
     for (std::size_t i = 0; i < m_sets.size(); ++i) {
+        // Each set's numbers lie apart: the next set's are asked for ahead.
+        if (i + 1 < m_sets.size()) {
+            __builtin_prefetch(m_sets[i + 1].serials.data());
+        }
         const std::vector<int>& numbers = m_sets[i].serials;
         if (std::find(numbers.begin(), numbers.end(), serial) != numbers.end()) {
             return i;
@@ -92,6 +131,7 @@ bool HevKrObjectParameterSets::AddSet(const std::vector<int>& serials, const Hev
     set.serials = serials;
     DropSetsAfterCurrent();
     m_sets.push_back(std::move(set));
+    NoteInputsFrom(m_sets.size() - 1);
     m_current = m_sets.size() - 1;
     m_hasCurrent = true;
     m_replace = false;
@@ -124,6 +164,7 @@ bool HevKrObjectParameterSets::RecordSerialChange(int oldSerial, int newSerial, 
 void HevKrObjectParameterSets::DropSetsAfterCurrent() {
     if (!m_sets.empty() && m_hasCurrent && m_current + 1 < m_sets.size()) {
         m_sets.erase(m_sets.begin() + static_cast<std::ptrdiff_t>(m_current) + 1, m_sets.end());
+        NoteInputsFrom(m_sets.size());
     }
 }
 
@@ -211,6 +252,7 @@ bool HevKrObjectParameterSets::ReplaceFirstList(const HevKrRefPtr<HevKrParList>&
         return false;
     }
     m_sets.front().list = CopyList(list);
+    NoteInputsFrom(0);
     return true;
 }
 

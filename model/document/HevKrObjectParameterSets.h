@@ -18,9 +18,14 @@
 
 class HevKrBuildOperator;
 
+class HevKrFeatureInput;
+
 struct HevKrObjectParameterSet {
     HevKrRefPtr<HevKrParList> list;  // the stored copy; may be empty
     std::vector<int> serials;         // runtime serial numbers of the objects
+    // The end of this set's feature inputs in the sets' flat note of them
+    // (they start where the set before ends).
+    std::size_t inputsEnd = 0;
 };
 
 class HevKrObjectParameterSets {
@@ -80,14 +85,24 @@ public:
             }
         }
     }
+    // The feature inputs of every stored list, set by set, each set's in the
+    // order a walk of its list meets them (children in order, nested lists
+    // and array elements where they stand). A stored copy keeps its shape
+    // once stored (only its inputs' contents follow replaced objects), so
+    // that the hand-over of a replacement goes to these inputs through one
+    // flat array instead of walking every stored copy, cold, set by set.
+    const std::vector<HevKrRefPtr<HevKrFeatureInput>>& GetInputs() const { return m_inputs; }
     // Position of the current set, GetEnd() when there is none.
     std::size_t GetCurrent() const { return m_hasCurrent ? m_current : GetEnd(); }
 
 private:
     static void CopyMarkedValues(const HevKrParList& source, HevKrParList& target, const HevKrParList* oldList);
     static HevKrRefPtr<HevKrParList> CopyList(const HevKrRefPtr<HevKrParList>& list);
+    // The feature inputs of the sets after the first `kept`, noted again.
+    void NoteInputsFrom(std::size_t kept);
 
     SetList m_sets;
+    std::vector<HevKrRefPtr<HevKrFeatureInput>> m_inputs;
     std::size_t m_current = 0;
     bool m_hasCurrent = false;
     bool m_replace = false;

@@ -287,13 +287,15 @@ bool HevKrBuildOperator::ApplyModificationInfo(HevKrFeatureInput* input, const H
                 }
             }
             if (input->IsHighlighted()) {
-                InfoList highlight;
-                InfoList unhighlight;
-                input->GetHighlightInfos(highlight, unhighlight);
-                if (ReplaceEntries(highlight, oldInfo, newInfo)) {
+                // A list is copied only when it names the old object.
+                if (ContainsMatch(input->GetHighlightList(), oldInfo)) {
+                    InfoList highlight = input->GetHighlightList();
+                    ReplaceEntries(highlight, oldInfo, newInfo);
                     input->SetHighlightInfos(highlight);
                 }
-                if (ReplaceEntries(unhighlight, oldInfo, newInfo)) {
+                if (ContainsMatch(input->GetUnhighlightList(), oldInfo)) {
+                    InfoList unhighlight = input->GetUnhighlightList();
+                    ReplaceEntries(unhighlight, oldInfo, newInfo);
                     input->SetUnhighlightInfos(unhighlight);
                 }
             }

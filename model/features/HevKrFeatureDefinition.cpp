@@ -265,10 +265,32 @@ bool HevKrFeatureDefinition::ApplyModificationsToLists(const HevKrModificationLi
         std::copy_if(records.begin(), records.end(), std::back_inserter(filtered), isReplacement);
     }
     const HevKrModificationList& replaced = allReplacements ? records : filtered;
+    // The stored sets' inputs are taken from their flat note, set by set in
+    // the order a walk of each list meets them, without walking the lists.
+    // What the hand-over reads of an input (the input, its item list, its
+    // highlight lists, the list it stands in) lies cold on a large tree:
+    // while one input is handled, the next ones are asked for a level deeper
+    // the nearer they are, each level read from the one asked for a step
+    // before.
     if (!replaced.empty()) {
-        m_parameterSets.ForEachList([this, &replaced](HevKrParList& list) {
-            m_operator->ApplyListModificationInfo(&list, replaced, nullptr);
-        });
+        const auto& inputs = m_parameterSets.GetInputs();
+        const std::size_t count = inputs.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + 3 < count) {
+                __builtin_prefetch(inputs[i + 3].Get());
+                __builtin_prefetch(&inputs[i + 3]->GetItems());
+            }
+            if (i + 2 < count) {
+                const HevKrFeatureInput& ahead = *inputs[i + 2];
+                __builtin_prefetch(ahead.GetItems().data());
+                __builtin_prefetch(&ahead.GetHighlightList());
+                __builtin_prefetch(ahead.GetParent());
+            }
+            if (i + 1 < count) {
+                __builtin_prefetch(inputs[i + 1]->GetHighlightList().data());
+            }
+            m_operator->ApplyModificationInfo(inputs[i].Get(), replaced, nullptr);
+        }
     }
     return changed;
 }

@@ -143,6 +143,9 @@ class HevKrFeatureInput : public HevKrParBase {
     void ClearHighlightChanged() { m_highlightChanged = false; }
     // Both lists copied out, the highlight list first.
     void GetHighlightInfos(InfoList& highlight, InfoList& unhighlight) const;
+    // The same lists read in place.
+    const InfoList& GetHighlightList() const { return HighlightInfos(); }
+    const InfoList& GetUnhighlightList() const { return UnhighlightInfos(); }
     void ClearItemHighlights();
     bool IsHighlighted() const { return m_highlighted; }
     bool IsHighlightChanged() const { return m_highlightChanged; }

@@ -12,6 +12,7 @@
 #include "framework/HevKrParUIValue.h"
 #include "model/document/HevKrMessageFile.h"
 #include "model/features/HevKrPartDocument.h"
+#include "model/parameters/HevKrParArray.h"
 #include "platform/host/document/rhinoSdkApp.h"
 
 #include <gtest/gtest.h>
@@ -430,6 +431,207 @@ TEST_F(FeatureInputsFollow, RecordsHandedToAFeatureReachItsInputsAndStoredSetsAs
         EXPECT_EQ(definition->GetStatus(), named ? 1 : 0);
         ASSERT_TRUE(Manager().RemoveFeature(definition.Get(), false, false));
     }
+}
+
+// The feature inputs of a list in the order a walk meets them: children in
+// order, nested lists and the elements of arrays where they stand.
+void InputsOf(const HevKrParList* list, std::vector<HevKrFeatureInput*>& out) {
+    for (int i = 0; list != nullptr && i < list->GetChildCount(); ++i) {
+        HevKrParBase* child = list->GetChildAt(i);
+        if (HevKrIsA<HevKrParList>(child)) {
+            InputsOf(static_cast<HevKrParList*>(child), out);
+        } else if (HevKrIsA<HevKrFeatureInput>(child)) {
+            out.push_back(static_cast<HevKrFeatureInput*>(child));
+        } else if (HevKrIsA<HevKrParArray>(child)) {
+            const auto* array = static_cast<const HevKrParArray*>(child);
+            for (int k = 0; k < array->GetCount(); ++k) {
+                HevKrRefPtr<HevKrParList> element;
+                if (array->GetElement(k, element)) {
+                    InputsOf(element.Get(), out);
+                }
+            }
+        }
+    }
+}
+
+// The objects each input of the list names, input by input, and those its
+// highlight list names.
+std::vector<std::vector<const CRhinoObject*>> NamedObjects(const HevKrParList* list, bool highlight) {
+    std::vector<HevKrFeatureInput*> inputs;
+    InputsOf(list, inputs);
+    std::vector<std::vector<const CRhinoObject*>> out;
+    for (const HevKrFeatureInput* input : inputs) {
+        std::vector<const CRhinoObject*> objects;
+        if (highlight) {
+            for (const HevKrRefPtr<HevKrFeatureInfo>& info : input->GetHighlightList()) {
+                objects.push_back(info ? info->GetObject() : nullptr);
+            }
+        } else {
+            for (const HevKrRefPtr<HevKrBRepAccess>& item : input->GetItems()) {
+                objects.push_back(item && item->GetFeatureInfo() ? item->GetFeatureInfo()->GetObject() : nullptr);
+            }
+        }
+        out.push_back(objects);
+    }
+    return out;
+}
+
+// A feature whose inputs stand at the top of its list, in a nested list and
+// in the elements of an array, with a set stored before each round of
+// records: after every round each stored set's inputs, wherever they stand,
+// name the objects the test's own replay of the replacements gives (the
+// deletions stay out of the stored sets), the highlighted input's list
+// names them too, and the feature's own list follows the replay with the
+// deletions; a round naming none of the objects leaves every item as it
+// was.
+TEST_F(FeatureInputsFollow, StoredSetsFollowReplacementsInNestedListsAndArrays) {
+    Manager().SetAutomaticUpdate(false);
+    enum Object { a, b, c, d, a2, b2, c2, a3, d2, kObjects };
+    std::vector<CRhinoObject*> objects;
+    for (int k = 0; k < kObjects; ++k) {
+        objects.push_back(AddSegment(300.0 + k));
+    }
+    auto op = HevKrMakeRef<FeatureTreeTest::CopyOperator>("nested");
+    HevKrParList* list = op->GetParameterList();
+    auto side = HevKrMakeRef<HevKrParList>(HevKrWString(u"Side"));
+    side->AddParameter(HevKrMakeRef<HevKrFeatureInput>(HevKrWString(u"Second"), HevKrParKindFeatureInput, 1, false,
+                                                       true));
+    list->AddParameter(side);
+    auto prototype = HevKrMakeRef<HevKrParList>(HevKrWString(u"Piece"));
+    prototype->AddParameter(HevKrMakeRef<HevKrFeatureInput>(HevKrWString(u"PieceInput"), HevKrParKindFeatureInput, 1,
+                                                            false, true));
+    auto array = HevKrMakeRef<HevKrParArray>(HevKrWString(u"Pieces"), HevKrRefPtr<HevKrParBase>(prototype), true, 0);
+    list->AddParameter(array);
+    array->AddElement(-1, -1, false);
+    array->AddElement(-1, -1, false);
+    // What each input names, in the order of the walk: the top input {a, b}
+    // (highlighted), the nested one {b}, the array's elements {c} and {a}.
+    std::vector<std::vector<int>> live = {{a, b}, {b}, {c}, {a}};
+    std::vector<HevKrFeatureInput*> inputs;
+    InputsOf(list, inputs);
+    ASSERT_EQ(inputs.size(), live.size());
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        for (int object : live[i]) {
+            auto item = HevKrMakeRef<HevKrBRepAccess>();
+            item->SetFeatureInfo(Ref(objects[static_cast<std::size_t>(object)]).Get());
+            ASSERT_TRUE(inputs[i]->AddBRepAccess(item.Get()));
+        }
+    }
+    inputs.front()->SetHighlighted(true);
+    auto definition = HevKrMakeRef<HevKrFeatureDefinition>();
+    definition->Init(op, Ref(AddSegment(350)), HevKrWString(), HevKrWString(u"Copy"));
+    ASSERT_TRUE(Manager().AddFeature(definition.Get()));
+    definition->SetCreationSerial(definition->GetResult().Get());
+    FeatureTreeTest::FinishAsCommand(*definition);
+
+    const auto toObjects = [&](const std::vector<std::vector<int>>& names) {
+        std::vector<std::vector<const CRhinoObject*>> out;
+        for (const std::vector<int>& input : names) {
+            out.emplace_back();
+            for (int object : input) {
+                out.back().push_back(objects[static_cast<std::size_t>(object)]);
+            }
+        }
+        return out;
+    };
+    struct Record {
+        int kind;
+        int from;
+        int to;
+    };
+    const std::vector<std::vector<Record>> rounds = {
+        {{HevKrModReplaced, a, a2}},
+        {{HevKrModReplaced, b, b2}, {HevKrModReplaced, c, c2}},
+        {{HevKrModReplaced, a2, a3}, {HevKrModDeleted, b2, -1}},
+        {{HevKrModReplaced, d, d2}},
+    };
+    // The replay of each stored set, by the set's position.
+    std::vector<std::vector<std::vector<int>>> stored;
+    std::vector<int> replacedAway;
+    int serial = 910000;
+    for (std::size_t round = 0; round < rounds.size(); ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        // A set stored now (and the one the command stored at first) holds
+        // what the list names now.
+        ASSERT_TRUE(definition->GetParameterSets().AddSet(++serial, op->GetParameterListCell()));
+        stored.resize(definition->GetParameterSets().GetSets().size(), live);
+        std::vector<std::vector<std::vector<const HevKrBRepAccess*>>> itemsBefore;
+        for (const HevKrObjectParameterSet& set : definition->GetParameterSets().GetSets()) {
+            std::vector<HevKrFeatureInput*> held;
+            InputsOf(set.list.Get(), held);
+            itemsBefore.emplace_back();
+            for (const HevKrFeatureInput* input : held) {
+                itemsBefore.back().emplace_back();
+                for (const auto& item : input->GetItems()) {
+                    itemsBefore.back().back().push_back(item.Get());
+                }
+            }
+        }
+        HevKrModificationList records;
+        bool named = false;
+        for (const Record& record : rounds[round]) {
+            records.emplace_back(record.kind, Ref(objects[static_cast<std::size_t>(record.from)]),
+                                 record.to >= 0 ? Ref(objects[static_cast<std::size_t>(record.to)]) : nullptr);
+            for (std::vector<int>& input : live) {
+                for (std::size_t k = 0; k < input.size();) {
+                    if (input[k] == record.from) {
+                        named = true;
+                        if (record.kind == HevKrModDeleted) {
+                            input.erase(input.begin() + static_cast<std::ptrdiff_t>(k));
+                            continue;
+                        }
+                        input[k] = record.to;
+                    }
+                    ++k;
+                }
+            }
+            if (record.kind == HevKrModReplaced) {
+                replacedAway.push_back(record.from);
+                for (auto& set : stored) {
+                    for (std::vector<int>& input : set) {
+                        std::replace(input.begin(), input.end(), record.from, record.to);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(definition->ApplyModifications(records), named);
+        EXPECT_EQ(NamedObjects(definition->GetParameterList(), false), toObjects(live));
+        const auto& sets = definition->GetParameterSets().GetSets();
+        ASSERT_EQ(sets.size(), stored.size());
+        for (std::size_t s = 0; s < sets.size(); ++s) {
+            SCOPED_TRACE(testing::Message() << "stored set " << s);
+            const auto expected = toObjects(stored[s]);
+            EXPECT_EQ(NamedObjects(sets[s].list.Get(), false), expected);
+            // The highlighted input lists the objects its items name, and
+            // none that was replaced.
+            const auto highlighted = NamedObjects(sets[s].list.Get(), true);
+            ASSERT_FALSE(highlighted.empty());
+            for (const CRhinoObject* object : expected.front()) {
+                EXPECT_NE(std::find(highlighted.front().begin(), highlighted.front().end(), object),
+                          highlighted.front().end());
+            }
+            for (int gone : replacedAway) {
+                EXPECT_EQ(std::find(highlighted.front().begin(), highlighted.front().end(),
+                                    objects[static_cast<std::size_t>(gone)]),
+                          highlighted.front().end())
+                    << "object " << gone;
+            }
+            if (round + 1 == rounds.size()) {
+                // The last round names nothing: the very items stay.
+                std::vector<HevKrFeatureInput*> held;
+                InputsOf(sets[s].list.Get(), held);
+                ASSERT_EQ(held.size(), itemsBefore[s].size());
+                for (std::size_t i = 0; i < held.size(); ++i) {
+                    std::vector<const HevKrBRepAccess*> items;
+                    for (const auto& item : held[i]->GetItems()) {
+                        items.push_back(item.Get());
+                    }
+                    EXPECT_EQ(items, itemsBefore[s][i]) << "input " << i;
+                }
+            }
+        }
+    }
+    ASSERT_TRUE(Manager().RemoveFeature(definition.Get(), false, false));
 }
 
 // What the command line says about a feature whose input was deleted, in
