@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "framework/HevKrErrorMessage.h"
@@ -551,29 +552,67 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         ran = RunOnce(status);
         return ran;
     };
-    patchRefusal = PatchRefusal::None;
-    for (size_t k = 0; k < tolerances.size(); ++k) {
-        approxTolerance = tolerances[k];
-        jointsMissCurvature = false;
-        holdJointRefusal = k + 1 < tolerances.size();
-        if (k > 0) {
-            takeBackSince(queued);
-            settingsAsGiven();
+    const auto runAtTolerances = [&]() {
+        bool ran = false;
+        patchRefusal = PatchRefusal::None;
+        for (size_t k = 0; k < tolerances.size(); ++k) {
+            approxTolerance = tolerances[k];
+            jointsMissCurvature = false;
+            holdJointRefusal = k + 1 < tolerances.size();
+            if (k > 0) {
+                takeBackSince(queued);
+                settingsAsGiven();
+            }
+            ran = runOnceWithDomains(trimStatus);
+            holdJointRefusal = false;
+            if (ran) break;
+            if (jointsMissCurvature) {
+                if (k + 1 == tolerances.size()) break;
+                continue;
+            }
+            // A closer fit refused for a reason of its own: the run is
+            // refused for the one found at the tolerance before.
+            if (k > 0) {
+                takeBackSince(queued);
+                PostHeldJointRefusal();
+            }
+            break;
         }
-        done = runOnceWithDomains(trimStatus);
-        holdJointRefusal = false;
-        if (done) break;
-        if (jointsMissCurvature) {
-            if (k + 1 == tolerances.size()) break;
-            continue;
+        approxTolerance = asked;
+        return ran;
+    };
+    done = runAtTolerances();
+    // Fitted sections that crossed at curvature continuity: where a support
+    // curves tighter than the ball (the top's ball rolling round a tight
+    // upright fillet), the ball's centre path loops and the sections fan
+    // over the loop. The fillet is tried again with the loops cut out of
+    // the traces and the strips ended either side of them. That try stands
+    // where it builds, or where it is refused naming the place; else the
+    // run is refused as it was, what the try said taken back.
+    const auto refusedFor = [&handler](const char* id) {
+        const HevKrRefPtr<HevKrErrorMessage> last = handler->GetLastMessage(HevKrMessageError);
+        return last && last->GetId() != nullptr && std::string(last->GetId()) == id;
+    };
+    if (!done && ballNotClear && curvatureAsked && !cutTraceLoops && refusedFor("FilletRadiusTooLarge")) {
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> said;
+        handler->CollectMessages(0, said);
+        takeBackSince(queued);
+        settingsAsGiven();
+        struct KeepCutting {
+            bool& on;
+            ~KeepCutting() { on = false; }
+        } keepCutting{cutTraceLoops};
+        cutTraceLoops = true;
+        done = runAtTolerances();
+        if (!done) {
+            const HevKrRefPtr<HevKrErrorMessage> last = handler->GetLastMessage(HevKrMessageError);
+            const bool named = handler->GetMessageCount() > queued && last && last->GetArgumentCount() > 0;
+            if (!named) {
+                handler->ClearMessages();
+                for (const auto& m : said) handler->AddMessage(m);
+                ballNotClear = true;
+            }
         }
-        // A closer fit refused for a reason of its own: the run is refused
-        // for the one found at the tolerance before.
-        if (k > 0) {
-            takeBackSince(queued);
-            PostHeldJointRefusal();
-        }
-        break;
     }
     return done;
 }
