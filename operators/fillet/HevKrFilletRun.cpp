@@ -587,8 +587,12 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     // upright fillet), the ball's centre path loops and the sections fan
     // over the loop. The fillet is tried again with the loops cut out of
     // the traces and the strips ended either side of them. That try stands
-    // where it builds, or where it is refused naming the place; else the
-    // run is refused as it was, what the try said taken back.
+    // where it is refused naming the place; else the run is refused as it
+    // was, what the try said taken back. A body that try builds is not
+    // handed out: no patch is made for the fan at a cut yet, and the joint
+    // measures do not look at what closes the hole there (a shorter hole,
+    // closed by the gap patch, met its strips 1.9 degrees apart on one box
+    // corner and passed them).
     const auto refusedFor = [&handler](const char* id) {
         const HevKrRefPtr<HevKrErrorMessage> last = handler->GetLastMessage(HevKrMessageError);
         return last && last->GetId() != nullptr && std::string(last->GetId()) == id;
@@ -603,16 +607,24 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             ~KeepCutting() { on = false; }
         } keepCutting{cutTraceLoops};
         cutTraceLoops = true;
-        done = runAtTolerances();
-        if (!done) {
-            const HevKrRefPtr<HevKrErrorMessage> last = handler->GetLastMessage(HevKrMessageError);
-            const bool named = handler->GetMessageCount() > queued && last && last->GetArgumentCount() > 0;
-            if (!named) {
-                handler->ClearMessages();
-                for (const auto& m : said) handler->AddMessage(m);
-                ballNotClear = true;
-            }
+        const bool built = runAtTolerances();
+        const HevKrRefPtr<HevKrErrorMessage> last = handler->GetLastMessage(HevKrMessageError);
+        const bool named =
+            !built && handler->GetMessageCount() > queued && last && last->GetArgumentCount() > 0;
+        if (built) {
+            filletResult = ObjectHolder();
+            assembledResult = ObjectHolder();
+            resultCopy = ObjectHolder();
+            support1Trimmed = ObjectHolder();
+            support2Trimmed = ObjectHolder();
+            trimStatus = 0;
         }
+        if (!named) {
+            handler->ClearMessages();
+            for (const auto& m : said) handler->AddMessage(m);
+            ballNotClear = true;
+        }
+        done = false;
     }
     return done;
 }
