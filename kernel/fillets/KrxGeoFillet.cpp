@@ -197,6 +197,7 @@ void KrxGeoFillet::RemoveLastSegment() {
     s.interpol.Clear();
     s.codes.clear();
     s.parameters.clear();
+    s.cuts.clear();
     --m_count;
     --m_current;
 }
@@ -228,7 +229,15 @@ void KrxGeoFillet::SortAndShiftCrossings(Segment& segment) {
         for (double& p : parameters) {
             p += shift;
         }
+        for (double& p : segment.cuts) {
+            p += shift;
+        }
     }
+}
+
+std::vector<double> KrxGeoFillet::GetLoopCuts() const {
+    const Segment* seg = CurrentSegmentData();
+    return seg != nullptr ? seg->cuts : std::vector<double>();
 }
 
 KrxGeoFillet::Segment* KrxGeoFillet::CurrentSegmentData() const {
@@ -285,6 +294,7 @@ KrxGeoFillet::Segment* KrxGeoFillet::StartSegment() {
     Segment* seg = CurrentSegmentData();
     seg->codes.clear();
     seg->parameters.clear();
+    seg->cuts.clear();
     seg->interpol.Clear();
     return seg;
 }

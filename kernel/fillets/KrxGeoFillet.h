@@ -126,6 +126,12 @@ public:
     int GetCurrentSegment() const { return m_current; }
     int GetSegmentCount() const { return m_count; }
     bool SetCurrentSegment(int index);
+    // The spans of the current segment where a loop of the centre path was
+    // cut out, as pairs of parameters (start, end), in increasing order:
+    // the sections there fan from the centre at rest at the loop's
+    // crossing, and a strip is made on either side of each, not across it.
+    // Empty without a current segment or where nothing was cut.
+    std::vector<double> GetLoopCuts() const;
     // The interpolation of segment i (null outside [0, count)).
     KrxInterpol* GetSegmentInterpol(int i) const;
 
@@ -170,6 +176,10 @@ protected:
         KrxInterpol interpol;
         std::vector<int> codes;
         std::vector<double> parameters;
+        // The spans where a loop of the centre path was cut out (see
+        // CutTraceLoops), as pairs of parameters: the centre stands at the
+        // loop's crossing over each while a contact jumps.
+        std::vector<double> cuts;
     };
     // Current segment -1, count 0; the segment objects stay for reuse.
     void ResetResults();

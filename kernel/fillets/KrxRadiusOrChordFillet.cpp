@@ -447,7 +447,7 @@ bool KrxRadiusOrChordFillet::Compute() {
         // centre path loops; no ball inside the loop is clear of that
         // support, so the trace can leave the loop out at its crossing.
         if (m_cutLoops) {
-            m_loopsCut += CutTraceLoops(table, p1Offset, p2Offset, GetCenterOffset(), tol);
+            m_loopsCut += CutTraceLoops(table, p1Offset, p2Offset, GetCenterOffset(), tol, nullptr, &seg->cuts);
         }
         std::vector<bool> removed(solutions.size(), false);
         bool anyRemoved = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "framework/HevKrException.h"
@@ -25,9 +26,12 @@ struct Sample {
 }  // namespace
 
 int CutTraceLoops(KrxInterpol& table, int firstRail, int secondRail, int centre, double tolerance,
-                  std::vector<double>* cuts) {
+                  std::vector<double>* cuts, std::vector<double>* joins) {
     if (cuts != nullptr) {
         cuts->clear();
+    }
+    if (joins != nullptr) {
+        joins->clear();
     }
     const int dim = table.GetDimension();
     if (table.GetCount() < 3 || !table.HasSecondDerivatives() || firstRail < 0 || secondRail < 0 || centre < 0 ||
@@ -218,6 +222,16 @@ int CutTraceLoops(KrxInterpol& table, int firstRail, int secondRail, int centre,
         }
         if (!changed) {
             break;
+        }
+    }
+    if (joins != nullptr) {
+        std::vector<std::pair<double, double>> spans;
+        for (size_t b = 0; b + 1 < bridges.size(); b += 2) {
+            spans.emplace_back(bridges[b], bridges[b + 1]);
+        }
+        std::sort(spans.begin(), spans.end());
+        for (const auto& span : spans) {
+            joins->insert(joins->end(), {span.first, span.second});
         }
     }
     return cut;

@@ -23,7 +23,8 @@ class KrxInterpol;
 // largest jump of a rail there, later parameters shifted down to follow.
 // `cuts` receives, per loop cut, the parameters of the two passes (before
 // the shift) and the length the parameters after it moved by. A stretch
-// whose centre path does not cross itself is left as it stands. Returns the
-// number of loops cut.
+// whose centre path does not cross itself is left as it stands.
+// `bridges` receives the joining spans as they lie in the table when done,
+// pairs (start, end) in increasing order. Returns the number of loops cut.
 int CutTraceLoops(KrxInterpol& table, int firstRail, int secondRail, int centre, double tolerance,
-                  std::vector<double>* cuts = nullptr);
+                  std::vector<double>* cuts = nullptr, std::vector<double>* bridges = nullptr);

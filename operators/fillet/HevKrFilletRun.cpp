@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "framework/HevKrErrorMessage.h"
@@ -551,29 +552,79 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         ran = RunOnce(status);
         return ran;
     };
-    patchRefusal = PatchRefusal::None;
-    for (size_t k = 0; k < tolerances.size(); ++k) {
-        approxTolerance = tolerances[k];
-        jointsMissCurvature = false;
-        holdJointRefusal = k + 1 < tolerances.size();
-        if (k > 0) {
-            takeBackSince(queued);
-            settingsAsGiven();
+    const auto runAtTolerances = [&]() {
+        bool ran = false;
+        patchRefusal = PatchRefusal::None;
+        for (size_t k = 0; k < tolerances.size(); ++k) {
+            approxTolerance = tolerances[k];
+            jointsMissCurvature = false;
+            holdJointRefusal = k + 1 < tolerances.size();
+            if (k > 0) {
+                takeBackSince(queued);
+                settingsAsGiven();
+            }
+            ran = runOnceWithDomains(trimStatus);
+            holdJointRefusal = false;
+            if (ran) break;
+            if (jointsMissCurvature) {
+                if (k + 1 == tolerances.size()) break;
+                continue;
+            }
+            // A closer fit refused for a reason of its own: the run is
+            // refused for the one found at the tolerance before.
+            if (k > 0) {
+                takeBackSince(queued);
+                PostHeldJointRefusal();
+            }
+            break;
         }
-        done = runOnceWithDomains(trimStatus);
-        holdJointRefusal = false;
-        if (done) break;
-        if (jointsMissCurvature) {
-            if (k + 1 == tolerances.size()) break;
-            continue;
+        approxTolerance = asked;
+        return ran;
+    };
+    done = runAtTolerances();
+    // Fitted sections that crossed at curvature continuity: where a support
+    // curves tighter than the ball (the top's ball rolling round a tight
+    // upright fillet), the ball's centre path loops and the sections fan
+    // over the loop. The fillet is tried again with the loops cut out of
+    // the traces and the strips ended either side of them. That try stands
+    // where it is refused naming the place; else the run is refused as it
+    // was, what the try said taken back. A body that try builds is not
+    // handed out: no patch is made for the fan at a cut yet, and the joint
+    // measures do not look at what closes the hole there (a shorter hole,
+    // closed by the gap patch, met its strips 1.9 degrees apart on one box
+    // corner and passed them).
+    const auto refusedFor = [&handler](const char* id) {
+        const HevKrRefPtr<HevKrErrorMessage> last = handler->GetLastMessage(HevKrMessageError);
+        return last && last->GetId() != nullptr && std::string(last->GetId()) == id;
+    };
+    if (!done && ballNotClear && curvatureAsked && !cutTraceLoops && refusedFor("FilletRadiusTooLarge")) {
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> said;
+        handler->CollectMessages(0, said);
+        takeBackSince(queued);
+        settingsAsGiven();
+        struct KeepCutting {
+            bool& on;
+            ~KeepCutting() { on = false; }
+        } keepCutting{cutTraceLoops};
+        cutTraceLoops = true;
+        const bool built = runAtTolerances();
+        const HevKrRefPtr<HevKrErrorMessage> last = handler->GetLastMessage(HevKrMessageError);
+        const bool named =
+            !built && handler->GetMessageCount() > queued && last && last->GetArgumentCount() > 0;
+        if (built) {
+            filletResult = ObjectHolder();
+            assembledResult = ObjectHolder();
+            resultCopy = ObjectHolder();
+            support1Trimmed = ObjectHolder();
+            support2Trimmed = ObjectHolder();
+            trimStatus = 0;
         }
-        // A closer fit refused for a reason of its own: the run is refused
-        // for the one found at the tolerance before.
-        if (k > 0) {
-            takeBackSince(queued);
-            PostHeldJointRefusal();
+        if (!named) {
+            handler->ClearMessages();
+            for (const auto& m : said) handler->AddMessage(m);
+            ballNotClear = true;
         }
-        break;
+        done = false;
     }
     return done;
 }

@@ -398,6 +398,47 @@ void ReduceToOnFaceRuns(Side& side) {
     }
 }
 
+// Whether the sections of the solution fan at t: the line about which the
+// section's plane turns runs through the section, so that its neighbours
+// on either side cross it (by more than the tolerance into the section on
+// both sides of that line, as the fitted surface's fold check measures).
+// The section stands for its rails and the middle of its arc; h is the
+// step of the central differences.
+bool SectionsFanAt(KrxGeoFillet* fillet, double t, double h, double tolerance) {
+    struct Frame {
+        Krx3DVector normal;
+        Krx3DPoint points[3];
+    };
+    auto frame = [fillet](double x) {
+        double c[3], p1[3], p2[3];
+        fillet->EvaluateCenter(x, c, nullptr);
+        fillet->EvaluateFirstRail(x, p1, nullptr, nullptr);
+        fillet->EvaluateSecondRail(x, p2, nullptr, nullptr);
+        const Krx3DPoint centre(c[0], c[1], c[2]);
+        const Krx3DVector a = Krx3DPoint(p1[0], p1[1], p1[2]) - centre, b = Krx3DPoint(p2[0], p2[1], p2[2]) - centre;
+        Krx3DVector middle = a + b;
+        middle.Normalize();
+        Frame f;
+        f.normal = a.Cross(b);
+        f.normal.Normalize();
+        f.points[0] = Krx3DPoint(p1[0], p1[1], p1[2]);
+        f.points[1] = Krx3DPoint(p2[0], p2[1], p2[2]);
+        f.points[2] = centre + middle * (0.5 * (a.Length() + b.Length()));
+        return f;
+    };
+    const Frame before = frame(t - h), after = frame(t + h);
+    // How far the plane turned, and each point's move across it: a point
+    // at e from the turning line within the plane moves e times the turn.
+    const double turn = (after.normal - before.normal).Length();
+    double up = 0.0, down = 0.0;
+    for (int j = 0; j < 3; ++j) {
+        const double w = (after.points[j] - before.points[j]).Dot(before.normal);
+        up = std::max(up, w);
+        down = std::max(down, -w);
+    }
+    return std::min(up, down) > tolerance * turn;
+}
+
 bool UsableRuns(const Side& side) { return side.P.size() >= 2 && side.P.size() % 2 == 0; }
 
 // Whether a value of `values` lies strictly inside a run of `runs`.
@@ -523,6 +564,22 @@ bool HevKrTopFilletOperator310::CreateSegmentsOnFaces(const HevKrRefPtr<KrxGeoFi
     double t0 = 0.0, t1 = 0.0;
     fillet->GetDomain(&t0, &t1);
     const bool holdKind = filletKind >= 4;
+    // Where the solution's centre path looped and the loop was cut out, the
+    // sections over the cut fan from the centre at rest, and next to it they
+    // still fan about a line through them: the strips on either side end
+    // where they no longer do (searched in steps of a two-hundredth of the
+    // stretch to the neighbouring cut or the solution's end).
+    std::vector<double> cuts = fillet->GetLoopCuts();
+    for (std::size_t k = 0; k + 1 < cuts.size(); k += 2) {
+        const double h = 1e-5 * std::max(1.0, t1 - t0);
+        const double lo = k == 0 ? t0 : cuts[k - 1], hi = k + 2 < cuts.size() ? cuts[k + 2] : t1;
+        const double back = 0.005 * (cuts[k] - lo), on = 0.005 * (hi - cuts[k + 1]);
+        double a = cuts[k] - std::max(back, 0.0), b = cuts[k + 1] + std::max(on, 0.0);
+        while (back > 0.0 && a > lo && SectionsFanAt(fillet.Get(), a, h, approxTolerance)) a -= back;
+        while (on > 0.0 && b < hi && SectionsFanAt(fillet.Get(), b, h, approxTolerance)) b += on;
+        cuts[k] = a;
+        cuts[k + 1] = b;
+    }
 
     Side side1;
     side1.first = true;
@@ -666,19 +723,34 @@ bool HevKrTopFilletOperator310::CreateSegmentsOnFaces(const HevKrRefPtr<KrxGeoFi
             end = std::min(end, *upperBound);
         }
         if (start < end) {
-            HevKrRefPtr<HevKrTopFilletSegment310> segment(
-                CreateTopFilletSegment(fillet.Get(), solution, segmentTolerance, this, config.Get()));
-            if (segment) {
-                segment->SetRange(start, end, true);
-                segment->SetFirstContactRange(s1, e1);
-                segment->SetFirstExits(d1s, d1e);
-                segment->SetSecondContactRange(s2, e2);
-                segment->SetSecondExits(d2s, d2e);
-                segment->SetLimits(t0, t1);
-                segment->SetSupports(surface1, face1.Get(), surface2, face2.Get(), &triTangentDirection);
-                segment->SetLimitFlags((lowerBound != nullptr ? 1 : 0) + (upperBound != nullptr ? 2 : 0));
-                segment->SetEmpty(false);
-                segments.push_back(segment);
+            // No strip runs across a cut: one ends on either side of it.
+            std::vector<double> bounds = {start};
+            for (std::size_t k = 0; k + 1 < cuts.size(); k += 2) {
+                if (cuts[k] > bounds.back() + kSameParameter && cuts[k + 1] < end - kSameParameter) {
+                    bounds.insert(bounds.end(), {cuts[k], cuts[k + 1]});
+                }
+            }
+            bounds.push_back(end);
+            for (std::size_t k = 0; k + 1 < bounds.size(); k += 2) {
+                const double a = bounds[k], b = bounds[k + 1];
+                const bool atStart = k == 0, atEnd = k + 2 == bounds.size();
+                // A strip's end at a cut lies straight across it.
+                HevKrRefPtr<HevKrTopFilletSegment310> segment(
+                    CreateTopFilletSegment(fillet.Get(), solution, segmentTolerance, this, config.Get()));
+                if (segment) {
+                    segment->SetRange(a, b, true);
+                    segment->SetFirstContactRange(atStart ? s1 : a, atEnd ? e1 : b);
+                    segment->SetFirstExits(atStart ? d1s : side1.AcrossDirectionAt(a),
+                                           atEnd ? d1e : side1.AcrossDirectionAt(b));
+                    segment->SetSecondContactRange(atStart ? s2 : a, atEnd ? e2 : b);
+                    segment->SetSecondExits(atStart ? d2s : side2.AcrossDirectionAt(a),
+                                            atEnd ? d2e : side2.AcrossDirectionAt(b));
+                    segment->SetLimits(t0, t1);
+                    segment->SetSupports(surface1, face1.Get(), surface2, face2.Get(), &triTangentDirection);
+                    segment->SetLimitFlags((lowerBound != nullptr ? 1 : 0) + (upperBound != nullptr ? 2 : 0));
+                    segment->SetEmpty(false);
+                    segments.push_back(segment);
+                }
             }
         }
         if (last) {

@@ -129,6 +129,73 @@ struct Case {
     double clearance = 0.01;
 };
 
+double Distance(const double* a, const double* b) {
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// The spans the fillet hands out where it cut a loop, on the current
+// segment over [t0, t1]: pairs in increasing order inside the domain; over
+// each the centre stands (a dense scan), and on the plane floor it stands
+// at the swallowtail's crossing while the wall contact jumps from one place
+// the ball there touches (x = -+x0) to the other. Outside them the rails
+// never run opposite ways (a dense scan of their tangents).
+void ExpectCutsWhereTheCentreStands(const Case& c, KrxRadiusOrChordFillet& fillet, double t0, double t1, double x0,
+                                    const double* crossing, double tolerance) {
+    const std::vector<double> cuts = fillet.GetLoopCuts();
+    ASSERT_EQ(cuts.size() % 2, 0u);
+    for (size_t k = 0; k < cuts.size(); k += 2) {
+        SCOPED_TRACE(testing::Message() << "cut over [" << cuts[k] << ", " << cuts[k + 1] << "]");
+        EXPECT_LT(cuts[k], cuts[k + 1]);
+        EXPECT_GT(cuts[k], t0);
+        EXPECT_LT(cuts[k + 1], t1);
+        if (k > 0) EXPECT_LT(cuts[k - 1], cuts[k]);
+        double start[3];
+        fillet.EvaluateCenter(cuts[k], start, nullptr);
+        double moved = 0.0;
+        for (int m = 0; m <= 200; ++m) {
+            double centre[3];
+            fillet.EvaluateCenter(cuts[k] + (cuts[k + 1] - cuts[k]) * m / 200, centre, nullptr);
+            moved = std::max(moved, Distance(centre, start));
+        }
+        EXPECT_LT(moved, tolerance);
+        if (c.floor == FloorKind::Plane) {
+            EXPECT_LT(Distance(start, crossing), tolerance);
+            double p1[3], p2[3], q1[3], q2[3];
+            fillet.EvaluateFirstRail(cuts[k], p1, nullptr, nullptr);
+            fillet.EvaluateSecondRail(cuts[k], p2, nullptr, nullptr);
+            fillet.EvaluateFirstRail(cuts[k + 1], q1, nullptr, nullptr);
+            fillet.EvaluateSecondRail(cuts[k + 1], q2, nullptr, nullptr);
+            const double* before = c.wallFirst ? p1 : p2;
+            const double* after = c.wallFirst ? q1 : q2;
+            // The trace runs either way along x: one end at each place.
+            const double touchLow[3] = {-x0, c.a * x0 * x0, c.r}, touchHigh[3] = {x0, c.a * x0 * x0, c.r};
+            const double straight = std::max(Distance(before, touchLow), Distance(after, touchHigh));
+            const double crossed = std::max(Distance(before, touchHigh), Distance(after, touchLow));
+            EXPECT_LT(std::min(straight, crossed), tolerance);
+            // The floor contact stands with the centre.
+            const double* floorBefore = c.wallFirst ? p2 : p1;
+            const double* floorAfter = c.wallFirst ? q2 : q1;
+            EXPECT_LT(Distance(floorBefore, floorAfter), tolerance);
+        }
+    }
+    constexpr int n = 4000;
+    double worst = 1.0;
+    for (int m = 0; m <= n; ++m) {
+        const double t = t0 + (t1 - t0) * m / n;
+        bool inCut = false;
+        for (size_t k = 0; k < cuts.size(); k += 2) inCut = inCut || (t >= cuts[k] - 1e-9 && t <= cuts[k + 1] + 1e-9);
+        if (inCut) continue;
+        double p[3], d1[3], q[3], d2[3];
+        fillet.EvaluateFirstRail(t, p, d1, nullptr);
+        fillet.EvaluateSecondRail(t, q, d2, nullptr);
+        const double l1 = std::sqrt(d1[0] * d1[0] + d1[1] * d1[1] + d1[2] * d1[2]);
+        const double l2 = std::sqrt(d2[0] * d2[0] + d2[1] * d2[1] + d2[2] * d2[2]);
+        if (l1 < 1e-9 || l2 < 1e-9) continue;  // a rail at rest at a cut's end
+        worst = std::min(worst, (d1[0] * d2[0] + d1[1] * d2[1] + d1[2] * d2[2]) / (l1 * l2));
+    }
+    EXPECT_GT(worst, 0.0) << "the rails run opposite ways outside the cuts";
+}
+
 void ExpectLoopLeftOut(const Case& c) {
     const double height = 4 * c.r;
     const Surface wall = Wall(c.a, c.knot, c.twice, height);
@@ -160,10 +227,13 @@ void ExpectLoopLeftOut(const Case& c) {
     // The wall contacts nearest to the two places the ball at the crossing
     // touches, (-x0, a x0^2, r) and (x0, a x0^2, r).
     double nearestTouch[2] = {1e300, 1e300};
+    int bridges = 0;
     for (int s = 0; s < fillet->GetSegmentCount(); ++s) {
         fillet->SetCurrentSegment(s);
         double t0 = 0.0, t1 = 0.0;
         fillet->GetDomain(&t0, &t1);
+        ExpectCutsWhereTheCentreStands(c, *fillet, t0, t1, x0, crossing, tolerance);
+        bridges += static_cast<int>(fillet->GetLoopCuts().size() / 2);
         // The traced direction along x.
         double cs[3], ce[3];
         fillet->EvaluateCenter(t0, cs, nullptr);
@@ -225,6 +295,8 @@ void ExpectLoopLeftOut(const Case& c) {
     if (folds) {
         EXPECT_LT(deepestInGroove, 0.0) << "a wall contact inside (" << -x0 << ", " << x0 << ")";
     }
+    // Every loop cut is handed out as a span where the centre stands.
+    EXPECT_EQ(bridges, fillet->GetLoopCutCount());
 }
 
 }  // namespace

@@ -1986,6 +1986,24 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithRadiiCloseToget
     }
 }
 
+// The top's ball at curvature continuity is 1.5 rt wide: where that is
+// wider than the upright fillet's tightest curvature radius (1.249 ru) the
+// ball's centre path rolling round it loops, and the strips' fitted
+// sections fan over the loop and cross. 3 / 2.5 on both boxes, either
+// order, was refused "FilletRadiusTooLarge", not naming the corner; the
+// run tries again with the loops cut out of the traces and the strips
+// ended either side of them, where the sections no longer fan, and is
+// refused naming the corner (no patch closes the fan yet), nothing handed
+// out and both supports as they were. Pairs around it, built before,
+// stay built within every bound.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheTopsBallOutgrowsTheUprightsCurvatureAreBuiltOrRefusedAtTheCorner) {
+    const NearPair pairs[] = {{40, 40, 40, 3, 2.5},        {60, 45, 35, 3, 2.5},        {40, 40, 40, 2.8, 2.4, true},
+                              {60, 45, 35, 2.8, 2.4, true}, {40, 40, 40, 3.5, 2.9, true}, {60, 45, 35, 3.5, 2.9, true}};
+    for (const NearPair& k : pairs) {
+        for (const bool sidesFirst : {false, true}) ExpectNearPairBuiltOrRefused(k, sidesFirst, 0.01, false, true);
+    }
+}
+
 TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheRollingStripsStopShortOfMeetingClose) {
     struct Pair {
         double a, b, c, ru, rt;
