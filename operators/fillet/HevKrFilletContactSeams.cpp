@@ -76,7 +76,7 @@ double SeamApart(const ON_Curve& edge, const ON_Interval& ed, const ON_BrepTrim&
     for (int k = 0; k <= samples; ++k) {
         const double s = double(k) / samples;
         const ON_3dPoint pa = seam.Face(0, s), pb = seam.Face(1, s), pe = seam.Edge(s);
-        const double d = std::max(pa.DistanceTo(pb), std::max(pa.DistanceTo(pe), pb.DistanceTo(pe)));
+        const double d = std::max(PointsApart(pa, pb), std::max(PointsApart(pa, pe), PointsApart(pb, pe)));
         if (!(d == d)) return HUGE_VAL;
         largest = std::max(largest, d);
         if (each != nullptr) each->push_back(d);

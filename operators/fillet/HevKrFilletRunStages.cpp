@@ -616,7 +616,7 @@ double TrimOutOfStep(const ON_BrepTrim& trim, const ON_BrepEdge& edge, const ON_
     for (int k = 0; k <= count; ++k) {
         const double s = double(k) / count, along = trim.m_bRev3d ? 1.0 - s : s;
         const ON_3dPoint uv = line ? a + (b - a) * along : trimPoints.PointAt(td.ParameterAt(along));
-        const double d = facePoints.PointAt(uv.x, uv.y).DistanceTo(edgePoints.PointAt(ed.ParameterAt(s)));
+        const double d = fillet_contact::PointsApart(facePoints.PointAt(uv.x, uv.y), edgePoints.PointAt(ed.ParameterAt(s)));
         if (!(d == d)) return 1e300;
         largest = std::max(largest, d);
         if (largest > limit) break;
@@ -760,7 +760,7 @@ double TrimCurveApart(const ON_BrepTrim& trim, const ON_Curve& curve, const ON_S
     for (int k = 0; k <= samples; ++k) {
         const double s = double(k) / samples;
         const ON_3dPoint uv = curvePoints.PointAt(td.ParameterAt(trim.m_bRev3d ? 1.0 - s : s));
-        const double d = facePoints.PointAt(uv.x, uv.y).DistanceTo(edgePoints.PointAt(ed.ParameterAt(s)));
+        const double d = fillet_contact::PointsApart(facePoints.PointAt(uv.x, uv.y), edgePoints.PointAt(ed.ParameterAt(s)));
         if (!(d == d)) return HUGE_VAL;
         largest = std::max(largest, d);
     }
@@ -1281,43 +1281,58 @@ double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough, const s
             trims.push_back(&trim);
         }
         if (trims.empty()) continue;
-        // The largest distance at fraction s of the edge.
+        // The largest distance at fraction s of the edge, `e` the edge's
+        // point there.
         const fillet_contact::SeamPoints seam(edge, trims);
         std::vector<ON_3dPoint> points(trims.size());
-        auto apartAt = [&](double s) {
-            const ON_3dPoint e = seam.Edge(s);
+        auto apartFrom = [&](double s, const ON_3dPoint& e) {
             double d = 0.0;
             for (size_t i = 0; i < trims.size(); ++i) {
                 points[i] = seam.Face(i, s);
-                d = std::max(d, points[i].DistanceTo(e));
-                for (size_t j = 0; j < i; ++j) d = std::max(d, points[i].DistanceTo(points[j]));
+                d = std::max(d, fillet_contact::PointsApart(points[i], e));
+                for (size_t j = 0; j < i; ++j) d = std::max(d, fillet_contact::PointsApart(points[i], points[j]));
             }
             return d == d ? d : HUGE_VAL;
         };
-        auto isExcused = [&](double d, double s) {
+        auto apartAt = [&](double s) { return apartFrom(s, seam.Edge(s)); };
+        // The edge's point is needed only where some place may pass the
+        // distance; `e`, where given, is that point already taken.
+        auto isExcused = [&](double d, double s, const ON_3dPoint* e = nullptr) {
             if (excused == nullptr || excused->empty()) return false;
-            const ON_3dPoint p = seam.Edge(s);
+            bool within = false;
+            for (const SeamExcuse& x : *excused) within = within || d <= x.reach;
+            if (!within) return false;
+            const ON_3dPoint p = e != nullptr ? *e : seam.Edge(s);
             for (const SeamExcuse& x : *excused) {
-                if (d <= x.reach && p.DistanceTo(x.at) <= 3.0 * x.reach) return true;
+                if (d <= x.reach && fillet_contact::PointsApart(p, x.at) <= 3.0 * x.reach) return true;
             }
             return false;
         };
-        auto take = [&](double d, double s) {
-            if (!(d > widest) || isExcused(d, s)) return;
+        auto widen = [&](double d, double s) {
             widest = d;
             where = edge.PointAt(ed.ParameterAt(s));
+        };
+        auto take = [&](double d, double s) {
+            if (!(d > widest) || isExcused(d, s)) return;
+            widen(d, s);
         };
         // The steps: even ones, and four in each span of the edge's curve
         // and of each trim (a fit may swing off within a span far shorter
         // than a step, next to its end).
         tagged.clear();
         for (int k = 0; k <= steps; ++k) tagged.emplace_back(double(k) / steps, k);
+        // Each curve's points come in order (against it for a reversed
+        // trim, turned round here): the runs are merged, to the order a
+        // sort gives (the pairs are ordered wholly, so that order is one),
+        // and sorted where a run is out of order after all.
+        bool inOrder = true;
         auto spansOf = [&](const ON_Curve& curve, bool reversed) {
             const int count = curve.SpanCount();
             const ON_Interval d = curve.Domain();
             if (count < 1 || count > 4096 || !(d.Length() > 0.0)) return;
             knots.resize(size_t(count) + 1);
             if (!curve.GetSpanVector(knots.data())) return;
+            const size_t first = tagged.size();
             for (int i = 0; i < count; ++i) {
                 const double a = knots[size_t(i)], b = knots[size_t(i) + 1];
                 for (int m = 1; m < 4; ++m) {
@@ -1325,10 +1340,15 @@ double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough, const s
                     if (f > 0.0 && f < 1.0) tagged.emplace_back(reversed ? 1.0 - f : f, -1);
                 }
             }
+            if (reversed) std::reverse(tagged.begin() + std::ptrdiff_t(first), tagged.end());
+            inOrder = inOrder && std::is_sorted(tagged.begin() + std::ptrdiff_t(first), tagged.end());
+            if (inOrder) {
+                std::inplace_merge(tagged.begin(), tagged.begin() + std::ptrdiff_t(first), tagged.end());
+            }
         };
         spansOf(edge, false);
         for (const ON_BrepTrim* trim : trims) spansOf(*trim, trim->m_bRev3d);
-        std::sort(tagged.begin(), tagged.end());
+        if (!inOrder) std::sort(tagged.begin(), tagged.end());
         fractions.resize(tagged.size());
         for (size_t k = 0; k < tagged.size(); ++k) fractions[k] = tagged[k].first;
         const bool known = evenSteps != nullptr && evenSteps->size() == size_t(steps) + 1;
@@ -1337,12 +1357,21 @@ double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough, const s
         double highest = 0.0;
         for (int k = 0; k <= n; ++k) {
             const int step = tagged[size_t(k)].second;
-            at[size_t(k)] = known && step >= 0 ? (*evenSteps)[size_t(step)] : apartAt(fractions[size_t(k)]);
+            const double s = fractions[size_t(k)];
+            double& d = at[size_t(k)];
             // An excused point takes no part, not even in choosing the
             // peaks to refine.
-            if (isExcused(at[size_t(k)], fractions[size_t(k)])) at[size_t(k)] = 0.0;
-            take(at[size_t(k)], fractions[size_t(k)]);
-            highest = std::max(highest, at[size_t(k)]);
+            if (known && step >= 0) {
+                d = (*evenSteps)[size_t(step)];
+                if (isExcused(d, s)) d = 0.0;
+            } else {
+                const ON_3dPoint e = seam.Edge(s);
+                d = apartFrom(s, e);
+                if (isExcused(d, s, &e)) d = 0.0;
+            }
+            // Not excused (an excused one is nil now, and widens nothing).
+            if (d > widest) widen(d, s);
+            highest = std::max(highest, d);
         }
         // The highest peaks between their neighbours (at most eight, of at
         // least half the highest step and a hundredth of `enough`).
