@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "operators/fillet/HevKrFilletSeamProbe.h"
@@ -65,6 +67,32 @@ bool Foot(const ON_Surface& surface, const ON_3dPoint& target, ON_3dPoint& uv) {
 }
 
 
+// Whether all the plain squares are finite (so that every distance is a
+// number and their largest is the same in any order of taking it).
+bool AllFinite(const double* q, size_t n) {
+    for (size_t k = 0; k < n; ++k) {
+        if (!std::isfinite(q[k])) return false;
+    }
+    return true;
+}
+
+// The largest of the distances between the pairs (PointsApart), their
+// plain squares `q` given, all finite: the farthest by its square taken
+// exactly, and of the others only those not surely nearer than it.
+double LargestApart(std::initializer_list<std::pair<const ON_3dPoint*, const ON_3dPoint*>> pairs, const double* q) {
+    const size_t n = pairs.size();
+    size_t top = 0;
+    for (size_t k = 1; k < n; ++k) {
+        if (q[k] > q[top]) top = k;
+    }
+    const auto* pair = pairs.begin();
+    double d = PointsApart(*pair[top].first, *pair[top].second);
+    for (size_t k = 0; k < n; ++k) {
+        if (k != top && !SurelyBelow(q[k], d)) d = std::max(d, PointsApart(*pair[k].first, *pair[k].second));
+    }
+    return d;
+}
+
 // The largest distance at one parameter between the edge's curve and each
 // face's trim point, and between the two faces, at `samples` steps (the
 // points span by span); with `each`, the distance at every step.
@@ -76,7 +104,14 @@ double SeamApart(const ON_Curve& edge, const ON_Interval& ed, const ON_BrepTrim&
     for (int k = 0; k <= samples; ++k) {
         const double s = double(k) / samples;
         const ON_3dPoint pa = seam.Face(0, s), pb = seam.Face(1, s), pe = seam.Edge(s);
-        const double d = std::max(PointsApart(pa, pb), std::max(PointsApart(pa, pe), PointsApart(pb, pe)));
+        const double q[3] = {PlainSquare(pa, pb), PlainSquare(pa, pe), PlainSquare(pb, pe)};
+        // A step surely nearer than the largest so far changes nothing
+        // (where each step's figure is not asked for).
+        if (each == nullptr && SurelyBelow(q[0], largest) && SurelyBelow(q[1], largest) && SurelyBelow(q[2], largest)) {
+            continue;
+        }
+        const double d = AllFinite(q, 3) ? LargestApart({{&pa, &pb}, {&pa, &pe}, {&pb, &pe}}, q)
+                                         : std::max(PointsApart(pa, pb), std::max(PointsApart(pa, pe), PointsApart(pb, pe)));
         if (!(d == d)) return HUGE_VAL;
         largest = std::max(largest, d);
         if (each != nullptr) each->push_back(d);
@@ -113,10 +148,44 @@ double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough, const s
         // point there.
         const SeamPoints seam(edge, trims);
         std::vector<ON_3dPoint> points(trims.size());
+        std::vector<double> squares;
         auto apartFrom = [&](double s, const ON_3dPoint& e) {
-            double d = 0.0;
+            for (size_t i = 0; i < trims.size(); ++i) points[i] = seam.Face(i, s);
+            // The plain squares first, in the order of the exact walk
+            // below: where all are finite, only the distances that may be
+            // the largest are taken exactly (the same largest).
+            squares.clear();
             for (size_t i = 0; i < trims.size(); ++i) {
-                points[i] = seam.Face(i, s);
+                squares.push_back(PlainSquare(points[i], e));
+                for (size_t j = 0; j < i; ++j) squares.push_back(PlainSquare(points[i], points[j]));
+            }
+            size_t farthest = 0;
+            bool finite = true;
+            for (size_t k = 0; k < squares.size(); ++k) {
+                finite = finite && std::isfinite(squares[k]);
+                if (squares[k] > squares[farthest]) farthest = k;
+            }
+            double d = 0.0;
+            // The pairs in that order: (i, the edge), then (i, j) for j < i.
+            auto each = [&](auto&& visit) {
+                size_t k = 0;
+                for (size_t i = 0; i < trims.size(); ++i) {
+                    visit(k++, points[i], e);
+                    for (size_t j = 0; j < i; ++j) visit(k++, points[i], points[j]);
+                }
+            };
+            if (finite && !squares.empty()) {
+                // The farthest pair's distance, then the others' not surely
+                // nearer than it.
+                each([&](size_t k, const ON_3dPoint& p, const ON_3dPoint& q) {
+                    if (k == farthest) d = PointsApart(p, q);
+                });
+                each([&](size_t k, const ON_3dPoint& p, const ON_3dPoint& q) {
+                    if (k != farthest && !SurelyBelow(squares[k], d)) d = std::max(d, PointsApart(p, q));
+                });
+                return d;
+            }
+            for (size_t i = 0; i < trims.size(); ++i) {
                 d = std::max(d, PointsApart(points[i], e));
                 for (size_t j = 0; j < i; ++j) d = std::max(d, PointsApart(points[i], points[j]));
             }

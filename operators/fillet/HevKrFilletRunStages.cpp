@@ -616,7 +616,10 @@ double TrimOutOfStep(const ON_BrepTrim& trim, const ON_BrepEdge& edge, const ON_
     for (int k = 0; k <= count; ++k) {
         const double s = double(k) / count, along = trim.m_bRev3d ? 1.0 - s : s;
         const ON_3dPoint uv = line ? a + (b - a) * along : trimPoints.PointAt(td.ParameterAt(along));
-        const double d = fillet_contact::PointsApart(facePoints.PointAt(uv.x, uv.y), edgePoints.PointAt(ed.ParameterAt(s)));
+        const ON_3dPoint f = facePoints.PointAt(uv.x, uv.y), e = edgePoints.PointAt(ed.ParameterAt(s));
+        // A point surely nearer than the largest so far changes nothing.
+        if (fillet_contact::SurelyBelow(fillet_contact::PlainSquare(f, e), largest)) continue;
+        const double d = fillet_contact::PointsApart(f, e);
         if (!(d == d)) return 1e300;
         largest = std::max(largest, d);
         if (largest > limit) break;
@@ -760,7 +763,9 @@ double TrimCurveApart(const ON_BrepTrim& trim, const ON_Curve& curve, const ON_S
     for (int k = 0; k <= samples; ++k) {
         const double s = double(k) / samples;
         const ON_3dPoint uv = curvePoints.PointAt(td.ParameterAt(trim.m_bRev3d ? 1.0 - s : s));
-        const double d = fillet_contact::PointsApart(facePoints.PointAt(uv.x, uv.y), edgePoints.PointAt(ed.ParameterAt(s)));
+        const ON_3dPoint f = facePoints.PointAt(uv.x, uv.y), e = edgePoints.PointAt(ed.ParameterAt(s));
+        if (fillet_contact::SurelyBelow(fillet_contact::PlainSquare(f, e), largest)) continue;
+        const double d = fillet_contact::PointsApart(f, e);
         if (!(d == d)) return HUGE_VAL;
         largest = std::max(largest, d);
     }

@@ -48,6 +48,25 @@ inline double PointsApart(const ON_3dPoint& a, const ON_3dPoint& b) {
     return m * std::sqrt(ax * ax + ay * ay + az * az);
 }
 
+// The square of the distance between two points taken plainly (no
+// scaling): NaN or infinite where a coordinate is, or where the square
+// overflows.
+inline double PlainSquare(const ON_3dPoint& a, const ON_3dPoint& b) {
+    const double x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
+    return x * x + y * y + z * z;
+}
+
+// Whether a distance whose plain square is `q` is surely below the
+// distance `d` (as PointsApart gives them both), with room by far for the
+// rounding of either: then it raises no largest of at least `d`, and
+// need not be taken exactly. False for a NaN or infinite square, and
+// where `d` squared lies outside the range in which squares keep their
+// order (beside overflow, or so small that the squares underflow).
+inline bool SurelyBelow(double q, double d) {
+    const double d2 = d * d;
+    return q < d2 * (1.0 - 1e-12) && d2 > 1e-280 && d2 < 1e290;
+}
+
 class CurvePointsBySpan {
 public:
     explicit CurvePointsBySpan(const ON_Curve& curve);
