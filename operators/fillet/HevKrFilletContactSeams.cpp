@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "operators/fillet/HevKrFilletSeamProbe.h"
@@ -65,6 +67,32 @@ bool Foot(const ON_Surface& surface, const ON_3dPoint& target, ON_3dPoint& uv) {
 }
 
 
+// Whether all the plain squares are finite (so that every distance is a
+// number and their largest is the same in any order of taking it).
+bool AllFinite(const double* q, size_t n) {
+    for (size_t k = 0; k < n; ++k) {
+        if (!std::isfinite(q[k])) return false;
+    }
+    return true;
+}
+
+// The largest of the distances between the pairs (PointsApart), their
+// plain squares `q` given, all finite: the farthest by its square taken
+// exactly, and of the others only those not surely nearer than it.
+double LargestApart(std::initializer_list<std::pair<const ON_3dPoint*, const ON_3dPoint*>> pairs, const double* q) {
+    const size_t n = pairs.size();
+    size_t top = 0;
+    for (size_t k = 1; k < n; ++k) {
+        if (q[k] > q[top]) top = k;
+    }
+    const auto* pair = pairs.begin();
+    double d = PointsApart(*pair[top].first, *pair[top].second);
+    for (size_t k = 0; k < n; ++k) {
+        if (k != top && !SurelyBelow(q[k], d)) d = std::max(d, PointsApart(*pair[k].first, *pair[k].second));
+    }
+    return d;
+}
+
 // The largest distance at one parameter between the edge's curve and each
 // face's trim point, and between the two faces, at `samples` steps (the
 // points span by span); with `each`, the distance at every step.
@@ -76,7 +104,14 @@ double SeamApart(const ON_Curve& edge, const ON_Interval& ed, const ON_BrepTrim&
     for (int k = 0; k <= samples; ++k) {
         const double s = double(k) / samples;
         const ON_3dPoint pa = seam.Face(0, s), pb = seam.Face(1, s), pe = seam.Edge(s);
-        const double d = std::max(pa.DistanceTo(pb), std::max(pa.DistanceTo(pe), pb.DistanceTo(pe)));
+        const double q[3] = {PlainSquare(pa, pb), PlainSquare(pa, pe), PlainSquare(pb, pe)};
+        // A step surely nearer than the largest so far changes nothing
+        // (where each step's figure is not asked for).
+        if (each == nullptr && SurelyBelow(q[0], largest) && SurelyBelow(q[1], largest) && SurelyBelow(q[2], largest)) {
+            continue;
+        }
+        const double d = AllFinite(q, 3) ? LargestApart({{&pa, &pb}, {&pa, &pe}, {&pb, &pe}}, q)
+                                         : std::max(PointsApart(pa, pb), std::max(PointsApart(pa, pe), PointsApart(pb, pe)));
         if (!(d == d)) return HUGE_VAL;
         largest = std::max(largest, d);
         if (each != nullptr) each->push_back(d);
@@ -85,6 +120,187 @@ double SeamApart(const ON_Curve& edge, const ON_Interval& ed, const ON_BrepTrim&
 }
 
 }  // namespace
+
+double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough, const std::vector<char>* only,
+                  const std::vector<SeamExcuse>* excused, const std::vector<double>* evenSteps) {
+    double widest = 0.0;
+    const int steps = kSeamSteps;
+    std::vector<const ON_BrepTrim*> trims;
+    std::vector<double> at, fractions, knots;
+    // Per sorted fraction: the even step it is, or -1 for a span's point.
+    std::vector<std::pair<double, int>> tagged;
+    std::vector<int> peaks;
+    for (int ei = 0; ei < brep.m_E.Count(); ++ei) {
+        const ON_BrepEdge& edge = brep.m_E[ei];
+        if (edge.m_ti.Count() < 2) continue;
+        if (only != nullptr && !(size_t(ei) < only->size() && (*only)[size_t(ei)])) continue;
+        const ON_Interval ed = edge.Domain();
+        trims.clear();
+        for (int i = 0; i < edge.m_ti.Count(); ++i) {
+            const int ti = edge.m_ti[i];
+            if (ti < 0 || ti >= brep.m_T.Count()) continue;
+            const ON_BrepTrim& trim = brep.m_T[ti];
+            if (trim.SurfaceOf() == nullptr || trim.TrimCurveOf() == nullptr) continue;
+            trims.push_back(&trim);
+        }
+        if (trims.empty()) continue;
+        // The largest distance at fraction s of the edge, `e` the edge's
+        // point there.
+        const SeamPoints seam(edge, trims);
+        std::vector<ON_3dPoint> points(trims.size());
+        std::vector<double> squares;
+        auto apartFrom = [&](double s, const ON_3dPoint& e) {
+            for (size_t i = 0; i < trims.size(); ++i) points[i] = seam.Face(i, s);
+            // The plain squares first, in the order of the exact walk
+            // below: where all are finite, only the distances that may be
+            // the largest are taken exactly (the same largest).
+            squares.clear();
+            for (size_t i = 0; i < trims.size(); ++i) {
+                squares.push_back(PlainSquare(points[i], e));
+                for (size_t j = 0; j < i; ++j) squares.push_back(PlainSquare(points[i], points[j]));
+            }
+            size_t farthest = 0;
+            bool finite = true;
+            for (size_t k = 0; k < squares.size(); ++k) {
+                finite = finite && std::isfinite(squares[k]);
+                if (squares[k] > squares[farthest]) farthest = k;
+            }
+            double d = 0.0;
+            // The pairs in that order: (i, the edge), then (i, j) for j < i.
+            auto each = [&](auto&& visit) {
+                size_t k = 0;
+                for (size_t i = 0; i < trims.size(); ++i) {
+                    visit(k++, points[i], e);
+                    for (size_t j = 0; j < i; ++j) visit(k++, points[i], points[j]);
+                }
+            };
+            if (finite && !squares.empty()) {
+                // The farthest pair's distance, then the others' not surely
+                // nearer than it.
+                each([&](size_t k, const ON_3dPoint& p, const ON_3dPoint& q) {
+                    if (k == farthest) d = PointsApart(p, q);
+                });
+                each([&](size_t k, const ON_3dPoint& p, const ON_3dPoint& q) {
+                    if (k != farthest && !SurelyBelow(squares[k], d)) d = std::max(d, PointsApart(p, q));
+                });
+                return d;
+            }
+            for (size_t i = 0; i < trims.size(); ++i) {
+                d = std::max(d, PointsApart(points[i], e));
+                for (size_t j = 0; j < i; ++j) d = std::max(d, PointsApart(points[i], points[j]));
+            }
+            return d == d ? d : HUGE_VAL;
+        };
+        auto apartAt = [&](double s) { return apartFrom(s, seam.Edge(s)); };
+        // The edge's point is needed only where some place may pass the
+        // distance; `e`, where given, is that point already taken.
+        auto isExcused = [&](double d, double s, const ON_3dPoint* e = nullptr) {
+            if (excused == nullptr || excused->empty()) return false;
+            bool within = false;
+            for (const SeamExcuse& x : *excused) within = within || d <= x.reach;
+            if (!within) return false;
+            const ON_3dPoint p = e != nullptr ? *e : seam.Edge(s);
+            for (const SeamExcuse& x : *excused) {
+                if (d <= x.reach && PointsApart(p, x.at) <= 3.0 * x.reach) return true;
+            }
+            return false;
+        };
+        auto widen = [&](double d, double s) {
+            widest = d;
+            where = edge.PointAt(ed.ParameterAt(s));
+        };
+        auto take = [&](double d, double s) {
+            if (!(d > widest) || isExcused(d, s)) return;
+            widen(d, s);
+        };
+        // The steps: even ones, and four in each span of the edge's curve
+        // and of each trim (a fit may swing off within a span far shorter
+        // than a step, next to its end).
+        tagged.clear();
+        for (int k = 0; k <= steps; ++k) tagged.emplace_back(double(k) / steps, k);
+        // Each curve's points come in order (against it for a reversed
+        // trim, turned round here): the runs are merged, to the order a
+        // sort gives (the pairs are ordered wholly, so that order is one),
+        // and sorted where a run is out of order after all.
+        bool inOrder = true;
+        auto spansOf = [&](const ON_Curve& curve, bool reversed) {
+            const int count = curve.SpanCount();
+            const ON_Interval d = curve.Domain();
+            if (count < 1 || count > 4096 || !(d.Length() > 0.0)) return;
+            knots.resize(size_t(count) + 1);
+            if (!curve.GetSpanVector(knots.data())) return;
+            const size_t first = tagged.size();
+            for (int i = 0; i < count; ++i) {
+                const double a = knots[size_t(i)], b = knots[size_t(i) + 1];
+                for (int m = 1; m < 4; ++m) {
+                    const double f = d.NormalizedParameterAt(a + (b - a) * m / 4.0);
+                    if (f > 0.0 && f < 1.0) tagged.emplace_back(reversed ? 1.0 - f : f, -1);
+                }
+            }
+            if (reversed) std::reverse(tagged.begin() + std::ptrdiff_t(first), tagged.end());
+            inOrder = inOrder && std::is_sorted(tagged.begin() + std::ptrdiff_t(first), tagged.end());
+            if (inOrder) {
+                std::inplace_merge(tagged.begin(), tagged.begin() + std::ptrdiff_t(first), tagged.end());
+            }
+        };
+        spansOf(edge, false);
+        for (const ON_BrepTrim* trim : trims) spansOf(*trim, trim->m_bRev3d);
+        if (!inOrder) std::sort(tagged.begin(), tagged.end());
+        fractions.resize(tagged.size());
+        for (size_t k = 0; k < tagged.size(); ++k) fractions[k] = tagged[k].first;
+        const bool known = evenSteps != nullptr && evenSteps->size() == size_t(steps) + 1;
+        const int n = static_cast<int>(fractions.size()) - 1;
+        at.resize(fractions.size());
+        double highest = 0.0;
+        for (int k = 0; k <= n; ++k) {
+            const int step = tagged[size_t(k)].second;
+            const double s = fractions[size_t(k)];
+            double& d = at[size_t(k)];
+            // An excused point takes no part, not even in choosing the
+            // peaks to refine.
+            if (known && step >= 0) {
+                d = (*evenSteps)[size_t(step)];
+                if (isExcused(d, s)) d = 0.0;
+            } else {
+                const ON_3dPoint e = seam.Edge(s);
+                d = apartFrom(s, e);
+                if (isExcused(d, s, &e)) d = 0.0;
+            }
+            // Not excused (an excused one is nil now, and widens nothing).
+            if (d > widest) widen(d, s);
+            highest = std::max(highest, d);
+        }
+        // The highest peaks between their neighbours (at most eight, of at
+        // least half the highest step and a hundredth of `enough`).
+        peaks.clear();
+        for (int k = 0; k <= n; ++k) {
+            const double d = at[size_t(k)];
+            if (!(d < HUGE_VAL) || !(d >= 0.01 * enough) || !(d >= 0.5 * highest)) continue;
+            if ((k > 0 && at[size_t(k - 1)] > d) || (k < n && at[size_t(k + 1)] > d)) continue;
+            peaks.push_back(k);
+        }
+        std::sort(peaks.begin(), peaks.end(), [&](int a, int b) { return at[size_t(a)] > at[size_t(b)]; });
+        if (peaks.size() > 8) peaks.resize(8);
+        const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+        for (const int k : peaks) {
+            if (widest > enough) break;
+            double lo = fractions[size_t(std::max(0, k - 1))], hi = fractions[size_t(std::min(n, k + 1))];
+            double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+            double f1 = apartAt(x1), f2 = apartAt(x2);
+            for (int it = 0; it < 40 && hi - lo > 1e-12; ++it) {
+                if (f1 > f2) {
+                    hi = x2, x2 = x1, f2 = f1, x1 = hi - g * (hi - lo), f1 = apartAt(x1);
+                } else {
+                    lo = x1, x1 = x2, f1 = f2, x2 = lo + g * (hi - lo), f2 = apartAt(x2);
+                }
+            }
+            take(f1, x1);
+            take(f2, x2);
+        }
+        if (widest > enough) break;
+    }
+    return widest;
+}
 
 ON_NurbsCurve* HermiteWithSlopes(const std::vector<ON_3dPoint>& w, const std::vector<ON_3dVector>& slope,
                                  const ON_Interval& domain, int dimension) {

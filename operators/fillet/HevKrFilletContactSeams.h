@@ -8,9 +8,10 @@
 
 #include <vector>
 
+#include "platform/host/base/opennurbs_point.h"
+
 class ON_Brep;
 class ON_NurbsCurve;
-class ON_3dPoint;
 class ON_3dVector;
 class ON_Interval;
 class ON_Surface;
@@ -21,6 +22,41 @@ namespace fillet_contact {
 // The even steps at which a seam is measured along each edge (fractions
 // k / kSeamSteps of the edge, both ends included).
 constexpr int kSeamSteps = 256;
+
+// A place a seam may stand apart by at most `reach`: where the supports
+// leave a gap of that width at a vertex, the fillet bridging it bends its
+// edge over a stretch of about the gap's width on either side (measured:
+// up to one and a half times it), so points within three times `reach` of
+// `at` are passed.
+struct SeamExcuse {
+    ON_3dPoint at;
+    double reach = 0.0;
+};
+
+// Where faces of the body part most along their shared edges (strips and
+// corner patches joined side to side, strips mitred or cut across, a corner
+// patch's side along a cut, the fillet beside its supports), as a reader of
+// the body finds them: a reader takes the edge's curve and each face at its
+// trim's point for one parameter of the edge (each trim at the same
+// fraction of its domain, reversed where it runs against the edge), and
+// checks the faces against the curve there and against each other. The
+// edge's own tolerance says nothing about how far they part: it is not
+// taken into account. At one parameter, the largest of the distances
+// between any two of the edge's faces and between each face and the
+// curve; searched at 256 even steps of every edge and four in each span
+// of its curve and of each trim, and then, round each step where the
+// distance peaks, by golden section between its neighbours (a peak
+// between two steps, where a fit swings off between its knots; the eight
+// highest peaks of an edge, those of half its highest step). The
+// distance and the edge's point there; the search ends with the first edge
+// apart by more than `enough`. With `only`, the edges it marks are
+// measured, and no others. The points are taken span by span
+// (`fillet_contact::SeamPoints`). With `evenSteps`, its values at the
+// even steps (of an edge measured so before, at the same points, and not
+// changed since: kSeamSteps + 1 of them) stand for those steps. With
+// `excused`, the points a place of it passes (`SeamExcuse`) take no part.
+double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough, const std::vector<char>* only = nullptr,
+                  const std::vector<SeamExcuse>* excused = nullptr, const std::vector<double>* evenSteps = nullptr);
 
 // Per face of `joined`: whether it is one of the fillet's faces (its
 // surface is one of `fillet`'s faces' surfaces, point for point).

@@ -616,7 +616,10 @@ double TrimOutOfStep(const ON_BrepTrim& trim, const ON_BrepEdge& edge, const ON_
     for (int k = 0; k <= count; ++k) {
         const double s = double(k) / count, along = trim.m_bRev3d ? 1.0 - s : s;
         const ON_3dPoint uv = line ? a + (b - a) * along : trimPoints.PointAt(td.ParameterAt(along));
-        const double d = facePoints.PointAt(uv.x, uv.y).DistanceTo(edgePoints.PointAt(ed.ParameterAt(s)));
+        const ON_3dPoint f = facePoints.PointAt(uv.x, uv.y), e = edgePoints.PointAt(ed.ParameterAt(s));
+        // A point surely nearer than the largest so far changes nothing.
+        if (fillet_contact::SurelyBelow(fillet_contact::PlainSquare(f, e), largest)) continue;
+        const double d = fillet_contact::PointsApart(f, e);
         if (!(d == d)) return 1e300;
         largest = std::max(largest, d);
         if (largest > limit) break;
@@ -760,7 +763,9 @@ double TrimCurveApart(const ON_BrepTrim& trim, const ON_Curve& curve, const ON_S
     for (int k = 0; k <= samples; ++k) {
         const double s = double(k) / samples;
         const ON_3dPoint uv = curvePoints.PointAt(td.ParameterAt(trim.m_bRev3d ? 1.0 - s : s));
-        const double d = facePoints.PointAt(uv.x, uv.y).DistanceTo(edgePoints.PointAt(ed.ParameterAt(s)));
+        const ON_3dPoint f = facePoints.PointAt(uv.x, uv.y), e = edgePoints.PointAt(ed.ParameterAt(s));
+        if (fillet_contact::SurelyBelow(fillet_contact::PlainSquare(f, e), largest)) continue;
+        const double d = fillet_contact::PointsApart(f, e);
         if (!(d == d)) return HUGE_VAL;
         largest = std::max(largest, d);
     }
@@ -1227,154 +1232,9 @@ void TrimRefittedToItsEdge(ON_Brep& brep, ON_BrepTrim& trim, const ON_BrepEdge& 
     fillet_contact::TrimTakesCurve(trim, refitted, index);
 }
 
-// Where faces of the body part most along their shared edges (strips and
-// corner patches joined side to side, strips mitred or cut across, a corner
-// patch's side along a cut, the fillet beside its supports), as a reader of
-// the body finds them: a reader takes the edge's curve and each face at its
-// trim's point for one parameter of the edge (each trim at the same
-// fraction of its domain, reversed where it runs against the edge), and
-// checks the faces against the curve there and against each other. The
-// edge's own tolerance says nothing about how far they part: it is not
-// taken into account. At one parameter, the largest of the distances
-// between any two of the edge's faces and between each face and the
-// curve; searched at 256 even steps of every edge and four in each span
-// of its curve and of each trim, and then, round each step where the
-// distance peaks, by golden section between its neighbours (a peak
-// between two steps, where a fit swings off between its knots; the eight
-// highest peaks of an edge, those of half its highest step). The
-// distance and the edge's point there; the search ends with the first edge
-// apart by more than `enough`. With `only`, the edges it marks are
-// measured, and no others. The points are taken span by span
-// (`fillet_contact::SeamPoints`). With `evenSteps`, its values at the
-// even steps (of an edge measured so before, at the same points, and not
-// changed since: `steps` + 1 of them) stand for those steps.
-// A place a seam may stand apart by at most `reach`: where the supports
-// leave a gap of that width at a vertex, the fillet bridging it bends its
-// edge over a stretch of about the gap's width on either side (measured:
-// up to one and a half times it), so points within three times `reach` of
-// `at` are passed.
-struct SeamExcuse {
-    ON_3dPoint at;
-    double reach = 0.0;
-};
-
-double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough, const std::vector<char>* only = nullptr,
-                  const std::vector<SeamExcuse>* excused = nullptr, const std::vector<double>* evenSteps = nullptr) {
-    double widest = 0.0;
-    const int steps = fillet_contact::kSeamSteps;
-    std::vector<const ON_BrepTrim*> trims;
-    std::vector<double> at, fractions, knots;
-    // Per sorted fraction: the even step it is, or -1 for a span's point.
-    std::vector<std::pair<double, int>> tagged;
-    std::vector<int> peaks;
-    for (int ei = 0; ei < brep.m_E.Count(); ++ei) {
-        const ON_BrepEdge& edge = brep.m_E[ei];
-        if (edge.m_ti.Count() < 2) continue;
-        if (only != nullptr && !(size_t(ei) < only->size() && (*only)[size_t(ei)])) continue;
-        const ON_Interval ed = edge.Domain();
-        trims.clear();
-        for (int i = 0; i < edge.m_ti.Count(); ++i) {
-            const int ti = edge.m_ti[i];
-            if (ti < 0 || ti >= brep.m_T.Count()) continue;
-            const ON_BrepTrim& trim = brep.m_T[ti];
-            if (trim.SurfaceOf() == nullptr || trim.TrimCurveOf() == nullptr) continue;
-            trims.push_back(&trim);
-        }
-        if (trims.empty()) continue;
-        // The largest distance at fraction s of the edge.
-        const fillet_contact::SeamPoints seam(edge, trims);
-        std::vector<ON_3dPoint> points(trims.size());
-        auto apartAt = [&](double s) {
-            const ON_3dPoint e = seam.Edge(s);
-            double d = 0.0;
-            for (size_t i = 0; i < trims.size(); ++i) {
-                points[i] = seam.Face(i, s);
-                d = std::max(d, points[i].DistanceTo(e));
-                for (size_t j = 0; j < i; ++j) d = std::max(d, points[i].DistanceTo(points[j]));
-            }
-            return d == d ? d : HUGE_VAL;
-        };
-        auto isExcused = [&](double d, double s) {
-            if (excused == nullptr || excused->empty()) return false;
-            const ON_3dPoint p = seam.Edge(s);
-            for (const SeamExcuse& x : *excused) {
-                if (d <= x.reach && p.DistanceTo(x.at) <= 3.0 * x.reach) return true;
-            }
-            return false;
-        };
-        auto take = [&](double d, double s) {
-            if (!(d > widest) || isExcused(d, s)) return;
-            widest = d;
-            where = edge.PointAt(ed.ParameterAt(s));
-        };
-        // The steps: even ones, and four in each span of the edge's curve
-        // and of each trim (a fit may swing off within a span far shorter
-        // than a step, next to its end).
-        tagged.clear();
-        for (int k = 0; k <= steps; ++k) tagged.emplace_back(double(k) / steps, k);
-        auto spansOf = [&](const ON_Curve& curve, bool reversed) {
-            const int count = curve.SpanCount();
-            const ON_Interval d = curve.Domain();
-            if (count < 1 || count > 4096 || !(d.Length() > 0.0)) return;
-            knots.resize(size_t(count) + 1);
-            if (!curve.GetSpanVector(knots.data())) return;
-            for (int i = 0; i < count; ++i) {
-                const double a = knots[size_t(i)], b = knots[size_t(i) + 1];
-                for (int m = 1; m < 4; ++m) {
-                    const double f = d.NormalizedParameterAt(a + (b - a) * m / 4.0);
-                    if (f > 0.0 && f < 1.0) tagged.emplace_back(reversed ? 1.0 - f : f, -1);
-                }
-            }
-        };
-        spansOf(edge, false);
-        for (const ON_BrepTrim* trim : trims) spansOf(*trim, trim->m_bRev3d);
-        std::sort(tagged.begin(), tagged.end());
-        fractions.resize(tagged.size());
-        for (size_t k = 0; k < tagged.size(); ++k) fractions[k] = tagged[k].first;
-        const bool known = evenSteps != nullptr && evenSteps->size() == size_t(steps) + 1;
-        const int n = static_cast<int>(fractions.size()) - 1;
-        at.resize(fractions.size());
-        double highest = 0.0;
-        for (int k = 0; k <= n; ++k) {
-            const int step = tagged[size_t(k)].second;
-            at[size_t(k)] = known && step >= 0 ? (*evenSteps)[size_t(step)] : apartAt(fractions[size_t(k)]);
-            // An excused point takes no part, not even in choosing the
-            // peaks to refine.
-            if (isExcused(at[size_t(k)], fractions[size_t(k)])) at[size_t(k)] = 0.0;
-            take(at[size_t(k)], fractions[size_t(k)]);
-            highest = std::max(highest, at[size_t(k)]);
-        }
-        // The highest peaks between their neighbours (at most eight, of at
-        // least half the highest step and a hundredth of `enough`).
-        peaks.clear();
-        for (int k = 0; k <= n; ++k) {
-            const double d = at[size_t(k)];
-            if (!(d < HUGE_VAL) || !(d >= 0.01 * enough) || !(d >= 0.5 * highest)) continue;
-            if ((k > 0 && at[size_t(k - 1)] > d) || (k < n && at[size_t(k + 1)] > d)) continue;
-            peaks.push_back(k);
-        }
-        std::sort(peaks.begin(), peaks.end(), [&](int a, int b) { return at[size_t(a)] > at[size_t(b)]; });
-        if (peaks.size() > 8) peaks.resize(8);
-        const double g = 0.5 * (std::sqrt(5.0) - 1.0);
-        for (const int k : peaks) {
-            if (widest > enough) break;
-            double lo = fractions[size_t(std::max(0, k - 1))], hi = fractions[size_t(std::min(n, k + 1))];
-            double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
-            double f1 = apartAt(x1), f2 = apartAt(x2);
-            for (int it = 0; it < 40 && hi - lo > 1e-12; ++it) {
-                if (f1 > f2) {
-                    hi = x2, x2 = x1, f2 = f1, x1 = hi - g * (hi - lo), f1 = apartAt(x1);
-                } else {
-                    lo = x1, x1 = x2, f1 = f2, x2 = lo + g * (hi - lo), f2 = apartAt(x2);
-                }
-            }
-            take(f1, x1);
-            take(f2, x2);
-        }
-        if (widest > enough) break;
-    }
-    return widest;
-}
+// The seam measure (`fillet_contact::WidestSeam`) and the places it passes.
+using fillet_contact::SeamExcuse;
+using fillet_contact::WidestSeam;
 
 // Of the marked edges (a fillet's contact edges), the widest apart beyond
 // `enough` as a reader takes them (`WidestSeam`, each edge alone), with

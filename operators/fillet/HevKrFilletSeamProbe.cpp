@@ -45,6 +45,16 @@ void ToPowers(double* rows, int count, int width, double half) {
     }
 }
 
+// The loops over a point's coordinates (at most four) unrolled where the
+// compiler knows their count, so that the chains stay in registers.
+#if defined(__GNUC__) && !defined(__clang__)
+#define UNROLL_COORDINATES _Pragma("GCC unroll 4")
+#elif defined(__clang__)
+#define UNROLL_COORDINATES _Pragma("unroll 4")
+#else
+#define UNROLL_COORDINATES
+#endif
+
 bool Finite(const ON_3dPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 // Horner's scheme on `order` coefficients of CS values (CS known when
@@ -52,10 +62,17 @@ bool Finite(const ON_3dPoint& p) { return std::isfinite(p.x) && std::isfinite(p.
 template <int CS>
 void HornerCurve(const double* coef, int order, int cs_, double s, double* v) {
     const int cs = CS > 0 ? CS : cs_;
-    for (int c = 0; c < cs; ++c) v[c] = coef[(order - 1) * cs + c];
+    // The coordinates' chains in registers, side by side (unrolled: left
+    // as a loop, each step went through memory).
+    double w[4] = {0.0, 0.0, 0.0, 0.0};
+    UNROLL_COORDINATES
+    for (int c = 0; c < cs; ++c) w[c] = coef[(order - 1) * cs + c];
     for (int k = order - 2; k >= 0; --k) {
-        for (int c = 0; c < cs; ++c) v[c] = v[c] * s + coef[k * cs + c];
+        UNROLL_COORDINATES
+        for (int c = 0; c < cs; ++c) w[c] = w[c] * s + coef[k * cs + c];
     }
+    UNROLL_COORDINATES
+    for (int c = 0; c < cs; ++c) v[c] = w[c];
 }
 
 void HornerCurveAny(const double* coef, int order, int cs, double s, double* v) {
@@ -73,16 +90,23 @@ void HornerCurveAny(const double* coef, int order, int cs, double s, double* v) 
 template <int OU, int OV, int CS>
 void HornerSurface(const double* coef, int ou_, int ov_, int cs_, double su, double sv, double* h) {
     const int ou = OU > 0 ? OU : ou_, ov = OV > 0 ? OV : ov_, cs = CS > 0 ? CS : cs_;
-    for (int c = 0; c < cs; ++c) h[c] = 0.0;
+    double g[4] = {0.0, 0.0, 0.0, 0.0};
+    UNROLL_COORDINATES
+    for (int c = 0; c < cs; ++c) g[c] = 0.0;
     for (int b = ov - 1; b >= 0; --b) {
         const double* row = coef + static_cast<size_t>(b * ou * cs);
-        double q[4];
+        double q[4] = {0.0, 0.0, 0.0, 0.0};
+        UNROLL_COORDINATES
         for (int c = 0; c < cs; ++c) q[c] = row[(ou - 1) * cs + c];
         for (int a = ou - 2; a >= 0; --a) {
+            UNROLL_COORDINATES
             for (int c = 0; c < cs; ++c) q[c] = q[c] * su + row[a * cs + c];
         }
-        for (int c = 0; c < cs; ++c) h[c] = h[c] * sv + q[c];
+        UNROLL_COORDINATES
+        for (int c = 0; c < cs; ++c) g[c] = g[c] * sv + q[c];
     }
+    UNROLL_COORDINATES
+    for (int c = 0; c < cs; ++c) h[c] = g[c];
 }
 
 void HornerSurfaceAny(const double* coef, int ou, int ov, int cs, double su, double sv, double* h) {

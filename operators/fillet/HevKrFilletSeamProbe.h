@@ -16,6 +16,7 @@
 // pointers and the spans it has built, not copies of the geometry).
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include "platform/host/base/opennurbs_point.h"
@@ -29,6 +30,42 @@ class ON_BrepEdge;
 class ON_BrepTrim;
 
 namespace fillet_contact {
+
+// The distance between two points as ON_3dPoint::DistanceTo gives it, the
+// same operations in the same order (so the same value to the last bit,
+// NaN where a coordinate is not a number), in line for the walks that take
+// it several times at every step.
+inline double PointsApart(const ON_3dPoint& a, const ON_3dPoint& b) {
+    const double x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
+    if (std::isnan(x) || std::isnan(y) || std::isnan(z)) return std::nan("");
+    double ax = std::fabs(x), ay = std::fabs(y), az = std::fabs(z);
+    double m = ax > ay ? ax : ay;
+    if (az > m) m = az;
+    if (m == 0.0 || !std::isfinite(m)) return m;
+    ax /= m;
+    ay /= m;
+    az /= m;
+    return m * std::sqrt(ax * ax + ay * ay + az * az);
+}
+
+// The square of the distance between two points taken plainly (no
+// scaling): NaN or infinite where a coordinate is, or where the square
+// overflows.
+inline double PlainSquare(const ON_3dPoint& a, const ON_3dPoint& b) {
+    const double x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
+    return x * x + y * y + z * z;
+}
+
+// Whether a distance whose plain square is `q` is surely below the
+// distance `d` (as PointsApart gives them both), with room by far for the
+// rounding of either: then it raises no largest of at least `d`, and
+// need not be taken exactly. False for a NaN or infinite square, and
+// where `d` squared lies outside the range in which squares keep their
+// order (beside overflow, or so small that the squares underflow).
+inline bool SurelyBelow(double q, double d) {
+    const double d2 = d * d;
+    return q < d2 * (1.0 - 1e-12) && d2 > 1e-280 && d2 < 1e290;
+}
 
 class CurvePointsBySpan {
 public:
