@@ -3679,8 +3679,17 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
 bool HevKrTopTrimBodyAtWireImpl::FaceCrossed() const {
     if (m_faceCrossed) return true;
     if (!m_crossBoundary) return false;
+    // A point lies farther than `off` from the boundary unless some curve of
+    // it comes that near: the search stops at the first that does.
     for (const auto& [point, off] : m_crossTests) {
-        if (DistanceToWire(*m_crossBoundary, point) > off) return true;
+        bool near = false;
+        for (int i = 0; i < m_crossBoundary->GetCurveCount() && !near; ++i) {
+            KrxCurve* c = const_cast<KrxCurve*>(CurveAt(*m_crossBoundary, i));
+            double t = c->GetStartParameter();
+            const double d = PointCurveDistance(c, point, t, false, 0.0);
+            near = d >= 0.0 && d <= off;
+        }
+        if (!near) return true;
     }
     return false;
 }
