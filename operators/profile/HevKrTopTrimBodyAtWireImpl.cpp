@@ -2583,7 +2583,8 @@ std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary
     // The box of the corners: a joint starts a curve that lies in the box
     // of its control points, and where that box keeps farther than the
     // reach from the corners' box the joint is near no corner. A long cut
-    // has few joints near one face.
+    // has few joints near one face (a short one is looked at joint by
+    // joint, as the curves near the face are).
     KrxSpaceBox cornerBox = {HUGE_VAL, HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     for (const Krx3DPoint& q : corners) {
         const double x[3] = {q.GetX(), q.GetY(), q.GetZ()};
@@ -2594,7 +2595,7 @@ std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary
     }
     const auto jointClearOfCorners = [&](int i, double reach) {
         KrxSpaceBox box;
-        if (corners.empty() || !cutMeasures.ControlBox(i, box)) return false;
+        if (corners.empty() || cut.GetCurveCount() < 8 || !cutMeasures.ControlBox(i, box)) return false;
         double size = 1.0;
         for (std::size_t c = 0; c < 6; ++c) size = std::max(size, std::fabs(box[c]));
         return SpaceBoxDistance(box, cornerBox) > reach + 1e-9 * size;
