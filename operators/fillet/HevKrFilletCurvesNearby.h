@@ -26,6 +26,7 @@ public:
     // A curve, kept by reference (it must outlive this).
     void Add(const ON_Curve& curve) {
         curves.emplace_back(curve.BoundingBox(), &curve);
+        curveSeeds.push_back(std::nan(""));
         sorted = false;
     }
     // An edge searched through its own topology where no brep holds it (the
@@ -35,25 +36,53 @@ public:
         double lo[3], hi[3];
         if (edge && HevKrFilletEdgeControlBox(*edge, lo, hi)) box = ON_BoundingBox(ON_3dPoint(lo), ON_3dPoint(hi));
         edges.emplace_back(box, edge);
+        edgeSeeds.push_back(std::nan(""));
         sorted = false;
     }
     // Whether some curve or edge comes within `reach` of the point.
     bool Near(const ON_3dPoint& q, double reach) const {
         if (!sorted) Sort();
         const bool finite = std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(reach);
+        // A point of the curve within the reach answers at once: the foot
+        // Newton's method finds from where the curve last answered (the
+        // points asked for run along an edge, each beside the one before)
+        // is a point of the curve, and where it lies that near, the curve
+        // does. Elsewhere the whole curve is searched.
         auto curveNear = [&](std::size_t i) {
             const auto& [box, curve] = curves[i];
             const double away = box.MinimumDistanceTo(q);
             if (!(away <= reach)) return false;
+            double& seed = curveSeeds[i];
+            if (!std::isfinite(seed)) seed = curve->Domain().Mid();
+            double s = seed;
+            if (LocalFoot(*curve, q, s) && curve->PointAt(s).DistanceTo(q) <= reach) {
+                seed = s;
+                return true;
+            }
             double t = 0.0;
-            return curve->GetClosestPoint(q, &t) && curve->PointAt(t).DistanceTo(q) <= reach;
+            if (!curve->GetClosestPoint(q, &t) || !(curve->PointAt(t).DistanceTo(q) <= reach)) return false;
+            seed = t;
+            return true;
         };
         const Krx3DPoint p(q.x, q.y, q.z);
         auto edgeNear = [&](std::size_t i) {
             const auto& [box, e] = edges[i];
             // Rounding in the box's distance never drops an edge that answers.
             if (box.IsValid() && box.MinimumDistanceTo(q) > reach + 1e-9 * (std::fabs(reach) + 1.0)) return false;
-            const double d = e ? e->ClosestPoint(p, nullptr, nullptr) : -1.0;
+            if (!e) return false;
+            double& seed = edgeSeeds[i];
+            if (!std::isfinite(seed)) {
+                double t0 = 0.0, t1 = 0.0;
+                e->GetDomain(t0, t1);
+                seed = 0.5 * (t0 + t1);
+            }
+            double s = seed;
+            const double local = std::isfinite(s) ? e->FollowClosestPoint(p, s, true) : -1.0;
+            if (local >= 0.0 && local <= reach) {
+                seed = s;
+                return true;
+            }
+            const double d = e->ClosestPoint(p, nullptr, nullptr);
             return d >= 0.0 && d <= reach;
         };
         if (!finite) {
@@ -95,6 +124,35 @@ private:
     // (the box of their exact NURBS form where they have one, else an
     // empty box and the edge is always searched).
     std::vector<std::pair<ON_BoundingBox, HevKrRefPtr<HevKrTopEdge>>> edges;
+
+    // Where each curve last answered (its foot's parameter); NaN before.
+    mutable std::vector<double> curveSeeds, edgeSeeds;
+
+    // A local foot of the point on the curve by Newton's method from t
+    // (an end of an open curve where the distance falls beyond it); false
+    // where it does not settle in a few steps.
+    static bool LocalFoot(const ON_Curve& curve, const ON_3dPoint& q, double& t) {
+        const bool closed = curve.IsClosed();
+        const ON_Interval domain = curve.Domain();
+        double s = std::min(std::max(t, domain[0]), domain[1]);
+        for (int step = 0; step < 12; ++step) {
+            ON_3dPoint c;
+            ON_3dVector d1, d2;
+            if (!curve.Ev2Der(s, c, d1, d2)) return false;
+            const ON_3dVector r = c - q;
+            const double g = r * d1, h = d1 * d1 + r * d2, length = d1.Length();
+            if (!(length > 0.0) || !std::isfinite(g) || !std::isfinite(h)) return false;
+            const bool atEnd = (s <= domain[0] && g > 0.0) || (s >= domain[1] && g < 0.0);
+            if (atEnd && closed) return false;
+            if (atEnd || std::fabs(g) <= 1e-10 * length * (1.0 + r.Length())) {
+                t = s;
+                return true;
+            }
+            if (!(h > 0.0)) return false;
+            s = std::min(std::max(s - g / h, domain[0]), domain[1]);
+        }
+        return false;
+    }
 
     mutable bool sorted = false;
     mutable int axis = 0;

@@ -625,6 +625,11 @@ bool HevKrTopAssembleOperatorImpl::ChainCurves(std::vector<GeometryRef<ON_Curve>
         }
         return l.upper * (1.0 + kBoundMargin) < beaten;
     };
+    // Each curve's ends, evaluated once: a chain of n curves looks at every
+    // curve left for each curve it takes on.
+    std::vector<std::pair<ON_3dPoint, ON_3dPoint>> ends;
+    ends.reserve(pool.size());
+    for (const auto& curve : pool) ends.emplace_back(curve->PointAtStart(), curve->PointAtEnd());
     auto measure = [&pool, &lengths](std::size_t i) -> Length& {
         Length& l = lengths[i];
         if (!l.measured) {
@@ -674,6 +679,7 @@ bool HevKrTopAssembleOperatorImpl::ChainCurves(std::vector<GeometryRef<ON_Curve>
         std::vector<int> senses{1};
         pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(longest));
         lengths.erase(lengths.begin() + static_cast<std::ptrdiff_t>(longest));
+        ends.erase(ends.begin() + static_cast<std::ptrdiff_t>(longest));
 
         while (!pool.empty()) {
             const ON_3dPoint chainStart = senses.front() > 0 ? chain.front()->PointAtStart() : chain.front()->PointAtEnd();
@@ -683,8 +689,8 @@ bool HevKrTopAssembleOperatorImpl::ChainCurves(std::vector<GeometryRef<ON_Curve>
             bool prepend = false;
             int sense = 1;
             for (std::size_t i = 0; i < pool.size(); ++i) {
-                const ON_3dPoint start = pool[i]->PointAtStart();
-                const ON_3dPoint end = pool[i]->PointAtEnd();
+                const ON_3dPoint& start = ends[i].first;
+                const ON_3dPoint& end = ends[i].second;
                 const struct {
                     double distance;
                     bool prepend;
@@ -714,6 +720,7 @@ bool HevKrTopAssembleOperatorImpl::ChainCurves(std::vector<GeometryRef<ON_Curve>
             }
             pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(bestIndex));
             lengths.erase(lengths.begin() + static_cast<std::ptrdiff_t>(bestIndex));
+            ends.erase(ends.begin() + static_cast<std::ptrdiff_t>(bestIndex));
         }
         if (m_closeCurveGaps) CloseChainGaps(chain, senses, m_joinTolerance);
         wires.push_back(HevKrMakeRef<HevKrTopWireImpl>(std::move(chain), senses, m_joinTolerance));

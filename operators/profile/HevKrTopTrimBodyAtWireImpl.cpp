@@ -550,7 +550,8 @@ CurvePtr OnSurfaceParameters(KrxNurbsDiPar* surface, const CurvePtr& curve, int 
 // of its surface's: a curve whose box stays farther than the crossing
 // tolerance from the face's can neither cross nor touch its boundary. On a
 // body of many faces a long cut runs past most of them.
-HevKrRefPtr<KrxWire> CurvesNearFace(const KrxWire& cut, const ON_BrepFace* face, std::vector<int>& index) {
+HevKrRefPtr<KrxWire> CurvesNearFace(const KrxWire& cut, const ON_BrepFace* face, std::vector<int>& index,
+                                    HevKrTrimCutMeasures& measures) {
     index.clear();
     const int n = cut.GetCurveCount();
     const ON_Surface* s = face != nullptr ? face->SurfaceOf() : nullptr;
@@ -561,28 +562,10 @@ HevKrRefPtr<KrxWire> CurvesNearFace(const KrxWire& cut, const ON_BrepFace* face,
     for (int i = 0; i < n; ++i) {
         const KrxCurve* c = CurveAt(cut, i);
         bool keep = true;
-        if (c != nullptr && c->GetKind() == KrxCurve::kMonoForm) {
-            const KrxNurbsMonoForm* form = static_cast<const KrxNurbsMonoForm*>(c);
-            const bool rational = form->IsRational();
-            double cmin[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, cmax[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-            bool measured = form->GetDimension() == 3 && form->GetNumberOfControlPoints() > 0;
-            for (int j = 0; measured && j < form->GetNumberOfControlPoints(); ++j) {
-                std::vector<double> v;
-                form->GetControlPoint(0, j, v);
-                const double w = rational && v.size() > 3 ? v[3] : 1.0;
-                if (v.size() < 3 || !(w > 0.0)) {
-                    measured = false;
-                    break;
-                }
-                for (int k = 0; k < 3; ++k) {
-                    cmin[k] = std::min(cmin[k], v[std::size_t(k)] / w);
-                    cmax[k] = std::max(cmax[k], v[std::size_t(k)] / w);
-                }
-            }
-            if (measured) {
-                for (int k = 0; k < 3 && keep; ++k) {
-                    if (cmin[k] > hi[k] + margin || cmax[k] < lo[k] - margin) keep = false;
-                }
+        KrxSpaceBox box;
+        if (measures.ControlBox(i, box)) {
+            for (int k = 0; k < 3 && keep; ++k) {
+                if (box[std::size_t(k)] > hi[k] + margin || box[std::size_t(k + 3)] < lo[k] - margin) keep = false;
             }
         }
         if (!keep) continue;
@@ -2263,6 +2246,71 @@ std::vector<HullPiece>& HullPool() {
 
 }  // namespace
 
+void HevKrTrimCutMeasures::Reset(const KrxWire* wire) {
+    m_wire = wire;
+    m_controlState.clear();
+    m_spanState.clear();
+    m_control.clear();
+    m_spans.clear();
+}
+
+void HevKrTrimCutMeasures::Grow(int i) {
+    const std::size_t n = static_cast<std::size_t>(i) + 1;
+    if (m_controlState.size() >= n) return;
+    m_controlState.resize(n, 0);
+    m_spanState.resize(n, 0);
+    m_control.resize(n);
+    m_spans.resize(n);
+}
+
+bool HevKrTrimCutMeasures::ControlBox(int i, KrxSpaceBox& box) {
+    if (m_wire == nullptr || i < 0 || i >= m_wire->GetCurveCount()) return false;
+    Grow(i);
+    const std::size_t k = static_cast<std::size_t>(i);
+    if (m_controlState[k] == 0) {
+        m_controlState[k] = 2;
+        const KrxCurve* c = CurveAt(*m_wire, i);
+        if (c != nullptr && c->GetKind() == KrxCurve::kMonoForm) {
+            const KrxNurbsMonoForm* form = static_cast<const KrxNurbsMonoForm*>(c);
+            const bool rational = form->IsRational();
+            double cmin[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, cmax[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+            bool measured = form->GetDimension() == 3 && form->GetNumberOfControlPoints() > 0;
+            std::vector<double> v;
+            for (int j = 0; measured && j < form->GetNumberOfControlPoints(); ++j) {
+                form->GetControlPoint(0, j, v);
+                const double w = rational && v.size() > 3 ? v[3] : 1.0;
+                if (v.size() < 3 || !(w > 0.0)) {
+                    measured = false;
+                    break;
+                }
+                for (int d = 0; d < 3; ++d) {
+                    cmin[d] = std::min(cmin[d], v[std::size_t(d)] / w);
+                    cmax[d] = std::max(cmax[d], v[std::size_t(d)] / w);
+                }
+            }
+            if (measured) {
+                m_control[k] = {cmin[0], cmin[1], cmin[2], cmax[0], cmax[1], cmax[2]};
+                m_controlState[k] = 1;
+            }
+        }
+    }
+    if (m_controlState[k] != 1) return false;
+    box = m_control[k];
+    return true;
+}
+
+const std::vector<KrxSpaceBox>& HevKrTrimCutMeasures::SpanBoxes(int i) {
+    static const std::vector<KrxSpaceBox> none;
+    if (m_wire == nullptr || i < 0 || i >= m_wire->GetCurveCount()) return none;
+    Grow(i);
+    const std::size_t k = static_cast<std::size_t>(i);
+    if (m_spanState[k] == 0) {
+        m_spans[k] = CurveSpanBoxes(CurveAt(*m_wire, i));
+        m_spanState[k] = 1;
+    }
+    return m_spans[k];
+}
+
 bool CurvePartPieceBoxes(const KrxCurve& curve, double a, double b, int halvings, std::vector<KrxSpaceBox>& boxes) {
     boxes.clear();
     HullPiece* pool = HullPool().data();
@@ -2339,10 +2387,14 @@ namespace {
 }  // namespace
 
 std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary, const ON_BrepFace* face,
-                                                 double trimTolerance, bool boxesInParameters) {
+                                                 double trimTolerance, bool boxesInParameters,
+                                                 HevKrTrimCutMeasures* measures) {
+    HevKrTrimCutMeasures ownMeasures;
+    HevKrTrimCutMeasures& cutMeasures = measures != nullptr ? *measures : ownMeasures;
+    if (cutMeasures.Wire() != &cut) cutMeasures.Reset(&cut);
     KrxWireContacts contacts;
     std::vector<int> nearCurves;
-    HevKrRefPtr<KrxWire> nearCut = CurvesNearFace(cut, face, nearCurves);
+    HevKrRefPtr<KrxWire> nearCut = CurvesNearFace(cut, face, nearCurves, cutMeasures);
     KrxWire& searched = nearCut ? *nearCut : cut;
     // A crossing needs the curves within the crossing tolerance. A curve on
     // the face's surface is bounded span by span through its parameter box,
@@ -2352,7 +2404,10 @@ std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary
     // whole band between them.
     std::vector<std::vector<KrxSpaceBox>> cutBoxes, boundaryBoxes;
     if (boxesInParameters) {
-        for (int i = 0; i < searched.GetCurveCount(); ++i) cutBoxes.push_back(CurveSpanBoxes(CurveAt(searched, i)));
+        // (A near curve's copy has the boxes of the cut's curve it copies.)
+        for (int i = 0; i < searched.GetCurveCount(); ++i) {
+            cutBoxes.push_back(cutMeasures.SpanBoxes(nearCut ? nearCurves[static_cast<std::size_t>(i)] : i));
+        }
         for (int j = 0; j < boundary.GetCurveCount(); ++j) boundaryBoxes.push_back(CurveSpanBoxes(CurveAt(boundary, j)));
     }
     const double apart = 2.0 * kCrossingTolerance;
@@ -2525,8 +2580,29 @@ std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary
         }
         return false;
     };
+    // The box of the corners: a joint starts a curve that lies in the box
+    // of its control points, and where that box keeps farther than the
+    // reach from the corners' box the joint is near no corner. A long cut
+    // has few joints near one face (a short one is looked at joint by
+    // joint, as the curves near the face are).
+    KrxSpaceBox cornerBox = {HUGE_VAL, HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (const Krx3DPoint& q : corners) {
+        const double x[3] = {q.GetX(), q.GetY(), q.GetZ()};
+        for (std::size_t c = 0; c < 3; ++c) {
+            cornerBox[c] = std::min(cornerBox[c], x[c]);
+            cornerBox[c + 3] = std::max(cornerBox[c + 3], x[c]);
+        }
+    }
+    const auto jointClearOfCorners = [&](int i, double reach) {
+        KrxSpaceBox box;
+        if (corners.empty() || cut.GetCurveCount() < 8 || !cutMeasures.ControlBox(i, box)) return false;
+        double size = 1.0;
+        for (std::size_t c = 0; c < 6; ++c) size = std::max(size, std::fabs(box[c]));
+        return SpaceBoxDistance(box, cornerBox) > reach + 1e-9 * size;
+    };
     const int count = cut.GetCurveCount();
     for (int i = cut.IsClosed() ? 0 : 1; i < count; ++i) {
+        if (jointClearOfCorners(i, 2.0 * kCrossingTolerance)) continue;
         const KrxCurve* after = CurveAt(cut, i);
         const KrxCurve* before = CurveAt(cut, i > 0 ? i - 1 : count - 1);
         const Krx3DPoint joint = CurvePoint(after, after->GetStartParameter());
@@ -2790,6 +2866,8 @@ bool HevKrTopTrimBodyAtWireImpl::Run() {
     m_openCutOf = nullptr;
     m_openCut[0].Reset();
     m_openCut[1].Reset();
+    m_openCutMeasures[0].Reset(nullptr);
+    m_openCutMeasures[1].Reset(nullptr);
     if (!m_body) return false;
     try {
         const int faceCount = m_body->GetNumberOfFaces();
@@ -2829,7 +2907,7 @@ bool HevKrTopTrimBodyAtWireImpl::Run() {
                 std::vector<HevKrRefPtr<HevKrTopBodyImpl>> local;
                 if (!TrimFace(faces[j].Get(), orientationOf(j), wire.Get(), local)) {
                     failed = true;
-                } else if (!local.empty() && HoldsWholeFace(local, faces[j].Get(), m_trimTolerance) && !FaceCrossed()) {
+                } else if (!local.empty() && !FaceCrossed() && HoldsWholeFace(local, faces[j].Get(), m_trimTolerance)) {
                     // The cut ran only along the face's own edge (a crease
                     // between two faces, say): the face alone cannot tell
                     // which side it lies on; the host cut, seeing the whole
@@ -2956,6 +3034,8 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
             if (m_openCutOf != cuttingWire) {
                 m_openCut[0].Reset();
                 m_openCut[1].Reset();
+                m_openCutMeasures[0].Reset(nullptr);
+                m_openCutMeasures[1].Reset(nullptr);
                 m_openCutOf = cuttingWire;
             }
             if (!m_openCut[0]) cuttingWire->Clone(m_openCut[0]);
@@ -3039,7 +3119,13 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
         boundary->UpdateClosed(m_trimTolerance, kTwoPi);
 
         // 7. Crossings.
-        std::vector<Crossing> crossings = FindTrimCrossings(*cut, *boundary, hostFace, m_trimTolerance);
+        // An open cut's copies stay the same for every face: what the search
+        // measures of their curves is kept for the next face.
+        HevKrTrimCutMeasures* measures = nullptr;
+        for (int k = 0; k < 2; ++k) {
+            if (openCut && m_openCut[k] && cut.Get() == m_openCut[k].Get()) measures = &m_openCutMeasures[k];
+        }
+        std::vector<Crossing> crossings = FindTrimCrossings(*cut, *boundary, hostFace, m_trimTolerance, true, measures);
 
         // 8. The new loop.
         auto loop = HevKrMakeRef<KrxWire>();
@@ -3594,8 +3680,17 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
 bool HevKrTopTrimBodyAtWireImpl::FaceCrossed() const {
     if (m_faceCrossed) return true;
     if (!m_crossBoundary) return false;
+    // A point lies farther than `off` from the boundary unless some curve of
+    // it comes that near: the search stops at the first that does.
     for (const auto& [point, off] : m_crossTests) {
-        if (DistanceToWire(*m_crossBoundary, point) > off) return true;
+        bool near = false;
+        for (int i = 0; i < m_crossBoundary->GetCurveCount() && !near; ++i) {
+            KrxCurve* c = const_cast<KrxCurve*>(CurveAt(*m_crossBoundary, i));
+            double t = c->GetStartParameter();
+            const double d = PointCurveDistance(c, point, t, false, 0.0);
+            near = d >= 0.0 && d <= off;
+        }
+        if (!near) return true;
     }
     return false;
 }

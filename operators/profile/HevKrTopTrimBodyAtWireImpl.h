@@ -35,15 +35,45 @@ struct HevKrTrimCrossing {
     double boundaryParameter;
 };
 
+// What the crossing search measures of each curve of one cutting wire, kept
+// for the many faces of a body the same wire is searched against: the box of
+// a curve's control points and its span boxes, each measured the first time
+// a face asks for it. A long cut past many faces would otherwise be measured
+// curve by curve again for every face. It holds for one wire, which must not
+// change while the measures are kept; another wire starts them afresh.
+class HevKrTrimCutMeasures {
+public:
+    // Forgets what was measured; `wire` is the wire measured from now on.
+    void Reset(const KrxWire* wire);
+    const KrxWire* Wire() const { return m_wire; }
+    // The box of curve i's control points (x0, y0, z0, x1, y1, z1), which
+    // holds the curve; false where it has none to give (not a 3-D NURBS
+    // curve, or a weight not positive).
+    bool ControlBox(int i, KrxSpaceBox& box);
+    // The span boxes of curve i (empty where it has none to give).
+    const std::vector<KrxSpaceBox>& SpanBoxes(int i);
+
+private:
+    void Grow(int i);
+    const KrxWire* m_wire = nullptr;
+    // Per curve: 0 not measured, 1 measured, 2 measured and none to give.
+    std::vector<char> m_controlState, m_spanState;
+    std::vector<KrxSpaceBox> m_control;
+    std::vector<std::vector<KrxSpaceBox>> m_spans;
+};
+
 // The crossings of the cut with the face's boundary wire (the face may be
 // null): the places where they come within the crossing distance, or where a
 // cut fitted within the trim tolerance runs on past the boundary at a clear
 // angle. Boundary curves that lie on the face's surface (curves on it) are
 // bounded in its parameter plane, so that a pair whose boxes lie apart is not
 // searched; other curves are searched in space. Without `boxesInParameters`
-// every pair is searched in space.
+// every pair is searched in space. `measures`, where given, keeps what is
+// measured of the cut's curves for the next face the same cut is searched
+// against (it is reset when it was kept for another wire).
 std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary, const ON_BrepFace* face,
-                                                 double trimTolerance, bool boxesInParameters = true);
+                                                 double trimTolerance, bool boxesInParameters = true,
+                                                 HevKrTrimCutMeasures* measures = nullptr);
 
 // Moves each crossing lying within `reach` of a joint of the cut (an end of
 // its curve where the next curve meets it) to that joint, where the joint
@@ -139,6 +169,8 @@ private:
     // for each face, instead of a copy of the whole wire per face.
     const KrxWire* m_openCutOf = nullptr;
     HevKrRefPtr<KrxWire> m_openCut[2];
+    // What the crossing search measured of each of the two copies' curves.
+    HevKrTrimCutMeasures m_openCutMeasures[2];
 };
 
 // The number of edges of the body's brep whose two faces are oriented

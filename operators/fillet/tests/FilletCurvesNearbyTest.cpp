@@ -165,4 +165,51 @@ TEST(FilletCurvesNearby, PointsJustWithinTheReachPastACurvesEndAreNear) {
     }
 }
 
+// Points asked for in runs along the curves, as a trimmed body's free edges
+// are walked (each point beside the one before, then a jump to another curve
+// or back along the same one), at reaches from a hair to several units: a
+// curve that answered a point before is asked again from where it did, and
+// the answers stay those of the walk over every curve searched whole, and of
+// dense sampling away from the reach itself. The waves' bends give the
+// search from the last foot other minima to settle in.
+TEST(FilletCurvesNearby, RunsOfPointsAlongTheCurvesAnswerAsTheWalkOverEveryCurve) {
+    std::mt19937 random(20270103);
+    for (const Set& set : Sets()) {
+        SCOPED_TRACE(set.name);
+        HevKrFilletCurvesNearby nearby;
+        for (const auto& c : set.curves) nearby.Add(*c);
+        std::uniform_real_distribution<double> unit(0.0, 1.0), offset(-1.0, 1.0);
+        std::uniform_int_distribution<std::size_t> pick(0, set.curves.size() - 1);
+        int nearCount = 0, farCount = 0;
+        for (int run = 0; run < 40; ++run) {
+            const ON_Curve& c = *set.curves[pick(random)];
+            const double lift = 2.0 * unit(random);
+            const ON_3dVector off(offset(random), offset(random), offset(random));
+            const bool back = run % 2 == 1;
+            for (int k = 1; k <= 9; ++k) {
+                const double f = back ? 1.0 - k / 10.0 : k / 10.0;
+                const ON_3dPoint q = c.PointAt(c.Domain().ParameterAt(f)) + off * lift;
+                double dense = HUGE_VAL;
+                for (const auto& other : set.curves) {
+                    if (other->BoundingBox().MinimumDistanceTo(q) <= 3.0) dense = std::min(dense, DenseDistance(*other, q));
+                }
+                for (const double reach : {1e-3, 0.3, 1.2, 2.5}) {
+                    const bool near = nearby.Near(q, reach);
+                    ASSERT_EQ(near, EveryCurveWalked(set.curves, q, reach))
+                        << "run " << run << ", point " << k << ", reach " << reach;
+                    if (dense < 0.99 * reach) {
+                        EXPECT_TRUE(near);
+                        ++nearCount;
+                    } else if (dense > 1.01 * reach) {
+                        EXPECT_FALSE(near);
+                        ++farCount;
+                    }
+                }
+            }
+        }
+        EXPECT_GT(nearCount, 20);
+        EXPECT_GT(farCount, 20);
+    }
+}
+
 }  // namespace fillet_curves_nearby_test
