@@ -34,6 +34,7 @@
 // held to both strips and both supports with their curvature
 // (CloseTouchingCorner).
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -1388,33 +1389,105 @@ SurfaceSide SideAlong(const KrxNurbsDiPar& patch, const SurfaceSide& side, doubl
 
 // The largest difference of the normal curvatures across the joint along
 // `side` of one surface and `otherSide` of `other` (in the tangent plane
-// square to the joint, the normals oriented alike): each side walked at
-// 201 points, their fractions kept `margin` inside the ends, each with its
-// foot on the other surface (searched from the one before, the whole
-// surface again where that lands farther than `tolerance`). -1 where a foot
-// is not found.
+// square to the joint, the normals oriented alike), each side walked with
+// its foot on the other surface (searched from the one before, the whole
+// surface again where that lands farther than `tolerance`). A side is
+// walked at 201 even points and closer towards each end, steps halved
+// down to a millionth of the side: a patch fitted to a strip's section
+// bends hardest across it where its sides close together, within a few
+// hundredths of the end of a side some tens long, and nothing of a side is
+// left out there. Only an end where the patch meets a sharp edge of its
+// supports (or collapses) has no curvature across to tell, its figure
+// growing without bound towards it, where a bend in the patch levels off:
+// over the eight halvings nearest the end the figure grows by more than
+// half at the median halving, or passes `limit` (a thousand times the
+// joint's own curvature, no bend of a patch). Such an end is kept `margin`
+// away. The largest of each walk is then searched between its neighbours
+// by golden section. -1 where a foot is not found.
 double SidesCurvatureApart(const SurfaceSide& side, KrxNurbsDiPar& surface, const SurfaceSide& otherSide,
-                           KrxNurbsDiPar& other, double tolerance, double margin, Krx3DPoint* worst) {
-    constexpr int kSamples = 200;
+                           KrxNurbsDiPar& other, double tolerance, double margin, double limit,
+                           Krx3DPoint* worst) {
+    constexpr int kSamples = 200, kHalvings = 13;
+    std::vector<double> fractions;
+    for (int i = 0; i <= kSamples; ++i) fractions.push_back(double(i) / kSamples);
+    double step = 0.5 / kSamples;
+    for (int h = 0; h < kHalvings; ++h, step *= 0.5) {
+        fractions.push_back(step);
+        fractions.push_back(1.0 - step);
+    }
+    std::sort(fractions.begin(), fractions.end());
     double largest = -1.0;
     auto walk = [&](const SurfaceSide& from, KrxNurbsDiPar& onto, const SurfaceSide& ontoSide) {
         double uv[2] = {ontoSide.U(0.0), ontoSide.V(0.0)};
-        bool started = false;
-        for (int i = 0; i <= kSamples; ++i) {
-            const double f = std::clamp(double(i) / kSamples, margin, 1.0 - margin);
+        // The difference at fraction f, its foot searched from `near`; -1
+        // where the surfaces have no curvature across there.
+        auto apartAt = [&](double f, double (&near)[2], bool started, bool& found) {
             const Krx3DPoint p = from.Point(f);
-            double distance = started ? onto.ClosestPoint(p, uv, true) : -1.0;
-            if (!(distance >= 0.0 && distance <= tolerance)) distance = onto.ClosestPoint(p, uv, false);
-            if (distance < 0.0) return false;
-            started = true;
+            double distance = started ? onto.ClosestPoint(p, near, true) : -1.0;
+            if (!(distance >= 0.0 && distance <= tolerance)) distance = onto.ClosestPoint(p, near, false);
+            found = distance >= 0.0;
             double difference = 0.0;
-            if (!CurvaturesAcrossApart(*from.surface, from.U(f), from.V(f), from.Tangent(f), onto, uv, difference)) {
-                continue;
+            if (!found || !CurvaturesAcrossApart(*from.surface, from.U(f), from.V(f), from.Tangent(f), onto, near,
+                                                 difference)) {
+                return -1.0;
             }
-            if (difference > largest) {
-                largest = difference;
-                if (worst != nullptr) *worst = p;
+            return difference;
+        };
+        std::vector<double> figures(fractions.size(), -1.0);
+        std::vector<std::array<double, 2>> feet(fractions.size());
+        for (size_t i = 0; i < fractions.size(); ++i) {
+            bool found = false;
+            figures[i] = apartAt(fractions[i], uv, i > 0, found);
+            if (!found) return false;
+            feet[i] = {uv[0], uv[1]};
+        }
+        // The ends whose figure grows without bound.
+        const size_t count = fractions.size();
+        auto unbounded = [&](bool atStart) {
+            std::vector<double> growths;
+            for (int h = 1; h <= 8; ++h) {
+                const double nearer = figures[atStart ? size_t(h) : count - 1 - size_t(h)];
+                const double farther = figures[atStart ? size_t(h) + 1 : count - 2 - size_t(h)];
+                if (nearer > limit || farther > limit) return true;
+                growths.push_back(farther > 0.0 && nearer >= 0.0 ? nearer / farther : 0.0);
             }
+            std::nth_element(growths.begin(), growths.begin() + 4, growths.end());
+            return growths[4] > 1.5;
+        };
+        const double low = unbounded(true) ? margin : 0.0, high = unbounded(false) ? 1.0 - margin : 1.0;
+        size_t best = 0;
+        for (size_t i = 0; i < count; ++i) {
+            if (fractions[i] < low || fractions[i] > high) figures[i] = -1.0;
+            if (figures[i] > figures[best]) best = i;
+        }
+        if (!(figures[best] >= 0.0)) return true;
+        double bestF = fractions[best], bestFigure = figures[best];
+        // Golden section between the largest sample's neighbours.
+        const double golden = 0.5 * (std::sqrt(5.0) - 1.0);
+        double a = fractions[best > 0 ? best - 1 : best], b = fractions[std::min(best + 1, fractions.size() - 1)];
+        double near[2] = {feet[best][0], feet[best][1]};
+        auto value = [&](double f) {
+            bool found = false;
+            const double figure = f < low || f > high ? -1.0 : apartAt(f, near, true, found);
+            if (figure > bestFigure) bestFigure = figure, bestF = f;
+            return figure;
+        };
+        double x1 = b - golden * (b - a), x2 = a + golden * (b - a);
+        double f1 = value(x1), f2 = value(x2);
+        for (int step = 0; step < 40 && b - a > 1e-12; ++step) {
+            if (f1 >= f2) {
+                b = x2, x2 = x1, f2 = f1;
+                x1 = b - golden * (b - a);
+                f1 = value(x1);
+            } else {
+                a = x1, x1 = x2, f1 = f2;
+                x2 = a + golden * (b - a);
+                f2 = value(x2);
+            }
+        }
+        if (bestFigure > largest) {
+            largest = bestFigure;
+            if (worst != nullptr) *worst = from.Point(bestF);
         }
         return true;
     };
@@ -1541,21 +1614,6 @@ bool HevKrTopFilletOperator310::JointsHoldCurvature(const RunLists& lists) {
         for (const auto& c : lists.cutStrips) if (c.second == index) return true;
         return false;
     };
-    // A patch that takes the strip's end section as its own side, point for
-    // point, is measured as two strips are.
-    auto sharesSection = [&](int i, int k) {
-        const KrxNurbsDiPar& a = *lists.surfaces[size_t(i)];
-        const KrxNurbsDiPar& b = *lists.surfaces[size_t(k)];
-        double A0, A1, AV0, AV1, B0, B1, BV0, BV1;
-        a.GetDomain(A0, A1, AV0, AV1);
-        b.GetDomain(B0, B1, BV0, BV1);
-        for (int m = 0; m <= 8; ++m) {
-            const Krx3DPoint p = PointOf(a, A1, AV0 + (AV1 - AV0) * m / 8.0);
-            const Krx3DPoint q = PointOf(b, B0, BV0 + (BV1 - BV0) * m / 8.0);
-            if (!(p.DistanceTo(q) <= approxTolerance)) return false;
-        }
-        return true;
-    };
     auto gapPatchJoint = [&](int i, int k) {
         if (i < 0 || k < 0 || i >= n || k >= n || i == k || !lists.surfaces[size_t(i)] || !lists.surfaces[size_t(k)]) {
             return false;
@@ -1572,19 +1630,19 @@ bool HevKrTopFilletOperator310::JointsHoldCurvature(const RunLists& lists) {
         lists.surfaces[size_t(k)]->GetDomain(B0, B1, BV0, BV1);
         Krx3DPoint at;
         double apart = -1.0, scale = 0.0;
-        if (!patchBeside || sharesSection(i, k)) {
+        if (!patchBeside) {
             // A joint where the supports touch has a section collapsed to a
             // point, and no curvature across to tell.
             const KrxNurbsDiPar& before = *lists.surfaces[size_t(i)];
             if (!(PointOf(before, A1, AV0).DistanceTo(PointOf(before, A1, AV1)) > 0.1 * GetMaxRadius())) continue;
-            apart = JointCurvatureByFeet(lists, i, &at, lists.junctionFlags[j] > 0 ? 1e-3 : 0.02);
+            apart = JointCurvatureByFeet(lists, i, &at, 1e-3);
             scale = std::max({sectionCurvature(*lists.surfaces[size_t(i)], A1),
                               sectionCurvature(*lists.surfaces[size_t(k)], B0), ball});
         } else {
-            // A patch whose side was fitted to the strip's end section (or
-            // that is turned there) shares none of its points: the patch's
-            // side lying along that section is walked against it, and the
-            // section against the patch.
+            // The patch's side lying along the strip's end section (its
+            // own points or fitted to them, or turned there) is walked
+            // against the section and the section against the patch, up
+            // to the point where the patch closes between its strips.
             const bool stripAfter = isPatch(i);
             KrxNurbsDiPar& strip = *lists.surfaces[size_t(stripAfter ? k : i)];
             KrxNurbsDiPar& patch = *lists.surfaces[size_t(stripAfter ? i : k)];
@@ -1597,9 +1655,9 @@ bool HevKrTopFilletOperator310::JointsHoldCurvature(const RunLists& lists) {
             // meets the strip elsewhere (the strip trimmed under it), not
             // at this joint.
             if (!(sidesApart <= 2.0 * approxTolerance)) continue;
-            apart = SidesCurvatureApart(section, strip, side, patch, 2.0 * approxTolerance, 0.02, &at);
             scale = std::max({sectionCurvature(strip, stripU), side.uFixed ? sectionCurvature(patch, side.at) : 0.0,
                               ball});
+            apart = SidesCurvatureApart(section, strip, side, patch, 2.0 * approxTolerance, 0.02, 1e3 * scale, &at);
         }
         // A joint with no foot across is counted beyond the normal
         // tolerance by the joints' angle figure already.
