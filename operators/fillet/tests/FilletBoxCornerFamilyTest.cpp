@@ -173,15 +173,18 @@ Seams SeamsOf(const TopoDS_Shape& shape, const std::function<bool(const gp_Pnt&)
 // ends down to a ten-millionth of the edge (a corner patch may bend hardest
 // within a few hundredths of an edge's end, where its sides close
 // together), then refined by golden section between the largest sample's
-// neighbours; with where it lies.
+// neighbours; with where it lies. Points `leftOut` takes are not asked
+// (a patch meeting a sharp edge of its supports has no curvature across
+// there).
 struct CurvatureApart {
     TopoDS_Edge edge;
     double apart = 0.0;
     gp_Pnt at;
 };
 
-std::vector<CurvatureApart> FilletCurvaturesApartToTheEnds(const TopoDS_Shape& shape,
-                                                           const std::function<bool(const gp_Pnt&)>& onSupport) {
+std::vector<CurvatureApart> FilletCurvaturesApartToTheEnds(
+    const TopoDS_Shape& shape, const std::function<bool(const gp_Pnt&)>& onSupport,
+    const std::function<bool(const gp_Pnt&)>& leftOut = [](const gp_Pnt&) { return false; }) {
     std::vector<CurvatureApart> edges;
     fillet_figures::ForEachSharedEdge(shape, [&](const TopoDS_Edge& edge, const TopoDS_Face& f0, const TopoDS_Face& f1) {
         if (onSupport(PointInside(f0)) || onSupport(PointInside(f1))) return;
@@ -194,6 +197,7 @@ std::vector<CurvatureApart> FilletCurvaturesApartToTheEnds(const TopoDS_Shape& s
             gp_Pnt pb;
             gp_Dir na, nb;
             if (!(FaceNormal(s0, f0, a.X(), a.Y(), pa, na) & FaceNormal(s1, f1, b.X(), b.Y(), pb, nb))) return -1.0;
+            if (leftOut(pa)) return -1.0;
             gp_Pnt p;
             gp_Vec tangent;
             along.D1(t, p, tangent);
@@ -742,6 +746,104 @@ TEST_F(FilletBoxCornerFamily, ACurvatureContinuousCornerLeaningBackIsBuiltOrRefu
     // With the sides as the first support the corner lies on the strips'
     // other rail.
     ExpectLeaningCorner({8.0, 5.0, 2, true});
+}
+
+// A box leaning over +x with curvature-continuous strips: the gap patch
+// meets the strip along the leaning side under a trim, along part of a
+// side of the patch and not along the strip's end section. The run
+// measures that joint for curvature across too: over leans of 3 to 15
+// degrees at radii 2, 5 and 10 and with the sides first, its figure is
+// within 5 % of the dense search along the result's seam through the
+// figure's point (the patch's other joint, along the strip's whole end
+// section and ending on the sides' sharp edge, within a hundredth of the
+// bound of it, both far inside the bound). Built at the closest fit the
+// run makes (1e-4, no closer one left to try) with the joints' bound at
+// half the trimmed joint's figure, the run is refused
+// "FilletJointCurvatureApart" with that joint beyond the bound, naming the
+// point of the joint farthest off, nothing handed out and both supports as
+// they were.
+TEST_F(FilletBoxCornerFamily, ACurvatureContinuousLeaningCornerHasItsPatchsTrimmedJointMeasuredByTheRun) {
+    const LeaningCase cases[] = {{3.0, 2.0, 2, false}, {8.0, 5.0, 2, false}, {15.0, 10.0, 2, false},
+                                 {5.0, 10.0, 2, false}, {12.0, 3.0, 2, false}, {8.0, 5.0, 2, true}};
+    for (const LeaningCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "lean " << c.lean << ", radius " << c.r
+                                        << (c.sidesFirst ? ", the sides first" : ""));
+        const Box box = LeaningBox(c.lean);
+        const Figures plateBefore = FiguresOf(box.plate), sidesBefore = FiguresOf(box.sides);
+        const int plateSign = SideOf(box.plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1));
+        const int sidesSign = SideOf(box.sides, Krx3DPoint(-50, 0, 50), Krx3DVector(0, 1, 0));
+        const auto run = [&](double tolerance, double share) {
+            return c.sidesFirst
+                       ? RunAsTheFeature(box.sides, box.plate, sidesSign, plateSign, c.r, 2, tolerance, share)
+                       : RunAsTheFeature(box.plate, box.sides, plateSign, sidesSign, c.r, 2, tolerance, share);
+        };
+        const FeatureRun built = run(0.01, 0.1);
+        ASSERT_TRUE(built.ran);
+        const Figures f = FiguresOf(built.op->filletResult);
+        ASSERT_TRUE(f.converted);
+        const double t = box.t;
+        const auto onSupport = [t](const gp_Pnt& p) {
+            return std::fabs(p.Z()) < 1e-6 || (std::fabs(p.Z()) > 1e-6 && std::fabs(p.Y()) < 1e-6) ||
+                   (std::fabs(p.Z()) > 1e-6 && std::fabs(p.Y()) > 1e-6 && std::fabs(p.X() - t * p.Z()) < 1e-6);
+        };
+        // Left out within a thousandth of the box's upright edge, where
+        // the patch meets the sides' sharp edge (as ExpectBuilt does).
+        const gp_Lin edge(gp::Origin(), gp_Dir(std::sin(c.lean * M_PI / 180.0), 0.0, std::cos(c.lean * M_PI / 180.0)));
+        const std::vector<CurvatureApart> seams = FilletCurvaturesApartToTheEnds(
+            f.shape, onSupport, [&](const gp_Pnt& p) { return edge.Distance(p) < 1e-3; });
+        int trimmedJoints = 0;
+        for (const auto& figure : built.op->jointCurvatureFigures) {
+            if (!figure.patch) continue;
+            std::printf("lean %g, r %g%s: joint %d%s apart %.3e (bound %.3e) at (%.3f, %.3f, %.3f)\n", c.lean, c.r,
+                        c.sidesFirst ? " (sides first)" : "", figure.joint, figure.trimmed ? " (trimmed)" : "",
+                        figure.apart, figure.bound, figure.at[0], figure.at[1], figure.at[2]);
+            const CurvatureApart* seam = SeamThrough(seams, gp_Pnt(figure.at[0], figure.at[1], figure.at[2]), 0.01);
+            ASSERT_NE(seam, nullptr);
+            std::printf("  dense along the seam %.3e at (%.3f, %.3f, %.3f)\n", seam->apart, seam->at.X(),
+                        seam->at.Y(), seam->at.Z());
+            EXPECT_LE(seam->apart, figure.bound);
+            if (figure.trimmed) {
+                ++trimmedJoints;
+                EXPECT_GE(figure.apart, 0.95 * seam->apart);
+                EXPECT_LE(figure.apart, 1.05 * seam->apart);
+            } else {
+                EXPECT_NEAR(figure.apart, seam->apart, 0.01 * figure.bound);
+            }
+        }
+        EXPECT_EQ(trimmedJoints, 1) << "the trimmed joint is not measured";
+        // The trimmed joint's share at the closest fit; with the bound at
+        // half of it the run is refused, the trimmed joint beyond the
+        // bound, the point named the farthest off of its joints.
+        const FeatureRun fine = run(1e-4, 1e9);
+        ASSERT_TRUE(fine.ran);
+        double trimmedShare = 0.0;
+        for (const auto& figure : fine.op->jointCurvatureFigures) {
+            if (figure.trimmed) trimmedShare = 1e9 * figure.apart / figure.bound;
+        }
+        ASSERT_GT(trimmedShare, 0.0);
+        const FeatureRun refused = run(1e-4, 0.5 * trimmedShare);
+        EXPECT_FALSE(refused.ran);
+        EXPECT_EQ(refused.trimmed, 0);
+        EXPECT_FALSE(refused.op->filletResult);
+        EXPECT_FALSE(refused.op->support1Trimmed);
+        EXPECT_FALSE(refused.op->support2Trimmed);
+        EXPECT_TRUE(fillet_pairs::Posted("FilletJointCurvatureApart"));
+        const HevKrTopFilletOperator310::JointCurvatureFigure* farthest = nullptr;
+        bool trimmedBeyond = false;
+        for (const auto& figure : refused.op->jointCurvatureFigures) {
+            if (figure.trimmed && figure.apart > figure.bound) trimmedBeyond = true;
+            if (farthest == nullptr || figure.apart / figure.bound > farthest->apart / farthest->bound) {
+                farthest = &figure;
+            }
+        }
+        EXPECT_TRUE(trimmedBeyond);
+        ASSERT_NE(farthest, nullptr);
+        EXPECT_LT(refused.op->jointRefusalAt.DistanceTo(farthest->at), 1e-9);
+        const Figures plateNow = FiguresOf(box.plate), sidesNow = FiguresOf(box.sides);
+        EXPECT_EQ(plateNow.areas, plateBefore.areas);
+        EXPECT_EQ(sidesNow.areas, sidesBefore.areas);
+        EXPECT_EQ(sidesNow.freeBoundary, sidesBefore.freeBoundary);
+    }
 }
 
 // A box leaning back by 7 degrees and more, curvature-continuous strips:
