@@ -34,6 +34,7 @@
 // held to both strips and both supports with their curvature
 // (CloseTouchingCorner).
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -1386,40 +1387,169 @@ SurfaceSide SideAlong(const KrxNurbsDiPar& patch, const SurfaceSide& side, doubl
     return best;
 }
 
-// The largest difference of the normal curvatures across the joint along
-// `side` of one surface and `otherSide` of `other` (in the tangent plane
-// square to the joint, the normals oriented alike): each side walked at
-// 201 points, their fractions kept `margin` inside the ends, each with its
-// foot on the other surface (searched from the one before, the whole
-// surface again where that lands farther than `tolerance`). -1 where a foot
-// is not found.
-double SidesCurvatureApart(const SurfaceSide& side, KrxNurbsDiPar& surface, const SurfaceSide& otherSide,
-                           KrxNurbsDiPar& other, double tolerance, double margin, Krx3DPoint* worst) {
-    constexpr int kSamples = 200;
-    double largest = -1.0;
-    auto walk = [&](const SurfaceSide& from, KrxNurbsDiPar& onto, const SurfaceSide& ontoSide) {
-        double uv[2] = {ontoSide.U(0.0), ontoSide.V(0.0)};
-        bool started = false;
-        for (int i = 0; i <= kSamples; ++i) {
-            const double f = std::clamp(double(i) / kSamples, margin, 1.0 - margin);
-            const Krx3DPoint p = from.Point(f);
-            double distance = started ? onto.ClosestPoint(p, uv, true) : -1.0;
-            if (!(distance >= 0.0 && distance <= tolerance)) distance = onto.ClosestPoint(p, uv, false);
-            if (distance < 0.0) return false;
-            started = true;
-            double difference = 0.0;
-            if (!CurvaturesAcrossApart(*from.surface, from.U(f), from.V(f), from.Tangent(f), onto, uv, difference)) {
-                continue;
-            }
-            if (difference > largest) {
-                largest = difference;
-                if (worst != nullptr) *worst = p;
-            }
+// One side `from` walked against its feet on `onto` (the first searched
+// over the whole surface from `start`, each next from the one before, the
+// whole surface again where that lands farther than `tolerance`) for the
+// difference of the normal curvatures across the joint (in the tangent
+// plane square to it, the normals oriented alike); with `onlyOn` the
+// points whose foot lies farther than `tolerance` (where the side leaves
+// `onto`) are left out. The side is walked at 201 even points and closer
+// towards each end, steps halved down to a millionth of the side: a patch
+// fitted to a strip's section bends hardest across it where its sides
+// close together, within a few hundredths of the end of a side some tens
+// long, and nothing of a side is left out there. Only an end where the
+// patch meets a sharp edge of its supports (or collapses) has no curvature
+// across to tell, its figure growing without bound towards it where a bend
+// in the patch levels off: a point near the end without a tangent plane,
+// a figure beyond `limit` (a thousand times the joint's own curvature, no
+// bend of a patch) or, over the eight halvings nearest the end, a growth
+// by more than half at the median halving. Such an end is kept `margin`
+// away, and further along the figure's tail falling away from it, up to
+// where that stops falling. The largest of the walk is then searched
+// between its neighbours by golden section, kept in `largest` if larger,
+// and where it lies in `worst`. False where a foot is not found.
+bool WalkCurvatureApart(const SurfaceSide& from, KrxNurbsDiPar& onto, const double (&start)[2], double tolerance,
+                        double margin, double limit, bool onlyOn, double& largest, Krx3DPoint* worst) {
+    constexpr int kSamples = 200, kHalvings = 13;
+    std::vector<double> fractions;
+    for (int i = 0; i <= kSamples; ++i) fractions.push_back(double(i) / kSamples);
+    double step = 0.5 / kSamples;
+    for (int h = 0; h < kHalvings; ++h, step *= 0.5) {
+        fractions.push_back(step);
+        fractions.push_back(1.0 - step);
+    }
+    std::sort(fractions.begin(), fractions.end());
+    double uv[2] = {start[0], start[1]};
+    // The difference at fraction f, its foot searched from `near`; -1
+    // where the surfaces have no curvature across there.
+    auto apartAt = [&](double f, double (&near)[2], bool started, bool& found) {
+        const Krx3DPoint p = from.Point(f);
+        double distance = started ? onto.ClosestPoint(p, near, true) : -1.0;
+        if (!(distance >= 0.0 && distance <= tolerance)) distance = onto.ClosestPoint(p, near, false);
+        found = distance >= 0.0;
+        double difference = 0.0;
+        if (!found || (onlyOn && !(distance <= tolerance)) ||
+            !CurvaturesAcrossApart(*from.surface, from.U(f), from.V(f), from.Tangent(f), onto, near, difference)) {
+            return -1.0;
         }
-        return true;
+        return difference;
     };
-    if (!walk(side, other, otherSide) || !walk(otherSide, surface, side)) return -1.0;
+    std::vector<double> figures(fractions.size(), -1.0);
+    std::vector<std::array<double, 2>> feet(fractions.size());
+    for (size_t i = 0; i < fractions.size(); ++i) {
+        bool found = false;
+        figures[i] = apartAt(fractions[i], uv, i > 0, found);
+        if (!found) return false;
+        feet[i] = {uv[0], uv[1]};
+    }
+    // The ends whose figure grows without bound.
+    const size_t count = fractions.size();
+    auto unbounded = [&](bool atStart) {
+        if (figures[atStart ? 0 : count - 1] > limit) return true;
+        std::vector<double> growths;
+        for (int h = 1; h <= 8; ++h) {
+            const double nearer = figures[atStart ? size_t(h) : count - 1 - size_t(h)];
+            const double farther = figures[atStart ? size_t(h) + 1 : count - 2 - size_t(h)];
+            if (nearer > limit || farther > limit || (nearer < 0.0 && farther >= 0.0)) return true;
+            growths.push_back(farther > 0.0 && nearer >= 0.0 ? nearer / farther : 0.0);
+        }
+        std::nth_element(growths.begin(), growths.begin() + 4, growths.end());
+        return growths[4] > 1.5;
+    };
+    double low = unbounded(true) ? margin : 0.0, high = unbounded(false) ? 1.0 - margin : 1.0;
+    // The figure's tail falling away from such an end is the same corner's:
+    // left out up to where it stops falling.
+    if (low > 0.0) {
+        size_t j = 0;
+        while (j + 1 < count && fractions[j] < low) ++j;
+        while (j + 1 < count && figures[j] >= 0.0 && figures[j + 1] >= 0.0 && figures[j + 1] < figures[j]) ++j;
+        low = fractions[j];
+    }
+    if (high < 1.0) {
+        size_t j = count - 1;
+        while (j > 0 && fractions[j] > high) --j;
+        while (j > 0 && figures[j] >= 0.0 && figures[j - 1] >= 0.0 && figures[j - 1] < figures[j]) --j;
+        high = fractions[j];
+    }
+    size_t best = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (fractions[i] < low || fractions[i] > high) figures[i] = -1.0;
+        if (figures[i] > figures[best]) best = i;
+    }
+    if (!(figures[best] >= 0.0)) return true;
+    double bestF = fractions[best], bestFigure = figures[best];
+    // Golden section between the largest sample's neighbours.
+    const double golden = 0.5 * (std::sqrt(5.0) - 1.0);
+    double a = fractions[best > 0 ? best - 1 : best], b = fractions[std::min(best + 1, fractions.size() - 1)];
+    double near[2] = {feet[best][0], feet[best][1]};
+    auto value = [&](double f) {
+        bool found = false;
+        const double figure = f < low || f > high ? -1.0 : apartAt(f, near, true, found);
+        if (figure > bestFigure) bestFigure = figure, bestF = f;
+        return figure;
+    };
+    double x1 = b - golden * (b - a), x2 = a + golden * (b - a);
+    double f1 = value(x1), f2 = value(x2);
+    for (int k = 0; k < 40 && b - a > 1e-12; ++k) {
+        if (f1 >= f2) {
+            b = x2, x2 = x1, f2 = f1;
+            x1 = b - golden * (b - a);
+            f1 = value(x1);
+        } else {
+            a = x1, x1 = x2, f1 = f2;
+            x2 = a + golden * (b - a);
+            f2 = value(x2);
+        }
+    }
+    if (bestFigure > largest) {
+        largest = bestFigure;
+        if (worst != nullptr) *worst = from.Point(bestF);
+    }
+    return true;
+}
+
+// The largest difference of the normal curvatures across the joint along
+// `side` of one surface and `otherSide` of `other`, each side walked
+// against the other surface (WalkCurvatureApart); -1 where a foot is not
+// found.
+double SidesCurvatureApart(const SurfaceSide& side, KrxNurbsDiPar& surface, const SurfaceSide& otherSide,
+                           KrxNurbsDiPar& other, double tolerance, double margin, double limit,
+                           Krx3DPoint* worst) {
+    double largest = -1.0;
+    const double startOther[2] = {otherSide.U(0.0), otherSide.V(0.0)}, startSide[2] = {side.U(0.0), side.V(0.0)};
+    if (!WalkCurvatureApart(side, other, startOther, tolerance, margin, limit, false, largest, worst) ||
+        !WalkCurvatureApart(otherSide, surface, startSide, tolerance, margin, limit, false, largest, worst)) {
+        return -1.0;
+    }
     return largest;
+}
+
+// Of the four sides of `patch`, the one lying on `surface` over the longest
+// stretch (its points' feet on `surface` within `tolerance`, at 65 points),
+// with that stretch's length: a strip trimmed under the patch meets it
+// along part of a side, not along the strip's end section.
+SurfaceSide SideOnSurface(const KrxNurbsDiPar& patch, KrxNurbsDiPar& surface, double tolerance, double& length) {
+    double U0, U1, V0, V1;
+    patch.GetDomain(U0, U1, V0, V1);
+    const SurfaceSide sides[4] = {{&patch, true, U0, V0, V1}, {&patch, true, U1, V0, V1},
+                                  {&patch, false, V0, U0, U1}, {&patch, false, V1, U0, U1}};
+    length = 0.0;
+    SurfaceSide best = sides[0];
+    for (const SurfaceSide& side : sides) {
+        double on = 0.0, uv[2] = {0.0, 0.0};
+        bool before = false;
+        Krx3DPoint previous;
+        for (int m = 0; m <= 64; ++m) {
+            const Krx3DPoint p = side.Point(m / 64.0);
+            const double distance = surface.ClosestPoint(p, uv, false);
+            const bool here = distance >= 0.0 && distance <= tolerance;
+            if (here && before) on += p.DistanceTo(previous);
+            before = here;
+            previous = p;
+        }
+        if (on > length) length = on, best = side;
+    }
+    return best;
 }
 
 }  // namespace hev_crossing_corner
@@ -1541,21 +1671,6 @@ bool HevKrTopFilletOperator310::JointsHoldCurvature(const RunLists& lists) {
         for (const auto& c : lists.cutStrips) if (c.second == index) return true;
         return false;
     };
-    // A patch that takes the strip's end section as its own side, point for
-    // point, is measured as two strips are.
-    auto sharesSection = [&](int i, int k) {
-        const KrxNurbsDiPar& a = *lists.surfaces[size_t(i)];
-        const KrxNurbsDiPar& b = *lists.surfaces[size_t(k)];
-        double A0, A1, AV0, AV1, B0, B1, BV0, BV1;
-        a.GetDomain(A0, A1, AV0, AV1);
-        b.GetDomain(B0, B1, BV0, BV1);
-        for (int m = 0; m <= 8; ++m) {
-            const Krx3DPoint p = PointOf(a, A1, AV0 + (AV1 - AV0) * m / 8.0);
-            const Krx3DPoint q = PointOf(b, B0, BV0 + (BV1 - BV0) * m / 8.0);
-            if (!(p.DistanceTo(q) <= approxTolerance)) return false;
-        }
-        return true;
-    };
     auto gapPatchJoint = [&](int i, int k) {
         if (i < 0 || k < 0 || i >= n || k >= n || i == k || !lists.surfaces[size_t(i)] || !lists.surfaces[size_t(k)]) {
             return false;
@@ -1572,19 +1687,20 @@ bool HevKrTopFilletOperator310::JointsHoldCurvature(const RunLists& lists) {
         lists.surfaces[size_t(k)]->GetDomain(B0, B1, BV0, BV1);
         Krx3DPoint at;
         double apart = -1.0, scale = 0.0;
-        if (!patchBeside || sharesSection(i, k)) {
+        bool trimmed = false;
+        if (!patchBeside) {
             // A joint where the supports touch has a section collapsed to a
             // point, and no curvature across to tell.
             const KrxNurbsDiPar& before = *lists.surfaces[size_t(i)];
             if (!(PointOf(before, A1, AV0).DistanceTo(PointOf(before, A1, AV1)) > 0.1 * GetMaxRadius())) continue;
-            apart = JointCurvatureByFeet(lists, i, &at, lists.junctionFlags[j] > 0 ? 1e-3 : 0.02);
+            apart = JointCurvatureByFeet(lists, i, &at, 1e-3);
             scale = std::max({sectionCurvature(*lists.surfaces[size_t(i)], A1),
                               sectionCurvature(*lists.surfaces[size_t(k)], B0), ball});
         } else {
-            // A patch whose side was fitted to the strip's end section (or
-            // that is turned there) shares none of its points: the patch's
-            // side lying along that section is walked against it, and the
-            // section against the patch.
+            // The patch's side lying along the strip's end section (its
+            // own points or fitted to them, or turned there) is walked
+            // against the section and the section against the patch, up
+            // to the point where the patch closes between its strips.
             const bool stripAfter = isPatch(i);
             KrxNurbsDiPar& strip = *lists.surfaces[size_t(stripAfter ? k : i)];
             KrxNurbsDiPar& patch = *lists.surfaces[size_t(stripAfter ? i : k)];
@@ -1593,20 +1709,40 @@ bool HevKrTopFilletOperator310::JointsHoldCurvature(const RunLists& lists) {
             if (!(section.Point(0.0).DistanceTo(section.Point(1.0)) > 0.1 * GetMaxRadius())) continue;
             double sidesApart = 0.0;
             const SurfaceSide side = SideAlong(patch, section, sidesApart);
-            // A patch none of whose sides lies along the whole section
-            // meets the strip elsewhere (the strip trimmed under it), not
-            // at this joint.
-            if (!(sidesApart <= 2.0 * approxTolerance)) continue;
-            apart = SidesCurvatureApart(section, strip, side, patch, 2.0 * approxTolerance, 0.02, &at);
-            scale = std::max({sectionCurvature(strip, stripU), side.uFixed ? sectionCurvature(patch, side.at) : 0.0,
-                              ball});
+            if (sidesApart <= 2.0 * approxTolerance) {
+                scale = std::max(
+                    {sectionCurvature(strip, stripU), side.uFixed ? sectionCurvature(patch, side.at) : 0.0, ball});
+                apart =
+                    SidesCurvatureApart(section, strip, side, patch, 2.0 * approxTolerance, 0.02, 1e3 * scale, &at);
+            } else {
+                // None of the patch's sides lies along the whole section:
+                // the strip is trimmed under the patch, and meets it along
+                // the part of a side lying on the strip, walked against its
+                // feet on the strip where they lie within the tolerance (a
+                // stretch shorter than a tenth of the radius is no joint
+                // but a corner the patch touches).
+                double along = 0.0;
+                const SurfaceSide onStrip = SideOnSurface(patch, strip, 2.0 * approxTolerance, along);
+                if (!(along > 0.1 * GetMaxRadius())) continue;
+                scale = std::max({sectionCurvature(strip, stripU),
+                                  onStrip.uFixed ? sectionCurvature(patch, onStrip.at) : 0.0, ball});
+                double U0, U1, V0, V1;
+                strip.GetDomain(U0, U1, V0, V1);
+                const double start[2] = {0.5 * (U0 + U1), 0.5 * (V0 + V1)};
+                apart = -1.0;
+                trimmed = true;
+                if (!WalkCurvatureApart(onStrip, strip, start, 2.0 * approxTolerance, 0.02, 1e3 * scale, true, apart,
+                                        &at)) {
+                    apart = -1.0;
+                }
+            }
         }
         // A joint with no foot across is counted beyond the normal
         // tolerance by the joints' angle figure already.
         if (apart < 0.0) continue;
         if (!(scale > 0.0)) continue;
         const double bound = jointCurvatureShare * scale;
-        jointCurvatureFigures.push_back({i, patchBeside, apart, bound, at});
+        jointCurvatureFigures.push_back({i, patchBeside, apart, bound, at, trimmed});
         const double excess = apart / bound;
         if (excess > 1.0 && excess > worstExcess) {
             worstExcess = excess;

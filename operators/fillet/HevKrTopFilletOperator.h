@@ -860,12 +860,15 @@ public:
     double jointCurvatureShare = 0.1;
     // Each joint JointsHoldCurvature measured in the last run: the joint
     // (between surface index and the next), whether a corner patch lies on
-    // one side of it, the largest difference found, its bound and where.
+    // one side of it, the largest difference found, its bound and where,
+    // and whether the strip is trimmed under the patch (meeting it along
+    // part of a side of the patch, not along the strip's end section).
     struct JointCurvatureFigure {
         int joint = -1;
         bool patch = false;
         double apart = 0.0, bound = 0.0;
         Krx3DPoint at;
+        bool trimmed = false;
     };
     std::vector<JointCurvatureFigure> jointCurvatureFigures;
     // The first joint left apart whose strips' contacts meet on a support

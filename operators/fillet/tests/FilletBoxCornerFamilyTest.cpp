@@ -167,6 +167,107 @@ Seams SeamsOf(const TopoDS_Shape& shape, const std::function<bool(const gp_Pnt&)
     return figures;
 }
 
+// The largest difference of the normal curvatures across each of the
+// fillet's own seams (neither face on a support), as SeamsOf measures it,
+// each edge searched at 2000 even samples and at steps halved towards both
+// ends down to a ten-millionth of the edge (a corner patch may bend hardest
+// within a few hundredths of an edge's end, where its sides close
+// together), then refined by golden section between the largest sample's
+// neighbours; with where it lies. Points `leftOut` takes are not asked
+// (a patch meeting a sharp edge of its supports has no curvature across
+// there).
+struct CurvatureApart {
+    TopoDS_Edge edge;
+    double apart = 0.0;
+    gp_Pnt at;
+};
+
+std::vector<CurvatureApart> FilletCurvaturesApartToTheEnds(
+    const TopoDS_Shape& shape, const std::function<bool(const gp_Pnt&)>& onSupport,
+    const std::function<bool(const gp_Pnt&)>& leftOut = [](const gp_Pnt&) { return false; }) {
+    std::vector<CurvatureApart> edges;
+    fillet_figures::ForEachSharedEdge(shape, [&](const TopoDS_Edge& edge, const TopoDS_Face& f0, const TopoDS_Face& f1) {
+        if (onSupport(PointInside(f0)) || onSupport(PointInside(f1))) return;
+        const BRepAdaptor_Surface s0(f0), s1(f1);
+        const BRepAdaptor_Curve2d c0(edge, f0), c1(edge, f1);
+        const BRepAdaptor_Curve along(edge);
+        const double t0 = c0.FirstParameter(), t1 = c0.LastParameter();
+        auto apart = [&](double t, gp_Pnt& pa) {
+            const gp_Pnt2d a = c0.Value(t), b = c1.Value(t);
+            gp_Pnt pb;
+            gp_Dir na, nb;
+            if (!(FaceNormal(s0, f0, a.X(), a.Y(), pa, na) & FaceNormal(s1, f1, b.X(), b.Y(), pb, nb))) return -1.0;
+            if (leftOut(pa)) return -1.0;
+            gp_Pnt p;
+            gp_Vec tangent;
+            along.D1(t, p, tangent);
+            const gp_Vec across = gp_Vec(na).Crossed(tangent);
+            if (!(across.Magnitude() > 1e-12)) return -1.0;
+            const gp_Dir nbAlike = na.Dot(nb) < 0.0 ? nb.Reversed() : nb;
+            double ka = 0.0, kb = 0.0;
+            if (!CurvatureAcross(s0, a.X(), a.Y(), across, na, ka) ||
+                !CurvatureAcross(s1, b.X(), b.Y(), across, nbAlike, kb)) {
+                return -1.0;
+            }
+            return std::fabs(ka - kb);
+        };
+        std::vector<double> ts;
+        for (int i = 0; i <= 2000; ++i) ts.push_back(t0 + (t1 - t0) * i / 2000.0);
+        for (double step = 0.5 / 2000.0; step > 1e-7; step *= 0.5) {
+            ts.push_back(t0 + (t1 - t0) * step);
+            ts.push_back(t1 - (t1 - t0) * step);
+        }
+        std::sort(ts.begin(), ts.end());
+        size_t best = 0;
+        double bestValue = -1.0;
+        for (size_t i = 0; i < ts.size(); ++i) {
+            gp_Pnt p;
+            const double value = apart(ts[i], p);
+            if (value > bestValue) bestValue = value, best = i;
+        }
+        CurvatureApart figure{edge, 0.0, gp_Pnt()};
+        if (bestValue >= 0.0) {
+            const double a = ts[best > 0 ? best - 1 : best], b = ts[std::min(best + 1, ts.size() - 1)];
+            const double t = KrxGoldenSection::RefinedArgument(
+                [&](double x) {
+                    gp_Pnt p;
+                    return -apart(x, p);
+                },
+                a, b, 60);
+            for (const double x : {ts[best], t}) {
+                gp_Pnt p;
+                const double value = apart(x, p);
+                if (value > figure.apart) figure.apart = value, figure.at = p;
+            }
+        }
+        edges.push_back(figure);
+    });
+    return edges;
+}
+
+CurvatureApart FilletCurvatureApartToTheEnds(const TopoDS_Shape& shape,
+                                             const std::function<bool(const gp_Pnt&)>& onSupport) {
+    CurvatureApart farthest;
+    for (const CurvatureApart& e : FilletCurvaturesApartToTheEnds(shape, onSupport)) {
+        if (e.apart > farthest.apart) farthest = e;
+    }
+    return farthest;
+}
+
+// Of the seams of `edges` passing within `within` of p (several meet at a
+// corner), the one whose farthest point lies nearest p; null where none.
+const CurvatureApart* SeamThrough(const std::vector<CurvatureApart>& edges, const gp_Pnt& p, double within) {
+    const TopoDS_Vertex at = BRepBuilderAPI_MakeVertex(p);
+    const CurvatureApart* nearest = nullptr;
+    double nearestAt = 1e300;
+    for (const CurvatureApart& e : edges) {
+        BRepExtrema_DistShapeShape d(at, e.edge);
+        if (!d.IsDone() || !(d.Value() <= within)) continue;
+        if (e.at.Distance(p) < nearestAt) nearestAt = e.at.Distance(p), nearest = &e;
+    }
+    return nearest;
+}
+
 class FilletBoxCornerFamily : public UtilityTest::FreshFactoryTest {};
 
 
@@ -645,6 +746,104 @@ TEST_F(FilletBoxCornerFamily, ACurvatureContinuousCornerLeaningBackIsBuiltOrRefu
     // With the sides as the first support the corner lies on the strips'
     // other rail.
     ExpectLeaningCorner({8.0, 5.0, 2, true});
+}
+
+// A box leaning over +x with curvature-continuous strips: the gap patch
+// meets the strip along the leaning side under a trim, along part of a
+// side of the patch and not along the strip's end section. The run
+// measures that joint for curvature across too: over leans of 3 to 15
+// degrees at radii 2, 5 and 10 and with the sides first, its figure is
+// within 5 % of the dense search along the result's seam through the
+// figure's point (the patch's other joint, along the strip's whole end
+// section and ending on the sides' sharp edge, within a hundredth of the
+// bound of it, both far inside the bound). Built at the closest fit the
+// run makes (1e-4, no closer one left to try) with the joints' bound at
+// half the trimmed joint's figure, the run is refused
+// "FilletJointCurvatureApart" with that joint beyond the bound, naming the
+// point of the joint farthest off, nothing handed out and both supports as
+// they were.
+TEST_F(FilletBoxCornerFamily, ACurvatureContinuousLeaningCornerHasItsPatchsTrimmedJointMeasuredByTheRun) {
+    const LeaningCase cases[] = {{3.0, 2.0, 2, false}, {8.0, 5.0, 2, false}, {15.0, 10.0, 2, false},
+                                 {5.0, 10.0, 2, false}, {12.0, 3.0, 2, false}, {8.0, 5.0, 2, true}};
+    for (const LeaningCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "lean " << c.lean << ", radius " << c.r
+                                        << (c.sidesFirst ? ", the sides first" : ""));
+        const Box box = LeaningBox(c.lean);
+        const Figures plateBefore = FiguresOf(box.plate), sidesBefore = FiguresOf(box.sides);
+        const int plateSign = SideOf(box.plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1));
+        const int sidesSign = SideOf(box.sides, Krx3DPoint(-50, 0, 50), Krx3DVector(0, 1, 0));
+        const auto run = [&](double tolerance, double share) {
+            return c.sidesFirst
+                       ? RunAsTheFeature(box.sides, box.plate, sidesSign, plateSign, c.r, 2, tolerance, share)
+                       : RunAsTheFeature(box.plate, box.sides, plateSign, sidesSign, c.r, 2, tolerance, share);
+        };
+        const FeatureRun built = run(0.01, 0.1);
+        ASSERT_TRUE(built.ran);
+        const Figures f = FiguresOf(built.op->filletResult);
+        ASSERT_TRUE(f.converted);
+        const double t = box.t;
+        const auto onSupport = [t](const gp_Pnt& p) {
+            return std::fabs(p.Z()) < 1e-6 || (std::fabs(p.Z()) > 1e-6 && std::fabs(p.Y()) < 1e-6) ||
+                   (std::fabs(p.Z()) > 1e-6 && std::fabs(p.Y()) > 1e-6 && std::fabs(p.X() - t * p.Z()) < 1e-6);
+        };
+        // Left out within a thousandth of the box's upright edge, where
+        // the patch meets the sides' sharp edge (as ExpectBuilt does).
+        const gp_Lin edge(gp::Origin(), gp_Dir(std::sin(c.lean * M_PI / 180.0), 0.0, std::cos(c.lean * M_PI / 180.0)));
+        const std::vector<CurvatureApart> seams = FilletCurvaturesApartToTheEnds(
+            f.shape, onSupport, [&](const gp_Pnt& p) { return edge.Distance(p) < 1e-3; });
+        int trimmedJoints = 0;
+        for (const auto& figure : built.op->jointCurvatureFigures) {
+            if (!figure.patch) continue;
+            std::printf("lean %g, r %g%s: joint %d%s apart %.3e (bound %.3e) at (%.3f, %.3f, %.3f)\n", c.lean, c.r,
+                        c.sidesFirst ? " (sides first)" : "", figure.joint, figure.trimmed ? " (trimmed)" : "",
+                        figure.apart, figure.bound, figure.at[0], figure.at[1], figure.at[2]);
+            const CurvatureApart* seam = SeamThrough(seams, gp_Pnt(figure.at[0], figure.at[1], figure.at[2]), 0.01);
+            ASSERT_NE(seam, nullptr);
+            std::printf("  dense along the seam %.3e at (%.3f, %.3f, %.3f)\n", seam->apart, seam->at.X(),
+                        seam->at.Y(), seam->at.Z());
+            EXPECT_LE(seam->apart, figure.bound);
+            if (figure.trimmed) {
+                ++trimmedJoints;
+                EXPECT_GE(figure.apart, 0.95 * seam->apart);
+                EXPECT_LE(figure.apart, 1.05 * seam->apart);
+            } else {
+                EXPECT_NEAR(figure.apart, seam->apart, 0.01 * figure.bound);
+            }
+        }
+        EXPECT_EQ(trimmedJoints, 1) << "the trimmed joint is not measured";
+        // The trimmed joint's share at the closest fit; with the bound at
+        // half of it the run is refused, the trimmed joint beyond the
+        // bound, the point named the farthest off of its joints.
+        const FeatureRun fine = run(1e-4, 1e9);
+        ASSERT_TRUE(fine.ran);
+        double trimmedShare = 0.0;
+        for (const auto& figure : fine.op->jointCurvatureFigures) {
+            if (figure.trimmed) trimmedShare = 1e9 * figure.apart / figure.bound;
+        }
+        ASSERT_GT(trimmedShare, 0.0);
+        const FeatureRun refused = run(1e-4, 0.5 * trimmedShare);
+        EXPECT_FALSE(refused.ran);
+        EXPECT_EQ(refused.trimmed, 0);
+        EXPECT_FALSE(refused.op->filletResult);
+        EXPECT_FALSE(refused.op->support1Trimmed);
+        EXPECT_FALSE(refused.op->support2Trimmed);
+        EXPECT_TRUE(fillet_pairs::Posted("FilletJointCurvatureApart"));
+        const HevKrTopFilletOperator310::JointCurvatureFigure* farthest = nullptr;
+        bool trimmedBeyond = false;
+        for (const auto& figure : refused.op->jointCurvatureFigures) {
+            if (figure.trimmed && figure.apart > figure.bound) trimmedBeyond = true;
+            if (farthest == nullptr || figure.apart / figure.bound > farthest->apart / farthest->bound) {
+                farthest = &figure;
+            }
+        }
+        EXPECT_TRUE(trimmedBeyond);
+        ASSERT_NE(farthest, nullptr);
+        EXPECT_LT(refused.op->jointRefusalAt.DistanceTo(farthest->at), 1e-9);
+        const Figures plateNow = FiguresOf(box.plate), sidesNow = FiguresOf(box.sides);
+        EXPECT_EQ(plateNow.areas, plateBefore.areas);
+        EXPECT_EQ(sidesNow.areas, sidesBefore.areas);
+        EXPECT_EQ(sidesNow.freeBoundary, sidesBefore.freeBoundary);
+    }
 }
 
 // A box leaning back by 7 degrees and more, curvature-continuous strips:
@@ -1764,7 +1963,7 @@ struct NearPair {
 // parameter correction, rip mode 3, single-span segmentation, smoothing
 // 0.1, the supports' faces rebuilt (creation mode 1), overcrowning type 1.
 FeatureRun RunAsTheDialog(const Holder& first, const Holder& second, int sign1, int sign2, double r,
-                          const Krx3DPoint& pick) {
+                          const Krx3DPoint& pick, double jointShare = -1.0) {
     HevKrErrorMsgHandler::Instance()->ClearMessages();
     FeatureRun run;
     run.op = HevKrRefPtr<HevKrTopFilletOperator310>(
@@ -1795,6 +1994,7 @@ FeatureRun RunAsTheDialog(const Holder& first, const Holder& second, int sign1, 
     op.timeMeasurement = 0;
     op.SetOvercrowning(0.0, 0.0, 1);
     op.SetAdapters({});
+    if (jointShare > 0.0) op.jointCurvatureShare = jointShare;
     run.ran = op.Run(run.trimmed);
     return run;
 }
@@ -1836,7 +2036,13 @@ void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst, double tol
     std::string said;
     for (const auto& m : messages) said += std::string(" ") + (m->GetId() != nullptr ? m->GetId() : "?");
     SCOPED_TRACE(testing::Message() << "messages:" << said);
-    EXPECT_TRUE(run.ran || !k.built) << "a corner that closes was refused";
+    // A corner expected to close may be refused only for its joints'
+    // curvature across, where the corner built without that bound truly
+    // meets a strip farther apart than a tenth of 1 / rt: searched densely
+    // along every seam of that result, up to the point where the contacts
+    // meet on the top.
+    const bool jointRefused = fillet_pairs::Posted("FilletJointCurvatureApart");
+    EXPECT_TRUE(run.ran || !k.built || jointRefused) << "a corner that closes was refused";
     if (!run.ran) {
         EXPECT_EQ(run.trimmed, 0);
         int named = 0;
@@ -1869,6 +2075,28 @@ void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst, double tol
         EXPECT_EQ(sidesAfter.freeBoundary, sidesBefore.freeBoundary);
         std::printf("box %g x %g x %g, upright %g, top %g%s: refused,%s\n", k.a, k.b, k.c, k.ru, k.rt,
                     sidesFirst ? " (sides first)" : "", said.c_str());
+        if (!k.built || !jointRefused) return;
+        const FeatureRun loose =
+            asTheDialog
+                ? (sidesFirst ? RunAsTheDialog(sides, cube.top, sidesSign, topSign, k.rt, onSides, 1e9)
+                              : RunAsTheDialog(cube.top, sides, topSign, sidesSign, k.rt, onTop, 1e9))
+                : (sidesFirst ? RunAsTheFeature(sides, cube.top, sidesSign, topSign, k.rt, 2, tolerance, 1e9)
+                              : RunAsTheFeature(cube.top, sides, topSign, sidesSign, k.rt, 2, tolerance, 1e9));
+        ASSERT_TRUE(loose.ran) << "refused at a joint, but not built without the joints' bound";
+        const Figures unbound = FiguresOf(loose.op->filletResult);
+        ASSERT_TRUE(unbound.converted);
+        const auto onPlane = [&](const gp_Pnt& p) {
+            return std::fabs(p.Z() - k.c) < 1e-6 || std::fabs(p.X() - k.a) < 1e-6 || std::fabs(p.Y() - k.b) < 1e-6;
+        };
+        const CurvatureApart dense = FilletCurvatureApartToTheEnds(unbound.shape, onPlane);
+        std::printf("box %g x %g x %g, upright %g, top %g%s: without the joints' bound curvatures %.2e apart at "
+                    "(%.3f, %.3f, %.3f) (a tenth of 1 / rt %.4f)\n",
+                    k.a, k.b, k.c, k.ru, k.rt, sidesFirst ? " (sides first)" : "", dense.apart, dense.at.X(),
+                    dense.at.Y(), dense.at.Z(), 0.1 / k.rt);
+        EXPECT_GT(dense.apart, 0.1 / k.rt) << "refused at a joint that meets its neighbour within the bound";
+        const gp_Pnt& w = dense.at;
+        EXPECT_TRUE(w.X() > k.a - 1.1 * dt && w.Y() > k.b - 1.1 * dt && w.Z() > k.c - 1.1 * dt)
+            << "farthest apart away from the corner";
         return;
     }
     const Figures f = FiguresOf(run.op->filletResult);
@@ -1880,6 +2108,21 @@ void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst, double tol
     const Seams seams = SeamsOf(f.shape, onPlane, [&](const gp_Pnt& p, bool) {
         return p.Distance(crossing) < 0.02 * k.rt;
     });
+    // A gap patch's joints with its strips the run measured up to their
+    // ends, where the patch closes between the strips on the top: there
+    // nothing is left out, each joint within the bound searched densely to
+    // its ends along the result's seam, and the run's figure within 5 % of
+    // that search.
+    const std::vector<CurvatureApart> toTheEnds = FilletCurvaturesApartToTheEnds(f.shape, onPlane);
+    for (const auto& figure : run.op->jointCurvatureFigures) {
+        if (!figure.patch) continue;
+        const CurvatureApart* seam = SeamThrough(toTheEnds, gp_Pnt(figure.at[0], figure.at[1], figure.at[2]), 0.01);
+        ASSERT_NE(seam, nullptr);
+        EXPECT_LE(seam->apart, 0.1 / k.rt) << "at (" << seam->at.X() << ", " << seam->at.Y() << ", " << seam->at.Z()
+                                           << ")";
+        EXPECT_GE(figure.apart, 0.95 * seam->apart);
+        EXPECT_LE(figure.apart, 1.05 * seam->apart);
+    }
     std::printf("box %g x %g x %g, upright %g, top %g%s: %zu faces; %d seams, apart %.2e, normals %.4f deg, "
                 "curvatures %.2e at (%.3f, %.3f, %.3f) (a tenth of 1 / rt %.4f)\n",
                 k.a, k.b, k.c, k.ru, k.rt, sidesFirst ? " (sides first)" : "", f.areas.size(), seams.edges,
@@ -2402,33 +2645,39 @@ FeatureRun RunCubeCorner(double ru, double rt, double share, Cube& cube) {
 // 0.001), the patch's sides only lie along the strips' end sections, point
 // for point apart by the fit. The run's check of the curvatures across its
 // joints measures both joints between that patch and its strips all the
-// same: each figure (the largest over its dense walk) is within a few
-// percent of the dense search along the shared edge of the result, and
-// never below it by more than a small fraction.
+// same, up to the point on the top where the patch closes between the
+// strips: built without the joints' bound, each figure (the largest over
+// its dense walk) is within 5 % of the dense search along the shared edge
+// of the result, nothing left out round that point. There the patch bends
+// across its joints far more than a tenth of 1 / rt within a few
+// hundredths of the point, and with the bound as given the run is refused
+// "FilletJointCurvatureApart" naming a point of a patch joint there,
+// nothing handed out and both supports as they were.
 TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithAFittedCornerPatchHaveItsJointsMeasuredByTheRun) {
     for (const double ru : {10.6, 10.7, 10.55}) {
         SCOPED_TRACE(testing::Message() << "upright " << ru << ", top 10");
         Cube cube;
-        const FeatureRun run = RunCubeCorner(ru, 10, 0.1, cube);
+        const FeatureRun run = RunCubeCorner(ru, 10, 1e9, cube);
         ASSERT_TRUE(run.ran);
         const Figures f = FiguresOf(run.op->filletResult);
         ASSERT_TRUE(f.converted);
         const auto onPlane = [&](const gp_Pnt& p) {
             return std::fabs(p.Z() - 40) < 1e-6 || std::fabs(p.X() - 40) < 1e-6 || std::fabs(p.Y() - 40) < 1e-6;
         };
-        // Not asked within 2 % of rt round the straight contacts' corner on
-        // the top, where the corner closes to a point (as for every member).
-        const gp_Pnt crossing(40 - 15, 40 - 15, 40);
-        const std::vector<EdgeCurvature> edges = FilletEdgeCurvatures(
-            f.shape, onPlane, [&](const gp_Pnt& p, bool) { return p.Distance(crossing) < 0.2; });
+        const std::vector<EdgeCurvature> edges =
+            FilletEdgeCurvatures(f.shape, onPlane, [&](const gp_Pnt&, bool) { return false; });
         int patchJoints = 0;
+        double largest = 0.0;
         for (const auto& figure : run.op->jointCurvatureFigures) {
             std::printf("upright %g: joint %d%s apart %.3e (bound %.3e) at (%.3f, %.3f, %.3f)\n", ru, figure.joint,
                         figure.patch ? " (patch)" : "", figure.apart, figure.bound, figure.at[0], figure.at[1],
                         figure.at[2]);
-            EXPECT_LE(figure.apart, figure.bound);
-            if (!figure.patch) continue;
+            if (!figure.patch) {
+                EXPECT_LE(figure.apart, figure.bound * 0.1 / 1e9);
+                continue;
+            }
             ++patchJoints;
+            largest = std::max(largest, figure.apart);
             // The result's edge through the figure's point.
             const TopoDS_Vertex at = BRepBuilderAPI_MakeVertex(gp_Pnt(figure.at[0], figure.at[1], figure.at[2]));
             const EdgeCurvature* nearest = nullptr;
@@ -2445,8 +2694,18 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithAFittedCornerPa
                         nearest->at.Y(), nearest->at.Z());
             EXPECT_GE(figure.apart, 0.95 * nearest->apart);
             EXPECT_LE(figure.apart, 1.05 * nearest->apart);
+            // Where the patch closes on the top.
+            EXPECT_LT(gp_Pnt(figure.at[0], figure.at[1], figure.at[2]).Distance(gp_Pnt(25, 25, 40)), 0.2);
         }
         EXPECT_EQ(patchJoints, 2);
+        EXPECT_GT(largest, 0.01);
+        // With the bound as given.
+        const FeatureRun bounded = RunCubeCorner(ru, 10, 0.1, cube);
+        EXPECT_FALSE(bounded.ran);
+        EXPECT_FALSE(bounded.op->filletResult);
+        EXPECT_EQ(bounded.trimmed, 0);
+        EXPECT_TRUE(fillet_pairs::Posted("FilletJointCurvatureApart"));
+        EXPECT_LT(bounded.op->jointRefusalAt.DistanceTo(Krx3DPoint(25, 25, 40)), 0.2);
     }
 }
 
@@ -2456,12 +2715,12 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithAFittedCornerPa
 // nothing.
 TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithAFittedCornerPatchBeyondATighterBoundAreRefusedAtItsJoint) {
     Cube cube;
-    const FeatureRun measured = RunCubeCorner(10.6, 10, 0.1, cube);
+    const FeatureRun measured = RunCubeCorner(10.6, 10, 1e9, cube);
     ASSERT_TRUE(measured.ran);
     double patchShare = 0.0, stripShare = 0.0;
     Krx3DPoint patchAt;
     for (const auto& figure : measured.op->jointCurvatureFigures) {
-        const double share = 0.1 * figure.apart / figure.bound;
+        const double share = 1e9 * figure.apart / figure.bound;
         if (figure.patch && share > patchShare) patchShare = share, patchAt = figure.at;
         if (!figure.patch) stripShare = std::max(stripShare, share);
     }
@@ -2486,7 +2745,9 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithAFittedCornerPa
             if (figure.patch && Krx3DPoint(x, y, z).DistanceTo(figure.at) < 0.01) onPatchJoint = true;
         }
         EXPECT_TRUE(onPatchJoint) << where;
-        EXPECT_TRUE(x > 40 - 15 && y > 40 - 15 && z > 40 - 15) << where;
+        // (The worst lies where the patch closes on the top, at the
+        // straight contacts' corner (25, 25, 40) within a few hundredths.)
+        EXPECT_TRUE(x > 40 - 15 - 0.05 && y > 40 - 15 - 0.05 && z > 40 - 15) << where;
     }
     EXPECT_EQ(named, 1);
 }

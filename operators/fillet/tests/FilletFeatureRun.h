@@ -34,7 +34,7 @@ struct FeatureRun {
 // approximation tolerance 0.01 unless another is given; the messages
 // cleared before it.
 inline FeatureRun RunAsTheFeature(const Holder& first, const Holder& second, int sign1, int sign2, double radius,
-                           int continuity, double approxTolerance = 0.01) {
+                           int continuity, double approxTolerance = 0.01, double jointShare = -1.0) {
     HevKrErrorMsgHandler::Instance()->ClearMessages();
     Driver driver(ConstantRadiusSettings(radius, sign1, sign2, continuity, approxTolerance));
     driver.withPick = false;
@@ -42,6 +42,9 @@ inline FeatureRun RunAsTheFeature(const Holder& first, const Holder& second, int
     run.op = HevKrRefPtr<HevKrTopFilletOperator310>(
         dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
     driver.SetUp(*run.op, first, second, Holder(), true);
+    // A joint share given replaces the operator's bound on the curvatures
+    // across its joints (a share of 1 / r).
+    if (jointShare > 0.0) run.op->jointCurvatureShare = jointShare;
     run.ran = run.op->Run(run.trimmed);
     return run;
 }
