@@ -1043,18 +1043,31 @@ ON_Brep* FacesToBrep(const std::vector<TopoDS_Face>& input, double tolerance, Fr
     TopTools_IndexedMapOfShape vmap, emap;
     TopExp::MapShapes(converted, TopAbs_VERTEX, vmap);
     TopExp::MapShapes(converted, TopAbs_EDGE, emap);
-    TopTools_IndexedDataMapOfShapeListOfShape facesOf;
-    TopExp::MapShapesAndAncestors(converted, TopAbs_EDGE, TopAbs_FACE, facesOf);
-    // Edge tolerances as given to the result, indexed like emap.
+    // Edge and vertex tolerances as given to the result, indexed like emap and
+    // vmap: OpenCASCADE's, measured again only where one is over the cap.
     std::vector<double> edgeTolerance(static_cast<std::size_t>(emap.Extent()) + 1, 0.0);
-    for (int k = 1; k <= emap.Extent(); ++k)
-        edgeTolerance[static_cast<std::size_t>(k)] = TrueEdgeTolerance(TopoDS::Edge(emap(k)), facesOf, cap);
-    TopTools_IndexedDataMapOfShapeListOfShape edgesOf;
-    TopExp::MapShapesAndAncestors(converted, TopAbs_VERTEX, TopAbs_EDGE, edgesOf);
     std::vector<double> vertexTolerance(static_cast<std::size_t>(vmap.Extent()) + 1, 0.0);
-    for (int k = 1; k <= vmap.Extent(); ++k)
-        vertexTolerance[static_cast<std::size_t>(k)] =
-            TrueVertexTolerance(TopoDS::Vertex(vmap(k)), edgesOf, emap, edgeTolerance, facesOf, cap);
+    bool overCap = false;
+    for (int k = 1; k <= emap.Extent(); ++k) {
+        double& t = edgeTolerance[static_cast<std::size_t>(k)];
+        t = BRep_Tool::Tolerance(TopoDS::Edge(emap(k)));
+        overCap = overCap || t > cap;
+    }
+    for (int k = 1; k <= vmap.Extent(); ++k) {
+        double& t = vertexTolerance[static_cast<std::size_t>(k)];
+        t = BRep_Tool::Tolerance(TopoDS::Vertex(vmap(k)));
+        overCap = overCap || t > cap;
+    }
+    if (overCap) {
+        TopTools_IndexedDataMapOfShapeListOfShape facesOf, edgesOf;
+        TopExp::MapShapesAndAncestors(converted, TopAbs_EDGE, TopAbs_FACE, facesOf);
+        TopExp::MapShapesAndAncestors(converted, TopAbs_VERTEX, TopAbs_EDGE, edgesOf);
+        for (int k = 1; k <= emap.Extent(); ++k)
+            edgeTolerance[static_cast<std::size_t>(k)] = TrueEdgeTolerance(TopoDS::Edge(emap(k)), facesOf, cap);
+        for (int k = 1; k <= vmap.Extent(); ++k)
+            vertexTolerance[static_cast<std::size_t>(k)] =
+                TrueVertexTolerance(TopoDS::Vertex(vmap(k)), edgesOf, emap, edgeTolerance, facesOf, cap);
+    }
     // Each converted edge's original, for the caller's maps.
     std::vector<TopoDS_Edge> originalOf(static_cast<std::size_t>(emap.Extent()));
     {
