@@ -877,7 +877,10 @@ EdgeJoin JoinAlongTinyEdges(const std::vector<const ON_Brep*>& breps, double tol
     if (!ToNurbsForms(*b)) return EdgeJoin::kUndecided;
     for (int ei = 0, n = b->m_E.Count(); ei < n; ++ei)
         if (b->m_E[ei].m_edge_index >= 0) SplitClosedEdgeAtEnds(*b, ei, tol);
-    auto faceOf = [&](int ei) { return b->m_T[b->m_E[ei].m_ti[0]].m_li >= 0 ? b->m_T[b->m_E[ei].m_ti[0]].Face() : nullptr; };
+    auto faceOf = [&](int ei) {
+        const ON_BrepTrim& t = b->m_T[b->m_E[ei].m_ti[0]];
+        return t.m_li >= 0 ? t.Face() : nullptr;
+    };
     std::vector<int> tiny;
     for (int ei = 0; ei < b->m_E.Count(); ++ei)
         if (IsTinyNakedEdge(*b, ei, tol)) tiny.push_back(ei);
@@ -892,7 +895,9 @@ EdgeJoin JoinAlongTinyEdges(const std::vector<const ON_Brep*>& breps, double tol
             // An end of another edge within tol of P but nearer the tiny edge's
             // other end is that end's, not P's.
             const ON_3dPoint P = b->m_V[t.m_vi[end]].point, other = b->m_V[t.m_vi[1 - end]].point;
-            auto endsAt = [&](const ON_3dPoint& X) { return X.DistanceTo(P) <= tol && X.DistanceTo(P) <= X.DistanceTo(other); };
+            auto endsAt = [&](const ON_3dPoint& X) {
+                return X.DistanceTo(P) <= tol && X.DistanceTo(P) <= X.DistanceTo(other);
+            };
             for (int ei = 0; ei < b->m_E.Count(); ++ei) {
                 const ON_BrepEdge& e = b->m_E[ei];
                 if (e.m_edge_index < 0 || e.m_ti.Count() != 1 || faceOf(ei) == tf || IsTinyNakedEdge(*b, ei, tol))
