@@ -842,7 +842,15 @@ TEST_F(FilletSplitSupports, AFloorCutAcrossTheContactBesideThePostsSeamIsTheOneF
                 {183.2, -0.063, 0.0079, -1, 1, 4}, {314.1, 0.081, 0.0206, 1, 1, 4},    {285.5, -0.1029, 0.0204, -1, 2, 1},
                 {149.8, -0.1638, 0.0204, -1, 2, 1}, {325.5, 0.1407, -0.0386, -1, 1, 3}, {48.5, -0.0392, -0.0409, 1, 1, 1},
                 {120.9, 0.005, -0.033, -1, 2, 4},  {102.6, 0.0098, -0.0342, 1, 2, 3}, {82.8, -0.018, -0.0247, -1, 1, 2},
-                {53.4, -0.1175, -0.0266, 1, 1, 3}, {313.2, -0.0322, -0.0207, 1, 2, 3}, {220.5, -0.0369, -0.0287, 1, 2, 4}};
+                {53.4, -0.1175, -0.0266, 1, 1, 3}, {313.2, -0.0322, -0.0207, 1, 2, 3}, {220.5, -0.0369, -0.0287, 1, 2, 4},
+                // The seam inside the lens 0.03 to 0.07 degrees past a
+                // crossing, lines 0.03 to 0.05 inside the contact: the post
+                // keeps a contact edge shorter than the tolerance between the
+                // crossing and its seam, which the fillet's edge runs over
+                // without a vertex there.
+                {250, -0.0511, -0.05, 1, 1, 4},    {240, -0.0511, -0.045, 1, 2, 4},  {250, -0.07, -0.05, 1, 1, 4},
+                {255, -0.0511, -0.05, -1, 1, 4},   {250, -0.0511, -0.05, -1, 2, 3},  {290, -0.035, -0.05, 1, 2, 4},
+                {220, -0.06, -0.05, 1, 2, 3},      {270, -0.055, -0.03, 1, 1, 4},    {230, -0.07, -0.035, -1, 1, 4}};
     for (const auto& row : rows) {
         const Holder post = PostOf({row.seam});
         const Reference one = ReferenceRun(post, row.r, row.continuity);

@@ -710,6 +710,120 @@ std::unique_ptr<ON_Brep> InSewnOrder(ON_Brep& b)
     return std::make_unique<ON_Brep>(r);
 }
 
+// Splits naked edge ei (with its trim) at the sorted edge parameters `cuts`,
+// inside its domain: one piece per stretch, each with its own trim where the old
+// one stood in its loop, new vertices at the cuts. False (the brep unchanged) where
+// the trim cannot be cut at the same points.
+bool SplitNakedEdgeAt(ON_Brep& b, int ei, const std::vector<double>& cuts, double tol)
+{
+    const ON_BrepEdge& e = b.m_E[ei];
+    if (e.m_ti.Count() != 1 || e.m_vi[0] < 0 || e.m_vi[1] < 0 || cuts.empty()) return false;
+    const ON_Interval d = e.Domain();
+    if (!(cuts.front() > d[0] && cuts.back() < d[1])) return false;
+    const int ti = e.m_ti[0];
+    const ON_BrepTrim& t = b.m_T[ti];
+    if (!t.Face() || t.m_li < 0) return false;
+    const bool rev = t.m_bRev3d;
+    const ON_Interval td = t.Domain();
+    const int k = static_cast<int>(cuts.size());
+    std::vector<double> S(static_cast<std::size_t>(k) + 2);
+    S.front() = rev ? td[1] : td[0];
+    S.back() = rev ? td[0] : td[1];
+    for (int i = 0; i < k; ++i) {
+        double s = 0.0;
+        if (!(TrimFootOf(t, e.PointAt(cuts[static_cast<std::size_t>(i)]), s) <= tol)) return false;
+        S[static_cast<std::size_t>(i) + 1] = s;
+    }
+    for (std::size_t i = 0; i + 1 < S.size(); ++i)
+        if (!(rev ? S[i] > S[i + 1] : S[i] < S[i + 1])) return false;
+    std::vector<double> T(static_cast<std::size_t>(k) + 2);
+    T.front() = d[0];
+    T.back() = d[1];
+    std::copy(cuts.begin(), cuts.end(), T.begin() + 1);
+    for (std::size_t i = 0; i + 1 < T.size(); ++i)
+        if (!(T[i] < T[i + 1])) return false;
+    std::vector<std::unique_ptr<ON_NurbsCurve>> curves3, curves2;
+    for (int j = 0; j <= k; ++j) {
+        const ON_Interval ej(T[static_cast<std::size_t>(j)], T[static_cast<std::size_t>(j) + 1]);
+        const ON_Interval tj(std::min(S[static_cast<std::size_t>(j)], S[static_cast<std::size_t>(j) + 1]),
+                             std::max(S[static_cast<std::size_t>(j)], S[static_cast<std::size_t>(j) + 1]));
+        auto c3 = std::make_unique<ON_NurbsCurve>();
+        auto c2 = std::make_unique<ON_NurbsCurve>();
+        if (e.GetNurbForm(*c3, 0.0, &ej) <= 0 || t.GetNurbForm(*c2, 0.0, &tj) <= 0) return false;
+        curves3.push_back(std::move(c3));
+        curves2.push_back(std::move(c2));
+    }
+    const double edgeTol = e.m_tolerance;
+    const double trimTol[2] = {t.m_tolerance[0], t.m_tolerance[1]};
+    const ON_BrepTrim::ISO iso = t.m_iso;
+    const int li = t.m_li;
+    const int v1 = e.m_vi[1];
+    std::vector<int> vertices{e.m_vi[0]};
+    for (double x : cuts) vertices.push_back(b.NewVertex(b.m_E[ei].PointAt(x), std::max(edgeTol, 0.0)).m_vertex_index);
+    vertices.push_back(v1);
+    std::vector<int> pieces;
+    for (int j = 0; j <= k; ++j) {
+        b.m_C3.Append(curves3[static_cast<std::size_t>(j)].release());
+        ON_BrepEdge& piece = b.NewEdge(b.m_V[vertices[static_cast<std::size_t>(j)]],
+                                       b.m_V[vertices[static_cast<std::size_t>(j) + 1]], b.m_C3.Count() - 1, nullptr,
+                                       edgeTol);
+        pieces.push_back(piece.m_edge_index);
+    }
+    std::vector<int> trims;
+    for (int m = 0; m <= k; ++m) {
+        const int j = rev ? k - m : m;
+        b.m_C2.Append(curves2[static_cast<std::size_t>(j)].release());
+        ON_BrepTrim& nt = b.NewTrim(b.m_E[pieces[static_cast<std::size_t>(j)]], rev, b.m_L[li], b.m_C2.Count() - 1);
+        nt.m_iso = iso;
+        nt.m_tolerance[0] = trimTol[0];
+        nt.m_tolerance[1] = trimTol[1];
+        trims.push_back(nt.m_trim_index);
+    }
+    ON_BrepLoop& loop = b.m_L[li];
+    ON_SimpleArray<int> order;
+    for (int i = 0; i < loop.m_ti.Count(); ++i) {
+        const int x = loop.m_ti[i];
+        if (std::find(trims.begin(), trims.end(), x) != trims.end()) continue;
+        if (x == ti) {
+            for (int y : trims) order.Append(y);
+        } else {
+            order.Append(x);
+        }
+    }
+    loop.m_ti = order;
+    b.DeleteEdge(b.m_E[ei], false);
+    return true;
+}
+
+// Whether naked edge ei is tiny: its ends within 2 tol of each other and every
+// sample of it within 2 tol of both (not a ring closing on itself).
+bool IsTinyNakedEdge(const ON_Brep& b, int ei, double tol)
+{
+    const ON_BrepEdge& e = b.m_E[ei];
+    if (e.m_edge_index < 0 || e.m_ti.Count() != 1) return false;
+    ON_3dPoint P0, P1;
+    const ON_Interval d = e.Domain();
+    if (!e.EvPoint(d[0], P0) || !e.EvPoint(d[1], P1) || !(P0.DistanceTo(P1) <= 2.0 * tol)) return false;
+    for (double x : CurveSampleParameters(e, 4, 16)) {
+        ON_3dPoint P;
+        if (!e.EvPoint(x, P) || !(P.DistanceTo(P0) <= 2.0 * tol) || !(P.DistanceTo(P1) <= 2.0 * tol)) return false;
+    }
+    return true;
+}
+
+// The largest distance of a's samples from edge c (each sample's closest point).
+double SampledGap(const ON_BrepEdge& a, const ON_BrepEdge& c)
+{
+    double gap = 0.0;
+    for (double x : CurveSampleParameters(a, 8, 32)) {
+        ON_3dPoint P, Q;
+        double t = 0.0;
+        if (!a.EvPoint(x, P) || !c.GetClosestPoint(P, &t) || !c.EvPoint(t, Q)) return 1e300;
+        gap = std::max(gap, P.DistanceTo(Q));
+    }
+    return gap;
+}
+
 }  // namespace
 
 EdgeJoin JoinMatchingEdges(const std::vector<const ON_Brep*>& breps, double tol, std::unique_ptr<ON_Brep>& out)
@@ -740,6 +854,135 @@ EdgeJoin JoinMatchingEdges(const std::vector<const ON_Brep*>& breps, double tol,
         edges.push_back(std::move(j));
     }
     std::vector<EdgeMatch> matches;
+    if (!MatchNakedEdges(*b, edges, tol, matches) || !OrientFaces(*b, matches) || !MergeMatches(*b, matches, tol))
+        return EdgeJoin::kUndecided;
+    b->Compact();
+    std::unique_ptr<ON_Brep> r = InSewnOrder(*b);
+    r->SetTolerancesBoxesAndFlags(true, false, false);
+    if (!r->IsValid()) return EdgeJoin::kUndecided;
+    out = std::move(r);
+    return EdgeJoin::kJoined;
+}
+
+}  // namespace border
+}  // namespace zh
+
+namespace zh {
+namespace border {
+
+EdgeJoin JoinAlongTinyEdges(const std::vector<const ON_Brep*>& breps, double tol, std::unique_ptr<ON_Brep>& out)
+{
+    auto b = std::make_unique<ON_Brep>();
+    for (const ON_Brep* in : breps) b->Append(*in);
+    if (!ToNurbsForms(*b)) return EdgeJoin::kUndecided;
+    for (int ei = 0, n = b->m_E.Count(); ei < n; ++ei)
+        if (b->m_E[ei].m_edge_index >= 0) SplitClosedEdgeAtEnds(*b, ei, tol);
+    auto faceOf = [&](int ei) {
+        const ON_BrepTrim& t = b->m_T[b->m_E[ei].m_ti[0]];
+        return t.m_li >= 0 ? t.Face() : nullptr;
+    };
+    std::vector<int> tiny;
+    for (int ei = 0; ei < b->m_E.Count(); ++ei)
+        if (IsTinyNakedEdge(*b, ei, tol)) tiny.push_back(ei);
+    if (tiny.empty()) return EdgeJoin::kUndecided;
+    // Where the tiny edges' ends lie on other faces' naked edges away from
+    // those edges' ends: the cuts each such edge takes.
+    std::vector<std::vector<double>> cuts(static_cast<std::size_t>(b->m_E.Count()));
+    for (int ti : tiny) {
+        const ON_BrepEdge& t = b->m_E[ti];
+        const ON_BrepFace* tf = faceOf(ti);
+        for (int end = 0; end < 2; ++end) {
+            // An end of another edge within tol of P but nearer the tiny edge's
+            // other end is that end's, not P's.
+            const ON_3dPoint P = b->m_V[t.m_vi[end]].point, other = b->m_V[t.m_vi[1 - end]].point;
+            auto endsAt = [&](const ON_3dPoint& X) {
+                return X.DistanceTo(P) <= tol && X.DistanceTo(P) <= X.DistanceTo(other);
+            };
+            for (int ei = 0; ei < b->m_E.Count(); ++ei) {
+                const ON_BrepEdge& e = b->m_E[ei];
+                if (e.m_edge_index < 0 || e.m_ti.Count() != 1 || faceOf(ei) == tf || IsTinyNakedEdge(*b, ei, tol))
+                    continue;
+                const ON_Interval d = e.Domain();
+                ON_3dPoint E0, E1, Q;
+                double at = 0.0;
+                if (!e.EvPoint(d[0], E0) || !e.EvPoint(d[1], E1) || endsAt(E0) || endsAt(E1))
+                    continue;
+                ON_BoundingBox box = e.BoundingBox();
+                box.m_min = box.m_min - ON_3dVector(tol, tol, tol);
+                box.m_max = box.m_max + ON_3dVector(tol, tol, tol);
+                // The foot must lie inside the edge: one at (or by) an end is P
+                // beyond that end.
+                if (!box.IsPointIn(P) || !e.GetClosestPoint(P, &at) || !e.EvPoint(at, Q) || !(Q.DistanceTo(P) <= tol) ||
+                    !(Q.DistanceTo(E0) > 0.01 * tol && Q.DistanceTo(E1) > 0.01 * tol))
+                    continue;
+                std::vector<double>& c = cuts[static_cast<std::size_t>(ei)];
+                bool known = false;
+                for (double x : c) known = known || e.PointAt(x).DistanceTo(Q) <= tol;
+                if (!known) c.push_back(at);
+            }
+        }
+    }
+    for (int ei = 0, n = b->m_E.Count(); ei < n; ++ei) {
+        std::vector<double>& c = cuts[static_cast<std::size_t>(ei)];
+        if (c.empty()) continue;
+        std::sort(c.begin(), c.end());
+        if (!SplitNakedEdgeAt(*b, ei, c, tol)) return EdgeJoin::kUndecided;
+    }
+    // Each tiny edge with the one tiny naked edge of another face meeting it end
+    // to end; the pairing of ends is the nearer one, since both ends of each lie
+    // within the tolerance of each other.
+    tiny.clear();
+    for (int ei = 0; ei < b->m_E.Count(); ++ei)
+        if (IsTinyNakedEdge(*b, ei, tol)) tiny.push_back(ei);
+    std::vector<EdgeMatch> matches;
+    std::vector<bool> paired(static_cast<std::size_t>(b->m_E.Count()), false);
+    for (std::size_t i = 0; i < tiny.size(); ++i) {
+        const int ai = tiny[i];
+        if (paired[static_cast<std::size_t>(ai)]) continue;
+        const ON_BrepEdge& a = b->m_E[ai];
+        const ON_3dPoint a0 = b->m_V[a.m_vi[0]].point, a1 = b->m_V[a.m_vi[1]].point;
+        int partner = -1;
+        bool same = true;
+        for (std::size_t j = 0; j < tiny.size(); ++j) {
+            const int ci = tiny[j];
+            if (ci == ai || faceOf(ci) == faceOf(ai)) continue;
+            const ON_BrepEdge& c = b->m_E[ci];
+            const ON_3dPoint c0 = b->m_V[c.m_vi[0]].point, c1 = b->m_V[c.m_vi[1]].point;
+            const double along = std::max(a0.DistanceTo(c0), a1.DistanceTo(c1));
+            const double against = std::max(a0.DistanceTo(c1), a1.DistanceTo(c0));
+            if (!(std::min(along, against) <= tol)) continue;
+            if (partner >= 0 || paired[static_cast<std::size_t>(ci)]) return EdgeJoin::kUndecided;
+            partner = ci;
+            same = along <= against;
+        }
+        if (partner < 0) continue;  // left to the matching below, which refuses it
+        const ON_BrepEdge& c = b->m_E[partner];
+        const double gap = std::max(SampledGap(a, c), SampledGap(c, a));
+        if (!(gap <= tol)) return EdgeJoin::kUndecided;
+        paired[static_cast<std::size_t>(ai)] = paired[static_cast<std::size_t>(partner)] = true;
+        matches.push_back({std::min(ai, partner), std::max(ai, partner), same, gap});
+    }
+    if (matches.empty()) return EdgeJoin::kUndecided;
+    std::vector<JoinEdge> edges;
+    for (int ei = 0; ei < b->m_E.Count(); ++ei) {
+        const ON_BrepEdge& e = b->m_E[ei];
+        if (e.m_edge_index < 0 || e.m_ti.Count() == 0 || paired[static_cast<std::size_t>(ei)]) continue;
+        const ON_BrepFace* f = b->m_T[e.m_ti[0]].Face();
+        const ON_NurbsCurve* c = ON_NurbsCurve::Cast(e.EdgeCurveOf());
+        if (!f || !c) return EdgeJoin::kUndecided;
+        JoinEdge j;
+        j.edge = ei;
+        j.face = f->m_face_index;
+        j.naked = e.m_ti.Count() == 1;
+        for (int i = 0; i < c->CVCount(); ++i) {
+            ON_3dPoint P;
+            if (!c->GetCV(i, P)) return EdgeJoin::kUndecided;
+            j.box.Set(P, true);
+        }
+        j.box.m_min = j.box.m_min - ON_3dVector(tol, tol, tol);
+        j.box.m_max = j.box.m_max + ON_3dVector(tol, tol, tol);
+        edges.push_back(std::move(j));
+    }
     if (!MatchNakedEdges(*b, edges, tol, matches) || !OrientFaces(*b, matches) || !MergeMatches(*b, matches, tol))
         return EdgeJoin::kUndecided;
     b->Compact();

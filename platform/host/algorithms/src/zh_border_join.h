@@ -28,5 +28,14 @@ enum class EdgeJoin {
 // to the measured gaps.
 EdgeJoin JoinMatchingEdges(const std::vector<const ON_Brep*>& breps, double tol, std::unique_ptr<ON_Brep>& out);
 
+// The join of matching edges where some naked edge is tiny (its ends within 2 tol,
+// all of it near them): each tiny edge's ends split the naked edges of other faces
+// they lie on away from those edges' own ends, and each tiny edge is paired with the
+// one tiny naked edge of another face it then meets end to end, the nearer ends
+// together; the rest pairs as in JoinMatchingEdges. Undecided where there is no
+// tiny edge, a split cannot be made, a tiny edge finds no single partner whose curve
+// lies within tol of its own, or the rest does not pair.
+EdgeJoin JoinAlongTinyEdges(const std::vector<const ON_Brep*>& breps, double tol, std::unique_ptr<ON_Brep>& out);
+
 }  // namespace border
 }  // namespace zh

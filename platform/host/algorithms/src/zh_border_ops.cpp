@@ -1039,7 +1039,9 @@ std::unique_ptr<ON_Brep> Sew(const std::vector<const ON_Brep*>& breps, double to
     }
     FromShapeInfo info;
     std::unique_ptr<ON_Brep> all(FromFaces(faces, tol, &info));
-    if (!all) {
+    // Sewing collapses a naked edge shorter than the tolerance, and the face
+    // round it may not convert back: such edges pair on the breps' own geometry.
+    if (!all && JoinAlongTinyEdges(breps, tol, all) != EdgeJoin::kJoined) {
         Fail("result conversion: " + info.why);
         return nullptr;
     }

@@ -7,6 +7,7 @@
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/geometry/opennurbs_offsetsurface.h"
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepLib.hxx>
 #include <BRepTools.hxx>
@@ -34,7 +35,10 @@
 #include <TColgp_Array2OfPnt.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListIteratorOfListOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
@@ -882,6 +886,142 @@ void RepairWildPCurves(const TopoDS_Shape& shape, double tol)
     }
 }
 
+// Points along a curve at n + 1 evenly spaced parameters.
+template <class PointAt>
+std::vector<gp_Pnt> SampledAlong(PointAt at, double f, double l, int n)
+{
+    std::vector<gp_Pnt> p(static_cast<std::size_t>(n) + 1);
+    for (int i = 0; i <= n; ++i) p[static_cast<std::size_t>(i)] = at(f + (l - f) * i / n);
+    return p;
+}
+
+// The distance from P to a curve sampled at n + 1 even parameters on [f, l]: the
+// nearest sample, then its foot refined by golden section over the samples
+// either side of it.
+template <class PointAt>
+double FootDistance(PointAt at, double f, double l, const std::vector<gp_Pnt>& samples, const gp_Pnt& P)
+{
+    const int n = static_cast<int>(samples.size()) - 1;
+    int best = 0;
+    double d2 = P.SquareDistance(samples[0]);
+    for (int i = 1; i <= n; ++i) {
+        const double q = P.SquareDistance(samples[static_cast<std::size_t>(i)]);
+        if (q < d2) d2 = q, best = i;
+    }
+    const double h = (l - f) / n;
+    double a = f + h * std::max(best - 1, 0), b = f + h * std::min(best + 1, n);
+    const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+    double x1 = b - g * (b - a), x2 = a + g * (b - a);
+    double f1 = P.SquareDistance(at(x1)), f2 = P.SquareDistance(at(x2));
+    for (int it = 0; it < 60 && b - a > 1e-15 * (1.0 + std::fabs(a)); ++it) {
+        if (f1 < f2) {
+            b = x2, x2 = x1, f2 = f1, x1 = b - g * (b - a), f1 = P.SquareDistance(at(x1));
+        } else {
+            a = x1, x1 = x2, f1 = f2, x2 = a + g * (b - a), f2 = P.SquareDistance(at(x2));
+        }
+    }
+    return std::sqrt(std::min({d2, f1, f2}));
+}
+
+// How far apart an edge's curve and its curve on the face (the pcurve on the
+// surface) truly lie: the largest distance of either curve's points from the
+// other curve, each point's foot searched densely and refined, not taken at the
+// same parameter. Sewing pairs curves that run at different speeds over the same
+// domain and measures them parameter by parameter, so its tolerance can be many
+// times their real distance. Negative when the edge has no curve or pcurve there.
+double CurvesApartOnFace(const TopoDS_Edge& E, const TopoDS_Face& F)
+{
+    double f = 0.0, l = 0.0, pf = 0.0, pl = 0.0;
+    Handle(Geom_Curve) c3 = BRep_Tool::Curve(E, f, l);
+    Handle(Geom2d_Curve) c2 = BRep_Tool::CurveOnSurface(E, F, pf, pl);
+    TopLoc_Location loc;
+    Handle(Geom_Surface) s = BRep_Tool::Surface(F, loc);
+    if (c3.IsNull() || c2.IsNull() || s.IsNull() || !(l > f) || !(pl > pf)) return -1.0;
+    // The 3D curve and pcurve come with the edge's location applied; the surface
+    // comes without the face's.
+    const gp_Trsf faceAt = loc.Transformation();
+    auto onCurve = [&](double t) { return c3->Value(t); };
+    auto onFace = [&](double t) {
+        const gp_Pnt2d uv = c2->Value(t);
+        return s->Value(uv.X(), uv.Y()).Transformed(faceAt);
+    };
+    const int n = 512;
+    const std::vector<gp_Pnt> a = SampledAlong(onCurve, f, l, n), b = SampledAlong(onFace, pf, pl, n);
+    double apart = 0.0;
+    for (const gp_Pnt& P : a) apart = std::max(apart, FootDistance(onFace, pf, pl, b, P));
+    for (const gp_Pnt& P : b) apart = std::max(apart, FootDistance(onCurve, f, l, a, P));
+    return apart;
+}
+
+// An edge's tolerance, measured again where OpenCASCADE's is over the cap: the
+// largest true distance of its curve from its curve on each face using it (both
+// sides of a seam), when every one lies within the cap; OpenCASCADE's otherwise.
+double TrueEdgeTolerance(const TopoDS_Edge& E, const TopTools_IndexedDataMapOfShapeListOfShape& facesOf, double cap)
+{
+    const double own = BRep_Tool::Tolerance(E);
+    if (!(own > cap) || !facesOf.Contains(E)) return own;
+    double apart = 0.0;
+    int uses = 0;
+    TopTools_MapOfShape seen;
+    for (TopTools_ListIteratorOfListOfShape it(facesOf.FindFromKey(E)); it.More(); it.Next()) {
+        if (!seen.Add(it.Value())) continue;
+        const TopoDS_Face F = TopoDS::Face(it.Value());
+        for (TopExp_Explorer ex(F, TopAbs_EDGE); ex.More(); ex.Next()) {
+            if (!ex.Current().IsSame(E)) continue;
+            const double d = CurvesApartOnFace(TopoDS::Edge(ex.Current()), F);
+            if (!(d >= 0.0)) return own;
+            apart = std::max(apart, d);
+            ++uses;
+        }
+    }
+    return uses > 0 && apart <= cap ? apart : own;
+}
+
+// A vertex's tolerance, measured again where OpenCASCADE's is over the cap (it
+// grows with its edges' tolerances when they are sewn): the largest of its
+// edges' tolerances as given to the result and of its point's distances from
+// each edge's curve and curve on each face at its end there. OpenCASCADE's when
+// that is over the cap too, or an edge says nothing of where it ends.
+double TrueVertexTolerance(const TopoDS_Vertex& V, const TopTools_IndexedDataMapOfShapeListOfShape& edgesOf,
+                           const TopTools_IndexedMapOfShape& emap, const std::vector<double>& edgeTolerance,
+                           const TopTools_IndexedDataMapOfShapeListOfShape& facesOf, double cap)
+{
+    const double own = BRep_Tool::Tolerance(V);
+    if (!(own > cap) || !edgesOf.Contains(V)) return own;
+    const gp_Pnt P = BRep_Tool::Pnt(V);
+    double t = 0.0;
+    for (TopTools_ListIteratorOfListOfShape it(edgesOf.FindFromKey(V)); it.More(); it.Next()) {
+        const TopoDS_Edge E = TopoDS::Edge(it.Value());
+        if (BRep_Tool::Degenerated(E)) continue;
+        const int k = emap.FindIndex(E);
+        if (k <= 0) return own;
+        t = std::max(t, edgeTolerance[static_cast<std::size_t>(k)]);
+        for (TopoDS_Iterator vit(E, false, true); vit.More(); vit.Next()) {
+            if (!vit.Value().IsSame(V)) continue;
+            const TopoDS_Vertex end = TopoDS::Vertex(vit.Value());
+            double f = 0.0, l = 0.0;
+            Handle(Geom_Curve) c3 = BRep_Tool::Curve(E, f, l);
+            if (c3.IsNull()) return own;
+            const double at = BRep_Tool::Parameter(end, E);
+            t = std::max(t, P.Distance(c3->Value(at)));
+            if (!facesOf.Contains(E)) continue;
+            for (TopTools_ListIteratorOfListOfShape fit(facesOf.FindFromKey(E)); fit.More(); fit.Next()) {
+                const TopoDS_Face F = TopoDS::Face(fit.Value());
+                for (TopExp_Explorer ex(F, TopAbs_EDGE); ex.More(); ex.Next()) {
+                    if (!ex.Current().IsSame(E)) continue;
+                    double pf = 0.0, pl = 0.0;
+                    Handle(Geom2d_Curve) c2 = BRep_Tool::CurveOnSurface(TopoDS::Edge(ex.Current()), F, pf, pl);
+                    if (c2.IsNull()) return own;
+                    BRepAdaptor_Surface s(F, false);
+                    const gp_Pnt2d uv = c2->Value(BRep_Tool::Parameter(end, TopoDS::Edge(ex.Current()), F));
+                    t = std::max(t, P.Distance(s.Value(uv.X(), uv.Y())));
+                }
+            }
+        }
+    }
+    return t <= cap ? t : own;
+}
+
 ON_Brep* FacesToBrep(const std::vector<TopoDS_Face>& input, double tolerance, FromShapeInfo* info,
                      bool bAllowDroppedFaces)
 {
@@ -903,6 +1043,31 @@ ON_Brep* FacesToBrep(const std::vector<TopoDS_Face>& input, double tolerance, Fr
     TopTools_IndexedMapOfShape vmap, emap;
     TopExp::MapShapes(converted, TopAbs_VERTEX, vmap);
     TopExp::MapShapes(converted, TopAbs_EDGE, emap);
+    // Edge and vertex tolerances as given to the result, indexed like emap and
+    // vmap: OpenCASCADE's, measured again only where one is over the cap.
+    std::vector<double> edgeTolerance(static_cast<std::size_t>(emap.Extent()) + 1, 0.0);
+    std::vector<double> vertexTolerance(static_cast<std::size_t>(vmap.Extent()) + 1, 0.0);
+    bool overCap = false;
+    for (int k = 1; k <= emap.Extent(); ++k) {
+        double& t = edgeTolerance[static_cast<std::size_t>(k)];
+        t = BRep_Tool::Tolerance(TopoDS::Edge(emap(k)));
+        overCap = overCap || t > cap;
+    }
+    for (int k = 1; k <= vmap.Extent(); ++k) {
+        double& t = vertexTolerance[static_cast<std::size_t>(k)];
+        t = BRep_Tool::Tolerance(TopoDS::Vertex(vmap(k)));
+        overCap = overCap || t > cap;
+    }
+    if (overCap) {
+        TopTools_IndexedDataMapOfShapeListOfShape facesOf, edgesOf;
+        TopExp::MapShapesAndAncestors(converted, TopAbs_EDGE, TopAbs_FACE, facesOf);
+        TopExp::MapShapesAndAncestors(converted, TopAbs_VERTEX, TopAbs_EDGE, edgesOf);
+        for (int k = 1; k <= emap.Extent(); ++k)
+            edgeTolerance[static_cast<std::size_t>(k)] = TrueEdgeTolerance(TopoDS::Edge(emap(k)), facesOf, cap);
+        for (int k = 1; k <= vmap.Extent(); ++k)
+            vertexTolerance[static_cast<std::size_t>(k)] =
+                TrueVertexTolerance(TopoDS::Vertex(vmap(k)), edgesOf, emap, edgeTolerance, facesOf, cap);
+    }
     // Each converted edge's original, for the caller's maps.
     std::vector<TopoDS_Edge> originalOf(static_cast<std::size_t>(emap.Extent()));
     {
@@ -922,7 +1087,7 @@ ON_Brep* FacesToBrep(const std::vector<TopoDS_Face>& input, double tolerance, Fr
         if (v < 0) {
             const TopoDS_Vertex V = TopoDS::Vertex(vmap(k));
             const gp_Pnt P = BRep_Tool::Pnt(V);
-            const double t = BRep_Tool::Tolerance(V);
+            const double t = vertexTolerance[static_cast<std::size_t>(k)];
             if (t > cap) return -1;
             v = brep->NewVertex(ON_3dPoint(P.X(), P.Y(), P.Z()), t).m_vertex_index;
         }
@@ -935,7 +1100,7 @@ ON_Brep* FacesToBrep(const std::vector<TopoDS_Face>& input, double tolerance, Fr
             double f = 0.0, l = 0.0;
             Handle(Geom_BSplineCurve) c = AsBSpline3d(E, f, l);
             if (c.IsNull()) return -1;
-            const double t = BRep_Tool::Tolerance(E);
+            const double t = edgeTolerance[static_cast<std::size_t>(k)];
             if (t > cap) return -1;
             TopoDS_Vertex V0, V1;
             TopExp::Vertices(E, V0, V1);
@@ -994,11 +1159,11 @@ ON_Brep* FacesToBrep(const std::vector<TopoDS_Face>& input, double tolerance, Fr
     brep->SetTolerancesBoxesAndFlags(false, false, false);
     for (int k = 1; k <= emap.Extent(); ++k) {
         const int e = onEdge[static_cast<std::size_t>(k)];
-        if (e >= 0) brep->m_E[e].m_tolerance = BRep_Tool::Tolerance(TopoDS::Edge(emap(k)));
+        if (e >= 0) brep->m_E[e].m_tolerance = edgeTolerance[static_cast<std::size_t>(k)];
     }
     for (int k = 1; k <= vmap.Extent(); ++k) {
         const int v = onVertex[static_cast<std::size_t>(k)];
-        if (v >= 0) brep->m_V[v].m_tolerance = BRep_Tool::Tolerance(TopoDS::Vertex(vmap(k)));
+        if (v >= 0) brep->m_V[v].m_tolerance = vertexTolerance[static_cast<std::size_t>(k)];
     }
     ON_TextLog log;
     if (!brep->IsValid(&log)) {

@@ -32,7 +32,11 @@
 //   INTERNAL and EXTERNAL edges (slits left by an open cutter) give no trim.
 // - A face that fails is dropped and counted; FromShape and FromFaces then answer
 //   null unless the caller lets faces drop. Edge and vertex tolerances come from
-//   OpenCASCADE; any above 10 x max(requested, 1e-7) fails the conversion.
+//   OpenCASCADE; one above 10 x max(requested, 1e-7) is measured again as the
+//   true largest distance between the edge's curve and its curves on its faces
+//   (each point's foot on the other curve, not the same parameter; a vertex: its
+//   edges' tolerances and its distances from their ends) and fails the conversion
+//   if that is still above.
 #pragma once
 
 #include <Geom2d_BSplineCurve.hxx>
