@@ -356,6 +356,91 @@ double TrimFootOf(const ON_BrepTrim& t, const ON_3dPoint& P, double& s)
     return std::min(f1, f2);
 }
 
+// Splits naked edge ei (with its trim) at the sorted edge parameters `cuts`,
+// inside its domain: one piece per stretch, each with its own trim where the old
+// one stood in its loop, new vertices at the cuts. False (the brep unchanged) where
+// the trim cannot be cut at the same points.
+bool SplitNakedEdgeAt(ON_Brep& b, int ei, const std::vector<double>& cuts, double tol)
+{
+    const ON_BrepEdge& e = b.m_E[ei];
+    if (e.m_ti.Count() != 1 || e.m_vi[0] < 0 || e.m_vi[1] < 0 || cuts.empty()) return false;
+    const ON_Interval d = e.Domain();
+    if (!(cuts.front() > d[0] && cuts.back() < d[1])) return false;
+    const int ti = e.m_ti[0];
+    const ON_BrepTrim& t = b.m_T[ti];
+    if (!t.Face() || t.m_li < 0) return false;
+    const bool rev = t.m_bRev3d;
+    const ON_Interval td = t.Domain();
+    const int k = static_cast<int>(cuts.size());
+    std::vector<double> S(static_cast<std::size_t>(k) + 2);
+    S.front() = rev ? td[1] : td[0];
+    S.back() = rev ? td[0] : td[1];
+    for (int i = 0; i < k; ++i) {
+        double s = 0.0;
+        if (!(TrimFootOf(t, e.PointAt(cuts[static_cast<std::size_t>(i)]), s) <= tol)) return false;
+        S[static_cast<std::size_t>(i) + 1] = s;
+    }
+    for (std::size_t i = 0; i + 1 < S.size(); ++i)
+        if (!(rev ? S[i] > S[i + 1] : S[i] < S[i + 1])) return false;
+    std::vector<double> T(static_cast<std::size_t>(k) + 2);
+    T.front() = d[0];
+    T.back() = d[1];
+    std::copy(cuts.begin(), cuts.end(), T.begin() + 1);
+    for (std::size_t i = 0; i + 1 < T.size(); ++i)
+        if (!(T[i] < T[i + 1])) return false;
+    std::vector<std::unique_ptr<ON_NurbsCurve>> curves3, curves2;
+    for (int j = 0; j <= k; ++j) {
+        const ON_Interval ej(T[static_cast<std::size_t>(j)], T[static_cast<std::size_t>(j) + 1]);
+        const ON_Interval tj(std::min(S[static_cast<std::size_t>(j)], S[static_cast<std::size_t>(j) + 1]),
+                             std::max(S[static_cast<std::size_t>(j)], S[static_cast<std::size_t>(j) + 1]));
+        auto c3 = std::make_unique<ON_NurbsCurve>();
+        auto c2 = std::make_unique<ON_NurbsCurve>();
+        if (e.GetNurbForm(*c3, 0.0, &ej) <= 0 || t.GetNurbForm(*c2, 0.0, &tj) <= 0) return false;
+        curves3.push_back(std::move(c3));
+        curves2.push_back(std::move(c2));
+    }
+    const double edgeTol = e.m_tolerance;
+    const double trimTol[2] = {t.m_tolerance[0], t.m_tolerance[1]};
+    const ON_BrepTrim::ISO iso = t.m_iso;
+    const int li = t.m_li;
+    const int v1 = e.m_vi[1];
+    std::vector<int> vertices{e.m_vi[0]};
+    for (double x : cuts) vertices.push_back(b.NewVertex(b.m_E[ei].PointAt(x), std::max(edgeTol, 0.0)).m_vertex_index);
+    vertices.push_back(v1);
+    std::vector<int> pieces;
+    for (int j = 0; j <= k; ++j) {
+        b.m_C3.Append(curves3[static_cast<std::size_t>(j)].release());
+        ON_BrepEdge& piece = b.NewEdge(b.m_V[vertices[static_cast<std::size_t>(j)]],
+                                       b.m_V[vertices[static_cast<std::size_t>(j) + 1]], b.m_C3.Count() - 1, nullptr,
+                                       edgeTol);
+        pieces.push_back(piece.m_edge_index);
+    }
+    std::vector<int> trims;
+    for (int m = 0; m <= k; ++m) {
+        const int j = rev ? k - m : m;
+        b.m_C2.Append(curves2[static_cast<std::size_t>(j)].release());
+        ON_BrepTrim& nt = b.NewTrim(b.m_E[pieces[static_cast<std::size_t>(j)]], rev, b.m_L[li], b.m_C2.Count() - 1);
+        nt.m_iso = iso;
+        nt.m_tolerance[0] = trimTol[0];
+        nt.m_tolerance[1] = trimTol[1];
+        trims.push_back(nt.m_trim_index);
+    }
+    ON_BrepLoop& loop = b.m_L[li];
+    ON_SimpleArray<int> order;
+    for (int i = 0; i < loop.m_ti.Count(); ++i) {
+        const int x = loop.m_ti[i];
+        if (std::find(trims.begin(), trims.end(), x) != trims.end()) continue;
+        if (x == ti) {
+            for (int y : trims) order.Append(y);
+        } else {
+            order.Append(x);
+        }
+    }
+    loop.m_ti = order;
+    b.DeleteEdge(b.m_E[ei], false);
+    return true;
+}
+
 // Splits a naked closed edge where other naked edges that lie along it end, so that
 // a ring of edges (a hole's two halves, say) pairs off with its pieces end to end:
 // one piece per stretch between ends, each with its own trim in the loop's order.
@@ -404,77 +489,7 @@ void SplitClosedEdgeAtEnds(ON_Brep& b, int ei, double tol)
     }
     if (cuts.empty()) return;
     std::sort(cuts.begin(), cuts.end());
-    if (!(cuts.front() > d[0] && cuts.back() < d[1])) return;
-    // The trim's parameters at the cuts, running along the edge or against it.
-    const bool rev = t.m_bRev3d;
-    const ON_Interval td = t.Domain();
-    const int k = static_cast<int>(cuts.size());
-    std::vector<double> S(static_cast<std::size_t>(k) + 2);
-    S.front() = rev ? td[1] : td[0];
-    S.back() = rev ? td[0] : td[1];
-    for (int i = 0; i < k; ++i) {
-        double s = 0.0;
-        if (!(TrimFootOf(t, e.PointAt(cuts[static_cast<std::size_t>(i)]), s) <= tol)) return;
-        S[static_cast<std::size_t>(i) + 1] = s;
-    }
-    for (std::size_t i = 0; i + 1 < S.size(); ++i)
-        if (!(rev ? S[i] > S[i + 1] : S[i] < S[i + 1])) return;
-    // The pieces, made before the brep changes.
-    std::vector<double> T(static_cast<std::size_t>(k) + 2);
-    T.front() = d[0];
-    T.back() = d[1];
-    std::copy(cuts.begin(), cuts.end(), T.begin() + 1);
-    std::vector<std::unique_ptr<ON_NurbsCurve>> curves3, curves2;
-    for (int j = 0; j <= k; ++j) {
-        const ON_Interval ej(T[static_cast<std::size_t>(j)], T[static_cast<std::size_t>(j) + 1]);
-        const ON_Interval tj(std::min(S[static_cast<std::size_t>(j)], S[static_cast<std::size_t>(j) + 1]),
-                             std::max(S[static_cast<std::size_t>(j)], S[static_cast<std::size_t>(j) + 1]));
-        auto c3 = std::make_unique<ON_NurbsCurve>();
-        auto c2 = std::make_unique<ON_NurbsCurve>();
-        if (e.GetNurbForm(*c3, 0.0, &ej) <= 0 || t.GetNurbForm(*c2, 0.0, &tj) <= 0) return;
-        curves3.push_back(std::move(c3));
-        curves2.push_back(std::move(c2));
-    }
-    const double edgeTol = e.m_tolerance;
-    const double trimTol[2] = {t.m_tolerance[0], t.m_tolerance[1]};
-    const ON_BrepTrim::ISO iso = t.m_iso;
-    const int li = t.m_li;
-    const int v1 = e.m_vi[1];
-    std::vector<int> vertices{e.m_vi[0]};
-    for (double x : cuts) vertices.push_back(b.NewVertex(b.m_E[ei].PointAt(x), std::max(edgeTol, 0.0)).m_vertex_index);
-    vertices.push_back(v1);
-    std::vector<int> pieces;
-    for (int j = 0; j <= k; ++j) {
-        b.m_C3.Append(curves3[static_cast<std::size_t>(j)].release());
-        ON_BrepEdge& piece = b.NewEdge(b.m_V[vertices[static_cast<std::size_t>(j)]],
-                                       b.m_V[vertices[static_cast<std::size_t>(j) + 1]], b.m_C3.Count() - 1, nullptr,
-                                       edgeTol);
-        pieces.push_back(piece.m_edge_index);
-    }
-    // The new trims in the loop's order, where the old one stood.
-    std::vector<int> trims;
-    for (int m = 0; m <= k; ++m) {
-        const int j = rev ? k - m : m;
-        b.m_C2.Append(curves2[static_cast<std::size_t>(j)].release());
-        ON_BrepTrim& nt = b.NewTrim(b.m_E[pieces[static_cast<std::size_t>(j)]], rev, b.m_L[li], b.m_C2.Count() - 1);
-        nt.m_iso = iso;
-        nt.m_tolerance[0] = trimTol[0];
-        nt.m_tolerance[1] = trimTol[1];
-        trims.push_back(nt.m_trim_index);
-    }
-    ON_BrepLoop& loop = b.m_L[li];
-    ON_SimpleArray<int> order;
-    for (int i = 0; i < loop.m_ti.Count(); ++i) {
-        const int x = loop.m_ti[i];
-        if (std::find(trims.begin(), trims.end(), x) != trims.end()) continue;
-        if (x == ti) {
-            for (int y : trims) order.Append(y);
-        } else {
-            order.Append(x);
-        }
-    }
-    loop.m_ti = order;
-    b.DeleteEdge(b.m_E[ei], false);
+    SplitNakedEdgeAt(b, ei, cuts, tol);
 }
 
 // Whether the edge's samples close on themselves away from their first point (a
@@ -708,91 +723,6 @@ std::unique_ptr<ON_Brep> InSewnOrder(ON_Brep& b)
     for (int ei = 0; ei < r.m_E.Count(); ++ei)
         for (int end = 0; end < 2; ++end) r.m_V[r.m_E[ei].m_vi[end]].m_ei.Append(ei);
     return std::make_unique<ON_Brep>(r);
-}
-
-// Splits naked edge ei (with its trim) at the sorted edge parameters `cuts`,
-// inside its domain: one piece per stretch, each with its own trim where the old
-// one stood in its loop, new vertices at the cuts. False (the brep unchanged) where
-// the trim cannot be cut at the same points.
-bool SplitNakedEdgeAt(ON_Brep& b, int ei, const std::vector<double>& cuts, double tol)
-{
-    const ON_BrepEdge& e = b.m_E[ei];
-    if (e.m_ti.Count() != 1 || e.m_vi[0] < 0 || e.m_vi[1] < 0 || cuts.empty()) return false;
-    const ON_Interval d = e.Domain();
-    if (!(cuts.front() > d[0] && cuts.back() < d[1])) return false;
-    const int ti = e.m_ti[0];
-    const ON_BrepTrim& t = b.m_T[ti];
-    if (!t.Face() || t.m_li < 0) return false;
-    const bool rev = t.m_bRev3d;
-    const ON_Interval td = t.Domain();
-    const int k = static_cast<int>(cuts.size());
-    std::vector<double> S(static_cast<std::size_t>(k) + 2);
-    S.front() = rev ? td[1] : td[0];
-    S.back() = rev ? td[0] : td[1];
-    for (int i = 0; i < k; ++i) {
-        double s = 0.0;
-        if (!(TrimFootOf(t, e.PointAt(cuts[static_cast<std::size_t>(i)]), s) <= tol)) return false;
-        S[static_cast<std::size_t>(i) + 1] = s;
-    }
-    for (std::size_t i = 0; i + 1 < S.size(); ++i)
-        if (!(rev ? S[i] > S[i + 1] : S[i] < S[i + 1])) return false;
-    std::vector<double> T(static_cast<std::size_t>(k) + 2);
-    T.front() = d[0];
-    T.back() = d[1];
-    std::copy(cuts.begin(), cuts.end(), T.begin() + 1);
-    for (std::size_t i = 0; i + 1 < T.size(); ++i)
-        if (!(T[i] < T[i + 1])) return false;
-    std::vector<std::unique_ptr<ON_NurbsCurve>> curves3, curves2;
-    for (int j = 0; j <= k; ++j) {
-        const ON_Interval ej(T[static_cast<std::size_t>(j)], T[static_cast<std::size_t>(j) + 1]);
-        const ON_Interval tj(std::min(S[static_cast<std::size_t>(j)], S[static_cast<std::size_t>(j) + 1]),
-                             std::max(S[static_cast<std::size_t>(j)], S[static_cast<std::size_t>(j) + 1]));
-        auto c3 = std::make_unique<ON_NurbsCurve>();
-        auto c2 = std::make_unique<ON_NurbsCurve>();
-        if (e.GetNurbForm(*c3, 0.0, &ej) <= 0 || t.GetNurbForm(*c2, 0.0, &tj) <= 0) return false;
-        curves3.push_back(std::move(c3));
-        curves2.push_back(std::move(c2));
-    }
-    const double edgeTol = e.m_tolerance;
-    const double trimTol[2] = {t.m_tolerance[0], t.m_tolerance[1]};
-    const ON_BrepTrim::ISO iso = t.m_iso;
-    const int li = t.m_li;
-    const int v1 = e.m_vi[1];
-    std::vector<int> vertices{e.m_vi[0]};
-    for (double x : cuts) vertices.push_back(b.NewVertex(b.m_E[ei].PointAt(x), std::max(edgeTol, 0.0)).m_vertex_index);
-    vertices.push_back(v1);
-    std::vector<int> pieces;
-    for (int j = 0; j <= k; ++j) {
-        b.m_C3.Append(curves3[static_cast<std::size_t>(j)].release());
-        ON_BrepEdge& piece = b.NewEdge(b.m_V[vertices[static_cast<std::size_t>(j)]],
-                                       b.m_V[vertices[static_cast<std::size_t>(j) + 1]], b.m_C3.Count() - 1, nullptr,
-                                       edgeTol);
-        pieces.push_back(piece.m_edge_index);
-    }
-    std::vector<int> trims;
-    for (int m = 0; m <= k; ++m) {
-        const int j = rev ? k - m : m;
-        b.m_C2.Append(curves2[static_cast<std::size_t>(j)].release());
-        ON_BrepTrim& nt = b.NewTrim(b.m_E[pieces[static_cast<std::size_t>(j)]], rev, b.m_L[li], b.m_C2.Count() - 1);
-        nt.m_iso = iso;
-        nt.m_tolerance[0] = trimTol[0];
-        nt.m_tolerance[1] = trimTol[1];
-        trims.push_back(nt.m_trim_index);
-    }
-    ON_BrepLoop& loop = b.m_L[li];
-    ON_SimpleArray<int> order;
-    for (int i = 0; i < loop.m_ti.Count(); ++i) {
-        const int x = loop.m_ti[i];
-        if (std::find(trims.begin(), trims.end(), x) != trims.end()) continue;
-        if (x == ti) {
-            for (int y : trims) order.Append(y);
-        } else {
-            order.Append(x);
-        }
-    }
-    loop.m_ti = order;
-    b.DeleteEdge(b.m_E[ei], false);
-    return true;
 }
 
 // Whether naked edge ei is tiny: its ends within 2 tol of each other and every
