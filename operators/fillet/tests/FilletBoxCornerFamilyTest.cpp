@@ -1311,7 +1311,7 @@ void ExpectTightCornerClosed(const TightCorner& k) {
     const double topForm = (k.a - dt) * (k.b - dt), xForm = (k.b - du) * (k.c - dt), yForm = (k.a - du) * (k.c - dt);
     const double uprightForm = lu * (k.c - dt);
     const double freeForm = (k.a - dt) + (k.b - dt) + 2.0 * lt + 2.0 * (k.c - dt) + (k.a - du) + (k.b - du) + lu;
-    const gp_Pnt crossing(k.a - dt, k.b - dt, k.c);
+    const gp_Pnt crossing(k.a - straightT.rise, k.b - straightT.rise, k.c);
     const Seams seams = SeamsOf(f.shape, onPlane, [&](const gp_Pnt& p, bool) {
         return p.Distance(crossing) < 0.02 * k.rt;
     });
@@ -1603,7 +1603,7 @@ WiderOutcome ExpectWiderBuiltOrRefused(const WiderCorner& k, const Straight& str
     const double square = (k.a - dt) * (k.b - dt), cut = 0.5 * (du - dt) * (du - dt);
     // The free boundary: the model's limits (x, y or z = 0) the faces reach.
     const double freeForm = (k.a - dt) + (k.b - dt) + 2.0 * lt + 2.0 * (k.c - dt) + (k.a - du) + (k.b - du) + lu;
-    const gp_Pnt crossing(k.a - dt, k.b - dt, k.c);
+    const gp_Pnt crossing(k.a - straightT.rise, k.b - straightT.rise, k.c);
     const Seams seams = SeamsOf(f.shape, onPlane, [&](const gp_Pnt& p, bool) {
         return p.Distance(crossing) < 0.02 * k.rt;
     });
@@ -1802,15 +1802,24 @@ FeatureRun RunAsTheDialog(const Holder& first, const Holder& second, int sign1, 
 // Both runs at the approximation tolerance given, or both as the dialog
 // sets them up (at its tolerance 0.001); a built corner's seams within the
 // tolerance.
+// With `uprightCorner`, a refusal may name a point within the wider of the
+// top's and the upright's contacts from the edges: where the upright is the
+// wider, the corner of the three fillets reaches down the sides to the
+// upright's contacts (its strips end there), not only to the top's.
 void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst, double tolerance = 0.01, bool asTheDialog = false,
-                                  bool closedFormAreas = false) {
+                                  bool closedFormAreas = false, bool uprightCorner = false) {
     if (asTheDialog) tolerance = 0.001;
     SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
                                     << ", top " << k.rt << (sidesFirst ? ", the sides first" : "") << ", tolerance "
                                     << tolerance << (asTheDialog ? ", as the dialog" : ""));
     const Straight straightT = StraightRuns(0.0, k.rt, 2);
     ASSERT_TRUE(straightT.ran);
-    const double dt = straightT.rise;
+    double dt = straightT.rise;
+    if (uprightCorner) {
+        const Straight straightU = StraightRuns(0.0, k.ru, 2);
+        ASSERT_TRUE(straightU.ran);
+        dt = std::max(dt, straightU.rise);
+    }
     const Cube cube = SizedCube(k.a, k.b, k.c);
     const int xSign = SideOf(cube.sideX, Krx3DPoint(k.a, k.b / 2, k.c / 2), Krx3DVector(-1, 0, 0));
     const int ySign = SideOf(cube.sideY, Krx3DPoint(k.a / 2, k.b, k.c / 2), Krx3DVector(0, -1, 0));
@@ -1855,7 +1864,7 @@ void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst, double tol
             EXPECT_EQ(std::sscanf(where.c_str(), "(%lf, %lf, %lf)", &x, &y, &z), 3) << where;
             EXPECT_TRUE(x > k.a - 1.1 * dt && x < k.a + 0.01) << where;
             EXPECT_TRUE(y > k.b - 1.1 * dt && y < k.b + 0.01) << where;
-            EXPECT_TRUE(z > k.c - 1.1 * dt && z < k.c + 0.01) << where;
+            EXPECT_TRUE(z > k.c - 1.1 * straightT.rise && z < k.c + 0.01) << where;
         }
         EXPECT_EQ(named, 1);
         EXPECT_FALSE(run.op->filletResult);
@@ -1876,7 +1885,7 @@ void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst, double tol
     const auto onPlane = [&](const gp_Pnt& p) {
         return std::fabs(p.Z() - k.c) < 1e-6 || std::fabs(p.X() - k.a) < 1e-6 || std::fabs(p.Y() - k.b) < 1e-6;
     };
-    const gp_Pnt crossing(k.a - dt, k.b - dt, k.c);
+    const gp_Pnt crossing(k.a - straightT.rise, k.b - straightT.rise, k.c);
     const Seams seams = SeamsOf(f.shape, onPlane, [&](const gp_Pnt& p, bool) {
         return p.Distance(crossing) < 0.02 * k.rt;
     });
@@ -2489,4 +2498,26 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithAFittedCornerPa
         EXPECT_TRUE(x > 40 - 15 && y > 40 - 15 && z > 40 - 15) << where;
     }
     EXPECT_EQ(named, 1);
+}
+
+// Where the top's ball outgrows the upright fillet's curvature, the run
+// tries again with the traces' loops cut: the strips end either side of
+// each cut, a short hole between them that the gap patch closes. No joint
+// measure of the run looked at that patch, and a body so built with a
+// seam 1.9 degrees apart and curvatures across a hundred thousand times
+// the bound (4.8 / 4 on the cube, the sides first) was accepted; such
+// bodies were therefore all discarded. Each is now handed out only where
+// the faces beside a cut meet their neighbours within the tolerances,
+// measured densely along their edges; else refused naming the point.
+// Every member, on both boxes and in both orders, is one valid shell
+// within the test's own dense search of every seam and the closed-form
+// areas, or refused naming the corner with nothing handed out.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheLoopsCutAreBuiltWithTheirClosingPatchesMeasuredOrRefused) {
+    const NearPair pairs[] = {{40, 40, 40, 2.4, 2}, {60, 45, 35, 2.4, 2}, {40, 40, 40, 6, 5},     {60, 45, 35, 6, 5},
+                              {40, 40, 40, 3, 2.5}, {60, 45, 35, 3, 2.5}, {40, 40, 40, 2.8, 2.4}, {60, 45, 35, 2.8, 2.4},
+                              {40, 40, 40, 3.5, 2.9}, {60, 45, 35, 3.5, 2.9}, {40, 40, 40, 4.8, 4}, {60, 45, 35, 4.8, 4},
+                              {40, 40, 40, 2.2, 2}, {60, 45, 35, 2.2, 2}, {40, 40, 40, 5.5, 5},   {60, 45, 35, 5.5, 5}};
+    for (const NearPair& k : pairs) {
+        for (const bool sidesFirst : {false, true}) ExpectNearPairBuiltOrRefused(k, sidesFirst, 0.01, false, true, true);
+    }
 }
