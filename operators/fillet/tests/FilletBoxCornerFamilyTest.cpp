@@ -1398,7 +1398,10 @@ const WiderClosed kWiderClosedPairs[] = {{40, 40, 40, 3.5, 3}, {40, 40, 40, 7, 6
 // 2.4 / 2 the strips rolling round the upright fillet meet the strips
 // along the sides, where they leave them for the upright fillet's contact,
 // with curvatures across beyond a tenth of 1 / rt, fitted as close as the
-// run fits them; the message names that joint.
+// run fits them; the message names that joint. The sides first, the try
+// with the traces' loops cut builds it within every bound (see the test of
+// those tries below, where it is checked built): only the top first is
+// refused here.
 struct WiderRefused {
     double ru, rt;
     const char* message;
@@ -1406,8 +1409,10 @@ struct WiderRefused {
     // corner, within the straight strips' sections (the top's and the
     // upright's) of the box's corner.
     bool atCrossing;
+    // Built the sides first (checked elsewhere), refused the top first.
+    bool builtSidesFirst = false;
 };
-const WiderRefused kWiderRefused[] = {{2.4, 2, "FilletJointCurvatureApart", false}};
+const WiderRefused kWiderRefused[] = {{2.4, 2, "FilletJointCurvatureApart", false, true}};
 
 }  // namespace
 
@@ -1422,6 +1427,7 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheUprightWider
 TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheUprightWiderAreRefusedWhereNoCornerMeetsThem) {
     for (const WiderRefused& refused : kWiderRefused) {
         for (const bool sidesFirst : {false, true}) {
+            if (sidesFirst && refused.builtSidesFirst) continue;
             const double ru = refused.ru, rt = refused.rt;
             SCOPED_TRACE(testing::Message() << "upright " << ru << ", top " << rt
                                             << (sidesFirst ? ", sides first" : ""));
@@ -2001,9 +2007,9 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithRadiiCloseToget
 // sections fan over the loop and cross. 3 / 2.5 on both boxes, either
 // order, was refused "FilletRadiusTooLarge", not naming the corner; the
 // run tries again with the loops cut out of the traces and the strips
-// ended either side of them, where the sections no longer fan, and is
-// refused naming the corner (no patch closes the fan yet), nothing handed
-// out and both supports as they were. Pairs around it, built before,
+// ended either side of them, and is built where the faces beside the cuts
+// meet their neighbours (on the cube, the top first), else refused naming
+// the corner, nothing handed out and both supports as they were. Pairs around it, built before,
 // stay built within every bound.
 TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheTopsBallOutgrowsTheUprightsCurvatureAreBuiltOrRefusedAtTheCorner) {
     const NearPair pairs[] = {{40, 40, 40, 3, 2.5},        {60, 45, 35, 3, 2.5},        {40, 40, 40, 2.8, 2.4, true},
@@ -2520,4 +2526,11 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheLoopsCutAreB
     for (const NearPair& k : pairs) {
         for (const bool sidesFirst : {false, true}) ExpectNearPairBuiltOrRefused(k, sidesFirst, 0.01, false, true, true);
     }
+    // The members those tries build, each in the order it is built in (the
+    // cube's 2.4 / 2 the sides first was refused by the run before them).
+    const std::pair<NearPair, bool> built[] = {{{40, 40, 40, 2.4, 2, true}, true},
+                                               {{60, 45, 35, 2.4, 2, true}, false},
+                                               {{40, 40, 40, 3, 2.5, true}, false},
+                                               {{40, 40, 40, 4.8, 4, true}, false}};
+    for (const auto& [k, sidesFirst] : built) ExpectNearPairBuiltOrRefused(k, sidesFirst, 0.01, false, true, true);
 }
