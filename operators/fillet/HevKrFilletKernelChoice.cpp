@@ -26,7 +26,7 @@ HevKrRefPtr<KrxGeoFillet>& HevKrTopFilletOperator::CreateKernelFillet(HevKrRefPt
     // A ball that reaches into a support by more than the approximation
     // tolerance makes no fillet.
     fillet->SetClearanceTolerance(approxTolerance);
-    fillet->SetLoopCutting(cutTraceLoops);
+    fillet->SetLoopCutting(cutTraceLoops > 0);
     // Curvature-continuous sections bulge beyond the circle, so they are
     // given a larger radius to stay within the same strip.
     const bool scaled = support1Continuity > 1 && support2Continuity > 1;

@@ -586,45 +586,57 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     // curves tighter than the ball (the top's ball rolling round a tight
     // upright fillet), the ball's centre path loops and the sections fan
     // over the loop. The fillet is tried again with the loops cut out of
-    // the traces and the strips ended either side of them. That try stands
-    // where it is refused naming the place; else the run is refused as it
-    // was, what the try said taken back. A body that try builds is not
-    // handed out: no patch is made for the fan at a cut yet, and the joint
-    // measures do not look at what closes the hole there (a shorter hole,
-    // closed by the gap patch, met its strips 1.9 degrees apart on one box
-    // corner and passed them).
+    // the traces and the strips ended either side of them: first leaving a
+    // short hole for the gap patch between them, then where the sections
+    // no longer fan. No joint measure of the run looks at what closes the
+    // hole at a cut, so a body a try builds is handed out only where the
+    // faces beside each cut meet all their neighbours within the
+    // tolerances (CutPatchesMeet); else that try is refused naming the
+    // point. The last try's refusal stands where it names a place; else the
+    // run is refused as it was, what the tries said taken back.
     const auto refusedFor = [&handler](const char* id) {
         const HevKrRefPtr<HevKrErrorMessage> last = handler->GetLastMessage(HevKrMessageError);
         return last && last->GetId() != nullptr && std::string(last->GetId()) == id;
     };
-    if (!done && ballNotClear && curvatureAsked && !cutTraceLoops && refusedFor("FilletRadiusTooLarge")) {
+    if (!done && curvatureAsked && cutTraceLoops == 0) {
+        const bool crossed = ballNotClear && refusedFor("FilletRadiusTooLarge"), notClear = ballNotClear;
+        const int statusBefore = trimStatus;
         std::vector<HevKrRefPtr<HevKrErrorMessage>> said;
         handler->CollectMessages(0, said);
-        takeBackSince(queued);
-        settingsAsGiven();
         struct KeepCutting {
-            bool& on;
-            ~KeepCutting() { on = false; }
+            int& mode;
+            ~KeepCutting() { mode = 0; }
         } keepCutting{cutTraceLoops};
-        cutTraceLoops = true;
-        const bool built = runAtTolerances();
+        bool seen = false;
+        for (const int mode : {1, 2}) {
+            if (mode == 2 && !crossed) break;
+            takeBackSince(queued);
+            settingsAsGiven();
+            cutTraceLoops = mode;
+            loopCutSeen = false;
+            loopCutEnds.clear();
+            done = runAtTolerances() && CutPatchesMeet();
+            seen = seen || loopCutSeen;
+            if (done || !loopCutSeen) break;
+        }
+        // Only where the first run's sections crossed does a try's own
+        // refusal stand: elsewhere the first run's reason is the run's.
         const HevKrRefPtr<HevKrErrorMessage> last = handler->GetLastMessage(HevKrMessageError);
-        const bool named =
-            !built && handler->GetMessageCount() > queued && last && last->GetArgumentCount() > 0;
-        if (built) {
+        const bool named = !done && crossed && seen && handler->GetMessageCount() > queued && last &&
+                           last->GetArgumentCount() > 0;
+        if (!done && !named) {
+            handler->ClearMessages();
+            for (const auto& m : said) handler->AddMessage(m);
+            ballNotClear = notClear;
+        }
+        if (!done) {
             filletResult = ObjectHolder();
             assembledResult = ObjectHolder();
             resultCopy = ObjectHolder();
             support1Trimmed = ObjectHolder();
             support2Trimmed = ObjectHolder();
-            trimStatus = 0;
+            trimStatus = named ? 0 : statusBefore;
         }
-        if (!named) {
-            handler->ClearMessages();
-            for (const auto& m : said) handler->AddMessage(m);
-            ballNotClear = true;
-        }
-        done = false;
     }
     return done;
 }
@@ -664,6 +676,12 @@ bool HevKrTopFilletOperator310::RunOnce(int& trimStatus) {
     ComputeFilletSegments(lists.segments, lists.junctionFlags, lists.transitions, lists.closed,
                           lists.referenceLength, lists.directionA, lists.directionB, lists.gapSegments, lists.faces1,
                           lists.faces2);
+    // A try with the traces' loops cut out whose traces had none would
+    // only repeat the run before it.
+    if (cutTraceLoops > 0 && !loopCutSeen) {
+        timer.reset();
+        return false;
+    }
     if (lists.segments.empty()) {
         // No ball of the radius touches both supports: they lie apart, face
         // away from each other, or the radius is too large for them.

@@ -382,7 +382,15 @@ public:
     // Whether the kernel fillets leave the loops of their centre paths out
     // (see CutTraceLoops): set by a run for its second try where the
     // strips' fitted sections crossed.
-    bool cutTraceLoops = false;
+    // 0 no cutting; 1 the strips either side of a cut end beyond the
+    // trace's samples beside it by half the width so found (a short hole
+    // that the gap patch between them closes); 2 they end where the
+    // sections no longer fan.
+    int cutTraceLoops = 0;
+    // Whether a strip was ended at a cut loop since the try began, and the
+    // ends of each strip's end section there (both rails, in pairs).
+    bool loopCutSeen = false;
+    std::vector<Krx3DPoint> loopCutEnds;
     bool resultTrimmed = false;
     int trimmedResultSide = 1;
     ObjectHolder assembledResult;
@@ -856,6 +864,14 @@ public:
     // for the run's largest radius; else the run is refused naming the
     // joint farthest off, and false.
     bool JointsHoldCurvature(const RunLists& lists);
+    // The joined result's faces beside a cut loop (the strips ended there
+    // and the patch closing the hole between them) meet every face they
+    // share an edge with within the tolerance, the normal tolerance and,
+    // at curvature continuity, a share jointCurvatureShare of 1 / r in
+    // curvature across, each edge walked densely with its feet found on
+    // both faces; else the result is refused naming the point farthest
+    // off, and false.
+    bool CutPatchesMeet();
     // The share of that scale the curvatures across a joint may lie apart.
     double jointCurvatureShare = 0.1;
     // Each joint JointsHoldCurvature measured in the last run: the joint

@@ -11,6 +11,7 @@
 #include "framework/HevKrException.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/fillets/KrxGeoFillet.h"
+#include "kernel/fitting/KrxInterpol.h"
 #include "kernel/queries/KrxDistanceSolvers.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
@@ -570,7 +571,25 @@ bool HevKrTopFilletOperator310::CreateSegmentsOnFaces(const HevKrRefPtr<KrxGeoFi
     // where they no longer do (searched in steps of a two-hundredth of the
     // stretch to the neighbouring cut or the solution's end).
     std::vector<double> cuts = fillet->GetLoopCuts();
-    for (std::size_t k = 0; k + 1 < cuts.size(); k += 2) {
+    loopCutSeen = loopCutSeen || !cuts.empty();
+    // A short hole: the cut widened to the trace's samples beside it and
+    // then by half that width to either side, for the gap patch to close.
+    const KrxInterpol* table = fillet->GetSegmentInterpol(solution);
+    for (std::size_t k = 0; k + 1 < cuts.size() && cutTraceLoops == 1 && table != nullptr; k += 2) {
+        double before = cuts[k], after = cuts[k + 1];
+        for (int i = 0; i < table->GetCount(); ++i) {
+            const double t = table->GetParameter(i);
+            if (t < cuts[k] - kSameParameter) before = t;
+            if (t > cuts[k + 1] + kSameParameter) {
+                after = t;
+                break;
+            }
+        }
+        const double half = 0.5 * (after - before);
+        cuts[k] = std::max(k == 0 ? t0 : cuts[k - 1], before - half);
+        cuts[k + 1] = std::min(k + 2 < cuts.size() ? cuts[k + 2] : t1, after + half);
+    }
+    for (std::size_t k = 0; k + 1 < cuts.size() && cutTraceLoops == 2; k += 2) {
         const double h = 1e-5 * std::max(1.0, t1 - t0);
         const double lo = k == 0 ? t0 : cuts[k - 1], hi = k + 2 < cuts.size() ? cuts[k + 2] : t1;
         const double back = 0.005 * (cuts[k] - lo), on = 0.005 * (hi - cuts[k + 1]);
@@ -579,6 +598,15 @@ bool HevKrTopFilletOperator310::CreateSegmentsOnFaces(const HevKrRefPtr<KrxGeoFi
         while (on > 0.0 && b < hi && SectionsFanAt(fillet.Get(), b, h, approxTolerance)) b += on;
         cuts[k] = a;
         cuts[k + 1] = b;
+    }
+    // The ends of the strips' end sections at each cut, for the check of
+    // the faces beside it on the result.
+    for (const double t : cuts) {
+        double p1[3], p2[3];
+        fillet->EvaluateFirstRail(t, p1, nullptr, nullptr);
+        fillet->EvaluateSecondRail(t, p2, nullptr, nullptr);
+        loopCutEnds.push_back(Krx3DPoint(p1[0], p1[1], p1[2]));
+        loopCutEnds.push_back(Krx3DPoint(p2[0], p2[1], p2[2]));
     }
 
     Side side1;

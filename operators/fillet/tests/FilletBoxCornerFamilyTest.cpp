@@ -1510,7 +1510,7 @@ void ExpectTightCornerClosed(const TightCorner& k) {
     const double topForm = (k.a - dt) * (k.b - dt), xForm = (k.b - du) * (k.c - dt), yForm = (k.a - du) * (k.c - dt);
     const double uprightForm = lu * (k.c - dt);
     const double freeForm = (k.a - dt) + (k.b - dt) + 2.0 * lt + 2.0 * (k.c - dt) + (k.a - du) + (k.b - du) + lu;
-    const gp_Pnt crossing(k.a - dt, k.b - dt, k.c);
+    const gp_Pnt crossing(k.a - straightT.rise, k.b - straightT.rise, k.c);
     const Seams seams = SeamsOf(f.shape, onPlane, [&](const gp_Pnt& p, bool) {
         return p.Distance(crossing) < 0.02 * k.rt;
     });
@@ -1597,7 +1597,10 @@ const WiderClosed kWiderClosedPairs[] = {{40, 40, 40, 3.5, 3}, {40, 40, 40, 7, 6
 // 2.4 / 2 the strips rolling round the upright fillet meet the strips
 // along the sides, where they leave them for the upright fillet's contact,
 // with curvatures across beyond a tenth of 1 / rt, fitted as close as the
-// run fits them; the message names that joint.
+// run fits them; the message names that joint. The sides first, the try
+// with the traces' loops cut builds it within every bound (see the test of
+// those tries below, where it is checked built): only the top first is
+// refused here.
 struct WiderRefused {
     double ru, rt;
     const char* message;
@@ -1605,8 +1608,10 @@ struct WiderRefused {
     // corner, within the straight strips' sections (the top's and the
     // upright's) of the box's corner.
     bool atCrossing;
+    // Built the sides first (checked elsewhere), refused the top first.
+    bool builtSidesFirst = false;
 };
-const WiderRefused kWiderRefused[] = {{2.4, 2, "FilletJointCurvatureApart", false}};
+const WiderRefused kWiderRefused[] = {{2.4, 2, "FilletJointCurvatureApart", false, true}};
 
 }  // namespace
 
@@ -1621,6 +1626,7 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheUprightWider
 TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheUprightWiderAreRefusedWhereNoCornerMeetsThem) {
     for (const WiderRefused& refused : kWiderRefused) {
         for (const bool sidesFirst : {false, true}) {
+            if (sidesFirst && refused.builtSidesFirst) continue;
             const double ru = refused.ru, rt = refused.rt;
             SCOPED_TRACE(testing::Message() << "upright " << ru << ", top " << rt
                                             << (sidesFirst ? ", sides first" : ""));
@@ -1802,7 +1808,7 @@ WiderOutcome ExpectWiderBuiltOrRefused(const WiderCorner& k, const Straight& str
     const double square = (k.a - dt) * (k.b - dt), cut = 0.5 * (du - dt) * (du - dt);
     // The free boundary: the model's limits (x, y or z = 0) the faces reach.
     const double freeForm = (k.a - dt) + (k.b - dt) + 2.0 * lt + 2.0 * (k.c - dt) + (k.a - du) + (k.b - du) + lu;
-    const gp_Pnt crossing(k.a - dt, k.b - dt, k.c);
+    const gp_Pnt crossing(k.a - straightT.rise, k.b - straightT.rise, k.c);
     const Seams seams = SeamsOf(f.shape, onPlane, [&](const gp_Pnt& p, bool) {
         return p.Distance(crossing) < 0.02 * k.rt;
     });
@@ -2002,15 +2008,24 @@ FeatureRun RunAsTheDialog(const Holder& first, const Holder& second, int sign1, 
 // Both runs at the approximation tolerance given, or both as the dialog
 // sets them up (at its tolerance 0.001); a built corner's seams within the
 // tolerance.
+// With `uprightCorner`, a refusal may name a point within the wider of the
+// top's and the upright's contacts from the edges: where the upright is the
+// wider, the corner of the three fillets reaches down the sides to the
+// upright's contacts (its strips end there), not only to the top's.
 void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst, double tolerance = 0.01, bool asTheDialog = false,
-                                  bool closedFormAreas = false) {
+                                  bool closedFormAreas = false, bool uprightCorner = false) {
     if (asTheDialog) tolerance = 0.001;
     SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
                                     << ", top " << k.rt << (sidesFirst ? ", the sides first" : "") << ", tolerance "
                                     << tolerance << (asTheDialog ? ", as the dialog" : ""));
     const Straight straightT = StraightRuns(0.0, k.rt, 2);
     ASSERT_TRUE(straightT.ran);
-    const double dt = straightT.rise;
+    double dt = straightT.rise;
+    if (uprightCorner) {
+        const Straight straightU = StraightRuns(0.0, k.ru, 2);
+        ASSERT_TRUE(straightU.ran);
+        dt = std::max(dt, straightU.rise);
+    }
     const Cube cube = SizedCube(k.a, k.b, k.c);
     const int xSign = SideOf(cube.sideX, Krx3DPoint(k.a, k.b / 2, k.c / 2), Krx3DVector(-1, 0, 0));
     const int ySign = SideOf(cube.sideY, Krx3DPoint(k.a / 2, k.b, k.c / 2), Krx3DVector(0, -1, 0));
@@ -2061,7 +2076,7 @@ void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst, double tol
             EXPECT_EQ(std::sscanf(where.c_str(), "(%lf, %lf, %lf)", &x, &y, &z), 3) << where;
             EXPECT_TRUE(x > k.a - 1.1 * dt && x < k.a + 0.01) << where;
             EXPECT_TRUE(y > k.b - 1.1 * dt && y < k.b + 0.01) << where;
-            EXPECT_TRUE(z > k.c - 1.1 * dt && z < k.c + 0.01) << where;
+            EXPECT_TRUE(z > k.c - 1.1 * straightT.rise && z < k.c + 0.01) << where;
         }
         EXPECT_EQ(named, 1);
         EXPECT_FALSE(run.op->filletResult);
@@ -2104,7 +2119,7 @@ void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst, double tol
     const auto onPlane = [&](const gp_Pnt& p) {
         return std::fabs(p.Z() - k.c) < 1e-6 || std::fabs(p.X() - k.a) < 1e-6 || std::fabs(p.Y() - k.b) < 1e-6;
     };
-    const gp_Pnt crossing(k.a - dt, k.b - dt, k.c);
+    const gp_Pnt crossing(k.a - straightT.rise, k.b - straightT.rise, k.c);
     const Seams seams = SeamsOf(f.shape, onPlane, [&](const gp_Pnt& p, bool) {
         return p.Distance(crossing) < 0.02 * k.rt;
     });
@@ -2235,9 +2250,9 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithRadiiCloseToget
 // sections fan over the loop and cross. 3 / 2.5 on both boxes, either
 // order, was refused "FilletRadiusTooLarge", not naming the corner; the
 // run tries again with the loops cut out of the traces and the strips
-// ended either side of them, where the sections no longer fan, and is
-// refused naming the corner (no patch closes the fan yet), nothing handed
-// out and both supports as they were. Pairs around it, built before,
+// ended either side of them, and is built where the faces beside the cuts
+// meet their neighbours (on the cube, the top first), else refused naming
+// the corner, nothing handed out and both supports as they were. Pairs around it, built before,
 // stay built within every bound.
 TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheTopsBallOutgrowsTheUprightsCurvatureAreBuiltOrRefusedAtTheCorner) {
     const NearPair pairs[] = {{40, 40, 40, 3, 2.5},        {60, 45, 35, 3, 2.5},        {40, 40, 40, 2.8, 2.4, true},
@@ -2750,4 +2765,33 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithAFittedCornerPa
         EXPECT_TRUE(x > 40 - 15 - 0.05 && y > 40 - 15 - 0.05 && z > 40 - 15) << where;
     }
     EXPECT_EQ(named, 1);
+}
+
+// Where the top's ball outgrows the upright fillet's curvature, the run
+// tries again with the traces' loops cut: the strips end either side of
+// each cut, a short hole between them that the gap patch closes. No joint
+// measure of the run looked at that patch, and a body so built with a
+// seam 1.9 degrees apart and curvatures across a hundred thousand times
+// the bound (4.8 / 4 on the cube, the sides first) was accepted; such
+// bodies were therefore all discarded. Each is now handed out only where
+// the faces beside a cut meet their neighbours within the tolerances,
+// measured densely along their edges; else refused naming the point.
+// Every member, on both boxes and in both orders, is one valid shell
+// within the test's own dense search of every seam and the closed-form
+// areas, or refused naming the corner with nothing handed out.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheLoopsCutAreBuiltWithTheirClosingPatchesMeasuredOrRefused) {
+    const NearPair pairs[] = {{40, 40, 40, 2.4, 2}, {60, 45, 35, 2.4, 2}, {40, 40, 40, 6, 5},     {60, 45, 35, 6, 5},
+                              {40, 40, 40, 3, 2.5}, {60, 45, 35, 3, 2.5}, {40, 40, 40, 2.8, 2.4}, {60, 45, 35, 2.8, 2.4},
+                              {40, 40, 40, 3.5, 2.9}, {60, 45, 35, 3.5, 2.9}, {40, 40, 40, 4.8, 4}, {60, 45, 35, 4.8, 4},
+                              {40, 40, 40, 2.2, 2}, {60, 45, 35, 2.2, 2}, {40, 40, 40, 5.5, 5},   {60, 45, 35, 5.5, 5}};
+    for (const NearPair& k : pairs) {
+        for (const bool sidesFirst : {false, true}) ExpectNearPairBuiltOrRefused(k, sidesFirst, 0.01, false, true, true);
+    }
+    // The members those tries build, each in the order it is built in (the
+    // cube's 2.4 / 2 the sides first was refused by the run before them).
+    const std::pair<NearPair, bool> built[] = {{{40, 40, 40, 2.4, 2, true}, true},
+                                               {{60, 45, 35, 2.4, 2, true}, false},
+                                               {{40, 40, 40, 3, 2.5, true}, false},
+                                               {{40, 40, 40, 4.8, 4, true}, false}};
+    for (const auto& [k, sidesFirst] : built) ExpectNearPairBuiltOrRefused(k, sidesFirst, 0.01, false, true, true);
 }
