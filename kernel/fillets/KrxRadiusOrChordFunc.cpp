@@ -67,11 +67,15 @@ void KrxRadiusOrChordFunc::GetDirectionRatio(double* pair) const {
 }
 
 void KrxRadiusOrChordFunc::SetFirstSurface(KrxNurbsDiPar* surface, bool keepSide) {
+    m_clearBalls[0] = ClearBall();
+    m_clearBalls[1] = ClearBall();
     m_first = surface;
     m_flipFirst = !keepSide;
 }
 
 void KrxRadiusOrChordFunc::SetSecondSurface(KrxNurbsDiPar* surface, bool keepSide) {
+    m_clearBalls[0] = ClearBall();
+    m_clearBalls[1] = ClearBall();
     m_second = surface;
     m_flipSecond = !keepSide;
 }
@@ -225,12 +229,50 @@ bool KrxRadiusOrChordFunc::IsSupportWithinReach(KrxNurbsDiPar& support, const Kr
     if (tree == nullptr) {
         return false;  // a search that gives no answer refuses nothing
     }
+    // A trace may put its ball centre at the same place step after step (a
+    // ball rolling round a corner of equal radii turns about its centre, and
+    // the steps that home in on an end come back to it): each support is
+    // searched with a sliver more than the reach, and a centre within half
+    // that sliver of the last centre it was shown clear of is clear too
+    // (every point of the support lies at least the other half beyond the
+    // reach), so far beyond the rounding of any search that a search at the
+    // new centre would answer so as well. The sliver is a quarter of the
+    // clearance tolerance: the contacts themselves, at the radius, lie the
+    // tolerance beyond the reach, so the wider search still clears them.
+    const double sliver = 0.25 * m_clearanceTolerance;
+    ClearBall& clear = m_clearBalls[&support == m_first ? 0 : 1];
+    if (clear.support == &support && clear.tree == tree) {
+        const double moved = std::sqrt((centre[0] - clear.centre[0]) * (centre[0] - clear.centre[0]) +
+                                       (centre[1] - clear.centre[1]) * (centre[1] - clear.centre[1]) +
+                                       (centre[2] - clear.centre[2]) * (centre[2] - clear.centre[2]));
+        if (moved <= 0.5 * (clear.reach - reach)) {
+            return false;
+        }
+    }
+    auto search = [&](double within, double* uv, double& found) {
+        const KrxSurfaceNearestSearch::Status status =
+            m_clearanceSearch.RunWithin(support, *tree, centre.GetData(), support.GetStartU(), support.GetEndU(),
+                                        support.GetStartV(), support.GetEndV(), within, uv, found);
+        m_clearanceWork += m_clearanceSearch.GetPiecesVisited();
+        return status;
+    };
     double uv[2] = {0.0, 0.0};
     double found = -1.0;
-    const KrxSurfaceNearestSearch::Status status =
-        m_clearanceSearch.RunWithin(support, *tree, centre.GetData(), support.GetStartU(), support.GetEndU(),
-                                    support.GetStartV(), support.GetEndV(), reach, uv, found);
-    m_clearanceWork += m_clearanceSearch.GetPiecesVisited();
+    const double wider = reach + sliver;
+    KrxSurfaceNearestSearch::Status status = search(wider, uv, found);
+    if (status == KrxSurfaceNearestSearch::kNoneWithin) {
+        clear.support = &support;
+        clear.tree = tree;
+        std::copy(centre.GetData(), centre.GetData() + 3, clear.centre);
+        clear.reach = wider;
+        return false;
+    }
+    if (status != KrxSurfaceNearestSearch::kNoneWithin) {
+        // Something within the sliver or nearer (or no answer): answered by
+        // the search at the reach itself, as without the sliver.
+        found = -1.0;
+        status = search(reach, uv, found);
+    }
     if (status != KrxSurfaceNearestSearch::kFound) {
         return false;
     }

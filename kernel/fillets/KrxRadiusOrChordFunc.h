@@ -133,4 +133,14 @@ private:
     int m_clearanceRefusals = 0;
     long long m_clearanceWork = 0;
     KrxSurfaceNearestSearch m_clearanceSearch;
+    // The last ball each support was shown clear of, with a sliver more than
+    // its reach (see IsSupportWithinReach): a centre near enough to it needs
+    // no search. Forgotten when a support is set.
+    struct ClearBall {
+        const KrxNurbsDiPar* support = nullptr;
+        const void* tree = nullptr;
+        double centre[3] = {0.0, 0.0, 0.0};
+        double reach = 0.0;  // the reach the support was shown clear of
+    };
+    ClearBall m_clearBalls[2];
 };

@@ -854,46 +854,82 @@ bool KrxSurfaceNearestSearch::IsBeyond(const double* net, int kU, int kV, const 
     if (p < 0 || q < 0 || kU > kMaxOrder || kV > kMaxOrder) {
         return false;
     }
-    const int nU = 2 * p + 1;
-    const int nV = 2 * q + 1;
+    const int count = kU * kV;
     // Coefficients of sum_c e_c^2 - reach^2 w^2 in the Bernstein basis of
     // degree (2p, 2q), e_c = X_c - P_c w: the product of two Bernstein
-    // polynomials takes C(p, a) C(p, a') / C(2p, a + a') per direction.
-    m_products.assign(static_cast<std::size_t>(2 * nU * nV), 0.0);
-    double* value = m_products.data();
-    double* scale = value + nU * nV;  // the sums of the terms' sizes, for rounding
+    // polynomials takes C(p, a) C(p, a') / C(2p, a + a') per direction (the
+    // common positive divisor of a coefficient is left out: only signs
+    // matter). Each control point's moved coordinates and reach times weight
+    // are scaled once by its binomials, so that a pair's term is a product.
+    m_products.resize(static_cast<std::size_t>(4 * count));
+    double* E = m_products.data();
     double binomialU[kMaxOrder];
     double binomialV[kMaxOrder];
     for (int a = 0; a <= p; ++a) binomialU[a] = Binomial(p, a);
     for (int b = 0; b <= q; ++b) binomialV[b] = Binomial(q, b);
-    const double reach2 = reach * reach;
+    int nearest = 0;
+    double nearestMargin = kInfinity;
     for (int a = 0; a <= p; ++a) {
         for (int b = 0; b <= q; ++b) {
-            const double* x = net + 4 * (a * kV + b);
+            const int k = a * kV + b;
+            const double* x = net + 4 * k;
             if (!(x[3] >= KrxNurbsDiPar::kMinimalWeight)) {
                 return false;
             }
-            const double e[3] = {x[0] - P[0] * x[3], x[1] - P[1] * x[3], x[2] - P[2] * x[3]};
-            for (int a2 = 0; a2 <= p; ++a2) {
-                for (int b2 = 0; b2 <= q; ++b2) {
-                    const double* y = net + 4 * (a2 * kV + b2);
-                    const double f[3] = {y[0] - P[0] * y[3], y[1] - P[1] * y[3], y[2] - P[2] * y[3]};
-                    const double weight = binomialU[a] * binomialU[a2] * binomialV[b] * binomialV[b2];
-                    const double ef = Dot3(e, f);
-                    const double ww = reach2 * x[3] * y[3];
-                    const int k = (a + a2) * nV + (b + b2);
-                    value[k] += weight * (ef - ww);
-                    scale[k] += weight * (std::fabs(ef) + ww);
-                }
+            const double B = binomialU[a] * binomialV[b];
+            double* e = E + 4 * k;
+            e[0] = B * (x[0] - P[0] * x[3]);
+            e[1] = B * (x[1] - P[1] * x[3]);
+            e[2] = B * (x[2] - P[2] * x[3]);
+            e[3] = B * reach * x[3];
+            const double margin = Dot3(e, e) - e[3] * e[3];
+            if (margin < nearestMargin) {
+                nearestMargin = margin;
+                nearest = k;
             }
         }
     }
     // Every coefficient positive beyond its rounding: the polynomial, and
     // with it the squared distance less reach^2 (w^2 > 0), is positive over
-    // the whole piece.
-    for (int k = 0; k < nU * nV; ++k) {
-        if (!(value[k] > 1e-12 * scale[k])) {
-            return false;
+    // the whole piece. Each coefficient is summed on its own (the pairs of
+    // control points whose indices add up to it, each unordered pair once,
+    // twice over), so that the first one found not positive ends the test:
+    // the one at the control point nearest the sphere of the reach first,
+    // where a piece that reaches into it most likely shows it.
+    auto positive = [&](int i, int j) {
+        double value = 0.0;
+        double scale = 0.0;  // the sum of the terms' sizes, for rounding
+        const int aLow = std::max(0, i - p);
+        const int aHigh = std::min(p, i);
+        const int bLow = std::max(0, j - q);
+        const int bHigh = std::min(q, j);
+        for (int a = aLow; a <= aHigh; ++a) {
+            const int a2 = i - a;
+            if (a > a2) break;
+            for (int b = bLow; b <= bHigh; ++b) {
+                const int b2 = j - b;
+                if (a == a2 && b > b2) break;
+                const double* e = E + 4 * (a * kV + b);
+                const double* f = E + 4 * (a2 * kV + b2);
+                const double twice = (a == a2 && b == b2) ? 1.0 : 2.0;
+                const double ef = Dot3(e, f);
+                const double ww = e[3] * f[3];
+                value += twice * (ef - ww);
+                scale += twice * (std::fabs(ef) + ww);
+            }
+        }
+        return value > 1e-12 * scale;
+    };
+    const int firstI = 2 * (nearest / kV);
+    const int firstJ = 2 * (nearest % kV);
+    if (!positive(firstI, firstJ)) {
+        return false;
+    }
+    for (int i = 0; i <= 2 * p; ++i) {
+        for (int j = 0; j <= 2 * q; ++j) {
+            if ((i != firstI || j != firstJ) && !positive(i, j)) {
+                return false;
+            }
         }
     }
     return true;

@@ -438,3 +438,83 @@ TEST(KrxRadiusOrChordBallClearance, AHillBesideAClosedPostEndsTheRingWhereverIts
         EXPECT_GT(scanned, 5);
     }
 }
+
+// The top against the upright fillet of the same radius: the ball turns
+// about one centre all along the arc, step after step at (all but) the same
+// place. Every check decides as the global search, none refuses, and the
+// centres lie on the closed form; over sizes, radii and spans.
+TEST(KrxRadiusOrChordBallClearance, ABallTurningAboutOneCentreDecidesAsTheGlobalSearchAtEveryStep) {
+    struct Top {
+        double height, r;
+        int spans;
+    };
+    for (const Top& c : {Top{40, 4, 1}, Top{40, 1, 1}, Top{40, 10, 4}, Top{100, 4, 2}, Top{25, 3, 16}}) {
+        SCOPED_TRACE(testing::Message() << "top " << c.height << " on the upright of its own radius " << c.r);
+        const double centre = c.height - c.r;
+        const Surface top = Floor(0, c.height, 0, c.height, c.height, 4);
+        const Surface upright = Upright(c.r, centre, c.height, c.spans);
+        const Traced t = Trace(*top, Sign(*top, 1, 1, 0, 0, -1), *upright,
+                               Sign(*upright, 0.5, 0.5 * c.height, -1, -1, 0), c.r);
+        ASSERT_TRUE(t.computed);
+        EXPECT_GT(t.audit.checks, 0);
+        EXPECT_EQ(t.audit.disagreements, 0);
+        EXPECT_EQ(t.refusals, 0);
+        int onArc = 0;
+        for (const auto& s : t.sections) {
+            if (s[6] < centre - 1e-6 || s[7] < centre - 1e-6) continue;
+            ++onArc;
+            EXPECT_NEAR(s[0], centre, 1e-3);
+            EXPECT_NEAR(s[1], centre, 1e-3);
+            EXPECT_NEAR(s[2], c.height - c.r, 1e-3);
+        }
+        EXPECT_GT(onArc, 0);
+    }
+}
+
+// The section's check itself, asked again and again at the same and at
+// nearly the same place, sweeping towards a hill that reaches into the ball
+// and back: each answer is the one the supports' global closest points give
+// at the ball's centre (the corner's closed form), whatever was asked before.
+TEST(KrxRadiusOrChordBallClearance, ChecksRepeatedNearOneCentreDecideAsTheGlobalClosestPoint) {
+    for (double r : {3.0, 4.0}) {
+        SCOPED_TRACE(testing::Message() << "r " << r);
+        const Surface floor = Floor(0, 40, 0, 40, 0.0, 32, 25.0, 2.0 * r + 0.5, 5.0 * r);
+        const double o[3] = {0, 0, 0}, ex[3] = {1, 0, 0}, ez[3] = {0, 0, 1};
+        const Surface wall = fillet_test::MakePlane(o, ex, ez, 0, 40, 0, 20);
+        HevKrRefPtr<KrxRadiusOrChordFunc> f = HevKrRefPtr<KrxRadiusOrChordFunc>::Adopt(new KrxRadiusOrChordFunc());
+        const double up[3] = {0, 0, 1}, out[3] = {0, 1, 0};
+        f->SetFirstSurface(floor.Get(), fillet_test::KeepsSide(*floor, 1, 1, up));
+        f->SetSecondSurface(wall.Get(), fillet_test::KeepsSide(*wall, 1, 1, out));
+        f->SetFirstBounds(0, 40, 0, 40, 0, 40, 0, 40);
+        f->SetSecondBounds(0, 40, 0, 20, 0, 40, 0, 20);
+        f->SetRadius(r);
+        f->SetTolerance(1e-5);
+        f->SetClearanceTolerance(kClearance);
+        std::vector<double> sweep;
+        for (double x = 5.0; x <= 35.0; x += 0.25) sweep.push_back(x);
+        for (double x = 35.0; x >= 5.0; x -= 0.1) sweep.push_back(x);
+        int compared = 0, refused = 0;
+        for (double at : sweep) {
+            for (double nudge : {0.0, 0.0, 1e-9, -3e-8, 2e-6, 1e-4}) {
+                const double X = at + nudge;
+                // The contacts on the floor and on the wall at the corner's
+                // closed form, where the floor is flat there.
+                const double x[4] = {X, r, X, r};
+                std::vector<double> p;
+                floor->EvaluatePoint(x, p);
+                if (std::fabs(p[2]) > 1e-12) continue;
+                const Krx3DPoint centre(X, r, r);
+                const double nearest =
+                    std::min(floor->ClosestPoint(centre, nullptr, false), wall->ClosestPoint(centre, nullptr, false));
+                const double least = r - kClearance;
+                if (std::fabs(nearest - least) < 1e-6) continue;
+                ++compared;
+                refused += nearest < least ? 1 : 0;
+                EXPECT_EQ(f->IsBallClear(x), !(nearest < least)) << "at x = " << X << ", nearest " << nearest;
+            }
+        }
+        EXPECT_GT(compared, 500);
+        EXPECT_GT(refused, 20);
+        EXPECT_GT(compared - refused, 100);
+    }
+}

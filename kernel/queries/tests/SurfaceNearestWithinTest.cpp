@@ -106,6 +106,57 @@ TEST(SurfaceNearestWithin, SaysWhetherTheSurfaceComesNearerThanTheReach) {
     EXPECT_GT(asked, 300);
 }
 
+// A ball resting on the surface: the point lies off a surface point along
+// its normal, on either side, and the reach falls short of the nearest
+// distance (or passes it) by a sliver, as where a fillet's ball touches its
+// support and only another part of the support may come nearer. Against the
+// dense-grid reference on random surfaces of orders 2 to 6, rational too.
+TEST(SurfaceNearestWithin, ABallRestingOnTheSurfaceIsToldFromOneReachingIntoIt) {
+    std::mt19937 rng(20270103);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    KrxSurfaceNearestSearch search;
+    int index = 0;
+    for (int order = 2; order <= 6; ++order) {
+        for (int variant = 0; variant < 3; ++variant, ++index) {
+            KrxSurfaceBruteForce::RandomSurfaceSpec spec;
+            spec.orderU = order;
+            spec.orderV = 2 + (order + 2 * index) % 5;
+            spec.spansU = 1 + index % 3;
+            spec.spansV = 1 + (index + 2) % 3;
+            spec.kink = variant == 2 ? 1 : 0;
+            spec.rational = variant == 1;
+            KrxNurbsDiPar s = KrxSurfaceBruteForce::RandomSurface(rng, spec);
+            const double rect[4] = {s.GetStartU(), s.GetEndU(), s.GetStartV(), s.GetEndV()};
+            for (int k = 0; k < 4; ++k) {
+                const double uv[2] = {rect[0] + (rect[1] - rect[0]) * (0.15 + 0.7 * unit(rng)),
+                                      rect[2] + (rect[3] - rect[2]) * (0.15 + 0.7 * unit(rng))};
+                double S[3], Su[3], Sv[3];
+                s.EvaluateRaw(uv, true, true, S, Su, Sv);
+                double n[3] = {Su[1] * Sv[2] - Su[2] * Sv[1], Su[2] * Sv[0] - Su[0] * Sv[2],
+                               Su[0] * Sv[1] - Su[1] * Sv[0]};
+                const double ln = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+                if (!(ln > 1e-9)) continue;
+                const double h = (k % 2 == 0 ? 1.0 : -1.0) * (0.05 + 0.5 * unit(rng)) / ln;
+                const double P[3] = {S[0] + h * n[0], S[1] + h * n[1], S[2] + h * n[2]};
+                const double reference = KrxSurfaceBruteForce::NearestDistance(s, P, rect, nullptr, 120);
+                if (!(reference > 1e-6)) continue;
+                for (double sliver : {1e-2, 1e-3, 1e-4}) {
+                    SCOPED_TRACE(testing::Message() << "orders " << spec.orderU << "x" << spec.orderV << ", variant "
+                                                    << variant << ", point " << k << ", sliver " << sliver
+                                                    << " of the nearest distance " << reference);
+                    const Within shortOf = AskWithin(s, P, reference * (1.0 - sliver), search);
+                    EXPECT_EQ(shortOf.status, KrxSurfaceNearestSearch::kNoneWithin);
+                    const Within past = AskWithin(s, P, reference * (1.0 + sliver), search);
+                    ASSERT_EQ(past.status, KrxSurfaceNearestSearch::kFound);
+                    EXPECT_FALSE(KrxSurfaceBruteForce::IsMiss(past.distance, reference));
+                    EXPECT_NEAR(KrxSurfaceBruteForce::PointDistance(s, P, past.uv), past.distance,
+                                1e-9 * (1.0 + reference));
+                }
+            }
+        }
+    }
+}
+
 // A sphere and a cylinder about the point: the surface lies at the radius
 // all round, every box comes nearer, and nothing is nearer than the radius.
 // A reach just short of it is answered without a single descent; just
