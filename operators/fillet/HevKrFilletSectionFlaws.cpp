@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/fillet/HevKrFilletSectionGrid.h"
 
 HevKrFilletSectionFlaws CountFilletSectionFlaws(const KrxNurbsDiPar& surface, double smallestRadius,
                                                 double tolerance) {
@@ -25,18 +26,21 @@ HevKrFilletSectionFlaws CountFilletSectionFlaws(const KrxNurbsDiPar& surface, do
     // (weights) writes them to scratch rows, of which the first three count.
     const int dim = surface.GetDimension();
     std::vector<double> rows(dim > 3 ? 6 * size_t(dim) : 0);
+    // Every station samples the same V parameters.
+    std::vector<double> vs(n);
+    for (int j = 0; j < n; ++j) vs[size_t(j)] = v0 + (v1 - v0) * j / (n - 1);
+    HevKrFilletSectionGrid grid(surface, vs, 2);
     for (int i = 0; i < kHevKrFilletFlawStations; ++i) {
         const double u = u0 + (u1 - u0) * i / (kHevKrFilletFlawStations - 1);
-        auto vAt = [&](int j) { return v0 + (v1 - v0) * j / (n - 1); };
+        grid.Station(u);
         for (int j = 0; j < n; ++j) {
-            const double uv[2] = {u, vAt(j)};
             Krx3DVector su, suu, suv;
             double* out[6] = {points[size_t(j)].GetData(), su.GetData(), sv[size_t(j)].GetData(),
                               suu.GetData(), suv.GetData(), svv[size_t(j)].GetData()};
             if (dim > 3) {
                 for (size_t k = 0; k < 6; ++k) out[k] = rows.data() + k * size_t(dim);
             }
-            surface.EvaluateRaw(uv, true, true, out[0], out[1], out[2], out[3], out[4], out[5]);
+            grid.Evaluate(size_t(j), out);
             if (dim > 3) {
                 std::memcpy(points[size_t(j)].GetData(), out[0], 3 * sizeof(double));
                 std::memcpy(sv[size_t(j)].GetData(), out[2], 3 * sizeof(double));
@@ -104,12 +108,21 @@ struct FoldSection {
     bool planar = false;
 };
 
-FoldSection SectionAt(const KrxNurbsDiPar& surface, double u, double v0, double v1) {
+// The grid samples V at v0 + (v1 - v0) j / (kFoldSamples - 1).
+FoldSection SectionAt(const KrxNurbsDiPar& surface, HevKrFilletSectionGrid& grid, double u, double v0, double v1) {
     FoldSection s;
     s.points.resize(kFoldSamples);
-    for (int j = 0; j < kFoldSamples; ++j) {
-        const double uv[2] = {u, v0 + (v1 - v0) * j / (kFoldSamples - 1)};
-        surface.EvaluatePointTo(uv, s.points[size_t(j)]);
+    if (grid.Serves()) {
+        grid.Station(u);
+        for (int j = 0; j < kFoldSamples; ++j) {
+            double* const out[1] = {s.points[size_t(j)].GetData()};
+            grid.Evaluate(size_t(j), out);
+        }
+    } else {
+        for (int j = 0; j < kFoldSamples; ++j) {
+            const double uv[2] = {u, v0 + (v1 - v0) * j / (kFoldSamples - 1)};
+            surface.EvaluatePointTo(uv, s.points[size_t(j)]);
+        }
     }
     // The plane of the chord and the sample farthest from it.
     const Krx3DVector chord = s.points.back() - s.points.front();
@@ -151,9 +164,12 @@ bool FilletSectionsFold(const KrxNurbsDiPar& surface, double tolerance) {
     surface.GetDomain(u0, u1, v0, v1);
     if (!(u1 > u0) || !(v1 > v0)) return false;
     const double tol = std::max(tolerance, 0.0);
-    FoldSection previous = SectionAt(surface, u0, v0, v1);
+    std::vector<double> vs(kFoldSamples);
+    for (int j = 0; j < kFoldSamples; ++j) vs[size_t(j)] = v0 + (v1 - v0) * j / (kFoldSamples - 1);
+    HevKrFilletSectionGrid grid(surface, vs, 0);
+    FoldSection previous = SectionAt(surface, grid, u0, v0, v1);
     for (int i = 1; i < kFoldStations; ++i) {
-        FoldSection next = SectionAt(surface, u0 + (u1 - u0) * i / (kFoldStations - 1), v0, v1);
+        FoldSection next = SectionAt(surface, grid, u0 + (u1 - u0) * i / (kFoldStations - 1), v0, v1);
         if (previous.planar && next.planar && (Straddles(next, previous, tol) || Straddles(previous, next, tol))) {
             return true;
         }
