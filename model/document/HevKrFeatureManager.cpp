@@ -1665,16 +1665,13 @@ void HevKrFeatureManager::MarkDescendants(HevKrFeatureDefinition* definition, in
     // Depth first without recursion (a chain of features is as deep as it
     // is long): a frame per definition on the walk, the children of all of
     // them in one list, each frame's at the list's end while it is on top.
-    struct Frame {
-        HevKrFeatureDefinition* definition;
-        std::size_t begin;
-        std::size_t next;
-        std::size_t end;
-        std::uint64_t stamp;
-        bool complete;
-    };
-    DefinitionList children;
-    std::vector<Frame> frames;
+    // The lists are kept between walks: one walk per definition handed
+    // records would otherwise allocate and free both every time.
+    using Frame = MarkFrame;
+    Scratch<DefinitionList> childrenLease(m_scratch.markChildren);
+    Scratch<std::vector<Frame>> framesLease(m_scratch.markFrames);
+    DefinitionList& children = *childrenLease;
+    std::vector<Frame>& frames = *framesLease;
     const auto open = [&](HevKrFeatureDefinition* entered) {
         Frame frame{entered, children.size(), children.size(), children.size(), m_structureStamp,
                     status == 1 && IsAcyclic() && !m_relations.sharedResults};
