@@ -582,17 +582,23 @@ void HevKrFeatureManager::RefreshRelations(const HevKrFeatureDefinition* definit
             ++m_structureStamp;
         }
     }
-    InfoList infos;
+    // Asked twice per rebuilt feature (its rebuild, its hand-over): the
+    // working lists are kept between questions.
+    Scratch<InfoList> infosLease(m_scratch.refreshInfos);
+    Scratch<std::vector<ObjectKey>> inputsLease(m_scratch.refreshInputs);
+    InfoList& infos = *infosLease;
+    std::vector<ObjectKey>& inputs = *inputsLease;
     definition->GetInputInfos(infos, false);
     Watch(r, definition, infos);
-    std::vector<ObjectKey> inputs;
     InputKeys(infos, inputs);
     std::vector<ObjectKey>& previous = r.inputs[i];
     if (inputs == previous) {
         return;
     }
-    std::vector<ObjectKey> removed;
-    std::vector<ObjectKey> added;
+    Scratch<std::vector<ObjectKey>> removedLease(m_scratch.refreshRemoved);
+    Scratch<std::vector<ObjectKey>> addedLease(m_scratch.refreshAdded);
+    std::vector<ObjectKey>& removed = *removedLease;
+    std::vector<ObjectKey>& added = *addedLease;
     for (const ObjectKey& key : previous) {
         if (std::find(inputs.begin(), inputs.end(), key) == inputs.end()) {
             removed.push_back(key);

@@ -863,6 +863,11 @@ private:
         // The walk marking below, once per definition handed records.
         DefinitionList markChildren;
         std::vector<MarkFrame> markFrames;
+        // A definition's relations brought up to date (RefreshRelations).
+        InfoList refreshInfos;
+        std::vector<ObjectKey> refreshInputs;
+        std::vector<ObjectKey> refreshRemoved;
+        std::vector<ObjectKey> refreshAdded;
         std::vector<std::size_t> touched;
         DefinitionList definitions;
         DefinitionList pending;
