@@ -231,6 +231,22 @@
 // list and highlight list rebuilt per stored input (new vectors, the parent
 // list told) and the search of the sets by number; of the first change,
 // cold misses spread over the rebuild as before.
+// Profiled inside the fan's change at 1,000 and 10,000 (samples per function
+// compared): past twenty times for ten times the features grow the host
+// object's serial number read at the start of a rebuild (50 times), the
+// release of the references the watcher's change list held (KeepStorage's
+// clearing, 70-140 times, 3.5 % of the 10,000 run), the creation mode read
+// from each parameter list while marking below (28 times), the hand-over's
+// walk of the lists and the per-definition table of built results (30
+// times); each a cold line per feature, no table outgrowing the caches and
+// no walk longer than the tree. The marking walk's lists and those of a
+// definition's relations refresh are now kept between uses (a few
+// allocations fewer a feature); asking ahead two levels deeper (the result's
+// reference and its host object) and asking ahead in the marking walk's
+// children both measured within the noise (a machine loaded to 17-20 on 15
+// cores, 6 rounds alternating on core 11: chain 85.1 / 86.4 / 85.2 ms, fan
+// 71.5 / 72.2 / 69.8 ms at 10,000 before / lists kept / both) and the
+// asking ahead was left out.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"

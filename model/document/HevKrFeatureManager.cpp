@@ -582,17 +582,23 @@ void HevKrFeatureManager::RefreshRelations(const HevKrFeatureDefinition* definit
             ++m_structureStamp;
         }
     }
-    InfoList infos;
+    // Asked twice per rebuilt feature (its rebuild, its hand-over): the
+    // working lists are kept between questions.
+    Scratch<InfoList> infosLease(m_scratch.refreshInfos);
+    Scratch<std::vector<ObjectKey>> inputsLease(m_scratch.refreshInputs);
+    InfoList& infos = *infosLease;
+    std::vector<ObjectKey>& inputs = *inputsLease;
     definition->GetInputInfos(infos, false);
     Watch(r, definition, infos);
-    std::vector<ObjectKey> inputs;
     InputKeys(infos, inputs);
     std::vector<ObjectKey>& previous = r.inputs[i];
     if (inputs == previous) {
         return;
     }
-    std::vector<ObjectKey> removed;
-    std::vector<ObjectKey> added;
+    Scratch<std::vector<ObjectKey>> removedLease(m_scratch.refreshRemoved);
+    Scratch<std::vector<ObjectKey>> addedLease(m_scratch.refreshAdded);
+    std::vector<ObjectKey>& removed = *removedLease;
+    std::vector<ObjectKey>& added = *addedLease;
     for (const ObjectKey& key : previous) {
         if (std::find(inputs.begin(), inputs.end(), key) == inputs.end()) {
             removed.push_back(key);
@@ -1665,16 +1671,13 @@ void HevKrFeatureManager::MarkDescendants(HevKrFeatureDefinition* definition, in
     // Depth first without recursion (a chain of features is as deep as it
     // is long): a frame per definition on the walk, the children of all of
     // them in one list, each frame's at the list's end while it is on top.
-    struct Frame {
-        HevKrFeatureDefinition* definition;
-        std::size_t begin;
-        std::size_t next;
-        std::size_t end;
-        std::uint64_t stamp;
-        bool complete;
-    };
-    DefinitionList children;
-    std::vector<Frame> frames;
+    // The lists are kept between walks: one walk per definition handed
+    // records would otherwise allocate and free both every time.
+    using Frame = MarkFrame;
+    Scratch<DefinitionList> childrenLease(m_scratch.markChildren);
+    Scratch<std::vector<Frame>> framesLease(m_scratch.markFrames);
+    DefinitionList& children = *childrenLease;
+    std::vector<Frame>& frames = *framesLease;
     const auto open = [&](HevKrFeatureDefinition* entered) {
         Frame frame{entered, children.size(), children.size(), children.size(), m_structureStamp,
                     status == 1 && IsAcyclic() && !m_relations.sharedResults};

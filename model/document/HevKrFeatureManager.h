@@ -850,7 +850,24 @@ private:
         List& m_home;
         List m_list;
     };
+    // A definition on a walk marking below (see MarkDescendants).
+    struct MarkFrame {
+        HevKrFeatureDefinition* definition;
+        std::size_t begin;
+        std::size_t next;
+        std::size_t end;
+        std::uint64_t stamp;
+        bool complete;
+    };
     struct ScratchLists {
+        // The walk marking below, once per definition handed records.
+        DefinitionList markChildren;
+        std::vector<MarkFrame> markFrames;
+        // A definition's relations brought up to date (RefreshRelations).
+        InfoList refreshInfos;
+        std::vector<ObjectKey> refreshInputs;
+        std::vector<ObjectKey> refreshRemoved;
+        std::vector<ObjectKey> refreshAdded;
         std::vector<std::size_t> touched;
         DefinitionList definitions;
         DefinitionList pending;
