@@ -982,6 +982,13 @@ HevKrRefPtr<KrxWire> SeamRingLoop(const ON_BrepFace& face, const KrxWire& cut, c
         opened->AddCurve(a);
         opened->AddCurve(b);
     }
+    // How far the cut falls short of closing on itself: its pieces may end
+    // a little way from the seam (the contact's joint at a floor line a
+    // hair beside it), the ring then closing within that gap.
+    const KrxCurve* head = CurveAt(*opened, 0);
+    const KrxCurve* tail = CurveAt(*opened, opened->GetCurveCount() - 1);
+    const double closing =
+        CurvePoint(head, head->GetStartParameter()).DistanceTo(CurvePoint(tail, tail->GetEndParameter()));
     auto loop = HevKrMakeRef<KrxWire>();
     for (int i = 0; i < opened->GetCurveCount(); ++i) {
         CurvePtr c = CloneCurve(CurveAt(*opened, i));
@@ -1011,6 +1018,22 @@ HevKrRefPtr<KrxWire> SeamRingLoop(const ON_BrepFace& face, const KrxWire& cut, c
         const double target = std::fabs(y - lo[dir]) < std::fabs(y - hi[dir]) ? lo[dir] : hi[dir];
         if (std::fabs(x - target) > 0.5 * period) {
             if (std::fabs(std::fabs(x - target) - period) > 1e-4 * period) return none;
+            p[std::size_t(dir)] = target * wp;
+            uv->SetControlPoint(0, j, p);
+        } else if (std::fabs(x - target) > 1e-6 * period && closing <= kCrossingTolerance) {
+            // An end off the seam, the cut not closed there: it is put on
+            // the seam when that moves it no farther than the cut's own gap
+            // (the join merges the two anyway), so that the loop closes.
+            double at[2], moved[2];
+            at[dir] = x;
+            moved[dir] = target;
+            at[1 - dir] = moved[1 - dir] = p[std::size_t(1 - dir)] / wp;
+            std::vector<double> sa, sm;
+            surface->EvaluatePoint(at, sa);
+            surface->EvaluatePoint(moved, sm);
+            if (sa.size() < 3 || sm.size() < 3) return none;
+            const double shift = Krx3DPoint(sa[0], sa[1], sa[2]).DistanceTo(Krx3DPoint(sm[0], sm[1], sm[2]));
+            if (!(shift <= closing + kCrossingDistance)) return none;
             p[std::size_t(dir)] = target * wp;
             uv->SetControlPoint(0, j, p);
         }

@@ -842,7 +842,15 @@ TEST_F(FilletSplitSupports, AFloorCutAcrossTheContactBesideThePostsSeamIsTheOneF
                 {183.2, -0.063, 0.0079, -1, 1, 4}, {314.1, 0.081, 0.0206, 1, 1, 4},    {285.5, -0.1029, 0.0204, -1, 2, 1},
                 {149.8, -0.1638, 0.0204, -1, 2, 1}, {325.5, 0.1407, -0.0386, -1, 1, 3}, {48.5, -0.0392, -0.0409, 1, 1, 1},
                 {120.9, 0.005, -0.033, -1, 2, 4},  {102.6, 0.0098, -0.0342, 1, 2, 3}, {82.8, -0.018, -0.0247, -1, 1, 2},
-                {53.4, -0.1175, -0.0266, 1, 1, 3}, {313.2, -0.0322, -0.0207, 1, 2, 3}, {220.5, -0.0369, -0.0287, 1, 2, 4}};
+                {53.4, -0.1175, -0.0266, 1, 1, 3}, {313.2, -0.0322, -0.0207, 1, 2, 3}, {220.5, -0.0369, -0.0287, 1, 2, 4},
+                // The crossing 0.015 to 0.03 degrees short of the seam on a
+                // line 0.022 to 0.03 inside the contact: the piece of the
+                // contact from the crossing to the seam is shorter than the
+                // position tolerance, and the post's contact ring closes on
+                // itself only within that gap, its end a hair off the seam.
+                {352.4, -0.0281, -0.0238, 1, 1, 1}, {307.7, -0.021, -0.023, 1, 1, 1},  {60, -0.025, -0.024, 1, 1, 1},
+                {200, -0.02, -0.022, -1, 1, 1},     {352.4, -0.0281, -0.0238, 1, 2, 1}, {130, -0.027, -0.03, 1, 1, 2},
+                {170, -0.03, -0.025, 1, 1, 3},      {250, -0.015, -0.026, -1, 1, 1}};
     for (const auto& row : rows) {
         const Holder post = PostOf({row.seam});
         const Reference one = ReferenceRun(post, row.r, row.continuity);
