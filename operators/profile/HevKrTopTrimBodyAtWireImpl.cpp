@@ -3093,7 +3093,7 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
         // crossing is replaced by the places the cut passes through the edge
         // near it, if any.
         {
-            std::vector<Crossing> refined;
+            std::vector<Crossing> refined, atJoints;
             for (const Crossing& x : crossings) {
                 const KrxCurve* edge = CurveAt(*boundary, x.boundaryCurve);
                 const KrxCurve* along = CurveAt(*cut, x.cutCurve);
@@ -3150,29 +3150,39 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
                     continue;
                 }
                 if (met.empty()) {
-                    // A joint of the cut a hair from the edge that the cut
-                    // does not meet there (the search's answer at a curve's
-                    // end), both sides of it on one side of the edge close
-                    // by (nearer than the other crossings), is a near pass:
-                    // no crossing.
                     if (AtCurveStart(along, x.cutParameter) || AtCurveEnd(along, x.cutParameter)) {
-                        const Krx3DPoint at = CurvePoint(along, x.cutParameter);
-                        double nearest = step;
-                        for (const Crossing& y : crossings) {
-                            const double apart = CurvePoint(CurveAt(*cut, y.cutCurve), y.cutParameter).DistanceTo(at);
-                            if (apart > kCrossingDistance) nearest = std::min(nearest, 0.25 * apart);
-                        }
-                        double si = x.cutParameter, ti = x.boundaryParameter;
-                        const bool meets = RefinedGap(along, si, edge, ti) <= kOnKnot;
-                        if (!meets && overFace(PointAlongCut(*cut, x.cutCurve, x.cutParameter, -nearest)) ==
-                                          overFace(PointAlongCut(*cut, x.cutCurve, x.cutParameter, nearest))) {
-                            continue;
-                        }
+                        atJoints.push_back(x);
+                        continue;
                     }
                     refined.push_back(x);
                 } else {
                     refined.insert(refined.end(), met.begin(), met.end());
                 }
+            }
+            // A joint of the cut a hair from the edge that the cut does not
+            // meet there (the search's answer at a curve's end), both sides
+            // of it on one side of the edge close by (nearer than the other
+            // crossings, those the refinement met included: the glancing
+            // stretch's own crossing may lie a little way past the joint on
+            // the next curve), is a near pass: no crossing.
+            for (const Crossing& x : atJoints) {
+                const KrxCurve* edge = CurveAt(*boundary, x.boundaryCurve);
+                const KrxCurve* along = CurveAt(*cut, x.cutCurve);
+                const Krx3DPoint at = CurvePoint(along, x.cutParameter);
+                double nearest = step;
+                for (const std::vector<Crossing>* list : {&crossings, &refined}) {
+                    for (const Crossing& y : *list) {
+                        const double apart = CurvePoint(CurveAt(*cut, y.cutCurve), y.cutParameter).DistanceTo(at);
+                        if (apart > kCrossingDistance) nearest = std::min(nearest, 0.25 * apart);
+                    }
+                }
+                double si = x.cutParameter, ti = x.boundaryParameter;
+                const bool meets = RefinedGap(along, si, edge, ti) <= kOnKnot;
+                if (!meets && overFace(PointAlongCut(*cut, x.cutCurve, x.cutParameter, -nearest)) ==
+                                  overFace(PointAlongCut(*cut, x.cutCurve, x.cutParameter, nearest))) {
+                    continue;
+                }
+                refined.push_back(x);
             }
             // Two crossings taken in one glancing stretch are both replaced
             // by the places the cut passes through the edge there: each such

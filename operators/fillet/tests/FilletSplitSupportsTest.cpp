@@ -850,7 +850,16 @@ TEST_F(FilletSplitSupports, AFloorCutAcrossTheContactBesideThePostsSeamIsTheOneF
                 // itself only within that gap, its end a hair off the seam.
                 {352.4, -0.0281, -0.0238, 1, 1, 1}, {307.7, -0.021, -0.023, 1, 1, 1},  {60, -0.025, -0.024, 1, 1, 1},
                 {200, -0.02, -0.022, -1, 1, 1},     {352.4, -0.0281, -0.0238, 1, 2, 1}, {130, -0.027, -0.03, 1, 1, 2},
-                {170, -0.03, -0.025, 1, 1, 3},      {250, -0.015, -0.026, -1, 1, 1}};
+                {170, -0.03, -0.025, 1, 1, 3},      {250, -0.015, -0.026, -1, 1, 1},
+                // The crossing 0.11 to 0.14 degrees past the seam on a line
+                // 0.004 to 0.006 inside the contact: the contact meets the
+                // line at a glancing angle, and its joint at the seam lies
+                // within the crossing distance of the line, short of the
+                // lens, a little farther from the crossing than the
+                // crossing tolerance.
+                {279.6, 0.1307, -0.0052, 1, 1, 3}, {279.6, 0.1307, -0.0052, -1, 1, 3}, {279.6, 0.1307, -0.0052, 1, 2, 3},
+                {100, 0.12, -0.005, 1, 1, 3},      {200, 0.14, -0.006, -1, 1, 2},      {30, 0.11, -0.004, 1, 2, 3},
+                {150, 0.13, -0.005, 1, 1, 4}};
     for (const auto& row : rows) {
         const Holder post = PostOf({row.seam});
         const Reference one = ReferenceRun(post, row.r, row.continuity);
@@ -879,3 +888,4 @@ TEST_F(FilletSplitSupports, AFloorCutAcrossTheContactBesideThePostsSeamIsTheOneF
                                row.angle);
     }
 }
+
