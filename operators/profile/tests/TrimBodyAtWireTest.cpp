@@ -1096,6 +1096,78 @@ TEST_F(TrimBodyAtWire, ARingStoppingShortOfTheSeamClosesThereWithinItsGap) {
     }
 }
 
+// A flat panel whose edge, the line s = c in the frame turned by phi, cuts
+// a lens off a ring of radius R a hair thinner than the crossing distance
+// (c = R - e): the ring meets the line at a glancing angle, and the ring's
+// joint lies just short of the lens (delta beyond the crossing, within the
+// crossing distance of the line, a little farther from the crossing than
+// the crossing tolerance), at the end where the ring enters the lens or
+// where it leaves it. The joint is a near pass, not a crossing: each
+// side's piece is one valid face with the closed form's area (the panel
+// less the disc beyond the lens, or the disc less the lens), its edges on
+// the ring or the panel's outline, searched densely.
+TEST_F(TrimBodyAtWire, ARingsJointJustShortOfAGlancingCrossingIsANearPass) {
+    const double R = 11.0, far = 20.0;
+    struct Case {
+        double phi, e, delta;  // degrees, length, degrees
+        int pieces, end;       // the lens's end beside the joint: -1 where the ring enters it, 1 where it leaves
+    } cases[] = {{-78.5, 0.0052, 0.1307, 2, 1}, {12.0, 0.005, 0.12, 2, -1}, {143.0, 0.006, 0.14, 4, 1},
+                 {250.0, 0.004, 0.11, 2, -1},   {-78.5, 0.0052, 0.1307, 2, -1}, {300.0, 0.0045, 0.125, 3, 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "phi " << k.phi << ", e " << k.e << ", delta " << k.delta << ", end " << k.end);
+        const double phi = k.phi * M_PI / 180.0, c = R - k.e, h = std::acos(c / R);
+        const double nx = std::cos(phi), ny = std::sin(phi);
+        const auto at = [&](double s, double u) { return Krx3DPoint(s * nx - u * ny, s * ny + u * nx, 0.0); };
+        const auto corner = at;
+        HevKrRefPtr<HevKrTopBodyImpl> panel =
+            ImplOf(UtilityTest::SurfaceBody(UtilityTest::Bilinear(corner(-far, -far), corner(c, -far), corner(-far, far),
+                                                                  corner(c, far))));
+        ASSERT_TRUE(panel);
+        const auto point = [&](double a) { return Krx3DPoint(R * std::cos(a), R * std::sin(a), 0.0); };
+        const auto tangent = [&](double a) { return Krx3DVector(-R * std::sin(a), R * std::cos(a), 0.0); };
+        const double start = phi + k.end * (h + k.delta * M_PI / 180.0);
+        HevKrRefPtr<HevKrTopBodyImpl> ring = ImplOf(UtilityTest::WireBody(HermiteRing(point, tangent, start, k.pieces)));
+        ASSERT_TRUE(ring);
+        // The joint lies within the crossing distance of the line, outside
+        // the lens.
+        const Krx3DPoint joint = point(start);
+        const double off = c - (joint.GetX() * nx + joint.GetY() * ny);
+        ASSERT_GT(off, 0.0);
+        ASSERT_LT(off, 1e-3);
+        const double lens = R * R * h - c * std::sqrt(R * R - c * c);
+        const double panelArea = (c + far) * 2.0 * far;
+        int outside = 0;
+        for (int side : {1, -1}) {
+            HevKrTopTrimBodyAtWireImpl op(panel.Get(), ring.Get(), nullptr, false, false);
+            op.SetSide(side);
+            std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+            ASSERT_EQ(pieces.size(), 1u) << side;
+            GeometryRef<ON_Brep> brep = pieces[0]->GetBrep();
+            ASSERT_TRUE(brep);
+            ON_TextLog log;
+            EXPECT_TRUE(brep->IsValid(&log)) << log.Text();
+            const bool out = Contains(pieces[0], at(-far + 1.0, 0.0));
+            outside += out ? 1 : 0;
+            EXPECT_NE(Contains(pieces[0], Krx3DPoint(0, 0, 0)), out) << side;
+            const double area = out ? panelArea - (M_PI * R * R - lens) : M_PI * R * R - lens;
+            EXPECT_NEAR(Area(pieces[0]), area, 1e-5 * panelArea) << side;
+            double farthest = 0.0;
+            for (int e = 0; e < brep->m_E.Count(); ++e) {
+                const ON_Interval d = brep->m_E[e].Domain();
+                for (int j = 0; j <= 400; ++j) {
+                    const ON_3dPoint q = brep->m_E[e].PointAt(d.ParameterAt(j / 400.0));
+                    const double s = q.x * nx + q.y * ny, u = -q.x * ny + q.y * nx;
+                    const double onRing = std::fabs(std::hypot(q.x, q.y) - R);
+                    const double onOutline = std::min({std::fabs(s - c), std::fabs(s + far), std::fabs(std::fabs(u) - far)});
+                    farthest = std::max(farthest, std::min(onRing, onOutline));
+                }
+            }
+            EXPECT_LT(farthest, 1e-3) << side;
+        }
+        EXPECT_EQ(outside, 1);
+    }
+}
+
 // The box (2 x 1.5 x 1, consistently oriented, top face at z = 1 facing +z)
 // cut across its top face: the cut piece and every face connected to it
 // through touching faces are kept; side 0 keeps both pieces and all faces.
