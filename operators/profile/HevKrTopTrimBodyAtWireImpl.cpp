@@ -965,6 +965,13 @@ HevKrRefPtr<KrxWire> SeamRingLoop(const ON_BrepFace& face, const KrxWire& cut, c
         opened->AddCurve(a);
         opened->AddCurve(b);
     }
+    // How far the cut falls short of closing on itself: its pieces may end
+    // a little way from the seam (the contact's joint at a floor line a
+    // hair beside it), the ring then closing within that gap.
+    const KrxCurve* head = CurveAt(*opened, 0);
+    const KrxCurve* tail = CurveAt(*opened, opened->GetCurveCount() - 1);
+    const double closing =
+        CurvePoint(head, head->GetStartParameter()).DistanceTo(CurvePoint(tail, tail->GetEndParameter()));
     auto loop = HevKrMakeRef<KrxWire>();
     for (int i = 0; i < opened->GetCurveCount(); ++i) {
         CurvePtr c = CloneCurve(CurveAt(*opened, i));
@@ -994,6 +1001,22 @@ HevKrRefPtr<KrxWire> SeamRingLoop(const ON_BrepFace& face, const KrxWire& cut, c
         const double target = std::fabs(y - lo[dir]) < std::fabs(y - hi[dir]) ? lo[dir] : hi[dir];
         if (std::fabs(x - target) > 0.5 * period) {
             if (std::fabs(std::fabs(x - target) - period) > 1e-4 * period) return none;
+            p[std::size_t(dir)] = target * wp;
+            uv->SetControlPoint(0, j, p);
+        } else if (std::fabs(x - target) > 1e-6 * period && closing <= kCrossingTolerance) {
+            // An end off the seam, the cut not closed there: it is put on
+            // the seam when that moves it no farther than the cut's own gap
+            // (the join merges the two anyway), so that the loop closes.
+            double at[2], moved[2];
+            at[dir] = x;
+            moved[dir] = target;
+            at[1 - dir] = moved[1 - dir] = p[std::size_t(1 - dir)] / wp;
+            std::vector<double> sa, sm;
+            surface->EvaluatePoint(at, sa);
+            surface->EvaluatePoint(moved, sm);
+            if (sa.size() < 3 || sm.size() < 3) return none;
+            const double shift = Krx3DPoint(sa[0], sa[1], sa[2]).DistanceTo(Krx3DPoint(sm[0], sm[1], sm[2]));
+            if (!(shift <= closing + kCrossingDistance)) return none;
             p[std::size_t(dir)] = target * wp;
             uv->SetControlPoint(0, j, p);
         }
@@ -3156,7 +3179,7 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
         // crossing is replaced by the places the cut passes through the edge
         // near it, if any.
         {
-            std::vector<Crossing> refined;
+            std::vector<Crossing> refined, atJoints;
             for (const Crossing& x : crossings) {
                 const KrxCurve* edge = CurveAt(*boundary, x.boundaryCurve);
                 const KrxCurve* along = CurveAt(*cut, x.cutCurve);
@@ -3213,29 +3236,39 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
                     continue;
                 }
                 if (met.empty()) {
-                    // A joint of the cut a hair from the edge that the cut
-                    // does not meet there (the search's answer at a curve's
-                    // end), both sides of it on one side of the edge close
-                    // by (nearer than the other crossings), is a near pass:
-                    // no crossing.
                     if (AtCurveStart(along, x.cutParameter) || AtCurveEnd(along, x.cutParameter)) {
-                        const Krx3DPoint at = CurvePoint(along, x.cutParameter);
-                        double nearest = step;
-                        for (const Crossing& y : crossings) {
-                            const double apart = CurvePoint(CurveAt(*cut, y.cutCurve), y.cutParameter).DistanceTo(at);
-                            if (apart > kCrossingDistance) nearest = std::min(nearest, 0.25 * apart);
-                        }
-                        double si = x.cutParameter, ti = x.boundaryParameter;
-                        const bool meets = RefinedGap(along, si, edge, ti) <= kOnKnot;
-                        if (!meets && overFace(PointAlongCut(*cut, x.cutCurve, x.cutParameter, -nearest)) ==
-                                          overFace(PointAlongCut(*cut, x.cutCurve, x.cutParameter, nearest))) {
-                            continue;
-                        }
+                        atJoints.push_back(x);
+                        continue;
                     }
                     refined.push_back(x);
                 } else {
                     refined.insert(refined.end(), met.begin(), met.end());
                 }
+            }
+            // A joint of the cut a hair from the edge that the cut does not
+            // meet there (the search's answer at a curve's end), both sides
+            // of it on one side of the edge close by (nearer than the other
+            // crossings, those the refinement met included: the glancing
+            // stretch's own crossing may lie a little way past the joint on
+            // the next curve), is a near pass: no crossing.
+            for (const Crossing& x : atJoints) {
+                const KrxCurve* edge = CurveAt(*boundary, x.boundaryCurve);
+                const KrxCurve* along = CurveAt(*cut, x.cutCurve);
+                const Krx3DPoint at = CurvePoint(along, x.cutParameter);
+                double nearest = step;
+                for (const std::vector<Crossing>* list : {&crossings, &refined}) {
+                    for (const Crossing& y : *list) {
+                        const double apart = CurvePoint(CurveAt(*cut, y.cutCurve), y.cutParameter).DistanceTo(at);
+                        if (apart > kCrossingDistance) nearest = std::min(nearest, 0.25 * apart);
+                    }
+                }
+                double si = x.cutParameter, ti = x.boundaryParameter;
+                const bool meets = RefinedGap(along, si, edge, ti) <= kOnKnot;
+                if (!meets && overFace(PointAlongCut(*cut, x.cutCurve, x.cutParameter, -nearest)) ==
+                                  overFace(PointAlongCut(*cut, x.cutCurve, x.cutParameter, nearest))) {
+                    continue;
+                }
+                refined.push_back(x);
             }
             // Two crossings taken in one glancing stretch are both replaced
             // by the places the cut passes through the edge there: each such

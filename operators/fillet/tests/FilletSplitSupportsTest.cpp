@@ -850,7 +850,24 @@ TEST_F(FilletSplitSupports, AFloorCutAcrossTheContactBesideThePostsSeamIsTheOneF
                 // without a vertex there.
                 {250, -0.0511, -0.05, 1, 1, 4},    {240, -0.0511, -0.045, 1, 2, 4},  {250, -0.07, -0.05, 1, 1, 4},
                 {255, -0.0511, -0.05, -1, 1, 4},   {250, -0.0511, -0.05, -1, 2, 3},  {290, -0.035, -0.05, 1, 2, 4},
-                {220, -0.06, -0.05, 1, 2, 3},      {270, -0.055, -0.03, 1, 1, 4},    {230, -0.07, -0.035, -1, 1, 4}};
+                {220, -0.06, -0.05, 1, 2, 3},      {270, -0.055, -0.03, 1, 1, 4},    {230, -0.07, -0.035, -1, 1, 4},
+                // The crossing 0.015 to 0.03 degrees short of the seam on a
+                // line 0.022 to 0.03 inside the contact: the piece of the
+                // contact from the crossing to the seam is shorter than the
+                // position tolerance, and the post's contact ring closes on
+                // itself only within that gap, its end a hair off the seam.
+                {352.4, -0.0281, -0.0238, 1, 1, 1}, {307.7, -0.021, -0.023, 1, 1, 1},  {60, -0.025, -0.024, 1, 1, 1},
+                {200, -0.02, -0.022, -1, 1, 1},     {352.4, -0.0281, -0.0238, 1, 2, 1}, {130, -0.027, -0.03, 1, 1, 2},
+                {170, -0.03, -0.025, 1, 1, 3},      {250, -0.015, -0.026, -1, 1, 1},
+                // The crossing 0.11 to 0.14 degrees past the seam on a line
+                // 0.004 to 0.006 inside the contact: the contact meets the
+                // line at a glancing angle, and its joint at the seam lies
+                // within the crossing distance of the line, short of the
+                // lens, a little farther from the crossing than the
+                // crossing tolerance.
+                {279.6, 0.1307, -0.0052, 1, 1, 3}, {279.6, 0.1307, -0.0052, -1, 1, 3}, {279.6, 0.1307, -0.0052, 1, 2, 3},
+                {100, 0.12, -0.005, 1, 1, 3},      {200, 0.14, -0.006, -1, 1, 2},      {30, 0.11, -0.004, 1, 2, 3},
+                {150, 0.13, -0.005, 1, 1, 4}};
     for (const auto& row : rows) {
         const Holder post = PostOf({row.seam});
         const Reference one = ReferenceRun(post, row.r, row.continuity);
@@ -879,3 +896,4 @@ TEST_F(FilletSplitSupports, AFloorCutAcrossTheContactBesideThePostsSeamIsTheOneF
                                row.angle);
     }
 }
+

@@ -914,18 +914,21 @@ TEST_F(TrimBodyAtWire, ARingAroundAClosedFaceCutsItAcrossTheSeam) {
 // same angle), with the area of the closed form 2 pi R (H - z0) above.
 // A closed ring through point(a), a from `start` once round, in 48 cubic
 // Hermite pieces with the ring's own tangents, joined into `pieces` curves of
-// as many spans each (48 a multiple of `pieces`).
+// as many spans each (48 a multiple of `pieces`). A `sweep` short of a full
+// turn leaves the ring that far from closing on itself.
 template <class Point, class Tangent>
-std::vector<HevKrRefPtr<KrxCurve>> HermiteRing(const Point& point, const Tangent& tangent, double start, int pieces) {
+std::vector<HevKrRefPtr<KrxCurve>> HermiteRing(const Point& point, const Tangent& tangent, double start, int pieces,
+                                               double sweep = 2.0 * M_PI) {
     const int n = 48, per = n / pieces;
+    const bool whole = sweep == 2.0 * M_PI;
     std::vector<HevKrRefPtr<KrxCurve>> curves;
     for (int k = 0; k < pieces; ++k) {
         std::vector<double> values, knots;
         std::vector<int> multiplicities;
         for (int i = k * per; i < (k + 1) * per; ++i) {
-            const double a0 = start + 2.0 * M_PI * i / n, a1 = start + 2.0 * M_PI * (i + 1) / n;
+            const double a0 = start + sweep * i / n, a1 = start + sweep * (i + 1) / n;
             const double h = a1 - a0;
-            const Krx3DPoint p0 = point(a0), p1 = point(i + 1 == n ? start : a1);
+            const Krx3DPoint p0 = point(a0), p1 = point(i + 1 == n && whole ? start : a1);
             const Krx3DPoint b[4] = {p0, p0 + tangent(a0) * (h / 3.0), p1 - tangent(a1) * (h / 3.0), p1};
             for (int j = i == k * per ? 0 : 1; j < 4; ++j)
                 for (int m = 0; m < 3; ++m) values.push_back(b[j][m]);
@@ -998,6 +1001,170 @@ TEST_F(TrimBodyAtWire, ATiltedRingAroundAClosedFaceCutsAlongTheRingAtItsArea) {
             EXPECT_NEAR(Area(pieces[0]), area, 1e-4 * area) << c.z0 << " " << c.phase << " " << side;
         }
         EXPECT_EQ(above, 1) << c.z0 << " " << c.phase;
+    }
+}
+
+// A ring around the closed cylinder that stops a little short of closing
+// on itself at the seam (a contact whose last piece ends at a line a hair
+// beside the seam): it starts on the seam and ends short of it, or starts
+// short of it and ends on it, flat or tilted, the gap 0.002 to 0.009 (the
+// wire still closed within its own tolerance). Each side's piece is a valid face
+// whose edges lie on the cylinder and follow the ring, with the closed
+// form's area; the cut's end put on the seam moves it no farther than the
+// gap, searched densely along the piece's edges against the ring.
+TEST_F(TrimBodyAtWire, ARingStoppingShortOfTheSeamClosesThereWithinItsGap) {
+    const double R = 10.0, H = 20.0;
+    HevKrRefPtr<KrxNurbsDiPar> surface = fillet_pairs::PostSurface(R, H);
+    HevKrRefPtr<HevKrTopBodyImpl> post = ImplOf(UtilityTest::SurfaceBody(surface));
+    ASSERT_TRUE(post);
+    struct Case {
+        double z0, k, phase, gap;
+        bool fromSeam;  // the ring starts on the seam (else it ends there)
+        int pieces;
+    } cases[] = {
+        {5.0, 0.0, 0.0, 0.002, true, 2},  {5.0, 0.0, 0.0, 0.004, false, 2}, {8.0, 1.0, 1.3, 0.004, true, 3},
+        {12.0, 2.0, 3.1, 0.008, false, 4}, {6.0, 0.5, 4.7, 0.006, true, 1},  {10.0, 0.0, 0.0, 0.009, true, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "z " << c.z0 << ", tilt " << c.k << ", gap " << c.gap
+                                        << (c.fromSeam ? ", from the seam" : ", to the seam"));
+        auto z = [&](double a) { return c.z0 + c.k * std::sin(a - c.phase); };
+        auto point = [&](double a) { return Krx3DPoint(R * std::cos(a), R * std::sin(a), z(a)); };
+        auto tangent = [&](double a) {
+            return Krx3DVector(-R * std::sin(a), R * std::cos(a), c.k * std::cos(a - c.phase));
+        };
+        const double short_ = c.gap / R;
+        const double start = c.fromSeam ? 0.0 : short_;
+        const std::vector<HevKrRefPtr<KrxCurve>> curves =
+            HermiteRing(point, tangent, start, c.pieces, 2.0 * M_PI - short_);
+        HevKrRefPtr<HevKrTopBodyImpl> ring = ImplOf(UtilityTest::WireBody(curves));
+        ASSERT_TRUE(ring);
+        // The distance of a point to the ring, searched densely over the
+        // ring's angles beside the point's own (clamped to the ring's ends).
+        const double sweep = 2.0 * M_PI - short_;
+        const auto toRing = [&](const ON_3dPoint& q) {
+            double a = std::atan2(q.y, q.x);
+            while (a < start) a += 2.0 * M_PI;
+            while (a >= start + 2.0 * M_PI) a -= 2.0 * M_PI;
+            double best = HUGE_VAL;
+            for (const double centre : {a, a - 2.0 * M_PI}) {
+                for (int j = -100; j <= 100; ++j) {
+                    const double b = std::min(start + sweep, std::max(start, centre + 0.005 * j / 100.0));
+                    best = std::min(best, point(b).DistanceTo(Krx3DPoint(q.x, q.y, q.z)));
+                }
+            }
+            return best;
+        };
+        int above = 0;
+        for (int side : {1, -1}) {
+            HevKrTopTrimBodyAtWireImpl op(post.Get(), ring.Get(), nullptr, false, false);
+            op.SetSide(side);
+            std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+            ASSERT_EQ(pieces.size(), 1u) << side;
+            GeometryRef<ON_Brep> brep = pieces[0]->GetBrep();
+            ASSERT_TRUE(brep);
+            ON_TextLog log;
+            EXPECT_TRUE(brep->IsValid(&log)) << log.Text();
+            const bool up = Contains(pieces[0], Krx3DPoint(0, R, H - 0.5));
+            above += up ? 1 : 0;
+            double offCylinder = 0.0, offRing = 0.0, offCut = 0.0;
+            for (int e = 0; e < brep->m_E.Count(); ++e) {
+                const ON_Interval d = brep->m_E[e].Domain();
+                for (int j = 0; j <= 400; ++j) {
+                    const ON_3dPoint q = brep->m_E[e].PointAt(d.ParameterAt(j / 400.0));
+                    offCylinder = std::max(offCylinder, std::fabs(std::hypot(q.x, q.y) - R));
+                    if (q.z < 1e-6 || q.z > H - 1e-6) continue;
+                    // The seam, off the ring's height there, is no cut.
+                    const double a = std::atan2(q.y, q.x);
+                    if (std::fabs(q.y) < 1e-6 && q.x > 0.0 && std::fabs(q.z - z(0.0)) > 0.01) continue;
+                    offRing = std::max(offRing, std::fabs(q.z - z(a)));
+                    offCut = std::max(offCut, toRing(q));
+                }
+            }
+            EXPECT_LT(offCylinder, 1e-3) << side;
+            EXPECT_LT(offRing, 2e-3 + c.k * short_) << side;
+            EXPECT_LE(offCut, c.gap + 1e-3) << side;
+            for (double a : {0.0, 0.3, 1.7, 3.1, 4.4, 6.0}) {
+                const double x = R * std::cos(a), y = R * std::sin(a);
+                EXPECT_EQ(Contains(pieces[0], Krx3DPoint(x, y, z(a) + 0.5)), up) << a;
+                EXPECT_NE(Contains(pieces[0], Krx3DPoint(x, y, z(a) - 0.5)), up) << a;
+            }
+            const double area = 2.0 * M_PI * R * (up ? H - c.z0 : c.z0);
+            EXPECT_NEAR(Area(pieces[0]), area, 1e-4 * area) << side;
+        }
+        EXPECT_EQ(above, 1);
+    }
+}
+
+// A flat panel whose edge, the line s = c in the frame turned by phi, cuts
+// a lens off a ring of radius R a hair thinner than the crossing distance
+// (c = R - e): the ring meets the line at a glancing angle, and the ring's
+// joint lies just short of the lens (delta beyond the crossing, within the
+// crossing distance of the line, a little farther from the crossing than
+// the crossing tolerance), at the end where the ring enters the lens or
+// where it leaves it. The joint is a near pass, not a crossing: each
+// side's piece is one valid face with the closed form's area (the panel
+// less the disc beyond the lens, or the disc less the lens), its edges on
+// the ring or the panel's outline, searched densely.
+TEST_F(TrimBodyAtWire, ARingsJointJustShortOfAGlancingCrossingIsANearPass) {
+    const double R = 11.0, far = 20.0;
+    struct Case {
+        double phi, e, delta;  // degrees, length, degrees
+        int pieces, end;       // the lens's end beside the joint: -1 where the ring enters it, 1 where it leaves
+    } cases[] = {{-78.5, 0.0052, 0.1307, 2, 1}, {12.0, 0.005, 0.12, 2, -1}, {143.0, 0.006, 0.14, 4, 1},
+                 {250.0, 0.004, 0.11, 2, -1},   {-78.5, 0.0052, 0.1307, 2, -1}, {300.0, 0.0045, 0.125, 3, 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "phi " << k.phi << ", e " << k.e << ", delta " << k.delta << ", end " << k.end);
+        const double phi = k.phi * M_PI / 180.0, c = R - k.e, h = std::acos(c / R);
+        const double nx = std::cos(phi), ny = std::sin(phi);
+        const auto at = [&](double s, double u) { return Krx3DPoint(s * nx - u * ny, s * ny + u * nx, 0.0); };
+        const auto corner = at;
+        HevKrRefPtr<HevKrTopBodyImpl> panel =
+            ImplOf(UtilityTest::SurfaceBody(UtilityTest::Bilinear(corner(-far, -far), corner(c, -far), corner(-far, far),
+                                                                  corner(c, far))));
+        ASSERT_TRUE(panel);
+        const auto point = [&](double a) { return Krx3DPoint(R * std::cos(a), R * std::sin(a), 0.0); };
+        const auto tangent = [&](double a) { return Krx3DVector(-R * std::sin(a), R * std::cos(a), 0.0); };
+        const double start = phi + k.end * (h + k.delta * M_PI / 180.0);
+        HevKrRefPtr<HevKrTopBodyImpl> ring = ImplOf(UtilityTest::WireBody(HermiteRing(point, tangent, start, k.pieces)));
+        ASSERT_TRUE(ring);
+        // The joint lies within the crossing distance of the line, outside
+        // the lens.
+        const Krx3DPoint joint = point(start);
+        const double off = c - (joint.GetX() * nx + joint.GetY() * ny);
+        ASSERT_GT(off, 0.0);
+        ASSERT_LT(off, 1e-3);
+        const double lens = R * R * h - c * std::sqrt(R * R - c * c);
+        const double panelArea = (c + far) * 2.0 * far;
+        int outside = 0;
+        for (int side : {1, -1}) {
+            HevKrTopTrimBodyAtWireImpl op(panel.Get(), ring.Get(), nullptr, false, false);
+            op.SetSide(side);
+            std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+            ASSERT_EQ(pieces.size(), 1u) << side;
+            GeometryRef<ON_Brep> brep = pieces[0]->GetBrep();
+            ASSERT_TRUE(brep);
+            ON_TextLog log;
+            EXPECT_TRUE(brep->IsValid(&log)) << log.Text();
+            const bool out = Contains(pieces[0], at(-far + 1.0, 0.0));
+            outside += out ? 1 : 0;
+            EXPECT_NE(Contains(pieces[0], Krx3DPoint(0, 0, 0)), out) << side;
+            const double area = out ? panelArea - (M_PI * R * R - lens) : M_PI * R * R - lens;
+            EXPECT_NEAR(Area(pieces[0]), area, 1e-5 * panelArea) << side;
+            double farthest = 0.0;
+            for (int e = 0; e < brep->m_E.Count(); ++e) {
+                const ON_Interval d = brep->m_E[e].Domain();
+                for (int j = 0; j <= 400; ++j) {
+                    const ON_3dPoint q = brep->m_E[e].PointAt(d.ParameterAt(j / 400.0));
+                    const double s = q.x * nx + q.y * ny, u = -q.x * ny + q.y * nx;
+                    const double onRing = std::fabs(std::hypot(q.x, q.y) - R);
+                    const double onOutline = std::min({std::fabs(s - c), std::fabs(s + far), std::fabs(std::fabs(u) - far)});
+                    farthest = std::max(farthest, std::min(onRing, onOutline));
+                }
+            }
+            EXPECT_LT(farthest, 1e-3) << side;
+        }
+        EXPECT_EQ(outside, 1);
     }
 }
 
