@@ -2003,7 +2003,7 @@ FeatureRun RunAsTheDialog(const Holder& first, const Holder& second, int sign1, 
 // sets them up (at its tolerance 0.001); a built corner's seams within the
 // tolerance.
 void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst, double tolerance = 0.01, bool asTheDialog = false,
-                                  bool closedFormAreas = false) {
+                                  bool closedFormAreas = false, bool mustBuild = false) {
     if (asTheDialog) tolerance = 0.001;
     SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
                                     << ", top " << k.rt << (sidesFirst ? ", the sides first" : "") << ", tolerance "
@@ -2043,6 +2043,7 @@ void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst, double tol
     // meet on the top.
     const bool jointRefused = fillet_pairs::Posted("FilletJointCurvatureApart");
     EXPECT_TRUE(run.ran || !k.built || jointRefused) << "a corner that closes was refused";
+    EXPECT_TRUE(run.ran || !mustBuild) << "a corner built within the bound was refused";
     if (!run.ran) {
         EXPECT_EQ(run.trimmed, 0);
         int named = 0;
@@ -2557,7 +2558,11 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheRollingStrip
 // the top's. Each member one valid shell with its seams searched densely
 // within the tolerance, 0.5 degrees and a tenth of 1 / rt, the sides the
 // closed forms within 0.1 % and the top its rectangle less at most a
-// thousandth, the top first and the sides first.
+// thousandth, the top first and the sides first. Once the run measured
+// the patch's joints up to where it closes, the patch bent across them
+// beyond the bound within a few hundredths of that point; made to meet the
+// strips' curvature measured square to its sides, every member is built,
+// and a refusal, even at the joints, fails.
 struct FeatureNearPair {
     double a, b, c, ru, rt;
 };
@@ -2565,7 +2570,7 @@ struct FeatureNearPair {
 void ExpectBuiltAtTheFeaturesTolerances(const FeatureNearPair& k) {
     for (const double tolerance : {0.001, 0.01}) {
         for (const bool sidesFirst : {false, true}) {
-            ExpectNearPairBuiltOrRefused({k.a, k.b, k.c, k.ru, k.rt, true}, sidesFirst, tolerance, false, true);
+            ExpectNearPairBuiltOrRefused({k.a, k.b, k.c, k.ru, k.rt, true}, sidesFirst, tolerance, false, true, true);
         }
     }
 }
