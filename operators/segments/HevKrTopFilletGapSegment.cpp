@@ -43,6 +43,13 @@ const double kCloserShares[] = {0.05, 0.08, 0.1};
 // The fewest position tolerances a side of a curvature-continuous gap patch
 // spans.
 const double kShortSide = 3.0;
+// The shares of the joints' bound of a tenth of 1 / r a curvature-held gap
+// patch's curvature across its sides, measured square to them, is asked
+// for: the first patch at or under the target is taken, else the closest
+// under the cap (the run's walk along the joint reaches nearer the point
+// where the patch closes than these samples).
+const double kSidesTargetShare = 0.08;
+const double kSidesCapShare = 0.09;
 
 double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 double Distance(const double* a, const double* b) {
@@ -127,6 +134,54 @@ bool RollsOn(HevKrTopFilletSegment* segment, bool atStart, int side, KrxNurbsDiP
     KrxNurbsDiPar* innerRail = side == 1 ? second : first;
     if (!SameSurface(gapRail, support)) return false;
     return secondSupport == nullptr || SameSurface(innerRail, secondSupport);
+}
+
+
+// The largest difference between the normal curvatures across a side of a
+// gap patch, square to the side in the strip's tangent plane, of the strip
+// the side lies on and of the patch, sampled along the side more densely
+// towards its ends (where a patch closing nearly in a point bends across
+// most); -1 where a point of the side has no foot or normal on the patch.
+double SideCurvatureApart(const KrxNurbsPCurve& side, KrxNurbsDiPar* patch) {
+    KrxNurbsDiPar* strip = side.GetSurfacePtr();
+    if (strip == nullptr || patch == nullptr) return -1.0;
+    const double t0 = side.GetStartParameter(), t1 = side.GetEndParameter();
+    const int n = 240;
+    double largest = 0.0;
+    double uvPatch[2] = {0.0, 0.0};
+    bool haveFoot = false;
+    for (int i = 0; i <= n; ++i) {
+        // Cosine spacing: the samples crowd towards both ends.
+        const double s = 0.5 - 0.5 * std::cos(M_PI * static_cast<double>(i) / n);
+        const double t = t0 + (t1 - t0) * std::clamp(s, 1e-5, 1.0 - 1e-5);
+        double uv[2], duv[2];
+        side.EvaluateParameterCurve(t, false, uv, duv);
+        Krx3DPoint point;
+        Krx3DVector su, sv, normal;
+        strip->EvaluatePointNormalTo(uv, point, normal);
+        strip->EvaluateFirstTo(uv, su, sv);
+        double tangent[3], across[3];
+        for (int c = 0; c < 3; ++c) tangent[c] = su[c] * duv[0] + sv[c] * duv[1];
+        const double nn[3] = {normal[0], normal[1], normal[2]};
+        across[0] = nn[1] * tangent[2] - nn[2] * tangent[1];
+        across[1] = nn[2] * tangent[0] - nn[0] * tangent[2];
+        across[2] = nn[0] * tangent[1] - nn[1] * tangent[0];
+        const double length = std::sqrt(Dot(across, across));
+        if (!(length > 1e-12)) continue;
+        for (double& c : across) c /= length;
+        const double kStrip = strip->NormalCurvatureAlongTangent(uv, Krx3DVector(across));
+        if (PointSurfaceDistance(patch, point, uvPatch, haveFoot) < 0.0) return -1.0;
+        haveFoot = true;
+        Krx3DPoint foot;
+        Krx3DVector patchNormal;
+        patch->EvaluatePointNormalTo(uvPatch, foot, patchNormal);
+        const double pn[3] = {patchNormal[0], patchNormal[1], patchNormal[2]};
+        double kPatch = patch->NormalCurvatureAlongTangent(uvPatch, Krx3DVector(across));
+        if (Dot(pn, nn) < 0.0) kPatch = -kPatch;
+        if (!std::isfinite(kStrip) || !std::isfinite(kPatch)) return -1.0;
+        largest = std::max(largest, std::fabs(kStrip - kPatch));
+    }
+    return largest;
 }
 
 }  // namespace
@@ -519,17 +574,34 @@ bool HevKrTopFilletGapSegment210::ComputeOverNeighbours(const HevKrFilletGapMeas
     // turn itself), and halfway along strips that roll on the support
     // themselves. The surfaces and join mode of the first attempt are put
     // back before the second.
+    // Curvature-held patches are first asked to meet the strips' curvature
+    // measured square to their sides, with the sections where the strips end
+    // and then sent back; where one was refused for that alone, the closing
+    // is made again as before, its joints left to the run's checks.
     const HevKrRefPtr<KrxNurbsDiPar> first = m_firstSurface, second = m_secondSurface;
     const int firstModified = m_firstSurfaceModified, secondModified = m_secondSurfaceModified;
-    bool movable = false;
-    if (CloseOverNeighbours(in, false, &movable)) return true;
-    if (!movable || (m_firstContinuity < 2 && m_secondContinuity < 2)) return false;
-    m_firstSurface = first;
-    m_secondSurface = second;
-    m_firstSurfaceModified = firstModified;
-    m_secondSurfaceModified = secondModified;
-    m_joinMode = 0;
-    return CloseOverNeighbours(in, true, &movable);
+    auto restore = [&]() {
+        m_firstSurface = first;
+        m_secondSurface = second;
+        m_firstSurfaceModified = firstModified;
+        m_secondSurfaceModified = secondModified;
+        m_joinMode = 0;
+    };
+    m_sidesMissed = false;
+    for (const bool measured : {true, false}) {
+        m_measureSides = measured;
+        bool movable = false;
+        bool closed = CloseOverNeighbours(in, false, &movable);
+        if (!closed && movable && (m_firstContinuity >= 2 || m_secondContinuity >= 2)) {
+            restore();
+            closed = CloseOverNeighbours(in, true, &movable);
+        }
+        m_measureSides = false;
+        if (closed) return true;
+        if (!measured || !m_sidesMissed) return false;
+        restore();
+    }
+    return false;
 }
 
 bool HevKrTopFilletGapSegment210::CloseOverNeighbours(const HevKrFilletGapMeasures& in, bool sectionsBack,
@@ -943,7 +1015,48 @@ bool HevKrTopFilletGapSegment210::CloseOverNeighbours(const HevKrFilletGapMeasur
     const double radius = m_owner != nullptr ? m_owner->GetMaxRadius() : 0.0;
     const bool curvatureHeld = sideContinuity[0] >= 2 || sideContinuity[1] >= 2 || railContinuity[0] >= 2 ||
                                railContinuity[1] >= 2;
-    if (curvatureHeld && radius > 0.0) {
+    if (curvatureHeld && radius > 0.0 && m_measureSides) {
+        // Measured along the sides: the blend's own figure follows its
+        // parameter lines, which near a side on a support collapsed nearly
+        // to a point run along the side rather than across it, and a patch
+        // within that figure may still bend across its sides far beyond the
+        // bound within a few hundredths of where it closes. Each patch is
+        // measured square to its sides on the strips; the closer patches are
+        // tried at higher orders as well, the first at or under eight tenths
+        // of the bound taken, else the closest under nine tenths, else none.
+        auto sidesApart = [&](KrxNurbsDiPar* on) {
+            const double x = SideCurvatureApart(*sideA, on), y = SideCurvatureApart(*sideB, on);
+            return x < 0.0 || y < 0.0 ? HUGE_VAL : std::max(x, y);
+        };
+        const double target = kSidesTargetShare / radius, cap = kSidesCapShare / radius;
+        double position = 0.0, angle = 0.0, curvature = 0.0;
+        if (built) blend.GetDeviations(&position, &angle, &curvature);
+        double best = built ? sidesApart(patch.Get()) : HUGE_VAL;
+        if (!built || curvature > kCloserShares[0] / radius || best > target) {
+            for (const int order : {kCloserBlendOrder, 0, kCloserBlendOrder + 2, kCloserBlendOrder + 4}) {
+                if (best <= target) break;
+                for (const double share : kCloserShares) {
+                    Krx4SideBlend closer(sideA.Get(), sideB.Get(), railCurves[0], railCurves[1], m_config.Get());
+                    closer.SetContinuities(sideContinuity[0], sideContinuity[1], railContinuity[0],
+                                           railContinuity[1]);
+                    if (order > 0) closer.SetOrders(order, order);
+                    HevKrRefPtr<KrxNurbsDiPar> closerPatch = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar());
+                    if (!solve(closer, share / radius, *closerPatch)) continue;
+                    const double apart = sidesApart(closerPatch.Get());
+                    if (apart < best) {
+                        best = apart;
+                        patch = closerPatch;
+                        built = true;
+                    }
+                    break;
+                }
+            }
+        }
+        if (!(best <= cap)) {
+            m_sidesMissed = true;
+            return false;
+        }
+    } else if (curvatureHeld && radius > 0.0) {
         double position = 0.0, angle = 0.0, curvature = 0.0;
         if (built) blend.GetDeviations(&position, &angle, &curvature);
         if (!built || curvature > kCloserShares[0] / radius) {

@@ -184,6 +184,10 @@ protected:
     HevKrRefPtr<HevKrTopFilletSegment> m_nextSegment;
     HevKrRefPtr<KrxNurbsDiPar> m_nextSurface;
     int m_joinMode = 0;
+    // The closing over neighbours measures a curvature-held patch square to
+    // its sides (m_measureSides), and notes one refused for that alone.
+    bool m_measureSides = false;
+    bool m_sidesMissed = false;
     unsigned char m_patchMade = 0;
     HevKrRefPtr<KrxNurbsDiPar> m_patchSurface;
     HevKrRefPtr<HevKrTopBody> m_patchBody;

@@ -2013,7 +2013,7 @@ FeatureRun RunAsTheDialog(const Holder& first, const Holder& second, int sign1, 
 // wider, the corner of the three fillets reaches down the sides to the
 // upright's contacts (its strips end there), not only to the top's.
 void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst, double tolerance = 0.01, bool asTheDialog = false,
-                                  bool closedFormAreas = false, bool uprightCorner = false) {
+                                  bool closedFormAreas = false, bool uprightCorner = false, bool mustBuild = false) {
     if (asTheDialog) tolerance = 0.001;
     SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
                                     << ", top " << k.rt << (sidesFirst ? ", the sides first" : "") << ", tolerance "
@@ -2058,6 +2058,7 @@ void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst, double tol
     // meet on the top.
     const bool jointRefused = fillet_pairs::Posted("FilletJointCurvatureApart");
     EXPECT_TRUE(run.ran || !k.built || jointRefused) << "a corner that closes was refused";
+    EXPECT_TRUE(run.ran || !mustBuild) << "a corner built within the bound was refused";
     if (!run.ran) {
         EXPECT_EQ(run.trimmed, 0);
         int named = 0;
@@ -2572,7 +2573,11 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheRollingStrip
 // the top's. Each member one valid shell with its seams searched densely
 // within the tolerance, 0.5 degrees and a tenth of 1 / rt, the sides the
 // closed forms within 0.1 % and the top its rectangle less at most a
-// thousandth, the top first and the sides first.
+// thousandth, the top first and the sides first. Once the run measured
+// the patch's joints up to where it closes, the patch bent across them
+// beyond the bound within a few hundredths of that point; made to meet the
+// strips' curvature measured square to its sides, every member is built,
+// and a refusal, even at the joints, fails.
 struct FeatureNearPair {
     double a, b, c, ru, rt;
 };
@@ -2580,7 +2585,7 @@ struct FeatureNearPair {
 void ExpectBuiltAtTheFeaturesTolerances(const FeatureNearPair& k) {
     for (const double tolerance : {0.001, 0.01}) {
         for (const bool sidesFirst : {false, true}) {
-            ExpectNearPairBuiltOrRefused({k.a, k.b, k.c, k.ru, k.rt, true}, sidesFirst, tolerance, false, true);
+            ExpectNearPairBuiltOrRefused({k.a, k.b, k.c, k.ru, k.rt, true}, sidesFirst, tolerance, false, true, false, true);
         }
     }
 }
@@ -2663,11 +2668,14 @@ FeatureRun RunCubeCorner(double ru, double rt, double share, Cube& cube) {
 // same, up to the point on the top where the patch closes between the
 // strips: built without the joints' bound, each figure (the largest over
 // its dense walk) is within 5 % of the dense search along the shared edge
-// of the result, nothing left out round that point. There the patch bends
-// across its joints far more than a tenth of 1 / rt within a few
-// hundredths of the point, and with the bound as given the run is refused
-// "FilletJointCurvatureApart" naming a point of a patch joint there,
-// nothing handed out and both supports as they were.
+// of the result, nothing left out round that point. The patch was once
+// taken on the blend's own figure, which follows its parameter lines, and
+// bent across its joints far more than a tenth of 1 / rt within a few
+// hundredths of that point (0.0141 at 10.55, 0.0127 at 10.7, 0.350 at
+// 10.6), so that the run was refused "FilletJointCurvatureApart"; measured
+// square to its sides and made at a higher order or between sections sent
+// back, it meets the bound: the dense search along both joints is within a
+// tenth of 1 / rt, and with the bound as given the run is built, one shell.
 TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithAFittedCornerPatchHaveItsJointsMeasuredByTheRun) {
     for (const double ru : {10.6, 10.7, 10.55}) {
         SCOPED_TRACE(testing::Message() << "upright " << ru << ", top 10");
@@ -2709,18 +2717,19 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithAFittedCornerPa
                         nearest->at.Y(), nearest->at.Z());
             EXPECT_GE(figure.apart, 0.95 * nearest->apart);
             EXPECT_LE(figure.apart, 1.05 * nearest->apart);
-            // Where the patch closes on the top.
-            EXPECT_LT(gp_Pnt(figure.at[0], figure.at[1], figure.at[2]).Distance(gp_Pnt(25, 25, 40)), 0.2);
+            EXPECT_LE(nearest->apart, 0.1 / 10);
+            // On the top, near the straight contacts' corner where the
+            // patch closes.
+            EXPECT_NEAR(figure.at[2], 40, 1e-3);
+            EXPECT_LT(gp_Pnt(figure.at[0], figure.at[1], figure.at[2]).Distance(gp_Pnt(25, 25, 40)), 1.0);
         }
         EXPECT_EQ(patchJoints, 2);
-        EXPECT_GT(largest, 0.01);
-        // With the bound as given.
+        EXPECT_LE(largest, 0.1 / 10);
+        // With the bound as given: built, one valid shell.
         const FeatureRun bounded = RunCubeCorner(ru, 10, 0.1, cube);
-        EXPECT_FALSE(bounded.ran);
-        EXPECT_FALSE(bounded.op->filletResult);
-        EXPECT_EQ(bounded.trimmed, 0);
-        EXPECT_TRUE(fillet_pairs::Posted("FilletJointCurvatureApart"));
-        EXPECT_LT(bounded.op->jointRefusalAt.DistanceTo(Krx3DPoint(25, 25, 40)), 0.2);
+        ASSERT_TRUE(bounded.ran);
+        const Figures g = FiguresOf(bounded.op->filletResult);
+        EXPECT_TRUE(fillet_feature::OneWholeShell(bounded, g));
     }
 }
 
@@ -2729,42 +2738,49 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithAFittedCornerPa
 // naming a point of a joint between the patch and a strip, and hands out
 // nothing.
 TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithAFittedCornerPatchBeyondATighterBoundAreRefusedAtItsJoint) {
-    Cube cube;
-    const FeatureRun measured = RunCubeCorner(10.6, 10, 1e9, cube);
-    ASSERT_TRUE(measured.ran);
-    double patchShare = 0.0, stripShare = 0.0;
-    Krx3DPoint patchAt;
-    for (const auto& figure : measured.op->jointCurvatureFigures) {
-        const double share = 1e9 * figure.apart / figure.bound;
-        if (figure.patch && share > patchShare) patchShare = share, patchAt = figure.at;
-        if (!figure.patch) stripShare = std::max(stripShare, share);
-    }
-    ASSERT_GT(patchShare, stripShare) << "the patch's joints are not the farthest apart";
-    const FeatureRun run = RunCubeCorner(10.6, 10, 0.9 * patchShare, cube);
-    EXPECT_FALSE(run.ran);
-    EXPECT_FALSE(run.op->filletResult);
-    std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
-    HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
-    int named = 0;
-    for (const auto& m : messages) {
-        if (m->GetId() == nullptr || std::string(m->GetId()) != "FilletJointCurvatureApart") continue;
-        ++named;
-        ASSERT_EQ(m->GetArgumentCount(), 1);
-        const std::string where = ToUtf8StdString(m->GetArgumentList()[0]);
-        double x = 0.0, y = 0.0, z = 0.0;
-        ASSERT_EQ(std::sscanf(where.c_str(), "(%lf, %lf, %lf)", &x, &y, &z), 3) << where;
-        // On a joint of the patch: near the corner, on the patch's side
-        // of the result (the closer fits of the retry move it little).
-        bool onPatchJoint = false;
-        for (const auto& figure : run.op->jointCurvatureFigures) {
-            if (figure.patch && Krx3DPoint(x, y, z).DistanceTo(figure.at) < 0.01) onPatchJoint = true;
+    for (const double ru : {10.6, 10.7, 10.55}) {
+        SCOPED_TRACE(testing::Message() << "upright " << ru << ", top 10");
+        Cube cube;
+        const FeatureRun measured = RunCubeCorner(ru, 10, 1e9, cube);
+        ASSERT_TRUE(measured.ran);
+        double patchShare = 0.0, stripShare = 0.0;
+        Krx3DPoint patchAt;
+        for (const auto& figure : measured.op->jointCurvatureFigures) {
+            const double share = 1e9 * figure.apart / figure.bound;
+            if (figure.patch && share > patchShare) patchShare = share, patchAt = figure.at;
+            if (!figure.patch) stripShare = std::max(stripShare, share);
         }
-        EXPECT_TRUE(onPatchJoint) << where;
-        // (The worst lies where the patch closes on the top, at the
-        // straight contacts' corner (25, 25, 40) within a few hundredths.)
-        EXPECT_TRUE(x > 40 - 15 - 0.05 && y > 40 - 15 - 0.05 && z > 40 - 15) << where;
+        ASSERT_GT(patchShare, stripShare) << "the patch's joints are not the farthest apart";
+        const FeatureRun run = RunCubeCorner(ru, 10, 0.9 * patchShare, cube);
+        EXPECT_FALSE(run.ran);
+        EXPECT_FALSE(run.op->filletResult);
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+        HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
+        int named = 0;
+        for (const auto& m : messages) {
+            if (m->GetId() == nullptr || std::string(m->GetId()) != "FilletJointCurvatureApart") continue;
+            ++named;
+            ASSERT_EQ(m->GetArgumentCount(), 1);
+            const std::string where = ToUtf8StdString(m->GetArgumentList()[0]);
+            double x = 0.0, y = 0.0, z = 0.0;
+            ASSERT_EQ(std::sscanf(where.c_str(), "(%lf, %lf, %lf)", &x, &y, &z), 3) << where;
+            // On a joint of the patch: near the corner, on the patch's side
+            // of the result (the closer fits of the retry move it little).
+            bool onPatchJoint = false;
+            for (const auto& figure : run.op->jointCurvatureFigures) {
+                if (figure.patch && Krx3DPoint(x, y, z).DistanceTo(figure.at) < 0.01) onPatchJoint = true;
+            }
+            EXPECT_TRUE(onPatchJoint) << where;
+            // (The worst lies on the top along the patch's joint, near where
+            // the patch closes at the straight contacts' corner (25, 25, 40):
+            // within a few hundredths where the patch closes between the
+            // strips' end sections, within half a unit where its sections
+            // were sent back along the strips.)
+            EXPECT_NEAR(z, 40, 1e-3) << where;
+            EXPECT_LT(Krx3DPoint(x, y, z).DistanceTo(Krx3DPoint(25, 25, 40)), 0.5) << where;
+        }
+        EXPECT_EQ(named, 1);
     }
-    EXPECT_EQ(named, 1);
 }
 
 // Where the top's ball outgrows the upright fillet's curvature, the run
