@@ -1594,13 +1594,13 @@ const WiderClosed kWiderClosedPairs[] = {{40, 40, 40, 3.5, 3}, {40, 40, 40, 7, 6
                                          {40, 40, 40, 10, 9}};
 
 // Pairs refused, nothing handed out and both supports as they were: at
-// 2.4 / 2 the strips rolling round the upright fillet meet the strips
-// along the sides, where they leave them for the upright fillet's contact,
-// with curvatures across beyond a tenth of 1 / rt, fitted as close as the
-// run fits them; the message names that joint. The sides first, the try
-// with the traces' loops cut builds it within every bound (see the test of
-// those tries below, where it is checked built): only the top first is
-// refused here.
+// 6 / 5 the top's ball outgrows the upright fillet's curvature and the
+// trace loops; with the loops cut, the sections fan out between the two
+// passes and no patch closes the hole between the strips' ends, so the
+// corner is refused, named within the straight strips' sections. (2.4 / 2
+// was refused here at a joint; with the loops cut and the corner patch
+// measured square to its sides it is built either way, checked with the
+// tries below.)
 struct WiderRefused {
     double ru, rt;
     const char* message;
@@ -1611,7 +1611,7 @@ struct WiderRefused {
     // Built the sides first (checked elsewhere), refused the top first.
     bool builtSidesFirst = false;
 };
-const WiderRefused kWiderRefused[] = {{2.4, 2, "FilletJointCurvatureApart", false, true}};
+const WiderRefused kWiderRefused[] = {{6, 5, "FilletCornerNotClosedAtRoundedEdge", false}};
 
 }  // namespace
 
@@ -2804,8 +2804,10 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheLoopsCutAreB
         for (const bool sidesFirst : {false, true}) ExpectNearPairBuiltOrRefused(k, sidesFirst, 0.01, false, true, true);
     }
     // The members those tries build, each in the order it is built in (the
-    // cube's 2.4 / 2 the sides first was refused by the run before them).
+    // cube's 2.4 / 2 the top first once the corner patch is measured
+    // square to its sides).
     const std::pair<NearPair, bool> built[] = {{{40, 40, 40, 2.4, 2, true}, true},
+                                               {{40, 40, 40, 2.4, 2, true}, false},
                                                {{60, 45, 35, 2.4, 2, true}, false},
                                                {{40, 40, 40, 3, 2.5, true}, false},
                                                {{40, 40, 40, 4.8, 4, true}, false}};
