@@ -756,17 +756,31 @@ double SampledGap(const ON_BrepEdge& a, const ON_BrepEdge& c)
 
 }  // namespace
 
-EdgeJoin JoinMatchingEdges(const std::vector<const ON_Brep*>& breps, double tol, std::unique_ptr<ON_Brep>& out)
+// The breps to join as one, every curve in NURBS form and every naked closed
+// edge split where other naked edges end on it; null where a curve has no
+// NURBS form.
+static std::unique_ptr<ON_Brep> InputsForJoin(const std::vector<const ON_Brep*>& breps, double tol)
 {
     auto b = std::make_unique<ON_Brep>();
     for (const ON_Brep* in : breps) b->Append(*in);
-    if (!ToNurbsForms(*b)) return EdgeJoin::kUndecided;
+    if (!ToNurbsForms(*b)) return nullptr;
     for (int ei = 0, n = b->m_E.Count(); ei < n; ++ei)
         if (b->m_E[ei].m_edge_index >= 0) SplitClosedEdgeAtEnds(*b, ei, tol);
+    return b;
+}
+
+// The rest of a join once `matches` holds the pairs already decided (their
+// edges marked in `paired`, or none where it is empty): every other edge
+// boxed and matched, the faces oriented, the pairs merged, the result
+// compacted into sewn order and checked.
+static EdgeJoin MatchTheRestAndMerge(std::unique_ptr<ON_Brep> b, const std::vector<bool>& paired,
+                                     std::vector<EdgeMatch>& matches, double tol, std::unique_ptr<ON_Brep>& out)
+{
     std::vector<JoinEdge> edges;
     for (int ei = 0; ei < b->m_E.Count(); ++ei) {
         const ON_BrepEdge& e = b->m_E[ei];
         if (e.m_edge_index < 0 || e.m_ti.Count() == 0) continue;
+        if (!paired.empty() && paired[static_cast<std::size_t>(ei)]) continue;
         const ON_BrepFace* f = b->m_T[e.m_ti[0]].Face();
         const ON_NurbsCurve* c = ON_NurbsCurve::Cast(e.EdgeCurveOf());
         if (!f || !c) return EdgeJoin::kUndecided;
@@ -783,7 +797,6 @@ EdgeJoin JoinMatchingEdges(const std::vector<const ON_Brep*>& breps, double tol,
         j.box.m_max = j.box.m_max + ON_3dVector(tol, tol, tol);
         edges.push_back(std::move(j));
     }
-    std::vector<EdgeMatch> matches;
     if (!MatchNakedEdges(*b, edges, tol, matches) || !OrientFaces(*b, matches) || !MergeMatches(*b, matches, tol))
         return EdgeJoin::kUndecided;
     b->Compact();
@@ -794,6 +807,14 @@ EdgeJoin JoinMatchingEdges(const std::vector<const ON_Brep*>& breps, double tol,
     return EdgeJoin::kJoined;
 }
 
+EdgeJoin JoinMatchingEdges(const std::vector<const ON_Brep*>& breps, double tol, std::unique_ptr<ON_Brep>& out)
+{
+    std::unique_ptr<ON_Brep> b = InputsForJoin(breps, tol);
+    if (!b) return EdgeJoin::kUndecided;
+    std::vector<EdgeMatch> matches;
+    return MatchTheRestAndMerge(std::move(b), {}, matches, tol, out);
+}
+
 }  // namespace border
 }  // namespace zh
 
@@ -802,11 +823,8 @@ namespace border {
 
 EdgeJoin JoinAlongTinyEdges(const std::vector<const ON_Brep*>& breps, double tol, std::unique_ptr<ON_Brep>& out)
 {
-    auto b = std::make_unique<ON_Brep>();
-    for (const ON_Brep* in : breps) b->Append(*in);
-    if (!ToNurbsForms(*b)) return EdgeJoin::kUndecided;
-    for (int ei = 0, n = b->m_E.Count(); ei < n; ++ei)
-        if (b->m_E[ei].m_edge_index >= 0) SplitClosedEdgeAtEnds(*b, ei, tol);
+    std::unique_ptr<ON_Brep> b = InputsForJoin(breps, tol);
+    if (!b) return EdgeJoin::kUndecided;
     auto faceOf = [&](int ei) {
         const ON_BrepTrim& t = b->m_T[b->m_E[ei].m_ti[0]];
         return t.m_li >= 0 ? t.Face() : nullptr;
@@ -893,34 +911,7 @@ EdgeJoin JoinAlongTinyEdges(const std::vector<const ON_Brep*>& breps, double tol
         matches.push_back({std::min(ai, partner), std::max(ai, partner), same, gap});
     }
     if (matches.empty()) return EdgeJoin::kUndecided;
-    std::vector<JoinEdge> edges;
-    for (int ei = 0; ei < b->m_E.Count(); ++ei) {
-        const ON_BrepEdge& e = b->m_E[ei];
-        if (e.m_edge_index < 0 || e.m_ti.Count() == 0 || paired[static_cast<std::size_t>(ei)]) continue;
-        const ON_BrepFace* f = b->m_T[e.m_ti[0]].Face();
-        const ON_NurbsCurve* c = ON_NurbsCurve::Cast(e.EdgeCurveOf());
-        if (!f || !c) return EdgeJoin::kUndecided;
-        JoinEdge j;
-        j.edge = ei;
-        j.face = f->m_face_index;
-        j.naked = e.m_ti.Count() == 1;
-        for (int i = 0; i < c->CVCount(); ++i) {
-            ON_3dPoint P;
-            if (!c->GetCV(i, P)) return EdgeJoin::kUndecided;
-            j.box.Set(P, true);
-        }
-        j.box.m_min = j.box.m_min - ON_3dVector(tol, tol, tol);
-        j.box.m_max = j.box.m_max + ON_3dVector(tol, tol, tol);
-        edges.push_back(std::move(j));
-    }
-    if (!MatchNakedEdges(*b, edges, tol, matches) || !OrientFaces(*b, matches) || !MergeMatches(*b, matches, tol))
-        return EdgeJoin::kUndecided;
-    b->Compact();
-    std::unique_ptr<ON_Brep> r = InSewnOrder(*b);
-    r->SetTolerancesBoxesAndFlags(true, false, false);
-    if (!r->IsValid()) return EdgeJoin::kUndecided;
-    out = std::move(r);
-    return EdgeJoin::kJoined;
+    return MatchTheRestAndMerge(std::move(b), paired, matches, tol, out);
 }
 
 }  // namespace border
