@@ -5,11 +5,7 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "kernel/surfaces/KrxNurbsDiParEvalKernels.h"
 
-namespace {
-
-// The knot vectors and the net agree in size (three coordinates), as the
-// surface's own evaluation requires before it reads the net.
-bool NetFits(const KrxNurbsDiPar& surface) {
+bool KrxNetFitsKnots(const KrxNurbsDiPar& surface) {
     const KrxKnotVector& knotsU = surface.GetKnotVectorU();
     const KrxKnotVector& knotsV = surface.GetKnotVectorV();
     const Krx3AxesArray& net = surface.GetControlArray();
@@ -19,14 +15,12 @@ bool NetFits(const KrxNurbsDiPar& surface) {
            net.GetSize1() == nU && net.GetSize2() == nV && net.GetSize3() == 3;
 }
 
-}  // namespace
-
 KrxIsoLineEvaluator::KrxIsoLineEvaluator(const KrxNurbsDiPar* surface, int fixedDirection)
     : m_surface(surface), m_fixed(fixedDirection == 1 ? 1 : 0) {
     // A class derived from the surface may evaluate otherwise: only the
     // plain surface is read here.
     if (surface == nullptr || typeid(*surface) != typeid(KrxNurbsDiPar) || surface->IsRational() ||
-        surface->GetStorageDimension() != 3 || !NetFits(*surface)) {
+        surface->GetStorageDimension() != 3 || !KrxNetFitsKnots(*surface)) {
         return;
     }
     m_sum = KrxSurfaceEvalKernels::FindTensorSum(surface->GetKnotVectorU().GetOrder(),
@@ -36,7 +30,7 @@ KrxIsoLineEvaluator::KrxIsoLineEvaluator(const KrxNurbsDiPar* surface, int fixed
 bool KrxIsoLineEvaluator::Evaluate(const double* uv, bool sideU, bool sideV, int level,
                                    double* const* arrays) const {
     if (m_sum == nullptr || level < 0 || level > KrxSurfaceEvalKernels::kMaxFixedLevel ||
-        m_surface->IsRational() || m_surface->GetStorageDimension() != 3 || !NetFits(*m_surface)) {
+        m_surface->IsRational() || m_surface->GetStorageDimension() != 3 || !KrxNetFitsKnots(*m_surface)) {
         return false;
     }
     const KrxKnotVector& knotsU = m_surface->GetKnotVectorU();

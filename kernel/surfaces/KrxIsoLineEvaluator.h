@@ -18,6 +18,10 @@
 
 class KrxNurbsDiPar;
 
+// The knot vectors and the net agree in size (three coordinates), as the
+// surface's own evaluation requires before it reads the net.
+bool KrxNetFitsKnots(const KrxNurbsDiPar& surface);
+
 class KrxIsoLineEvaluator {
 public:
     // fixedDirection 0: u is fixed, 1: v is fixed.

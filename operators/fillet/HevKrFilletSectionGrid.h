@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/surfaces/KrxIsoLineEvaluator.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "kernel/surfaces/KrxNurbsDiParEvalKernels.h"
 
@@ -29,7 +30,7 @@ public:
     HevKrFilletSectionGrid(const KrxNurbsDiPar& surface, std::vector<double> v, int level)
         : m_surface(surface), m_v(std::move(v)), m_level(level < 0 ? 0 : (level > 2 ? 2 : level)) {
         if (typeid(surface) != typeid(KrxNurbsDiPar) || surface.IsRational() || surface.GetStorageDimension() != 3 ||
-            !NetFits(surface)) {
+            !KrxNetFitsKnots(surface)) {
             return;
         }
         const KrxKnotVector& knotsV = surface.GetKnotVectorV();
@@ -91,21 +92,13 @@ public:
 private:
     static constexpr int kMaxOrder = 6;
 
-    static bool NetFits(const KrxNurbsDiPar& surface) {
-        const KrxKnotVector& knotsU = surface.GetKnotVectorU();
-        const KrxKnotVector& knotsV = surface.GetKnotVectorV();
-        const Krx3AxesArray& net = surface.GetControlArray();
-        const int nU = knotsU.GetNumberOfControlPoints(), nV = knotsV.GetNumberOfControlPoints();
-        return knotsU.GetOrder() >= 1 && knotsV.GetOrder() >= 1 && knotsU.GetNumberOfKnots() >= 2 &&
-               knotsV.GetNumberOfKnots() >= 2 && nU >= knotsU.GetOrder() && nV >= knotsV.GetOrder() &&
-               net.GetSize1() == nU && net.GetSize2() == nV && net.GetSize3() == 3;
-    }
-
     // The kept bases answer for sample j: the surface is still the one they
     // were made for and both spans lie inside the net.
     bool Kept(std::size_t j) const {
         if (m_sum == nullptr || m_spanU < 0 || m_spansV[j] < 0) return false;
-        if (m_surface.IsRational() || m_surface.GetStorageDimension() != 3 || !NetFits(m_surface)) return false;
+        if (m_surface.IsRational() || m_surface.GetStorageDimension() != 3 || !KrxNetFitsKnots(m_surface)) {
+            return false;
+        }
         const KrxKnotVector& knotsU = m_surface.GetKnotVectorU();
         const KrxKnotVector& knotsV = m_surface.GetKnotVectorV();
         if (knotsU.GetStamp() != m_stampU || knotsV.GetStamp() != m_stampV) return false;
