@@ -591,7 +591,9 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     // no longer fan. No joint measure of the run looks at what closes the
     // hole at a cut, so a body a try builds is handed out only where the
     // faces beside each cut meet all their neighbours within the
-    // tolerances (CutPatchesMeet); else that try is refused naming the
+    // tolerances (CutPatchesMeet) and the fillet is one piece (a try whose
+    // strips end at a cut with nothing closing the hole between them
+    // leaves the corner open); else that try is refused naming the
     // point. The last try's refusal stands where it names a place; else the
     // run is refused as it was, what the tries said taken back.
     const auto refusedFor = [&handler](const char* id) {
@@ -615,7 +617,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             cutTraceLoops = mode;
             loopCutSeen = false;
             loopCutEnds.clear();
-            done = runAtTolerances() && CutPatchesMeet();
+            done = runAtTolerances() && CutPatchesMeet() && resultDomains <= 1;
             seen = seen || loopCutSeen;
             if (done || !loopCutSeen) break;
         }

@@ -134,6 +134,8 @@ struct CornerCase {
     int uprightContinuity;   // the first feature's: 2 the dialog's default, 1 circular sections
     int continuity;          // the second feature's
     bool refused;            // the second build refused: no closing at that continuity
+    // What the refusal names.
+    const char* refusal = "the corner where it meets a rounded edge of its support";
 };
 
 const CornerCase kCornerCases[] = {
@@ -151,6 +153,12 @@ const CornerCase kCornerCases[] = {
     // straight strips, left a corner no patch between the strips' ends
     // closed; it was refused naming the corner.
     {"corner-close-10p5", 10.5, 10, 2, 2, false},
+    // 6 / 5 at curvature continuity: the top's ball outgrows the upright
+    // fillet's curvature, the traces loop, and with the loops cut the
+    // strips ended either side of the cut with nothing closing the hole
+    // between them; that fillet in pieces was kept with a warning. No
+    // corner closes there: refused.
+    {"corner-tight-6-5", 6, 5, 2, 2, true, "the radius is too large for the supports"},
 };
 
 QByteArray CornerMacro(const CornerCase& c)
@@ -223,8 +231,9 @@ TEST(ZorhostBoxCornerTwoFillets, TheTopAgainstTheUprightFilletIsOneShellWithTheC
         // host and by the macro's answer; the macro fails at the second OK
         // with that reason, and nothing after it runs.
         EXPECT_EQ(alone.code, 1) << said;
+        const std::string named = c.refusal;
         int refusals = 0;
-        for (std::size_t at = said.find(refusal); at != std::string::npos; at = said.find(refusal, at + 1)) ++refusals;
+        for (std::size_t at = said.find(named); at != std::string::npos; at = said.find(named, at + 1)) ++refusals;
         EXPECT_EQ(refusals, 3) << said;
         int okLine = 0, line = 0;
         for (const QByteArray& l : macro.split('\n')) {
@@ -232,7 +241,7 @@ TEST(ZorhostBoxCornerTwoFillets, TheTopAgainstTheUprightFilletIsOneShellWithTheC
             if (l == "dialog OK") okLine = line;
         }
         EXPECT_NE(said.find("refused.zhm:" + std::to_string(okLine) + ": dialog OK: the build was refused (The fillet "
-                            "was not built: " + refusal),
+                            "was not built: " + named),
                   std::string::npos)
             << said;
         EXPECT_EQ(said.find("Command: !_SaveAs " + std::string(c.name) + ".zh3dm"), std::string::npos) << said;
