@@ -2525,7 +2525,13 @@ std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary
             if (next < 0 || next == ci) continue;
             const KrxCurve* n = CurveAt(cut, next);
             const double nt = atEnd ? n->GetStartParameter() : n->GetEndParameter();
-            if (CurvePoint(n, nt).DistanceTo(CurvePoint(c, contacts.parameters1[i])) > kCrossingDistance) continue;
+            // The search merges contacts within the crossing tolerance of
+            // each other: where the cut's curves meet with a gap (a contact
+            // ring closing on itself only within a few thousandths) the
+            // curve going on keeps none of its own, and a crossing farther
+            // along it (a glancing one, the other end of a thin lens) would
+            // be lost. The curve going on is searched beside its end.
+            if (CurvePoint(n, nt).DistanceTo(CurvePoint(c, contacts.parameters1[i])) > kCrossingTolerance) continue;
             known.push_back({next, nt, contacts.curves2[i]});
         }
         // The parameter length of the crossing tolerance at t; 0 where the
@@ -2559,17 +2565,51 @@ std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary
                 if (!rest) continue;
                 double si = 0.5 * (a + b), u = edge->GetStartParameter();
                 const double squared = CurveCurveDistance(rest.Get(), edge, si, u, false, 0.0, 2, 0.0, 0.0, 5);
-                if (!(squared >= 0.0 && squared <= kCrossingTolerance * kCrossingTolerance)) continue;
                 // Taken as the search takes what it finds (the face trim tells a
                 // glancing crossing from a graze): an inner point of the edge,
                 // and of the part or an end of the curve that ends the part (the
                 // piece running on to a joint of the cut on the edge crosses it
                 // there).
-                if (RefinedGap(c, si, edge, u) > kCrossingDistance) continue;
-                const bool atStart = a <= t0 && AtCurveStart(c, si), atEnd = b >= t1 && AtCurveEnd(c, si);
-                if (atStart) si = t0;
-                if (atEnd) si = t1;
-                if (!(atStart || atEnd || (si > a && si < b)) || AtCurveStart(edge, u) || AtCurveEnd(edge, u)) continue;
+                const auto taken = [&](double& s, double& v) {
+                    if (RefinedGap(c, s, edge, v) > kCrossingDistance) return false;
+                    const bool atStart = a <= t0 && AtCurveStart(c, s), atEnd = b >= t1 && AtCurveEnd(c, s);
+                    if (atStart) s = t0;
+                    if (atEnd) s = t1;
+                    return (atStart || atEnd || (s > a && s < b)) && !AtCurveStart(edge, v) && !AtCurveEnd(edge, v);
+                };
+                bool found = squared >= 0.0 && squared <= kCrossingTolerance * kCrossingTolerance && taken(si, u);
+                if (!found) {
+                    // The minimum search may settle on the part's end beside a
+                    // crossing at a glancing angle in the middle of a span
+                    // (the gap grows slowly along it on either side). The part
+                    // is sampled finely enough that a crossing at two degrees
+                    // leaves a sample within the crossing tolerance, and each
+                    // sample that near and nearer than its neighbours is
+                    // refined from there.
+                    const int samples = 512;
+                    std::vector<double> ts(samples + 1), gaps(samples + 1), us(samples + 1);
+                    for (int q = 0; q <= samples; ++q) {
+                        ts[q] = a + (b - a) * q / samples;
+                        us[q] = edge->GetStartParameter();
+                        gaps[q] = PointCurveDistance(edge, CurvePoint(c, ts[q]), us[q], false, 0.0);
+                    }
+                    std::vector<int> minima;
+                    for (int q = 1; q < samples; ++q) {
+                        if (gaps[q] >= 0.0 && gaps[q] <= kCrossingTolerance && gaps[q] <= gaps[q - 1] && gaps[q] <= gaps[q + 1]) {
+                            minima.push_back(q);
+                        }
+                    }
+                    std::sort(minima.begin(), minima.end(), [&](int x, int y) { return gaps[x] < gaps[y]; });
+                    for (std::size_t m = 0; m < minima.size() && m < 4 && !found; ++m) {
+                        double s = ts[minima[m]], v = us[minima[m]];
+                        if (taken(s, v)) {
+                            si = s;
+                            u = v;
+                            found = true;
+                        }
+                    }
+                }
+                if (!found) continue;
                 const Krx3DPoint q = CurvePoint(c, si);
                 bool again = false;
                 for (std::size_t m = 0; m < crossings.size() && !again; ++m) {

@@ -867,7 +867,15 @@ TEST_F(FilletSplitSupports, AFloorCutAcrossTheContactBesideThePostsSeamIsTheOneF
                 // crossing tolerance.
                 {279.6, 0.1307, -0.0052, 1, 1, 3}, {279.6, 0.1307, -0.0052, -1, 1, 3}, {279.6, 0.1307, -0.0052, 1, 2, 3},
                 {100, 0.12, -0.005, 1, 1, 3},      {200, 0.14, -0.006, -1, 1, 2},      {30, 0.11, -0.004, 1, 2, 3},
-                {150, 0.13, -0.005, 1, 1, 4}};
+                {150, 0.13, -0.005, 1, 1, 4},
+                // The seam 0.015 to 0.025 degrees inside the lens from its
+                // crossing, lines 0.03 to 0.05 inside the contact: the
+                // contact's ring closes only within a few thousandths there,
+                // and the lens's far crossing, five degrees on at a glancing
+                // angle, lies in the middle of the curve beyond the gap.
+                {97.7, -0.021, -0.0361, 1, 1, 1},  {97.7, -0.021, -0.0361, 1, 2, 1},  {97.7, -0.021, -0.0361, 1, 1, 3},
+                {250, -0.02, -0.036, 1, 1, 1},     {30, -0.015, -0.045, -1, 1, 1},    {160, -0.025, -0.03, 1, 2, 2},
+                {320, -0.021, -0.05, -1, 1, 4}};
     for (const auto& row : rows) {
         const Holder post = PostOf({row.seam});
         const Reference one = ReferenceRun(post, row.r, row.continuity);

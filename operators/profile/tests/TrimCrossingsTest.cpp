@@ -579,9 +579,14 @@ std::vector<Point> DenseCrossingsOfCut(const KrxWire& cut, const std::array<Poin
 // The cut of the pieces (turned to lie beside x = 4: (x, y) to (4 - 1.2 y,
 // 0.7 x), and reversed as asked) lifted onto the tilted plate: its crossings
 // with the plate's edges, in both search modes, are the dense search's.
+// With a gap (jointGap above 0) between the ends of two pieces that meet
+// on the edge, a crossing there is one place, answered at either end: a
+// place the dense search finds within the gap of a found crossing, the found
+// one at a piece's end, is the same.
 template <class Face>
 void ExpectPiecesCrossAsTheDenseSearch(std::vector<Polygon2> curves, bool grazes, bool turned, bool reversed,
-                                       KrxWire& boundary, Face* face, const std::array<Point, 4>& corners) {
+                                       KrxWire& boundary, Face* face, const std::array<Point, 4>& corners,
+                                       double jointGap = 0.0) {
     for (Polygon2& c : curves) {
         if (turned) {
             for (auto& p : c) p = {4.0 - 1.2 * p[1], 0.7 * p[0]};
@@ -612,9 +617,25 @@ void ExpectPiecesCrossAsTheDenseSearch(std::vector<Polygon2> curves, bool grazes
         }
         const std::vector<Point> places = Places(points, 0.003);
         EXPECT_EQ(places.size(), dense.size());
+        std::vector<Point> ends;
+        for (const auto& c : cut->GetCurves()) {
+            double p[3];
+            c->Evaluate(c->GetStartParameter(), p);
+            ends.push_back({p[0], p[1], p[2]});
+            c->Evaluate(c->GetEndParameter(), p);
+            ends.push_back({p[0], p[1], p[2]});
+        }
         for (const Point& e : dense) {
             double nearest = HUGE_VAL;
-            for (const Point& f : places) nearest = std::min(nearest, Distance(e, f));
+            for (const Point& f : places) {
+                double d = Distance(e, f);
+                if (jointGap > 0.0 && d <= jointGap + 1e-3) {
+                    for (const Point& q : ends) {
+                        if (Distance(q, f) < 1e-3) d = std::min(d, 0.0);
+                    }
+                }
+                nearest = std::min(nearest, d);
+            }
             EXPECT_LT(nearest, 1e-3) << e[0] << " " << e[1] << " " << e[2];
         }
     }
@@ -800,6 +821,84 @@ TEST(TrimCrossingsNearJoints, ACrossingBesideAJointOnTheEdgeIsTakenAtTheJointByB
             }
             if (atJoint) {
                 EXPECT_EQ(Distance(taken[0][0], taken[1][0]), 0.0);
+            }
+        }
+    }
+}
+
+// A cut whose first piece ends on the edge y = 0 and whose second starts
+// 0.0025 along it and 2e-4 outside (a ring closing on itself only within a
+// few thousandths), dips out over the edge in a shallow lens and comes back
+// across it at a glancing angle (2 to 10 degrees) farther on: the second
+// piece is a parabola's control polygon of one to six spans, the crossing in
+// the middle of a span or beside a knot as the far end is moved. The
+// crossings, in both search modes, as given and reversed and turned beside
+// x = 4, are the dense search's.
+TEST_F(TrimCrossingsOfPieces, AGlancingCrossingInTheMiddleOfAPieceBeyondAGapIsFound) {
+    HevKrRefPtr<HevKrTopBody> body = UtilityTest::SurfaceBody(
+        UtilityTest::Bilinear({0, 0, 0}, {4, 0, 0.4}, {0, 3, 0.6}, {4, 3, 1.0}));
+    ASSERT_TRUE(body);
+    HevKrTopBodyImpl::FaceList faces;
+    body->GetBodyImpl()->GetFaces(faces);
+    ASSERT_EQ(faces.size(), 1u);
+    const HevKrRefPtr<KrxWire> boundary = BoundaryWire(faces[0].Get());
+    ASSERT_EQ(boundary->GetCurveCount(), 4);
+    const std::array<Point, 4> corners = {OnTiltedPlane(0, 0), OnTiltedPlane(4, 0), OnTiltedPlane(4, 3),
+                                          OnTiltedPlane(0, 3)};
+    // Arcs of a circle of radius 9 through the edge at a half angle of 2 to
+    // 10 degrees (a contact ring beside a line cut 0.005 to 0.14 inside it):
+    // the first piece comes down to the first crossing, the second starts
+    // 0.0025 on along the circle and runs, on control points on the circle,
+    // through the lens and out across the edge again, on to 20 or 40
+    // degrees past the lens's middle, in 12 to 40 spans (fine enough that
+    // the spline keeps to the circle well within the lens's depth).
+    for (const double degrees : {2.0, 5.0, 10.0}) {
+        for (const int spans : {12, 24, 40}) {
+            for (const double past : {20.0, 40.0}) {
+                const double r = 9.0, a = degrees * kPi / 180.0, cx = 2.0, cy = r * std::cos(a);
+                const auto on = [&](double angle) -> std::array<double, 2> {
+                    return {cx + r * std::sin(angle), cy - r * std::cos(angle)};
+                };
+                Polygon2 down, round;
+                for (int i = 0; i <= 3; ++i) down.push_back(on(-a - (3 - i) * 0.02));
+                const double from = -a + 0.0025 / r, to = past * kPi / 180.0;
+                for (int i = 0; i < spans + 3; ++i) round.push_back(on(from + (to - from) * i / (spans + 2)));
+                for (bool turned : {false, true}) {
+                    for (bool reversed : {false, true}) {
+                        SCOPED_TRACE(testing::Message() << "arc, " << degrees << " degrees, " << spans << " span(s), to "
+                                                        << past << (turned ? ", beside x = 4" : ", beside y = 0")
+                                                        << (reversed ? ", reversed" : ""));
+                        ExpectPiecesCrossAsTheDenseSearch({down, round}, false, turned, reversed, *boundary,
+                                                          faces[0]->GetFace().Get(), corners, 0.003);
+                    }
+                }
+            }
+        }
+    }
+    const Polygon2 first = {{0.5, 0.6}, {0.7, 0.3}, {0.85, 0.1}, {1, 0}};
+    for (const double degrees : {2.0, 5.0, 10.0}) {
+        for (const int spans : {1, 3, 6}) {
+            for (const double beyond : {0.1, 0.25, 0.45, 0.7}) {
+                // y = s (x - x0) (x - x1) - e crosses y = 0 near x1 at the
+                // slope s (x1 - x0), the angle asked for.
+                const double x0 = 1.0025, e = 2e-4, length = 1.2;
+                const double x1 = x0 + length, s = std::tan(degrees * kPi / 180.0) / length;
+                const double end = x1 + beyond * length;
+                Polygon2 second;
+                const int points = spans + 3;
+                for (int i = 0; i < points; ++i) {
+                    const double x = x0 + (end - x0) * i / (points - 1);
+                    second.push_back({x, s * (x - x0) * (x - x1) - e});
+                }
+                for (bool turned : {false, true}) {
+                    for (bool reversed : {false, true}) {
+                        SCOPED_TRACE(testing::Message() << degrees << " degrees, " << spans << " span(s), end "
+                                                        << beyond << (turned ? ", beside x = 4" : ", beside y = 0")
+                                                        << (reversed ? ", reversed" : ""));
+                        ExpectPiecesCrossAsTheDenseSearch({first, second}, false, turned, reversed, *boundary,
+                                                          faces[0]->GetFace().Get(), corners, 0.003);
+                    }
+                }
             }
         }
     }
