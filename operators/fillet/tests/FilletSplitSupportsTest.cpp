@@ -875,7 +875,13 @@ TEST_F(FilletSplitSupports, AFloorCutAcrossTheContactBesideThePostsSeamIsTheOneF
                 // angle, lies in the middle of the curve beyond the gap.
                 {97.7, -0.021, -0.0361, 1, 1, 1},  {97.7, -0.021, -0.0361, 1, 2, 1},  {97.7, -0.021, -0.0361, 1, 1, 3},
                 {250, -0.02, -0.036, 1, 1, 1},     {30, -0.015, -0.045, -1, 1, 1},    {160, -0.025, -0.03, 1, 2, 2},
-                {320, -0.021, -0.05, -1, 1, 4}};
+                {320, -0.021, -0.05, -1, 1, 4},
+                // Members of a seeded survey refused "FilletNotJoinedToSupports"
+                // (the seam inside the lens just past a crossing, the post's
+                // contact edge between them shorter than the tolerance).
+                {229.7, -0.0776, -0.0472, 1, 1, 1}, {275.5, -0.119, -0.0202, 1, 2, 4}, {175.7, -0.1295, -0.0422, 1, 1, 1},
+                {19.6, -0.0574, -0.0359, 1, 2, 2},  {213.6, -0.0717, -0.0454, 1, 1, 2}, {107.3, -0.034, -0.0371, 1, 1, 2},
+                {272.1, -0.0967, -0.0383, 1, 1, 4}, {102, -0.0387, -0.0385, -1, 1, 1}};
     for (const auto& row : rows) {
         const Holder post = PostOf({row.seam});
         const Reference one = ReferenceRun(post, row.r, row.continuity);
