@@ -146,7 +146,7 @@ endfunction()
 set(ORVANE_TEST_SETTINGS_HOME "${PROJECT_BINARY_DIR}/test-settings")
 option(ORVANE_CTEST_PER_PROGRAM "Register each test program as one CTest test" OFF)
 function(orvane_discover_tests target)
-  cmake_parse_arguments(PARSE_ARGV 1 D "" "WORKING_DIRECTORY;ENVIRONMENT;LABELS;TIMEOUT" "")
+  cmake_parse_arguments(PARSE_ARGV 1 D "" "WORKING_DIRECTORY;ENVIRONMENT;LABELS;TIMEOUT;SHARDS" "")
   if(NOT "${D_ENVIRONMENT}" MATCHES "(^|;)QT_QPA_PLATFORM=")
     list(APPEND D_ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
@@ -157,7 +157,20 @@ function(orvane_discover_tests target)
   if(D_WORKING_DIRECTORY)
     set(wd WORKING_DIRECTORY "${D_WORKING_DIRECTORY}")
   endif()
-  if(ORVANE_CTEST_PER_PROGRAM)
+  if(ORVANE_CTEST_PER_PROGRAM AND DEFINED D_SHARDS AND D_SHARDS GREATER 1)
+    # A long program runs as that many tests, each a share of its cases
+    # (GoogleTest's sharding), so that no one of them nears CTest's timeout
+    # and two cores share its cases.
+    math(EXPR last "${D_SHARDS} - 1")
+    foreach(i RANGE ${last})
+      add_test(NAME ${target}_${i} COMMAND ${target} --gtest_brief=1 ${wd})
+      set_tests_properties(${target}_${i} PROPERTIES ENVIRONMENT
+                           "${D_ENVIRONMENT};GTEST_TOTAL_SHARDS=${D_SHARDS};GTEST_SHARD_INDEX=${i}")
+      if(DEFINED D_LABELS)
+        set_tests_properties(${target}_${i} PROPERTIES LABELS "${D_LABELS}")
+      endif()
+    endforeach()
+  elseif(ORVANE_CTEST_PER_PROGRAM)
     add_test(NAME ${target} COMMAND ${target} --gtest_brief=1 ${wd})
     set_tests_properties(${target} PROPERTIES ENVIRONMENT "${D_ENVIRONMENT}")
     if(DEFINED D_LABELS)
@@ -179,10 +192,11 @@ function(orvane_discover_tests target)
   endif()
 endfunction()
 
-# orvane_add_tests(<name> DIR <tests-dir> LIBS <libs>...): one test executable
-# for a subsystem folder, its cases registered with CTest one by one.
+# orvane_add_tests(<name> DIR <tests-dir> [SHARDS <n>] LIBS <libs>...): one test executable
+# for a subsystem folder, its cases registered with CTest one by one (in CI's
+# per-program run, as <n> tests of a share each where SHARDS is given).
 function(orvane_add_tests name)
-  cmake_parse_arguments(T "" "DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "DIR;SHARDS" "LIBS" ${ARGN})
   if(NOT ORVANE_BUILD_TESTS)
     return()
   endif()
@@ -193,8 +207,12 @@ function(orvane_add_tests name)
   add_executable(${name} ${test_sources})
   target_link_libraries(${name} PRIVATE ${T_LIBS} orvane_testing GTest::gtest GTest::gmock GTest::gtest_main)
   orvane_test_program(${name})
+  set(shards)
+  if(T_SHARDS)
+    set(shards SHARDS ${T_SHARDS})
+  endif()
   orvane_discover_tests(${name} WORKING_DIRECTORY "${T_DIR}"
-                       ENVIRONMENT "ORVANE_TEST_DATA=${T_DIR}/data")
+                       ENVIRONMENT "ORVANE_TEST_DATA=${T_DIR}/data" ${shards})
 endfunction()
 
 # orvane_library(<name> DIRS <dir>... LINKS <libs>...): a static library of
