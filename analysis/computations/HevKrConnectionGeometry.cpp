@@ -399,37 +399,30 @@ struct ConnectKeptConversions {
     // Drops what the check just ended did not use: its conversions are let
     // go, its entry kept aside for the next check (as many as a check of a
     // large model leaves, up to a bound).
-    void DropUnused() {
+    template <typename Map, typename Spares, typename LetGo>
+    static void DropUnusedOf(Map& map, Spares& spares, LetGo letGo) {
         constexpr std::size_t kSpares = 1024;
-        for (auto it = trims.begin(); it != trims.end();) {
+        for (auto it = map.begin(); it != map.end();) {
             if (it->second.used) {
                 it->second.used = false;
                 ++it;
                 continue;
             }
             const auto next = std::next(it);
-            Trims::node_type node = trims.extract(it);
-            node.mapped().curve.Reset();
-            node.mapped().surface = nullptr;
-            if (spareTrims.size() < kSpares) {
-                spareTrims.push_back(std::move(node));
+            typename Map::node_type node = map.extract(it);
+            letGo(node.mapped());
+            if (spares.size() < kSpares) {
+                spares.push_back(std::move(node));
             }
             it = next;
         }
-        for (auto it = surfaces.begin(); it != surfaces.end();) {
-            if (it->second.used) {
-                it->second.used = false;
-                ++it;
-                continue;
-            }
-            const auto next = std::next(it);
-            Surfaces::node_type node = surfaces.extract(it);
-            node.mapped().converted.Reset();
-            if (spareSurfaces.size() < kSpares) {
-                spareSurfaces.push_back(std::move(node));
-            }
-            it = next;
-        }
+    }
+    void DropUnused() {
+        DropUnusedOf(trims, spareTrims, [](ConnectKeptTrim& t) {
+            t.curve.Reset();
+            t.surface = nullptr;
+        });
+        DropUnusedOf(surfaces, spareSurfaces, [](ConnectKeptSurface& k) { k.converted.Reset(); });
     }
 };
 
