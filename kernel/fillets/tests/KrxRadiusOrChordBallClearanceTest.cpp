@@ -158,6 +158,37 @@ Traced Trace(KrxNurbsDiPar& first, int sign1, KrxNurbsDiPar& second, int sign2, 
 
 }  // namespace
 
+namespace {
+
+// The top z = height against an upright fillet of radius ru round the z
+// axis at (height - ru, height - ru), the ball of radius rt: every check
+// decides as the global search, no section is refused, and the centres on
+// the fillet's arc lie on the closed form (ru - rt from its axis, rt below
+// the top).
+void ExpectTopRollsRoundTheUpright(double height, double ru, double rt, int spans) {
+    const double centre = height - ru;
+    const Surface top = Floor(0, height, 0, height, height, 4);
+    const Surface upright = Upright(ru, centre, height, spans);
+    const Traced t =
+        Trace(*top, Sign(*top, 1, 1, 0, 0, -1), *upright, Sign(*upright, 0.5, 0.5 * height, -1, -1, 0), rt);
+    ASSERT_TRUE(t.computed);
+    EXPECT_GT(t.audit.checks, 0);
+    EXPECT_EQ(t.audit.disagreements, 0);
+    EXPECT_EQ(t.refusals, 0);
+    int onArc = 0;
+    for (const auto& s : t.sections) {
+        // The contact on the cylinder itself (the trace runs on into its
+        // extension beyond the quarter).
+        if (s[6] < centre - 1e-6 || s[7] < centre - 1e-6) continue;
+        ++onArc;
+        EXPECT_NEAR(std::hypot(s[0] - centre, s[1] - centre), ru - rt, 1e-3);
+        EXPECT_NEAR(s[2], height - rt, 1e-3);
+    }
+    EXPECT_GT(onArc, 0);
+}
+
+}  // namespace
+
 // Corners where nothing but the contacts comes near the ball: the two-edge
 // inside corner of floor and wall and the three-edge corner's top against
 // the upright fillet (its ball rolling round the cylinder), over box sizes,
@@ -190,25 +221,7 @@ TEST(KrxRadiusOrChordBallClearance, ClearCornersDecideAsTheGlobalSearchAtEverySt
     };
     for (const Top& c : {Top{40, 6, 2, 1}, Top{40, 5, 4, 1}, Top{40, 10, 3, 4}, Top{400, 6, 2, 40}, Top{40, 6, 2, 16}}) {
         SCOPED_TRACE(testing::Message() << "top " << c.height << " on the upright " << c.ru << ", r " << c.rt);
-        const double centre = c.height - c.ru;
-        const Surface top = Floor(0, c.height, 0, c.height, c.height, 4);
-        const Surface upright = Upright(c.ru, centre, c.height, c.spans);
-        const Traced t = Trace(*top, Sign(*top, 1, 1, 0, 0, -1), *upright,
-                               Sign(*upright, 0.5, 0.5 * c.height, -1, -1, 0), c.rt);
-        ASSERT_TRUE(t.computed);
-        EXPECT_GT(t.audit.checks, 0);
-        EXPECT_EQ(t.audit.disagreements, 0);
-        EXPECT_EQ(t.refusals, 0);
-        int onArc = 0;
-        for (const auto& s : t.sections) {
-            // The contact on the cylinder itself (the trace runs on into its
-            // extension beyond the quarter).
-            if (s[6] < centre - 1e-6 || s[7] < centre - 1e-6) continue;
-            ++onArc;
-            EXPECT_NEAR(std::hypot(s[0] - centre, s[1] - centre), c.ru - c.rt, 1e-3);
-            EXPECT_NEAR(s[2], c.height - c.rt, 1e-3);
-        }
-        EXPECT_GT(onArc, 0);
+        ExpectTopRollsRoundTheUpright(c.height, c.ru, c.rt, c.spans);
     }
 }
 
@@ -450,24 +463,7 @@ TEST(KrxRadiusOrChordBallClearance, ABallTurningAboutOneCentreDecidesAsTheGlobal
     };
     for (const Top& c : {Top{40, 4, 1}, Top{40, 1, 1}, Top{40, 10, 4}, Top{100, 4, 2}, Top{25, 3, 16}}) {
         SCOPED_TRACE(testing::Message() << "top " << c.height << " on the upright of its own radius " << c.r);
-        const double centre = c.height - c.r;
-        const Surface top = Floor(0, c.height, 0, c.height, c.height, 4);
-        const Surface upright = Upright(c.r, centre, c.height, c.spans);
-        const Traced t = Trace(*top, Sign(*top, 1, 1, 0, 0, -1), *upright,
-                               Sign(*upright, 0.5, 0.5 * c.height, -1, -1, 0), c.r);
-        ASSERT_TRUE(t.computed);
-        EXPECT_GT(t.audit.checks, 0);
-        EXPECT_EQ(t.audit.disagreements, 0);
-        EXPECT_EQ(t.refusals, 0);
-        int onArc = 0;
-        for (const auto& s : t.sections) {
-            if (s[6] < centre - 1e-6 || s[7] < centre - 1e-6) continue;
-            ++onArc;
-            EXPECT_NEAR(s[0], centre, 1e-3);
-            EXPECT_NEAR(s[1], centre, 1e-3);
-            EXPECT_NEAR(s[2], c.height - c.r, 1e-3);
-        }
-        EXPECT_GT(onArc, 0);
+        ExpectTopRollsRoundTheUpright(c.height, c.r, c.r, c.spans);
     }
 }
 
