@@ -26,6 +26,7 @@ constexpr int kSteps = 256;
 
 struct Foot {
     bool found = false;
+    double u = 0.0, v = 0.0;
     ON_3dPoint point;
     ON_3dVector normal;
     double curvature = 0.0;  // across the edge, in the direction `across`
@@ -57,11 +58,10 @@ bool CurvatureAlong(const ON_Surface& surface, double u, double v, const ON_3dVe
 
 Foot FootOn(const ON_Surface& surface, const ON_3dPoint& p) {
     Foot foot;
-    double u = 0.0, v = 0.0;
-    if (!surface.GetClosestPoint(p, &u, &v)) return foot;
+    if (!surface.GetClosestPoint(p, &foot.u, &foot.v)) return foot;
     ON_3dPoint q;
     ON_3dVector n;
-    if (!surface.EvNormal(u, v, q, n)) return foot;
+    if (!surface.EvNormal(foot.u, foot.v, q, n)) return foot;
     foot.found = true;
     foot.point = q;
     foot.normal = n;
@@ -91,9 +91,10 @@ void MeasureAt(const ON_Curve& curve, double t, const ON_Surface& a, const ON_Su
     ON_3dVector across = ON_CrossProduct(fa.normal, tangent);
     if (!(across.Length() > 1e-9)) return;
     across.Unitize();
-    double u = 0.0, v = 0.0, ka = 0.0, kb = 0.0;
-    if (!a.GetClosestPoint(p, &u, &v) || !CurvatureAlong(a, u, v, across, fa.normal, ka)) return;
-    if (!b.GetClosestPoint(p, &u, &v) || !CurvatureAlong(b, u, v, across, fa.normal, kb)) return;
+    double ka = 0.0, kb = 0.0;
+    if (!CurvatureAlong(a, fa.u, fa.v, across, fa.normal, ka) || !CurvatureAlong(b, fb.u, fb.v, across, fa.normal, kb)) {
+        return;
+    }
     const double difference = std::fabs(ka - kb);
     if (curvatureHere != nullptr) *curvatureHere = difference;
     if (difference > figure.curvature) figure.curvature = difference, figure.curvatureAt = p;
