@@ -632,11 +632,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             ballNotClear = notClear;
         }
         if (!done) {
-            filletResult = ObjectHolder();
-            assembledResult = ObjectHolder();
-            resultCopy = ObjectHolder();
-            support1Trimmed = ObjectHolder();
-            support2Trimmed = ObjectHolder();
+            RefuseResult(nullptr);
             trimStatus = named ? 0 : statusBefore;
         }
     }
@@ -648,11 +644,7 @@ bool HevKrTopFilletOperator310::RunOnce(int& trimStatus) {
     // Nothing of an earlier run outlives this one: a run that makes nothing
     // must not leave the caller the joined body or the trimmed supports of
     // the run before, which it would take for this run's result.
-    filletResult = ObjectHolder();
-    assembledResult = ObjectHolder();
-    resultCopy = ObjectHolder();
-    support1Trimmed = ObjectHolder();
-    support2Trimmed = ObjectHolder();
+    RefuseResult(nullptr);
     ballNotClear = false;
     // Every run that answers false says why, so that the caller can tell
     // the designer and nothing is taken for a result.
