@@ -338,11 +338,25 @@ HevKrRefPtr<HevKrTopObject> KeptPieces(const std::vector<HevKrRefPtr<HevKrTopBod
 // a fillet of a small radius, a thirtieth of the face across) slips through
 // both: the same grids are then laid over the box of the face's trims, which
 // such a strip fills across. False when no point lies on the face.
+// A point outside the box of the face's trims is taken for none: the face
+// test may answer for a sliver (a hair of a half pipe between a contact and
+// the join beside it) at the middle of its surface, far off the sliver,
+// and the sliver would be told by a point of the piece beside it.
 bool PointInFace(HevKrTopFace& face, Krx3DPoint& point) {
     HevKrRefPtr<KrxNurbsDiPar> surface;
     if (!face.GetSurface(surface, true) || !surface) return false;
     double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
     surface->GetDomain(u0, u1, v0, v1);
+    double b0 = -HUGE_VAL, b1 = HUGE_VAL, c0 = -HUGE_VAL, c1 = HUGE_VAL;
+    if (HevKrTopFaceImpl* impl = face.GetFaceImpl()) {
+        Krx2DBox trims;
+        impl->GetParameterBox(trims, true);
+        if (!trims.IsEmpty()) {
+            trims.Get(b0, b1, c0, c1);
+            const double su = 1e-9 * (std::fabs(u1 - u0) + 1.0), sv = 1e-9 * (std::fabs(v1 - v0) + 1.0);
+            b0 -= su, b1 += su, c0 -= sv, c1 += sv;
+        }
+    }
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1) {
             HevKrTopFaceImpl* impl = face.GetFaceImpl();
@@ -356,6 +370,7 @@ bool PointInFace(HevKrTopFace& face, Krx3DPoint& point) {
             for (int k = n == 7 ? -1 : 0; k < n * n; ++k) {
                 const double a = k < 0 ? 0.5 : (k % n + 0.5) / n, b = k < 0 ? 0.5 : (k / n + 0.5) / n;
                 const double uv[2] = {u0 + (u1 - u0) * a, v0 + (v1 - v0) * b};
+                if (uv[0] < b0 || uv[0] > b1 || uv[1] < c0 || uv[1] > c1) continue;
                 if (!face.IsPointOnFace(uv[0], uv[1], false, false, 0.0)) continue;
                 surface->EvaluatePointTo(uv, point);
                 return true;
@@ -367,25 +382,47 @@ bool PointInFace(HevKrTopFace& face, Krx3DPoint& point) {
 
 // The point of a 15 x 15 grid over the face's surface that lies on the
 // face farthest from every one of the points. False when none lies on it.
+// Only points inside the box of the face's trims are taken (as in
+// PointInFace); where none of the grid's is, a sliver slipping between its
+// points, the grid is laid over that box.
 bool PointInFaceFarFrom(HevKrTopFace& face, const std::vector<std::vector<Krx3DPoint>>& points, Krx3DPoint& point) {
     HevKrRefPtr<KrxNurbsDiPar> surface;
     if (!face.GetSurface(surface, true) || !surface) return false;
     double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
     surface->GetDomain(u0, u1, v0, v1);
+    double b0 = -HUGE_VAL, b1 = HUGE_VAL, c0 = -HUGE_VAL, c1 = HUGE_VAL;
+    bool boxed = false;
+    if (HevKrTopFaceImpl* impl = face.GetFaceImpl()) {
+        Krx2DBox trims;
+        impl->GetParameterBox(trims, true);
+        if (!trims.IsEmpty()) {
+            trims.Get(b0, b1, c0, c1);
+            const double su = 1e-9 * (std::fabs(u1 - u0) + 1.0), sv = 1e-9 * (std::fabs(v1 - v0) + 1.0);
+            b0 -= su, b1 += su, c0 -= sv, c1 += sv;
+            boxed = true;
+        }
+    }
     const int n = 15;
     double farthest = -1.0;
-    for (int k = 0; k < n * n; ++k) {
-        const double uv[2] = {u0 + (u1 - u0) * (k % n + 0.5) / n, v0 + (v1 - v0) * (k / n + 0.5) / n};
-        if (!face.IsPointOnFace(uv[0], uv[1], false, false, 0.0)) continue;
-        Krx3DPoint candidate;
-        surface->EvaluatePointTo(uv, candidate);
-        double least = HUGE_VAL;
-        for (const auto& run : points) {
-            for (const Krx3DPoint& p : run) least = std::min(least, p.DistanceTo(candidate));
+    for (int pass = 0; pass < 2 && farthest < 0.0; ++pass) {
+        if (pass == 1) {
+            if (!boxed) break;
+            u0 = std::max(u0, b0), u1 = std::min(u1, b1), v0 = std::max(v0, c0), v1 = std::min(v1, c1);
         }
-        if (least > farthest) {
-            farthest = least;
-            point = candidate;
+        for (int k = 0; k < n * n; ++k) {
+            const double uv[2] = {u0 + (u1 - u0) * (k % n + 0.5) / n, v0 + (v1 - v0) * (k / n + 0.5) / n};
+            if (uv[0] < b0 || uv[0] > b1 || uv[1] < c0 || uv[1] > c1) continue;
+            if (!face.IsPointOnFace(uv[0], uv[1], false, false, 0.0)) continue;
+            Krx3DPoint candidate;
+            surface->EvaluatePointTo(uv, candidate);
+            double least = HUGE_VAL;
+            for (const auto& run : points) {
+                for (const Krx3DPoint& p : run) least = std::min(least, p.DistanceTo(candidate));
+            }
+            if (least > farthest) {
+                farthest = least;
+                point = candidate;
+            }
         }
     }
     return farthest >= 0.0;
@@ -1408,7 +1445,12 @@ HevKrRefPtr<KrxNurbsDiPar> SeamMovedHalfWayRound(const KrxNurbsDiPar& surface, i
 // run over beside a piece it drops (one open contact from end to end of a
 // pipe made of two joined halves cuts only the half it runs over) leaves
 // the kept region bounded by a join of the support's faces, not by the
-// contact: no trim along the wire.
+// contact: no trim along the wire. Nor does a free edge that is one of
+// the support's joins of two faces pass for the wire farther off than the
+// cut's own tolerance (`reach` / 10): a contact running beside a join (a
+// half pipe's join a little off the line a lone strip leaves it along)
+// would leave the face beyond the join kept beside the sliver dropped
+// between them, the support torn open along the join.
 using CurvesNearby = HevKrFilletCurvesNearby;
 
 const ON_Brep* BrepOfBody(const HevKrTopBody& body) {
@@ -1421,10 +1463,20 @@ bool BoundedByWireAndSupport(const HevKrRefPtr<HevKrTopObject>& result, const He
     const ON_Brep* brep = BrepOfResult(result);
     if (brep == nullptr || !wire) return false;
     // The support's own free boundary, and the wire.
-    CurvesNearby boundary, along;
+    CurvesNearby boundary, along, joins;
+    bool joined = false;
     if (const ON_Brep* own = BrepOfBody(support)) {
         for (int ei = 0; ei < own->m_E.Count(); ++ei) {
-            if (own->m_E[ei].m_ti.Count() == 1) boundary.Add(own->m_E[ei]);
+            const ON_BrepEdge& edge = own->m_E[ei];
+            if (edge.m_ti.Count() == 1) boundary.Add(edge);
+            const auto faceOf = [own](int ti) {
+                const int li = own->m_T[ti].m_li;
+                return li >= 0 && li < own->m_L.Count() ? own->m_L[li].m_fi : -1;
+            };
+            if (edge.m_ti.Count() == 2 && faceOf(edge.m_ti[0]) != faceOf(edge.m_ti[1])) {
+                joins.Add(edge);
+                joined = true;
+            }
         }
     } else {
         std::vector<HevKrRefPtr<HevKrTopCell>> cells;
@@ -1444,9 +1496,15 @@ bool BoundedByWireAndSupport(const HevKrRefPtr<HevKrTopObject>& result, const He
     for (int ei = 0; ei < brep->m_E.Count(); ++ei) {
         const ON_BrepEdge& edge = brep->m_E[ei];
         if (edge.m_ti.Count() != 1) continue;
+        bool onJoin = joined;
         for (int k = 1; k <= 9; ++k) {
             const ON_3dPoint q = edge.PointAt(edge.Domain().ParameterAt(k / 10.0));
             if (!boundary.Near(q, reach) && !along.Near(q, reach)) return false;
+            onJoin = onJoin && !boundary.Near(q, 0.05 * reach) && joins.Near(q, 0.05 * reach);
+        }
+        if (!onJoin) continue;
+        for (int k = 1; k <= 9; ++k) {
+            if (!along.Near(edge.PointAt(edge.Domain().ParameterAt(k / 10.0)), 0.1 * reach)) return false;
         }
     }
     return true;

@@ -494,5 +494,40 @@ TEST_F(FilletPipeThroughPlane, TheFacesAreOpenCascadesFillet) {
     }
 }
 
+// The pipe in two halves with their joins a hair off a contact line: the
+// seam turned to the contact angle and a fraction of a degree either way,
+// so that the contact runs along a join (0.01 to 0.2 beside it) and leaves
+// a sliver of a half between them, on the band's side or on the plane's;
+// at several heights, radii and both domain indicators (one strip alone
+// would cut the half it runs over along the contact and keep the other half
+// beyond the join: the support torn open there). Every member gets the
+// closed form: both strips, the band, the plane's pieces, the free
+// boundary on the model's limits.
+TEST_F(FilletPipeThroughPlane, APipeInHalvesJoinedBesideAContactGetsTheClosedForm) {
+    const struct {
+        double zA, r;
+        bool inside;
+        double off;  // degrees from the contact at +y (positive: towards the plane)
+        int indicator;
+        bool pipeFirst, minus, split;
+    } rows[] = {
+        {-7.66, 1.14, false, 1.0, 1, true, false, false},  {-5.44, 3.22, false, 0.19, 1, false, false, false},
+        {1.39, 1.83, false, 0.6, 1, false, false, true},    {8.84, 3.36, false, 0.85, 1, true, false, false},
+        {6.75, 2.81, true, 0.5, 1, false, false, true},     {-4.37, 1.3, false, -0.14, 0, true, true, false},
+        {7.63, 3.24, false, -0.19, 0, true, true, false},   {-0.7, 1.09, false, -0.23, 1, false, true, false},
+        {8.34, 1.3, false, -0.12, 1, false, true, false},   {2.0, 2.0, false, 0.3, 1, false, false, false},
+        {2.0, 2.0, false, -0.3, 1, false, false, false},    {-3.0, 2.5, false, 0.4, 0, true, false, true},
+        {-3.0, 2.5, false, -0.4, 1, false, true, false},    {5.0, 1.5, true, -0.2, 0, false, true, false},
+        {5.0, 1.5, true, 0.2, 1, true, false, false},       {0.0, 3.0, false, 0.05, 1, false, true, false},
+    };
+    for (const auto& row : rows) {
+        const double beta = ContactDegrees(row.zA, row.r, row.inside);
+        const double at = row.minus ? 360.0 - beta - row.off : beta + row.off;
+        Member m{std::fmod(at + 360.0, 360.0), row.zA, row.r, 1, row.pipeFirst, row.split, row.indicator, row.inside};
+        m.halves = true;
+        ExpectMember(m);
+    }
+}
+
 }  // namespace pipe_through_plane
 
