@@ -391,7 +391,10 @@ std::vector<char> ContactAndCutEdges(const ON_Brep& joined, const std::vector<ch
                 break;
             }
         }
-        made[size_t(ei)] = unchanged ? 0 : 1;
+        // A contact is one wherever it runs: one laid along a join of the
+        // support's faces as it came in (the contact a hair beside that
+        // join, the sliver between them dropped) is measured too.
+        made[size_t(ei)] = unchanged && !contacts ? 0 : 1;
     }
     return made;
 }

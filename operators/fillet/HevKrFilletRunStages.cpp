@@ -1712,11 +1712,12 @@ HevKrRefPtr<HevKrTopObject> CutAlongChains(const HevKrRefPtr<HevKrTopBody>& body
         return {};
     }
     const double side = along > 0.0 ? 1.0 : -1.0;
-    auto through = [&](const HevKrRefPtr<HevKrTopBody>& piece, const std::vector<Krx3DPoint>& points) {
+    // A chain's sample off the piece's boundary by more than `inside`.
+    auto through = [&](const HevKrRefPtr<HevKrTopBody>& piece, const std::vector<Krx3DPoint>& points, double inside) {
         for (const Krx3DPoint& p : points) {
             Krx3DPoint foot;
             const double d = piece->ClosestPoint(p, &foot, nullptr, 0.0);
-            if (d >= 0.0 && d <= tolerance && piece->DistanceToPoint(foot, 0.0) > tolerance) return true;
+            if (d >= 0.0 && d <= tolerance && piece->DistanceToPoint(foot, 0.0) > inside) return true;
         }
         return false;
     };
@@ -1746,58 +1747,102 @@ HevKrRefPtr<HevKrTopObject> CutAlongChains(const HevKrRefPtr<HevKrTopBody>& body
             if (!InFrontOf(*other, inside, side, fromPiece) || !InFrontOf(*other, *nearest, side, fromContact)) {
                 return -1;
             }
+            // A sliver between a contact and a boundary of the face (a
+            // half pipe's join a hair beside the contact), its farthest
+            // point still within the tolerance of a chain: the side it
+            // lies on tells, not the tolerance.
+            double fromChain = HUGE_VAL;
+            for (const auto& chain : chains) {
+                const double d = chain->ClosestPoint(inside, nullptr, nullptr, 0.0);
+                if (d >= 0.0) fromChain = std::min(fromChain, d);
+            }
+            if (fromChain <= 2.0 * tolerance) return fromPiece >= fromContact ? 1 : 0;
         }
         return fromPiece >= fromContact - tolerance ? 1 : 0;
     };
     std::vector<HevKrRefPtr<HevKrTopBody>> faces, kept;
     factory->SplitIntoFaceBodies(body.Get(), faces);
-    for (const auto& face : faces) {
-        if (!face) return {};
-        // The face cut by every chain through it; false when a cut fails.
-        auto cutByChains = [&](bool atKnot, std::vector<HevKrRefPtr<HevKrTopBody>>& pieces) {
-            pieces = {face};
-            for (size_t c = 0; c < chains.size(); ++c) {
-                std::vector<HevKrRefPtr<HevKrTopBody>> next;
-                for (const auto& whole : pieces) {
-                    if (!through(whole, samples[c])) {
-                        next.push_back(whole);
-                        continue;
-                    }
-                    // A closed face is cut in its halves by two chains or
-                    // more; one open chain alone does not cut it in two.
-                    std::vector<HevKrRefPtr<HevKrTopBody>> halves;
-                    if (chains.size() > 1) halves = ClosedFaceBetweenChains(whole, samples, config, tolerance, atKnot);
-                    if (chains.size() > 1 && halves.empty()) halves = ClosedFaceInHalves(whole, config, tolerance);
-                    if (halves.empty()) halves.push_back(whole);
-                    for (const auto& piece : halves) {
-                        if (!through(piece, samples[c])) {
-                            next.push_back(piece);
+    // A chain runs through a face where it lies off the face's boundary by
+    // more than the tolerance; along a boundary closer than that it cuts
+    // nothing there. A chain that cuts no face at all yet lies inside one
+    // farther from its boundary than the approximation tolerance (a contact
+    // a hair inside a half pipe beside its join) is taken through the faces
+    // it lies in so in a second round: else the sliver between it and the
+    // boundary would go with the face and leave the fillet that far off
+    // the support.
+    std::vector<double> inside(chains.size(), tolerance);
+    std::vector<char> cutSomewhere(chains.size(), 0);
+    std::vector<HevKrRefPtr<HevKrTopBody>> firstKept;
+    for (int round = 0; round < 2; ++round) {
+        // A second round that fails leaves the first round's pieces.
+        const auto failed = [&]() {
+            return round == 0 ? HevKrRefPtr<HevKrTopObject>() : KeptPieces(firstKept, journal, tolerance);
+        };
+        kept.clear();
+        for (const auto& face : faces) {
+            if (!face) return failed();
+            // The face cut by every chain through it; false when a cut fails.
+            auto cutByChains = [&](bool atKnot, std::vector<HevKrRefPtr<HevKrTopBody>>& pieces) {
+                pieces = {face};
+                for (size_t c = 0; c < chains.size(); ++c) {
+                    std::vector<HevKrRefPtr<HevKrTopBody>> next;
+                    for (const auto& whole : pieces) {
+                        if (!through(whole, samples[c], inside[c])) {
+                            next.push_back(whole);
                             continue;
                         }
-                        HevKrTopTrimBodyAtWire cut(piece, chains[c], journal, config, true, false, false);
-                        cut.SetSide(0);
-                        cut.SetTolerances(approxTolerance, trimTolerance);
-                        std::vector<HevKrRefPtr<HevKrTopBody>> parts;
-                        if (cut.Execute()) cut.GetResults(parts);
-                        if (parts.empty()) return false;
-                        next.insert(next.end(), parts.begin(), parts.end());
+                        // A closed face is cut in its halves by two chains or
+                        // more; one open chain alone does not cut it in two.
+                        std::vector<HevKrRefPtr<HevKrTopBody>> halves;
+                        if (chains.size() > 1) {
+                            halves = ClosedFaceBetweenChains(whole, samples, config, tolerance, atKnot);
+                        }
+                        if (chains.size() > 1 && halves.empty()) halves = ClosedFaceInHalves(whole, config, tolerance);
+                        if (halves.empty()) halves.push_back(whole);
+                        for (const auto& piece : halves) {
+                            if (!through(piece, samples[c], inside[c])) {
+                                next.push_back(piece);
+                                continue;
+                            }
+                            cutSomewhere[c] = 1;
+                            HevKrTopTrimBodyAtWire cut(piece, chains[c], journal, config, true, false, false);
+                            cut.SetSide(0);
+                            cut.SetTolerances(approxTolerance, trimTolerance);
+                            std::vector<HevKrRefPtr<HevKrTopBody>> parts;
+                            if (cut.Execute()) cut.GetResults(parts);
+                            if (parts.empty()) return false;
+                            next.insert(next.end(), parts.begin(), parts.end());
+                        }
                     }
+                    pieces = next;
                 }
-                pieces = next;
+                return true;
+            };
+            // A closed face split between its chains in the middle of a gap
+            // beside a knot of its surface keeps a sliver of a span there, on
+            // which a chain's cut through the piece may fail: it is split once
+            // more at the knot in the gap.
+            std::vector<HevKrRefPtr<HevKrTopBody>> pieces;
+            if (!cutByChains(false, pieces) && !cutByChains(true, pieces)) return failed();
+            for (const auto& piece : pieces) {
+                const int off = piece ? offTheFillet(piece) : -1;
+                if (off < 0) return failed();
+                if (off == 1) kept.push_back(piece);
             }
-            return true;
-        };
-        // A closed face split between its chains in the middle of a gap
-        // beside a knot of its surface keeps a sliver of a span there, on
-        // which a chain's cut through the piece may fail: it is split once
-        // more at the knot in the gap.
-        std::vector<HevKrRefPtr<HevKrTopBody>> pieces;
-        if (!cutByChains(false, pieces) && !cutByChains(true, pieces)) return {};
-        for (const auto& piece : pieces) {
-            const int off = piece ? offTheFillet(piece) : -1;
-            if (off < 0) return {};
-            if (off == 1) kept.push_back(piece);
         }
+        bool again = false;
+        for (size_t c = 0; c < chains.size() && round == 0; ++c) {
+            if (cutSomewhere[c] || !(approxTolerance < tolerance)) continue;
+            for (const auto& face : faces) {
+                if (through(face, samples[c], approxTolerance)) {
+                    inside[c] = approxTolerance;
+                    again = true;
+                    break;
+                }
+            }
+        }
+        if (!again) break;
+        firstKept = kept;
     }
     return KeptPieces(kept, journal, tolerance);
 }

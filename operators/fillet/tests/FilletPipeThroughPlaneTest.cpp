@@ -519,6 +519,11 @@ TEST_F(FilletPipeThroughPlane, APipeInHalvesJoinedBesideAContactGetsTheClosedFor
         {2.0, 2.0, false, -0.3, 1, false, false, false},    {-3.0, 2.5, false, 0.4, 0, true, false, true},
         {-3.0, 2.5, false, -0.4, 1, false, true, false},    {5.0, 1.5, true, -0.2, 0, false, true, false},
         {5.0, 1.5, true, 0.2, 1, true, false, false},       {0.0, 3.0, false, 0.05, 1, false, true, false},
+        // The contact inside a half 0.012 to 0.018 from its join: within
+        // the cut's tolerance of the join, beyond the approximation
+        // tolerance.
+        {-3.0, 2.5, false, 0.1, 0, true, false, true},      {-3.0, 2.5, false, -0.1, 1, false, true, false},
+        {4.0, 1.0, false, 0.09, 0, false, false, false},    {4.0, 1.0, false, -0.09, 1, true, true, true},
     };
     for (const auto& row : rows) {
         const double beta = ContactDegrees(row.zA, row.r, row.inside);
@@ -526,6 +531,45 @@ TEST_F(FilletPipeThroughPlane, APipeInHalvesJoinedBesideAContactGetsTheClosedFor
         Member m{std::fmod(at + 360.0, 360.0), row.zA, row.r, 1, row.pipeFirst, row.split, row.indicator, row.inside};
         m.halves = true;
         ExpectMember(m);
+    }
+}
+
+// The contact inside a half 0.01 to 0.02 from its join, where the cut
+// beside the join is not made: the sliver between them would leave the
+// fillet off the pipe by more than the tolerance. Such a member is built
+// with the closed form or refused naming the seam apart, nothing handed out
+// and both supports as they were; never built with the seam open.
+TEST_F(FilletPipeThroughPlane, APipeInHalvesJoinedJustBesideAContactIsBuiltClosedOrRefusedSayingWhere) {
+    const struct {
+        double zA, r;
+        bool inside;
+        double off;
+        bool minus;
+    } rows[] = {{-6.0, 2.0, false, -0.07, false}, {-6.0, 2.0, false, -0.11, false}, {3.0, 2.0, true, 0.07, true},
+                {3.0, 2.0, true, 0.1, true},       {-6.0, 2.0, false, 0.09, true}};
+    for (const auto& row : rows) {
+        const double beta = ContactDegrees(row.zA, row.r, row.inside);
+        const double at = row.minus ? 360.0 - beta - row.off : beta + row.off;
+        Member m{std::fmod(at + 360.0, 360.0), row.zA, row.r, 1, false, false, 0, row.inside};
+        m.halves = true;
+        SCOPED_TRACE(NameOf(m));
+        const Supports s = SupportsOf(m);
+        ASSERT_TRUE(s.plane && s.pipe);
+        const Figures planeBefore = FiguresOf(s.plane), pipeBefore = FiguresOf(s.pipe);
+        const FeatureRun run = RunMember(m, s);
+        if (run.ran) {
+            ExpectMember(m);
+            continue;
+        }
+        const std::string said = ErrorsSaid();
+        std::printf("%-96s refused (%s)\n", NameOf(m).c_str(), said.c_str());
+        EXPECT_NE(said.find("FilletSeamApart"), std::string::npos) << said;
+        EXPECT_EQ(run.trimmed, 0);
+        EXPECT_FALSE(run.op->filletResult);
+        EXPECT_FALSE(run.op->support1Trimmed);
+        EXPECT_FALSE(run.op->support2Trimmed);
+        EXPECT_EQ(FiguresOf(s.plane).areas, planeBefore.areas);
+        EXPECT_EQ(FiguresOf(s.pipe).areas, pipeBefore.areas);
     }
 }
 
