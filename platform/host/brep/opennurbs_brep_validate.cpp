@@ -403,6 +403,20 @@ bool ON_Brep::IsValidInFull(ON_TextLog* text_log) const
         }
     }
 
+    // The ends of the trims in (u, v), each evaluated once: the loops' joints and the
+    // trims' vertices both read them.
+    std::vector<ON_3dPoint> trimEnds(2 * static_cast<std::size_t>(m_T.Count()));
+    std::vector<char> trimEndsKnown(static_cast<std::size_t>(m_T.Count()), 0);
+    const auto trimEnd = [&](int ti, int end) {
+        const std::size_t i = static_cast<std::size_t>(ti);
+        if (!trimEndsKnown[i]) {
+            trimEnds[2 * i] = m_T[ti].PointAtStart();
+            trimEnds[2 * i + 1] = m_T[ti].PointAtEnd();
+            trimEndsKnown[i] = 1;
+        }
+        return trimEnds[2 * i + static_cast<std::size_t>(end)];
+    };
+
     // Loops.
     std::vector<std::uint64_t> loopImage;
     for (int li = 0; li < m_L.Count(); ++li) {
@@ -431,7 +445,7 @@ bool ON_Brep::IsValidInFull(ON_TextLog* text_log) const
             if (!next || next->m_trim_index < 0 || !t->ProxyCurve() || !next->ProxyCurve())
                 return log.Fail("loop %d has a trim without a curve", li);
             // The loop is closed in (u, v) and its trims share vertices at the joints.
-            const ON_3dPoint a = t->PointAtEnd(), b = next->PointAtStart();
+            const ON_3dPoint a = trimEnd(ti, 1), b = trimEnd(l.m_ti[(k + 1) % l.m_ti.Count()], 0);
             const double gap_tol = std::max(t->m_tolerance[0] >= 0.0 ? t->m_tolerance[0] : 0.0,
                                             t->m_tolerance[1] >= 0.0 ? t->m_tolerance[1] : 0.0) +
                                    std::max(tu, tv);
@@ -494,7 +508,7 @@ bool ON_Brep::IsValidInFull(ON_TextLog* text_log) const
         const ON_Surface* s = f ? m_S[f->m_si] : nullptr;
         if (!s) return log.Fail("trim %d is on a face without a surface", ti);
         for (int end = 0; end < 2; ++end) {
-            const ON_3dPoint uv = end == 0 ? t.PointAtStart() : t.PointAtEnd();
+            const ON_3dPoint uv = trimEnd(ti, end);
             ON_3dPoint P;
             if (!s->EvPoint(uv.x, uv.y, P)) return log.Fail("trim %d cannot be evaluated on its surface", ti);
             const double allowed =
