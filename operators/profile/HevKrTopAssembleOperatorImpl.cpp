@@ -320,6 +320,24 @@ double EdgeLength(const ON_BrepEdge& edge) {
     return CurveLength(edge, ok);
 }
 
+}  // namespace
+
+bool EdgeLongerThan(const ON_BrepEdge& edge, double bound) {
+    // A curve is no shorter than the chord between its ends, and its measured
+    // length is accurate to far better than a millionth: a chord longer than the
+    // bound by that much decides without integrating. The curve must be one the
+    // measure takes (valid, its ends evaluated), or the measure decides.
+    const ON_Interval d = edge.Domain();
+    ON_3dPoint a, b;
+    if (edge.IsValid() && edge.EvPoint(d[0], a) && edge.EvPoint(d[1], b)) {
+        const double chord = a.DistanceTo(b);
+        if (std::isfinite(chord) && chord * (1.0 - 1e-6) > bound) return true;
+    }
+    return EdgeLength(edge) > bound;
+}
+
+namespace {
+
 std::vector<const ON_BrepEdge*> FaceEdges(const ON_Brep& brep, const ON_BrepFace& face) {
     std::vector<const ON_BrepEdge*> edges;
     for (int li = 0; li < face.LoopCount(); ++li) {
@@ -899,7 +917,7 @@ void OrientJoinedFaces(ON_Brep& joined, const std::vector<const ON_Brep*>& input
         }
         bool isConnected = false;
         for (const ON_BrepEdge* edge : FaceEdges(joined, *face)) {
-            if (edge->TrimCount() > 1 && EdgeLength(*edge) > bound) {
+            if (edge->TrimCount() > 1 && EdgeLongerThan(*edge, bound)) {
                 isConnected = true;
                 break;
             }
@@ -955,7 +973,7 @@ void OrientJoinedFaces(ON_Brep& joined, const std::vector<const ON_Brep*>& input
             if (toggled) {
                 break;
             }
-            if (EdgeLength(*edge) <= bound || edge->TrimCount() == 0) {
+            if (!EdgeLongerThan(*edge, bound) || edge->TrimCount() == 0) {
                 continue;
             }
             const ON_3dPoint edgePoint = edge->PointAt(edge->Domain().Mid());

@@ -17,6 +17,7 @@
 class HevKrJournalImpl;
 class HevKrTopBodyImpl;
 class ON_Brep;
+class ON_BrepEdge;
 class ON_Curve;
 
 class HevKrTopAssembleOperatorImpl : public HevKrBaseUnknown {
@@ -91,6 +92,10 @@ private:
 // rebuilt on its reversed or transposed surface, facing as before. When any
 // face changed the list becomes one body per face. False without faces.
 bool AlignFaceParametrisations(std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& working, double joinTolerance);
+
+// Whether the edge's measured length (its curve's, to 1e-8 of it; 0 where it
+// cannot be measured) exceeds `bound`.
+bool EdgeLongerThan(const ON_BrepEdge& edge, double bound);
 
 // Makes the faces of a joined brep point the way the input breps they came
 // from point: faces are toggled (m_bRev) where their normal runs against the

@@ -53,19 +53,64 @@ double Allowed(double a, double b, double scale)
 }
 
 
+// What a brep keeps of the image of its content: the image's length and two
+// independent 64-bit digests of its words. A copy of the whole image would double
+// the memory of every valid brep a model holds (each one read from a file is
+// checked); a change that leaves both digests and the length as they were is a
+// chance of about one in 2^128. The words are folded in as they come: the image
+// itself is never laid out (a model's worth of control points written to memory
+// and read back on every check).
+class ImageDigest {
+public:
+    void Int(long long v) { Word(static_cast<std::uint64_t>(v)); }
+    void Real(double x)
+    {
+        std::uint64_t u;
+        std::memcpy(&u, &x, sizeof u);
+        Word(u);
+    }
+    void Reals(const std::vector<double>& v)
+    {
+        Int(static_cast<long long>(v.size()));
+        for (const double x : v) Real(x);
+    }
+    template <class Array>
+    void Ints(const Array& a)
+    {
+        Int(a.Count());
+        for (int i = 0; i < a.Count(); ++i) Int(a[i]);
+    }
+    void Restart() { m_n = 0, m_a = 0x6a09e667f3bcc908ull, m_b = 0xbb67ae8584caa73bull; }
+    std::vector<std::uint64_t> Digest() const { return {m_n, m_a, m_b}; }
+
+private:
+    void Word(std::uint64_t x)
+    {
+        ++m_n;
+        m_a = (m_a ^ x) * 0x100000001b3ull;
+        m_a ^= m_a >> 29;
+        std::uint64_t z = x + m_b + 0x9e3779b97f4a7c15ull;
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        m_b = (m_b << 7 | m_b >> 57) ^ (z ^ (z >> 31));
+    }
+    std::uint64_t m_n = 0, m_a = 0x6a09e667f3bcc908ull, m_b = 0xbb67ae8584caa73bull;
+};
+
 // Everything the full check reads of a brep, in words, bit for bit: indices, types,
 // flags, tolerances, points, the proxies' domains and directions, whether each
 // component belongs to this brep and views the curve or surface its index names,
 // and every curve and surface as its NURBS data. Tags and lengths keep different
 // contents apart. False where a curve or surface is of another kind (its validity
 // is its own code's): such a brep is checked in full every time.
-class ContentImage : private zh::ImageWords {
+class ContentImage : private ImageDigest {
 public:
-    ContentImage(const ON_Brep& brep, std::vector<std::uint64_t>& words) : ImageWords(words), m_brep(brep) {}
+    explicit ContentImage(const ON_Brep& brep) : m_brep(brep) {}
+    using ImageDigest::Digest;
 
     bool Make()
     {
-        m_w.clear();
+        Restart();
         const ON_Brep& b = m_brep;
         Int(b.m_S.Count());
         for (int i = 0; i < b.m_S.Count(); ++i)
@@ -284,25 +329,6 @@ bool LoopImage(const ON_Brep& brep, const ON_BrepLoop& l, const ON_Interval& du,
     return true;
 }
 
-// What a brep keeps of the image of its content: the image's length and two
-// independent 64-bit digests of its words. A copy of the whole image would double
-// the memory of every valid brep a model holds (each one read from a file is
-// checked); a change that leaves both digests and the length as they were is a
-// chance of about one in 2^128.
-std::vector<std::uint64_t> ImageDigest(const std::vector<std::uint64_t>& w)
-{
-    std::uint64_t a = 0x6a09e667f3bcc908ull, b = 0xbb67ae8584caa73bull;
-    for (const std::uint64_t x : w) {
-        a = (a ^ x) * 0x100000001b3ull;
-        a ^= a >> 29;
-        std::uint64_t z = x + b + 0x9e3779b97f4a7c15ull;
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        b = (b << 7 | b >> 57) ^ (z ^ (z >> 31));
-    }
-    return {static_cast<std::uint64_t>(w.size()), a, b};
-}
-
 }  // namespace
 
 // A brep is checked in full once for its content: the plug-in edits the public arrays
@@ -312,11 +338,11 @@ std::vector<std::uint64_t> ImageDigest(const std::vector<std::uint64_t>& w)
 // before, or a copy of a valid brep). Anything changed is checked in full again.
 bool ON_Brep::IsValid(ON_TextLog* text_log) const
 {
-    std::vector<std::uint64_t> image;
-    const bool imaged = ContentImage(*this, image).Make();
+    ContentImage image(*this);
+    const bool imaged = image.Make();
     std::shared_ptr<const std::vector<std::uint64_t>> digest;
     if (imaged) {
-        digest = std::make_shared<const std::vector<std::uint64_t>>(ImageDigest(image));
+        digest = std::make_shared<const std::vector<std::uint64_t>>(image.Digest());
         const std::shared_ptr<const std::vector<std::uint64_t>> known = m_valid_image.Get();
         if (known && *known == *digest) return true;
     }
@@ -377,6 +403,20 @@ bool ON_Brep::IsValidInFull(ON_TextLog* text_log) const
         }
     }
 
+    // The ends of the trims in (u, v), each evaluated once: the loops' joints and the
+    // trims' vertices both read them.
+    std::vector<ON_3dPoint> trimEnds(2 * static_cast<std::size_t>(m_T.Count()));
+    std::vector<char> trimEndsKnown(static_cast<std::size_t>(m_T.Count()), 0);
+    const auto trimEnd = [&](int ti, int end) {
+        const std::size_t i = static_cast<std::size_t>(ti);
+        if (!trimEndsKnown[i]) {
+            trimEnds[2 * i] = m_T[ti].PointAtStart();
+            trimEnds[2 * i + 1] = m_T[ti].PointAtEnd();
+            trimEndsKnown[i] = 1;
+        }
+        return trimEnds[2 * i + static_cast<std::size_t>(end)];
+    };
+
     // Loops.
     std::vector<std::uint64_t> loopImage;
     for (int li = 0; li < m_L.Count(); ++li) {
@@ -405,7 +445,7 @@ bool ON_Brep::IsValidInFull(ON_TextLog* text_log) const
             if (!next || next->m_trim_index < 0 || !t->ProxyCurve() || !next->ProxyCurve())
                 return log.Fail("loop %d has a trim without a curve", li);
             // The loop is closed in (u, v) and its trims share vertices at the joints.
-            const ON_3dPoint a = t->PointAtEnd(), b = next->PointAtStart();
+            const ON_3dPoint a = trimEnd(ti, 1), b = trimEnd(l.m_ti[(k + 1) % l.m_ti.Count()], 0);
             const double gap_tol = std::max(t->m_tolerance[0] >= 0.0 ? t->m_tolerance[0] : 0.0,
                                             t->m_tolerance[1] >= 0.0 ? t->m_tolerance[1] : 0.0) +
                                    std::max(tu, tv);
@@ -468,7 +508,7 @@ bool ON_Brep::IsValidInFull(ON_TextLog* text_log) const
         const ON_Surface* s = f ? m_S[f->m_si] : nullptr;
         if (!s) return log.Fail("trim %d is on a face without a surface", ti);
         for (int end = 0; end < 2; ++end) {
-            const ON_3dPoint uv = end == 0 ? t.PointAtStart() : t.PointAtEnd();
+            const ON_3dPoint uv = trimEnd(ti, end);
             ON_3dPoint P;
             if (!s->EvPoint(uv.x, uv.y, P)) return log.Fail("trim %d cannot be evaluated on its surface", ti);
             const double allowed =

@@ -30,7 +30,10 @@ struct JoinEdge {
     {
         if (!points.empty()) return true;
         const ON_BrepEdge& e = b.m_E[edge];
-        for (double t : CurveSampleParameters(e, 4, 16)) {
+        const std::vector<double> at = CurveSampleParameters(e, 4, 16);
+        points.reserve(at.size());
+        params.reserve(at.size());
+        for (double t : at) {
             ON_3dPoint P;
             if (!e.EvPoint(t, P)) return false;
             points.push_back(P);
@@ -237,9 +240,15 @@ bool OverOneCurve(const ON_BrepEdge& a, const ON_BrepEdge& c, bool same)
 bool RunsAlong(const JoinEdge& a, const ON_BrepEdge& b, const ON_BoundingBox& bBox, double tol,
                bool awayFromEnds = false)
 {
+    // The box's own test, its validity asked once: a sample outside it (or not a
+    // number) is no point along b.
+    if (!bBox.IsValid()) return false;
+    const ON_3dPoint lo = bBox.m_min, hi = bBox.m_max;
     for (std::size_t k = 1; k + 1 < a.points.size(); ++k) {
         const ON_3dPoint& P = a.points[k];
-        if (!bBox.IsPointIn(P)) continue;
+        if (!(P.x >= lo.x && P.x <= hi.x && P.y >= lo.y && P.y <= hi.y && P.z >= lo.z && P.z <= hi.z) ||
+            !P.IsValid())
+            continue;
         if (awayFromEnds && (P.DistanceTo(a.points.front()) <= 2.0 * tol || P.DistanceTo(a.points.back()) <= 2.0 * tol))
             continue;
         double t = 0.0;
@@ -777,6 +786,7 @@ static EdgeJoin MatchTheRestAndMerge(std::unique_ptr<ON_Brep> b, const std::vect
                                      std::vector<EdgeMatch>& matches, double tol, std::unique_ptr<ON_Brep>& out)
 {
     std::vector<JoinEdge> edges;
+    edges.reserve(static_cast<std::size_t>(b->m_E.Count()));
     for (int ei = 0; ei < b->m_E.Count(); ++ei) {
         const ON_BrepEdge& e = b->m_E[ei];
         if (e.m_edge_index < 0 || e.m_ti.Count() == 0) continue;
