@@ -259,6 +259,11 @@ bool HevKrTopFaceImpl::IsPointOnFace(double u, double v, bool force, bool useTol
         const ON_Interval du = m_face->Domain(0);
         const ON_Interval dv = m_face->Domain(1);
         const double margin = useToleranceForBox ? tolerance : 0.001;
+        // Inside the domain no margin widens anything: the speeds are not
+        // evaluated.
+        if (!(margin < 0.0) && u >= du.Min() && u <= du.Max() && v >= dv.Min() && v <= dv.Max()) {
+            return true;
+        }
         // The tolerance is a distance in model space: it becomes a parameter
         // margin per direction through the surface's speed at the point
         // clamped into the domain. A zero speed widens nothing.

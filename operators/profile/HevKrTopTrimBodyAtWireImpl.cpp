@@ -3087,6 +3087,7 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
     const double holeGap = std::max(kCrossingTolerance, m_joinTolerance);
     HevKrRefPtr<KrxNurbsDiPar> surface;
     int status = 0;
+    HevKrRefPtr<KrxWire> boundary;
     for (int pass = 0; pass < (m_side == 0 ? 2 : 1); ++pass) {
         // 1. The cutting wire's copy. A closed one is opened away from this
         // face; an open one is the same for every face (a long chain's cut
@@ -3112,21 +3113,26 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
         // Opening a closed cut drops curves; the whole cut is the one wire.
         const bool wholeCut = cut->GetCurveCount() == cuttingWire->GetCurveCount();
 
-        // 2. The face boundary.
-        std::vector<HevKrRefPtr<HevKrTopEdgeImpl>> edges;
-        std::vector<int> edgeSenses;
-        face->GetOuterLoopEdgesAndSenses(edges, edgeSenses, 0.01);
-        auto boundary = HevKrMakeRef<KrxWire>();
-        for (std::size_t i = 0; i < edges.size(); ++i) {
-            if (!edges[i]) continue;
-            HevKrRefPtr<KrxCurve> curve;
-            if (!edges[i]->GetKernelCurveWithOptions(curve, face, nullptr, true, true, 0.001) || !curve) continue;
-            CurvePtr copy = CloneCurve(curve.Get());
-            if (!copy) continue;
-            // An edge's space curve runs its own way; its curve on this face
-            // is the face's trim and already runs along the loop.
-            if (i < edgeSenses.size() && edgeSenses[i] == -1 && copy->GetKind() != KrxCurve::kPCurve) copy->Reverse();
-            boundary->AddCurve(copy);
+        // 2. The face boundary: the same in both passes (the searches and
+        // the loop only read it), made once.
+        if (!boundary) {
+            std::vector<HevKrRefPtr<HevKrTopEdgeImpl>> edges;
+            std::vector<int> edgeSenses;
+            face->GetOuterLoopEdgesAndSenses(edges, edgeSenses, 0.01);
+            boundary = HevKrMakeRef<KrxWire>();
+            for (std::size_t i = 0; i < edges.size(); ++i) {
+                if (!edges[i]) continue;
+                HevKrRefPtr<KrxCurve> curve;
+                if (!edges[i]->GetKernelCurveWithOptions(curve, face, nullptr, true, true, 0.001) || !curve) continue;
+                CurvePtr copy = CloneCurve(curve.Get());
+                if (!copy) continue;
+                // An edge's space curve runs its own way; its curve on this
+                // face is the face's trim and already runs along the loop.
+                if (i < edgeSenses.size() && edgeSenses[i] == -1 && copy->GetKind() != KrxCurve::kPCurve) {
+                    copy->Reverse();
+                }
+                boundary->AddCurve(copy);
+            }
         }
         // 3. No boundary: not cut.
         if (boundary->GetCurveCount() == 0) break;
