@@ -1055,6 +1055,10 @@ struct ConnectNode {
     // 100 %, and no bound holds for it; G2 is bounded between taken points
     // only.
     bool curved = false;
+    // Whether the node lies on an end of a piece along which both sides'
+    // geometry is smooth (every such end is a node; a node the search adds
+    // lies inside a piece).
+    bool atBreak = false;
     ON_3dPoint at;
 };
 
@@ -1186,10 +1190,6 @@ struct ConnectEdgeSearch {
     double twoStart = 0.0, twoEnd = 0.0, narrowest = 0.0;
     std::vector<ConnectNode> nodes;
     std::vector<std::array<double, 3>> bends, bounds;
-    // The ends of the pieces along which both sides' geometry is smooth
-    // (every one a node): the figures' second derivatives are read from
-    // inside an interval's piece where it holds enough nodes.
-    std::vector<double> pieces;
     std::array<double, 3> best{{-1.0, -1.0, -1.0}};
     std::array<ON_3dPoint, 3> bestAt;
     ConnectEntry maxima;
@@ -1223,7 +1223,6 @@ struct ConnectSearchBuffers {
         edge.nodes.clear();
         edge.bends.clear();
         edge.bounds.clear();
-        edge.pieces.clear();
         edge.best = {{-1.0, -1.0, -1.0}};
         edge.bestAt = {};
         edge.maxima = ConnectEntry();
@@ -1332,6 +1331,61 @@ bool ConnectSignedBend(const std::vector<ConnectNode>& nodes, std::size_t j, int
     return std::isfinite(bend);
 }
 
+// The bendings of the window of interval i read from inside the
+// interval's piece (see ConnectCurvingsOf), where some node of the window
+// [first, last] lies on a piece's end: each level's `bend` lowered to them
+// where two nodes near the interval serve.
+void ConnectBendsInsidePiece(const ConnectEdgeSearch& edge, std::size_t i, std::size_t first, std::size_t last,
+                             std::array<double, 3>& bend) {
+    const std::vector<ConnectNode>& nodes = edge.nodes;
+    // Node j's three lie inside one piece where j lies inside it.
+    const std::size_t n = nodes.size();
+    auto inside = [&](std::size_t j) { return j >= 1 && j + 1 < n && !nodes[j].atBreak; };
+    // The window's nodes in the interval's own piece: its ends' when they
+    // lie inside it, the outer ones' when the node between lies inside too.
+    auto ownPiece = [&](std::size_t j) {
+        if (j == i || j == i + 1) {
+            return inside(j);
+        }
+        if (j + 1 == i) {
+            return inside(j) && inside(i);
+        }
+        return j == i + 2 && inside(j) && inside(i + 1);
+    };
+    // The two nodes nearest the interval with their neighbours inside.
+    std::size_t j1 = n, j2 = n;
+    if (inside(i) && inside(i + 1)) {
+        j1 = i;
+        j2 = i + 1;
+    } else if (inside(i + 1) && inside(i + 2)) {
+        j1 = i + 1;
+        j2 = i + 2;
+    } else if (i >= 1 && inside(i - 1) && inside(i)) {
+        j1 = i - 1;
+        j2 = i;
+    }
+    if (j1 >= n) {
+        return;
+    }
+    for (int m = 0; m < 3; ++m) {
+        double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+        if (!ConnectSignedBend(nodes, j1, m, x1, y1) || !ConnectSignedBend(nodes, j2, m, x2, y2) || !(x2 > x1)) {
+            continue;
+        }
+        const double slope = (y2 - y1) / (x2 - x1);
+        double inner = std::max({std::fabs(y1), std::fabs(y2), std::fabs(y1 + slope * (nodes[i].t - x1)),
+                                 std::fabs(y1 + slope * (nodes[i + 1].t - x1))});
+        for (std::size_t j = first; j <= last; ++j) {
+            if (ownPiece(j)) {
+                inner = std::max(inner, edge.bends[j][static_cast<std::size_t>(m)]);
+            }
+        }
+        if (std::isfinite(inner)) {
+            bend[static_cast<std::size_t>(m)] = std::min(bend[static_cast<std::size_t>(m)], inner);
+        }
+    }
+}
+
 // The second derivative each level's figure is allowed over interval i: the
 // safety times the largest bending at its nodes and their neighbours.
 //
@@ -1342,61 +1396,25 @@ bool ConnectSignedBend(const std::vector<ConnectNode>& nodes, std::size_t j, int
 // nodes around the interval that lie inside the piece. A bending measured
 // across the piece's end mixes in the next piece's geometry (a narrow bump
 // next to a wide span announces itself in the span's end) and would keep
-// the span subdivided though its own figure is straight.
+// the span subdivided though its own figure is straight. Only a window that
+// holds a node on a piece's end can be read more closely: the bendings
+// inside the piece include the window's largest otherwise.
 std::array<double, 3> ConnectCurvingsOf(const ConnectEdgeSearch& edge, std::size_t i) {
     const std::vector<ConnectNode>& nodes = edge.nodes;
     std::array<double, 3> bend{{0.0, 0.0, 0.0}};
-    const std::size_t last = std::min(i + 2, nodes.size() - 1);
+    const std::size_t n = nodes.size();
+    const std::size_t last = std::min(i + 2, n - 1);
     const std::size_t first = i == 0 ? 0 : i - 1;
+    bool across = false;
     for (std::size_t j = first; j <= last; ++j) {
         const std::array<double, 3>& b = edge.bends[j];
         bend[0] = std::max(bend[0], b[0]);
         bend[1] = std::max(bend[1], b[1]);
         bend[2] = std::max(bend[2], b[2]);
+        across = across || (nodes[j].atBreak && j >= 1 && j + 1 < n);
     }
-    const std::vector<double>& pieces = edge.pieces;
-    if (pieces.size() >= 2 && i + 1 < nodes.size()) {
-        const double mid = 0.5 * (nodes[i].t + nodes[i + 1].t);
-        const std::size_t p = std::min<std::size_t>(
-            static_cast<std::size_t>(std::max<std::ptrdiff_t>(
-                0, std::upper_bound(pieces.begin(), pieces.end(), mid) - pieces.begin() - 1)),
-            pieces.size() - 2);
-        const double a = pieces[p] - edge.narrowest, b = pieces[p + 1] + edge.narrowest;
-        auto inside = [&](std::size_t j) {
-            return j >= 1 && j + 1 < nodes.size() && nodes[j - 1].t >= a && nodes[j + 1].t <= b;
-        };
-        // The two nodes nearest the interval with their neighbours inside.
-        std::size_t j1 = nodes.size(), j2 = nodes.size();
-        if (inside(i) && inside(i + 1)) {
-            j1 = i;
-            j2 = i + 1;
-        } else if (inside(i + 1) && inside(i + 2)) {
-            j1 = i + 1;
-            j2 = i + 2;
-        } else if (i >= 1 && inside(i - 1) && inside(i)) {
-            j1 = i - 1;
-            j2 = i;
-        }
-        if (j1 < nodes.size() && nodes[i].t >= a && nodes[i + 1].t <= b) {
-            for (int m = 0; m < 3; ++m) {
-                double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
-                if (!ConnectSignedBend(nodes, j1, m, x1, y1) || !ConnectSignedBend(nodes, j2, m, x2, y2) ||
-                    !(x2 > x1)) {
-                    continue;
-                }
-                const double slope = (y2 - y1) / (x2 - x1);
-                double inner = std::max({std::fabs(y1), std::fabs(y2), std::fabs(y1 + slope * (nodes[i].t - x1)),
-                                         std::fabs(y1 + slope * (nodes[i + 1].t - x1))});
-                for (std::size_t j = first; j <= last; ++j) {
-                    if (inside(j)) {
-                        inner = std::max(inner, edge.bends[j][static_cast<std::size_t>(m)]);
-                    }
-                }
-                if (std::isfinite(inner)) {
-                    bend[static_cast<std::size_t>(m)] = std::min(bend[static_cast<std::size_t>(m)], inner);
-                }
-            }
-        }
+    if (across && i + 1 < n) {
+        ConnectBendsInsidePiece(edge, i, first, last, bend);
     }
     return {{kConnectBoundSafety * bend[0], kConnectBoundSafety * bend[1], kConnectBoundSafety * bend[2]}};
 }
@@ -1540,7 +1558,6 @@ void ConnectPrepareSearch(ConnectEdgeSearch& edge, ConnectSearchBuffers& buffers
     breaks.erase(std::unique(breaks.begin(), breaks.end(),
                              [&](double x, double y) { return std::fabs(x - y) <= narrowest; }),
                  breaks.end());
-    edge.pieces.assign(breaks.begin(), breaks.end());
     // A piece's geometry is a sum of basis functions each spread over
     // `order` consecutive pieces at least (fewer only where a piece run
     // starts or ends the range): no hump of it is narrower than the
@@ -1585,6 +1602,13 @@ void ConnectPrepareSearch(ConnectEdgeSearch& edge, ConnectSearchBuffers& buffers
             for (int k = parts - 1; k >= 1; --k) {
                 ConnectInsert(edge, i, from + (to - from) * k / parts, settings);
             }
+        }
+    }
+    for (double t : breaks) {
+        const auto it = std::lower_bound(nodes.begin(), nodes.end(), t - narrowest,
+                                         [](const ConnectNode& n, double x) { return n.t < x; });
+        if (it != nodes.end() && std::fabs(it->t - t) <= narrowest) {
+            it->atBreak = true;
         }
     }
     for (const ConnectNode& n : nodes) {
