@@ -1516,10 +1516,11 @@ int ConnectSmallestOrder(const ConnectSide& one, const ConnectSide& two) {
 // order (a narrow piece inside a run of narrow ones gets no more), with
 // their bendings and bounds. The figures are smooth along each such piece, so the bound of an
 // interval is the larger end value plus h^2/8 times twice the largest second
-// divided difference of the figure around it (the remainder of the linear
+// divided difference of the figure around it, read inside its piece where
+// the piece holds the nodes for it (the remainder of the linear
 // interpolation of a function with that second derivative): a hump that its
 // neighbours announce by their bending is subdivided, a straight or falling
-// stretch is not.
+// stretch is not. The nodes on the pieces' ends are marked.
 void ConnectPrepareSearch(ConnectEdgeSearch& edge, ConnectSearchBuffers& buffers, const ConnectSettings& settings,
                           ConnectSearchBest& best) {
     std::vector<ConnectNode>& nodes = edge.nodes;
