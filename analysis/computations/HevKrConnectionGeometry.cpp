@@ -1055,6 +1055,10 @@ struct ConnectNode {
     // 100 %, and no bound holds for it; G2 is bounded between taken points
     // only.
     bool curved = false;
+    // Whether the node lies on an end of a piece along which both sides'
+    // geometry is smooth (every such end is a node; a node the search adds
+    // lies inside a piece).
+    bool atBreak = false;
     ON_3dPoint at;
 };
 
@@ -1271,25 +1275,28 @@ struct ConnectSearchBest {
     }
 };
 
-// The second divided difference of level m at node j (0 at the ends and
-// next to an unmeasured node).
-double ConnectBending(const std::vector<ConnectNode>& nodes, std::size_t j, int m) {
-    if (j == 0 || j + 1 >= nodes.size() || !nodes[j - 1].measured || !nodes[j].measured || !nodes[j + 1].measured) {
-        return 0.0;
-    }
-    const ConnectNode &l = nodes[j - 1], &c = nodes[j], &r = nodes[j + 1];
-    if (m == 2 && !(l.curved && c.curved && r.curved)) {
-        return 0.0;
-    }
-    const double right = (r.figure[m] - c.figure[m]) / (r.t - c.t);
-    const double left = (c.figure[m] - l.figure[m]) / (c.t - l.t);
-    return std::fabs(2.0 * (right - left) / (r.t - l.t));
-}
-
+// The second divided difference of every searched level at node j (0 at the
+// ends and next to an unmeasured node; G2's 0 too unless all three nodes
+// take it), the three nodes read once for all levels.
 std::array<double, 3> ConnectBendOf(const ConnectEdgeSearch& edge, std::size_t j, int searched) {
     std::array<double, 3> out{{0.0, 0.0, 0.0}};
-    for (int m = 0; m < searched; ++m) {
-        out[m] = ConnectBending(edge.nodes, j, m);
+    const std::vector<ConnectNode>& nodes = edge.nodes;
+    if (j == 0 || j + 1 >= nodes.size()) {
+        return out;
+    }
+    const ConnectNode &l = nodes[j - 1], &c = nodes[j], &r = nodes[j + 1];
+    if (!l.measured || !c.measured || !r.measured) {
+        return out;
+    }
+    const double toRight = r.t - c.t, toLeft = c.t - l.t, across = r.t - l.t;
+    const int levels = std::min(searched, 3);
+    for (int m = 0; m < levels; ++m) {
+        if (m == 2 && !(l.curved && c.curved && r.curved)) {
+            continue;
+        }
+        const double right = (r.figure[m] - c.figure[m]) / toRight;
+        const double left = (c.figure[m] - l.figure[m]) / toLeft;
+        out[m] = std::fabs(2.0 * (right - left) / across);
     }
     return out;
 }
@@ -1309,14 +1316,107 @@ double ConnectLargestBetween(double a, double b, double curving, double h) {
     return 0.5 * (a + b) + arch / 8.0 + rise * rise / (2.0 * arch);
 }
 
-// The second derivative level m's figure is allowed over interval i: the
-// safety times the largest bending at its nodes and their neighbours.
-double ConnectCurvingOf(const ConnectEdgeSearch& edge, std::size_t i, int m) {
-    double bend = 0.0;
-    for (std::size_t j = i == 0 ? 0 : i - 1; j <= i + 2 && j < edge.nodes.size(); ++j) {
-        bend = std::max(bend, edge.bends[j][m]);
+// The signed second divided difference of level m at node j, at the mean of
+// its three parameters (where a cubic's second derivative equals it);
+// false where a node is unmeasured or (G2) does not take the figure.
+bool ConnectSignedBend(const std::vector<ConnectNode>& nodes, std::size_t j, int m, double& at, double& bend) {
+    const ConnectNode &l = nodes[j - 1], &c = nodes[j], &r = nodes[j + 1];
+    if (!l.measured || !c.measured || !r.measured || (m == 2 && !(l.curved && c.curved && r.curved))) {
+        return false;
     }
-    return kConnectBoundSafety * bend;
+    const double right = (r.figure[m] - c.figure[m]) / (r.t - c.t);
+    const double left = (c.figure[m] - l.figure[m]) / (c.t - l.t);
+    bend = 2.0 * (right - left) / (r.t - l.t);
+    at = (l.t + c.t + r.t) / 3.0;
+    return std::isfinite(bend);
+}
+
+// The bendings of the window of interval i read from inside the
+// interval's piece (see ConnectCurvingsOf), where some node of the window
+// [first, last] lies on a piece's end: each level's `bend` lowered to them
+// where two nodes near the interval serve.
+void ConnectBendsInsidePiece(const ConnectEdgeSearch& edge, std::size_t i, std::size_t first, std::size_t last,
+                             std::array<double, 3>& bend) {
+    const std::vector<ConnectNode>& nodes = edge.nodes;
+    // Node j's three lie inside one piece where j lies inside it.
+    const std::size_t n = nodes.size();
+    auto inside = [&](std::size_t j) { return j >= 1 && j + 1 < n && !nodes[j].atBreak; };
+    // The window's nodes in the interval's own piece: its ends' when they
+    // lie inside it, the outer ones' when the node between lies inside too.
+    auto ownPiece = [&](std::size_t j) {
+        if (j == i || j == i + 1) {
+            return inside(j);
+        }
+        if (j + 1 == i) {
+            return inside(j) && inside(i);
+        }
+        return j == i + 2 && inside(j) && inside(i + 1);
+    };
+    // The two nodes nearest the interval with their neighbours inside.
+    std::size_t j1 = n, j2 = n;
+    if (inside(i) && inside(i + 1)) {
+        j1 = i;
+        j2 = i + 1;
+    } else if (inside(i + 1) && inside(i + 2)) {
+        j1 = i + 1;
+        j2 = i + 2;
+    } else if (i >= 1 && inside(i - 1) && inside(i)) {
+        j1 = i - 1;
+        j2 = i;
+    }
+    if (j1 >= n) {
+        return;
+    }
+    for (int m = 0; m < 3; ++m) {
+        double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+        if (!ConnectSignedBend(nodes, j1, m, x1, y1) || !ConnectSignedBend(nodes, j2, m, x2, y2) || !(x2 > x1)) {
+            continue;
+        }
+        const double slope = (y2 - y1) / (x2 - x1);
+        double inner = std::max({std::fabs(y1), std::fabs(y2), std::fabs(y1 + slope * (nodes[i].t - x1)),
+                                 std::fabs(y1 + slope * (nodes[i + 1].t - x1))});
+        for (std::size_t j = first; j <= last; ++j) {
+            if (ownPiece(j)) {
+                inner = std::max(inner, edge.bends[j][static_cast<std::size_t>(m)]);
+            }
+        }
+        if (std::isfinite(inner)) {
+            bend[static_cast<std::size_t>(m)] = std::min(bend[static_cast<std::size_t>(m)], inner);
+        }
+    }
+}
+
+// The second derivative each level's figure is allowed over interval i: the
+// safety times the largest bending at its nodes and their neighbours.
+//
+// Where the interval's piece (the geometry smooth along it) holds two
+// nodes whose neighbours lie in it too, near the interval, the figure's
+// second derivative is taken from inside the piece: the line through their
+// two signed bendings, read at the interval's ends, with the bendings of the
+// nodes around the interval that lie inside the piece. A bending measured
+// across the piece's end mixes in the next piece's geometry (a narrow bump
+// next to a wide span announces itself in the span's end) and would keep
+// the span subdivided though its own figure is straight. Only a window that
+// holds a node on a piece's end can be read more closely: the bendings
+// inside the piece include the window's largest otherwise.
+std::array<double, 3> ConnectCurvingsOf(const ConnectEdgeSearch& edge, std::size_t i) {
+    const std::vector<ConnectNode>& nodes = edge.nodes;
+    std::array<double, 3> bend{{0.0, 0.0, 0.0}};
+    const std::size_t n = nodes.size();
+    const std::size_t last = std::min(i + 2, n - 1);
+    const std::size_t first = i == 0 ? 0 : i - 1;
+    bool across = false;
+    for (std::size_t j = first; j <= last; ++j) {
+        const std::array<double, 3>& b = edge.bends[j];
+        bend[0] = std::max(bend[0], b[0]);
+        bend[1] = std::max(bend[1], b[1]);
+        bend[2] = std::max(bend[2], b[2]);
+        across = across || (nodes[j].atBreak && j >= 1 && j + 1 < n);
+    }
+    if (across && i + 1 < n) {
+        ConnectBendsInsidePiece(edge, i, first, last, bend);
+    }
+    return {{kConnectBoundSafety * bend[0], kConnectBoundSafety * bend[1], kConnectBoundSafety * bend[2]}};
 }
 
 // The bound of interval i for every level (below every figure where the
@@ -1329,11 +1429,12 @@ std::array<double, 3> ConnectBoundOf(const ConnectEdgeSearch& edge, std::size_t 
     if (!l.measured || !r.measured || !(h > edge.narrowest)) {
         return out;
     }
+    const std::array<double, 3> curving = ConnectCurvingsOf(edge, i);
     for (int m = 0; m < searched; ++m) {
         if (m == 2 && !(l.curved && r.curved)) {
             continue;
         }
-        out[m] = ConnectLargestBetween(l.figure[m], r.figure[m], ConnectCurvingOf(edge, i, m), h);
+        out[m] = ConnectLargestBetween(l.figure[m], r.figure[m], curving[m], h);
     }
     return out;
 }
@@ -1357,7 +1458,7 @@ double ConnectSplitAt(const ConnectEdgeSearch& edge, std::size_t at, const Conne
     }
     double s = 0.5;
     if (level >= 0) {
-        const double arch = ConnectCurvingOf(edge, at, level) * h * h;
+        const double arch = ConnectCurvingsOf(edge, at)[static_cast<std::size_t>(level)] * h * h;
         const double rise = r.figure[level] - l.figure[level];
         if (arch > 0.0 && std::fabs(rise) < 0.5 * arch) {
             s = std::max(0.25, std::min(0.75, 0.5 + rise / arch));
@@ -1415,10 +1516,11 @@ int ConnectSmallestOrder(const ConnectSide& one, const ConnectSide& two) {
 // order (a narrow piece inside a run of narrow ones gets no more), with
 // their bendings and bounds. The figures are smooth along each such piece, so the bound of an
 // interval is the larger end value plus h^2/8 times twice the largest second
-// divided difference of the figure around it (the remainder of the linear
+// divided difference of the figure around it, read inside its piece where
+// the piece holds the nodes for it (the remainder of the linear
 // interpolation of a function with that second derivative): a hump that its
 // neighbours announce by their bending is subdivided, a straight or falling
-// stretch is not.
+// stretch is not. The nodes on the pieces' ends are marked.
 void ConnectPrepareSearch(ConnectEdgeSearch& edge, ConnectSearchBuffers& buffers, const ConnectSettings& settings,
                           ConnectSearchBest& best) {
     std::vector<ConnectNode>& nodes = edge.nodes;
@@ -1501,6 +1603,13 @@ void ConnectPrepareSearch(ConnectEdgeSearch& edge, ConnectSearchBuffers& buffers
             for (int k = parts - 1; k >= 1; --k) {
                 ConnectInsert(edge, i, from + (to - from) * k / parts, settings);
             }
+        }
+    }
+    for (double t : breaks) {
+        const auto it = std::lower_bound(nodes.begin(), nodes.end(), t - narrowest,
+                                         [](const ConnectNode& n, double x) { return n.t < x; });
+        if (it != nodes.end() && std::fabs(it->t - t) <= narrowest) {
+            it->atBreak = true;
         }
     }
     for (const ConnectNode& n : nodes) {

@@ -1840,3 +1840,80 @@ TEST(ConnectionGeometry, ACheckAfterOthersGivesWhatTheFirstCheckOnANewThreadGive
         CgExpectSameRuns(fresh, here, step.name);
     }
 }
+
+TEST(ConnectionGeometry, LargestFiguresOfHumpsReachingFromNarrowSpansIntoWideOnesAreThoseOfADenseScan) {
+    // The crease (or the curvature jump) carried by a pole whose basis
+    // function starts among narrow spans and runs on into the wide span
+    // beside them: its hump lies in the wide span close to its end, or
+    // straddles that end, where a bending read from inside the wide span
+    // alone sees only its tail. Some members hold two such poles of opposite
+    // sign (the folded angle turns over inside the wide span), or the narrow
+    // spans off the middle. At 1 to 40 samples the largest G0, G1 and G2 are,
+    // within the search's slack, the largest of a dense scan of each edge
+    // both ways round.
+    using Knots = std::vector<double>;
+    const Knots middle{0, 0, 0, 0, 0.49, 0.495, 0.5, 0.505, 0.51, 1, 1, 1, 1};
+    const Knots early{0, 0, 0, 0, 0.13, 0.14, 0.15, 0.16, 1, 1, 1, 1};
+    const Knots twoWide{0, 0, 0, 0, 0.3, 0.31, 0.32, 0.8, 1, 1, 1, 1};
+    using Figure = std::function<double(int f, int j, int n)>;
+    const Figure none = [](int, int, int) { return 0.0; };
+    struct Case {
+        std::string name;
+        int edges;
+        Knots knots;
+        Figure delta, bend;
+    };
+    const std::vector<Case> cases{
+        {"pole 5 of 9 (from the narrow spans over the right wide span)", 1, middle,
+         [](int, int j, int) { return j == 5 ? 0.12 : 0.0; }, none},
+        {"pole 6 of 9", 1, middle, [](int, int j, int) { return j == 6 ? 0.1 : 0.0; }, none},
+        {"pole 7 of 9", 2, middle, [](int f, int j, int) { return j == 7 ? 0.05 + 0.03 * f : 0.0; }, none},
+        {"poles 2 and 3 of 9 (into the left wide span)", 1, middle,
+         [](int, int j, int) { return j == 2 ? 0.07 : (j == 3 ? 0.09 : 0.0); }, none},
+        {"poles 3 and 6 of opposite sign", 4, middle,
+         [](int f, int j, int) { return j == 3 ? 0.06 + 0.01 * f : (j == 6 ? -0.08 : 0.0); }, none},
+        {"narrow spans early, pole 4 of 8", 1, early, [](int, int j, int) { return j == 4 ? 0.1 : 0.0; }, none},
+        {"two wide spans, poles 3 and 4 of 8", 1, twoWide,
+         [](int, int j, int) { return 0.004 + (j == 3 ? 0.05 : (j == 4 ? -0.04 : 0.0)); }, none},
+        {"a curvature jump from pole 6 of 9 only", 1, middle, none,
+         [](int, int j, int) { return j == 6 ? 0.7 : 0.0; }},
+        {"a curvature jump from poles 2 and 6 of 9", 4, middle, none,
+         [](int f, int j, int) { return j == 2 ? 0.3 + 0.1 * f : (j == 6 ? 0.5 : 0.0); }},
+    };
+    const CgTolerances tol;
+    const double tolerance[3] = {tol.g0, tol.g1, tol.g2};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const OrvaneTestBreps::Description d = OrvaneCreaseStrips::CreaseStripOf(k.edges, k.knots, k.delta, k.bend);
+        std::vector<Handle(Geom_BSplineSurface)> surfaces;
+        for (const OrvaneTestBreps::Face& f : d.faces) {
+            surfaces.push_back(OrvaneTestBreps::ToOcctSurface(f.surface));
+        }
+        CgDenseFigures dense[2];
+        for (int e = 0; e < k.edges; ++e) {
+            for (int way = 0; way < 2; ++way) {
+                const CgDenseFigures f =
+                    way == 0 ? CgDenseScan(surfaces[e], CgIsoSide(1.0), surfaces[e + 1], CgIsoSide(0.0), 20000)
+                             : CgDenseScan(surfaces[e + 1], CgIsoSide(0.0), surfaces[e], CgIsoSide(1.0), 20000);
+                for (int m = 0; m < 3; ++m) {
+                    dense[way].g[m] = std::max(dense[way].g[m], f.g[m]);
+                }
+            }
+        }
+        // Every member fails G1 or G2 somewhere: there is a hump to find.
+        EXPECT_TRUE(dense[0].g[1] > tol.g1 || dense[0].g[2] > tol.g2);
+        OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(d);
+        const HevKrRefPtr<HevKrTopBody> body =
+            MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(twins.brep.release()));
+        for (const int samples : {1, 2, 3, 7, 20, 33, 40}) {
+            SCOPED_TRACE(samples);
+            const CgRun run = CgMeasure({body}, samples);
+            const double found[3] = {std::fabs(run.records[0].value), std::fabs(run.records[1].value),
+                                     std::fabs(run.records[2].value)};
+            EXPECT_TRUE(CgFoundEitherWay(found, dense, tolerance)) << CgAgainst(found, dense);
+            for (int m = 0; m < 3; ++m) {
+                EXPECT_EQ(run.records[m].value > 0.0, found[m] > tolerance[m]) << m;
+            }
+        }
+    }
+}
