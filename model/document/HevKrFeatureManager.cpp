@@ -23,6 +23,7 @@
 #include "topology/HevKrTopObject.h"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <climits>
 
@@ -1814,6 +1815,8 @@ bool HevKrFeatureManager::PropagateModifications(const HevKrModificationList& re
     }
     Scratch<DefinitionList> definitionsLease(m_scratch.definitions);
     DefinitionList& definitions = *definitionsLease;
+    // The walks marking below ask every child its mode.
+    const HevKrFeatureDefinition::ModeScope modes;
     if (unkeyed) {
         definitions = m_definitions;
     } else {
@@ -1890,6 +1893,9 @@ void HevKrFeatureManager::UpdateFeatures(bool full, int saveType) {
     const int messagesBefore = HevKrErrorMsgHandler::Instance()->GetMessageCount();
     Scratch<DefinitionList> pendingLease(m_scratch.pending);
     DefinitionList& pending = *pendingLease;
+    // Every feature reached is asked its mode while marked, collected and
+    // rebuilt: read once each until the passes end.
+    auto modes = std::make_optional<HevKrFeatureDefinition::ModeScope>();
     CollectPending(nullptr, pending);
     HevKrRefPtr<HevKrPartDocument> document;
     if (!pending.empty() && full) {
@@ -1927,6 +1933,7 @@ void HevKrFeatureManager::UpdateFeatures(bool full, int saveType) {
         CollectPending(nullptr, pending);
     }
     m_lastPassCount = passesRun;
+    modes.reset();
     if (m_updateLevel != 0) {
         UpdateJoins(event);
     }
@@ -2178,6 +2185,7 @@ void HevKrFeatureManager::RestoreAfterUndo(const HevKrModificationList& records)
             if (Contains(definition) && !definition->IsParametric() && definition->GetParameterList() != nullptr &&
                 kept.parameters) {
                 definition->GetParameterList()->AssignFrom(kept.parameters.Get());
+                HevKrFeatureDefinition::DropKeptModes();
                 definition->WriteCreateFeatureMode();
                 definition->SetStatus(kept.status == 1 || kept.status == 2 ? kept.status : 0);
                 InvalidateRelations();
