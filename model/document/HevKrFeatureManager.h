@@ -876,6 +876,7 @@ private:
         std::vector<std::pair<ObjectKey, std::size_t>> recordsByKey;
         std::vector<std::size_t> positions;
         HevKrModificationList updateRecords;
+        HevKrModificationList rebuildRecords;
     };
     mutable ScratchLists m_scratch;
 };
