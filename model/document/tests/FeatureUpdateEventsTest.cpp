@@ -411,4 +411,57 @@ TEST_F(FeatureUpdateEvents, AModeSetWhileTheUpdateRunsIsFollowed) {
     }
 }
 
+// A tree changed again and again, at its first input and in the middle,
+// with many other objects made between the changes: the serial numbers its
+// objects carry drift far from those of the inputs it never rebuilds. After
+// every change the results are the copies a rebuild from scratch gives, the
+// relations kept hold, and the tree's answers (the feature of a result, the
+// children of a result) match the graph.
+TEST_F(FeatureUpdateEvents, RepeatedChangesWithSerialNumbersDriftingApartKeepTheTreeRight) {
+    UpdateAllOn updateAll;
+    const std::vector<GraphCase> graphs = {
+        {"chain, shuffled", Chain(25), 7},
+        {"lattice, shuffled", Lattice(25), 8},
+        {"random, shuffled", RandomDag(30, 13), 9},
+    };
+    for (const GraphCase& graph : graphs) {
+        SCOPED_TRACE(graph.name);
+        Build(graph.parents, graph.seed);
+        const int count = static_cast<int>(parents.size());
+        for (int round = 0; round < 14; ++round) {
+            SCOPED_TRACE("change " + std::to_string(round));
+            // Objects of no feature, between the changes: several hundred
+            // serial numbers each time.
+            for (int j = 0; j < 40 * (round + 1); ++j) {
+                AddSegment(1000.0 + j);
+            }
+            const int k = round % 2 == 0 ? 0 : count / 2;
+            ChangeBase(k, -2000.0 - 10.0 * round - k);
+            EXPECT_FALSE(Manager().HasPendingFeatures(-1));
+            ExpectResultsFromScratch("after the change");
+            EXPECT_TRUE(Manager().KeptRelationsHold());
+            for (int i = 0; i < count; ++i) {
+                EXPECT_EQ(Manager().FindFeature(definitions[i]->GetResult().Get()), definitions[i].Get()) << "E" << i;
+                HevKrFeatureManager::DefinitionList children;
+                Manager().CollectChildren(definitions[i]->GetResult().Get(), children);
+                std::vector<const HevKrFeatureDefinition*> found;
+                for (const auto& child : children) {
+                    found.push_back(child.Get());
+                }
+                std::vector<const HevKrFeatureDefinition*> expected;
+                for (int c = 0; c < count; ++c) {
+                    if (std::find(parents[c].begin(), parents[c].end(), i) != parents[c].end()) {
+                        expected.push_back(definitions[c].Get());
+                    }
+                }
+                std::sort(found.begin(), found.end());
+                std::sort(expected.begin(), expected.end());
+                EXPECT_EQ(found, expected) << "children of E" << i;
+            }
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 }  // namespace
