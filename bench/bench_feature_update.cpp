@@ -247,6 +247,23 @@
 // cores, 6 rounds alternating on core 11: chain 85.1 / 86.4 / 85.2 ms, fan
 // 71.5 / 72.2 / 69.8 ms at 10,000 before / lists kept / both) and the
 // asking ahead was left out.
+// The creation mode is now read once per feature while an update's marking
+// and passes run (kept beside the status, dropped by every mode set and
+// every stored set put back into a list), the built results of a
+// definition lie in one array in serial order instead of a hash table, the
+// watcher lets go of its change list with the references a few records
+// ahead asked for, the rebuild loop asks ahead for each result's reference,
+// body and host object, and the relations' tables hold whole objects in
+// pages of serial numbers through a directory (a tree changed many times
+// had its results' keys pushed into the hashed part, 5 % of the twelfth
+// change at 10,000). Four rounds alternating on core 13 (a machine loaded
+// to 21-26 on 15 cores), medians, ms at 1,000 / 10,000, before against
+// after: chain 7.28 / 95.8 against 6.59 / 93.9, fan 5.35 / 94.8 against
+// 5.11 / 84.0, lattice 6.77 / 98.0 against 6.49 / 94.8, twelfth change
+// 14.1 / 186.9 against 11.9 / 176.8. The growth stays at 14-16 times: what
+// is left is spread over the cold objects of each feature (its list's
+// children and inputs walked by the hand-over, the host object, the
+// allocator's sweeps of freed blocks), none above a few percent.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"

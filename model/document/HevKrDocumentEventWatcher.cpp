@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "framework/HevKrEventsGeneral.h"
+#include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrDocumentEventWatcherImpl.h"
 #include "platform/host/document/rhinoSdkObject.h"
 
@@ -239,6 +241,25 @@ void HevKrDocumentEventWatcher::KeepStorage(std::unique_ptr<HevKrChangeObjectsEv
         return;
     }
     HevKrModificationList& records = list->EditObjects();
+    // The records let go of their references first to last, as a clear
+    // would: on a large update most of the old objects' references die
+    // here, each a reference, its body and the host holder lying cold by
+    // now. The references a few records ahead are asked for while one is
+    // let go, and their bodies a little nearer, so that the misses overlap
+    // instead of following one another.
+    const std::size_t count = records.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 8 < count) {
+            __builtin_prefetch(records[i + 8].GetOld().Get());
+            __builtin_prefetch(records[i + 8].GetNew().Get());
+        }
+        if (i + 4 < count) {
+            if (const HevKrFeatureInfo* ahead = records[i + 4].GetOld().Get()) {
+                __builtin_prefetch(ahead->GetImplPtr());
+            }
+        }
+        const HevKrModificationInfo released(std::move(records[i]));
+    }
     records.clear();
     if (records.capacity() > m_spareRecords.capacity() && records.capacity() <= kKeptRecords) {
         records.swap(m_spareRecords);

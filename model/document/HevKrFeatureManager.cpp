@@ -23,6 +23,7 @@
 #include "topology/HevKrTopObject.h"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <climits>
 
@@ -48,6 +49,23 @@ bool ControlKeyDown() { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
 // level read from the one asked for a step before.
 void AskAhead(const HevKrFeatureManager::DefinitionList& definitions, std::size_t k) {
     const std::size_t count = definitions.size();
+    // The result's reference, its body and the host object (whose serial
+    // number a rebuild reads first and whose status data it writes): one
+    // level a step, the host object on the step before the definition's turn.
+    if (k + 3 < count) {
+        __builtin_prefetch(definitions[k + 3]->GetResult().Get());
+    }
+    if (k + 2 < count) {
+        if (const HevKrFeatureInfo* info = definitions[k + 2]->GetResult().Get()) {
+            __builtin_prefetch(info->GetImplPtr());
+        }
+    }
+    if (k + 1 < count) {
+        const HevKrFeatureInfo* info = definitions[k + 1]->GetResult().Get();
+        if (const HevKrFeatureInfoImpl* impl = info != nullptr ? info->GetImplPtr() : nullptr) {
+            __builtin_prefetch(impl->GetObject());
+        }
+    }
     if (k + 3 < count) {
         const HevKrFeatureDefinition* far = definitions[k + 3].Get();
         __builtin_prefetch(&far->GetOperator());
@@ -56,7 +74,6 @@ void AskAhead(const HevKrFeatureManager::DefinitionList& definitions, std::size_
     if (k + 2 < count) {
         const HevKrFeatureDefinition* near = definitions[k + 2].Get();
         __builtin_prefetch(near->GetOperator().Get());
-        __builtin_prefetch(near->GetResult().Get());
         __builtin_prefetch(near->GetParameterSets().GetInputs().data());
     }
     if (k + 1 < count) {
@@ -1760,7 +1777,9 @@ void HevKrFeatureManager::CollectPending(const HevKrLayer* layer, DefinitionList
 bool HevKrFeatureManager::RebuildOne(HevKrFeatureDefinition* definition, HevKrChangeObjectsEvent& event, int saveType) {
     DefinitionRef held(definition);
     m_current = held;
-    HevKrModificationList records;
+    // The rebuild's records, in a list kept between rebuilds.
+    Scratch<HevKrModificationList> recordsLease(m_scratch.rebuildRecords);
+    HevKrModificationList& records = *recordsLease;
     const bool without = definition->GetRemovalNote().kind == HevKrFeatureDefinition::RebuildingWithout;
     const EditWindow window = OpenEditWindow();
     const bool rebuilt = definition->Update(records, saveType);
@@ -1814,6 +1833,8 @@ bool HevKrFeatureManager::PropagateModifications(const HevKrModificationList& re
     }
     Scratch<DefinitionList> definitionsLease(m_scratch.definitions);
     DefinitionList& definitions = *definitionsLease;
+    // The walks marking below ask every child its mode.
+    const HevKrFeatureDefinition::ModeScope modes;
     if (unkeyed) {
         definitions = m_definitions;
     } else {
@@ -1890,6 +1911,9 @@ void HevKrFeatureManager::UpdateFeatures(bool full, int saveType) {
     const int messagesBefore = HevKrErrorMsgHandler::Instance()->GetMessageCount();
     Scratch<DefinitionList> pendingLease(m_scratch.pending);
     DefinitionList& pending = *pendingLease;
+    // Every feature reached is asked its mode while marked, collected and
+    // rebuilt: read once each until the passes end.
+    auto modes = std::make_optional<HevKrFeatureDefinition::ModeScope>();
     CollectPending(nullptr, pending);
     HevKrRefPtr<HevKrPartDocument> document;
     if (!pending.empty() && full) {
@@ -1927,6 +1951,7 @@ void HevKrFeatureManager::UpdateFeatures(bool full, int saveType) {
         CollectPending(nullptr, pending);
     }
     m_lastPassCount = passesRun;
+    modes.reset();
     if (m_updateLevel != 0) {
         UpdateJoins(event);
     }
@@ -2178,6 +2203,7 @@ void HevKrFeatureManager::RestoreAfterUndo(const HevKrModificationList& records)
             if (Contains(definition) && !definition->IsParametric() && definition->GetParameterList() != nullptr &&
                 kept.parameters) {
                 definition->GetParameterList()->AssignFrom(kept.parameters.Get());
+                HevKrFeatureDefinition::DropKeptModes();
                 definition->WriteCreateFeatureMode();
                 definition->SetStatus(kept.status == 1 || kept.status == 2 ? kept.status : 0);
                 InvalidateRelations();

@@ -40,6 +40,7 @@
 #include <deque>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -357,12 +358,17 @@ private:
         int m_inPlaceCount = 0;
         std::set<std::size_t> m_many;
     };
-    // A table by object key. Keys of whole objects whose serial numbers lie
-    // close together (as the objects of one model do) are held in one array
-    // indexed by serial, a look-up reading one slot: a hash table reads a
-    // bucket and then a node, two cache misses per look-up on a large tree,
-    // and every feature updated asks several. Other keys (components, far
-    // serials) are hashed. `find` gives the entry or null (`end()`).
+    // A table by object key. Keys of whole objects are held in pages of
+    // consecutive serial numbers found through a directory indexed by
+    // serial, a look-up reading the directory (small, warm) and one slot: a
+    // hash table reads a bucket and then a node, two cache misses per
+    // look-up on a large tree, and every feature updated asks several. The
+    // pages hold the serials of a model's live objects however far apart the
+    // oldest and the newest lie (a tree rebuilt many times keeps its
+    // untouched inputs' low serials beside its results' high ones), and only
+    // the pages holding some key are made. Other keys (components, serials
+    // beyond the directory's reach) are hashed. `find` gives the entry or
+    // null (`end()`).
     template <typename V>
     class KeyTable {
     public:
@@ -376,10 +382,11 @@ private:
 
         iterator end() const { return nullptr; }
         iterator find(const ObjectKey& key) {
-            if (Flat(key)) {
-                Entry& entry = m_flat[key.serial - m_base];
-                if (entry.held) {
-                    return &entry;
+            if (Whole(key)) {
+                if (Entry* slot = Slot(key.serial)) {
+                    if (slot->held) {
+                        return slot;
+                    }
                 }
             }
             if (m_others.empty()) {
@@ -395,10 +402,9 @@ private:
             if (iterator found = find(key)) {
                 return {found, false};
             }
-            Entry* entry = nullptr;
-            if (Whole(key) && Cover(key.serial)) {
-                entry = &m_flat[key.serial - m_base];
-                ++m_flatCount;
+            Entry* entry = Whole(key) ? MakeSlot(key.serial) : nullptr;
+            if (entry != nullptr) {
+                ++m_pagedCount;
             } else {
                 entry = &m_others[key];
             }
@@ -413,9 +419,9 @@ private:
             if (entry == nullptr) {
                 return;
             }
-            if (Flat(entry->first) && entry == &m_flat[entry->first.serial - m_base]) {
+            if (Whole(entry->first) && entry == Slot(entry->first.serial)) {
                 *entry = Entry();
-                --m_flatCount;
+                --m_pagedCount;
             } else {
                 const ObjectKey key = entry->first;
                 m_others.erase(key);
@@ -426,22 +432,27 @@ private:
             erase(entry);
             return entry != nullptr ? 1 : 0;
         }
-        std::size_t size() const { return m_flatCount + m_others.size(); }
+        std::size_t size() const { return m_pagedCount + m_others.size(); }
         bool empty() const { return size() == 0; }
         void clear() {
-            m_flat.clear();
-            m_flatCount = 0;
-            m_base = 0;
+            m_pages.clear();
+            m_firstPage = 0;
+            m_pagedCount = 0;
             m_others.clear();
         }
-        void reserve(std::size_t count) { m_flat.reserve(2 * count + 64); }
+        void reserve(std::size_t) {}
         // Calls f(entry) for every entry held.
         template <typename F>
         void ForEach(F f) const {
-            if (m_flatCount != 0) {
-                for (const Entry& entry : m_flat) {
-                    if (entry.held) {
-                        f(entry);
+            if (m_pagedCount != 0) {
+                for (const auto& page : m_pages) {
+                    if (!page) {
+                        continue;
+                    }
+                    for (const Entry& entry : *page) {
+                        if (entry.held) {
+                            f(entry);
+                        }
                     }
                 }
             }
@@ -451,48 +462,58 @@ private:
         }
 
     private:
+        static constexpr unsigned kPageBits = 6;
+        static constexpr std::size_t kPageSize = std::size_t(1) << kPageBits;
+        // The directory spans at most this many pages (16 million serial
+        // numbers, 2 MB of directory at most): keys beyond are hashed.
+        static constexpr std::size_t kMaxPages = std::size_t(1) << 18;
+        using Page = std::array<Entry, kPageSize>;
+
         static bool Whole(const ObjectKey& key) {
             const ON_COMPONENT_INDEX whole = ON_COMPONENT_INDEX::UnsetComponentIndex;
             return key.type == static_cast<int>(whole.m_type) && key.index == whole.m_index;
         }
-        bool Flat(const ObjectKey& key) const {
-            return key.serial - m_base < m_flat.size() && key.serial >= m_base && Whole(key);
+        // The slot of the serial in a page made already, or null.
+        Entry* Slot(unsigned int serial) const {
+            const std::size_t page = serial >> kPageBits;
+            if (page < m_firstPage || page - m_firstPage >= m_pages.size()) {
+                return nullptr;
+            }
+            Page* held = m_pages[page - m_firstPage].get();
+            return held != nullptr ? &(*held)[serial & (kPageSize - 1)] : nullptr;
         }
-        // Widens the array to the serial when it stays within a few times
-        // the entries held (a key left in the hashed part stays found there).
-        bool Cover(unsigned int serial) {
-            const std::size_t limit = 4 * (m_flatCount + 1) + 4096;
-            if (m_flat.empty()) {
-                m_base = serial > 1024 ? serial - 1024 : 0;
-                m_flat.resize(std::min<std::size_t>(limit, serial - m_base + 1025));
-                return true;
-            }
-            if (serial >= m_base) {
-                const std::size_t at = serial - m_base;
-                if (at < m_flat.size()) {
-                    return true;
+        // The slot of the serial, its page made (and the directory widened)
+        // when missing; null beyond the directory's reach.
+        Entry* MakeSlot(unsigned int serial) {
+            const std::size_t page = serial >> kPageBits;
+            if (m_pages.empty()) {
+                m_firstPage = page;
+                m_pages.resize(1);
+            } else if (page < m_firstPage) {
+                const std::size_t below = m_firstPage - page;
+                if (below + m_pages.size() > kMaxPages) {
+                    return nullptr;
                 }
-                if (at >= limit) {
-                    return false;
+                std::vector<std::unique_ptr<Page>> wider(below + m_pages.size());
+                std::move(m_pages.begin(), m_pages.end(), wider.begin() + static_cast<std::ptrdiff_t>(below));
+                m_pages.swap(wider);
+                m_firstPage = page;
+            } else if (page - m_firstPage >= m_pages.size()) {
+                const std::size_t wanted = page - m_firstPage + 1;
+                if (wanted > kMaxPages) {
+                    return nullptr;
                 }
-                m_flat.resize(std::min(limit, std::max(at + 1, 2 * m_flat.size())));
-                return true;
+                m_pages.resize(wanted);
             }
-            const std::size_t below = m_base - serial;
-            if (below + m_flat.size() > limit) {
-                return false;
+            std::unique_ptr<Page>& held = m_pages[page - m_firstPage];
+            if (!held) {
+                held = std::make_unique<Page>();
             }
-            // Room below as well, as much again as asked for.
-            const std::size_t shift = std::min<std::size_t>(m_base, std::min(2 * below, limit - m_flat.size()));
-            std::vector<Entry> wider(m_flat.size() + shift);
-            std::move(m_flat.begin(), m_flat.end(), wider.begin() + static_cast<std::ptrdiff_t>(shift));
-            m_flat.swap(wider);
-            m_base -= static_cast<unsigned int>(shift);
-            return true;
+            return &(*held)[serial & (kPageSize - 1)];
         }
-        std::vector<Entry> m_flat;
-        unsigned int m_base = 0;
-        std::size_t m_flatCount = 0;
+        std::vector<std::unique_ptr<Page>> m_pages;
+        std::size_t m_firstPage = 0;
+        std::size_t m_pagedCount = 0;
         std::unordered_map<ObjectKey, Entry, ObjectKeyHash> m_others;
     };
     // The first list position holding an object as result, and how many do.
@@ -876,6 +897,7 @@ private:
         std::vector<std::pair<ObjectKey, std::size_t>> recordsByKey;
         std::vector<std::size_t> positions;
         HevKrModificationList updateRecords;
+        HevKrModificationList rebuildRecords;
     };
     mutable ScratchLists m_scratch;
 };

@@ -1,5 +1,7 @@
 #include "model/document/HevKrObjectParameterSets.h"
 
+#include "model/features/HevKrFeatureDefinition.h"
+
 #include "framework/HevKrParValue.h"
 #include "model/document/HevKrParArrayPairs.h"
 #include "model/features/HevKrBuildOperator.h"
@@ -215,6 +217,8 @@ bool HevKrObjectParameterSets::SelectDefaultSet(int serial, const HevKrRefPtr<He
         } else {
             target->AssignFrom(list.Get());
         }
+        // The set may carry another creation mode than the one kept.
+        HevKrFeatureDefinition::DropKeptModes();
     }
     return true;
 }
@@ -241,6 +245,8 @@ bool HevKrObjectParameterSets::SelectSetOfSerial(int oldSerial, int newSerial,
         } else {
             target->AssignFrom(list.Get());
         }
+        // The set may carry another creation mode than the one kept.
+        HevKrFeatureDefinition::DropKeptModes();
     }
     m_current = newPosition;
     m_hasCurrent = true;

@@ -19,6 +19,11 @@ namespace {
 
 std::uint32_t g_serialCounter = 0;
 
+// The open mode scopes and the mark of the modes kept now; a mark moves on
+// whenever every kept mode is dropped, so that no definition need be told.
+int g_modeScopes = 0;
+std::uint64_t g_modeMark = 1;
+
 const HevKrWString& CreateFeatureKey() {
     static const HevKrWString key(u"CreateFeature");
     return key;
@@ -94,6 +99,7 @@ void HevKrFeatureDefinition::Init(const HevKrRefPtr<HevKrBuildOperator>& op, con
     m_editStartSerial = -1;
     HevKrEditCounter::Bump();
     m_operator = op;
+    DropKeptModes();
     m_typeName = typeName;
     m_result = result;
     if (m_result && m_operator) {
@@ -155,9 +161,31 @@ void HevKrFeatureDefinition::SetResultVisible(bool visible) {
 
 // ---- creation mode
 
+HevKrFeatureDefinition::ModeScope::ModeScope() {
+    if (g_modeScopes++ == 0) {
+        ++g_modeMark;
+    }
+}
+
+HevKrFeatureDefinition::ModeScope::~ModeScope() {
+    if (--g_modeScopes == 0) {
+        ++g_modeMark;
+    }
+}
+
+void HevKrFeatureDefinition::DropKeptModes() { ++g_modeMark; }
+
 int HevKrFeatureDefinition::GetCreateFeatureMode() const {
+    if (g_modeScopes > 0 && m_keptModeMark == g_modeMark) {
+        return m_keptMode;
+    }
     const HevKrParList* list = GetParameterList();
-    return list != nullptr ? list->GetInt(CreateFeatureKey()) : 0;
+    const int mode = list != nullptr ? list->GetInt(CreateFeatureKey()) : 0;
+    if (g_modeScopes > 0) {
+        m_keptMode = mode;
+        m_keptModeMark = g_modeMark;
+    }
+    return mode;
 }
 
 void HevKrFeatureDefinition::SetCreateFeatureMode(int mode) {
@@ -167,6 +195,7 @@ void HevKrFeatureDefinition::SetCreateFeatureMode(int mode) {
     if (HevKrParList* list = GetParameterList()) {
         list->SetInt(CreateFeatureKey(), mode);
     }
+    DropKeptModes();
     HevKrFeatureManager::Instance().NoteModeChange(this);
     if (mode == 3) {
         SetStatus(0);

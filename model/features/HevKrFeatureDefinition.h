@@ -27,10 +27,12 @@
 #include "framework/HevKrString.h"
 #include "model/document/HevKrObjectParameterSets.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class HevKrBuildOperator;
@@ -90,6 +92,21 @@ class HevKrFeatureDefinition : public HevKrEventSubscriber {
     bool IsParametric() const { return GetCreateFeatureMode() == 4; }
     void SetCreateFeatureMode(int mode);
     void WriteCreateFeatureMode();
+    // While a scope is open each definition reads its mode from the list once
+    // and keeps it: an update asks every feature it reaches several times,
+    // and each reading looks the mode up among the list's children by name,
+    // a handful of cold objects per question on a large tree. A mode set
+    // through SetCreateFeatureMode, an operator given by Init, a stored
+    // parameter set put into an operator's list (DropKeptModes) and the
+    // outermost scope's beginning and end drop every kept mode.
+    class ModeScope {
+    public:
+        ModeScope();
+        ~ModeScope();
+        ModeScope(const ModeScope&) = delete;
+        ModeScope& operator=(const ModeScope&) = delete;
+    };
+    static void DropKeptModes();
 
     // ---- inputs
 
@@ -207,6 +224,10 @@ private:
     HevKrObjectParameterSets m_parameterSets;
     bool m_takeParameterSet = false;
     std::int32_t m_status = 0;
+    // The mode kept within a ModeScope, valid while its mark is the scopes'
+    // current one; beside the status, read by the same walks.
+    mutable std::int32_t m_keptMode = 0;
+    mutable std::uint64_t m_keptModeMark = 0;
     std::int32_t m_statusBeforeEdit = 0;
     HevKrWString m_name;
     HevKrWString m_typeName;
@@ -219,7 +240,39 @@ private:
     // number: the objects it was built from and the status it had with them
     // (0, or 3 for a morph). A result of a rebuild is noted when the rebuild
     // saves it; the result of a command when its feature is made or edited.
-    std::unordered_map<int, ResultState> m_builtResults;
+    // Held in serial order in one array: a rebuild notes its new result at
+    // the end (serial numbers only grow), and a definition has had a few
+    // results, where a hash table would cost a bucket array and a node each,
+    // cold on a large tree.
+    class BuiltResults {
+    public:
+        using Entry = std::pair<int, ResultState>;
+        using iterator = Entry*;
+        iterator end() { return nullptr; }
+        iterator find(int serial) {
+            auto at = LowerBound(serial);
+            return at != m_entries.end() && at->first == serial ? &*at : nullptr;
+        }
+        ResultState& operator[](int serial) {
+            if (m_entries.empty() || m_entries.back().first < serial) {
+                m_entries.emplace_back(serial, ResultState());
+                return m_entries.back().second;
+            }
+            auto at = LowerBound(serial);
+            if (at == m_entries.end() || at->first != serial) {
+                at = m_entries.emplace(at, serial, ResultState());
+            }
+            return at->second;
+        }
+
+    private:
+        std::vector<Entry>::iterator LowerBound(int serial) {
+            return std::lower_bound(m_entries.begin(), m_entries.end(), serial,
+                                    [](const Entry& entry, int value) { return entry.first < value; });
+        }
+        std::vector<Entry> m_entries;
+    };
+    BuiltResults m_builtResults;
     // The objects the inputs named when a rebuild of that result object
     // failed (status 2), by its runtime serial number.
     std::unordered_map<int, std::vector<std::array<int, 3>>> m_failedResults;
