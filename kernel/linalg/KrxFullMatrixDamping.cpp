@@ -71,7 +71,46 @@ bool KrxFullMatrix::ReflectDampingColumn(int c, double s, double threshold, doub
     rowC[c] = beta;
     v0 = f - beta;
     tau = 1.0 / (g - beta * f);
-    for (int k = c + 1; k < n; ++k) {
+    int k = c + 1;
+    if (extraCount == 0) {
+        // The later columns do not read one another's values: four of them
+        // share each pass over the fill, each sum still added in the order
+        // of l (the same values as one column at a time, sooner).
+        for (; k + 3 < n; k += 4) {
+            double* r0 = a + k * n;
+            double* r1 = r0 + n;
+            double* r2 = r1 + n;
+            double* r3 = r2 + n;
+            double w0 = v0 * rowC[k], w1 = v0 * rowC[k + 1], w2 = v0 * rowC[k + 2], w3 = v0 * rowC[k + 3];
+            for (int l = 0; l < c; ++l) {
+                const double x = rowC[l];
+                w0 += x * r0[l];
+                w1 += x * r1[l];
+                w2 += x * r2[l];
+                w3 += x * r3[l];
+            }
+            w0 *= tau;
+            w1 *= tau;
+            w2 *= tau;
+            w3 *= tau;
+            rowC[k] -= w0 * v0;
+            rowC[k + 1] -= w1 * v0;
+            rowC[k + 2] -= w2 * v0;
+            rowC[k + 3] -= w3 * v0;
+            for (int l = 0; l < c; ++l) {
+                const double x = rowC[l];
+                r0[l] -= w0 * x;
+                r1[l] -= w1 * x;
+                r2[l] -= w2 * x;
+                r3[l] -= w3 * x;
+            }
+            r0[c] = w0 * s;
+            r1[c] = w1 * s;
+            r2[c] = w2 * s;
+            r3[c] = w3 * s;
+        }
+    }
+    for (; k < n; ++k) {
         double* rowK = a + k * n;
         double w = v0 * rowC[k];
         for (int l = 0; l < c; ++l) {

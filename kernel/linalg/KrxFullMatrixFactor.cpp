@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "kernel/linalg/KrxFullMatrix.h"
 
@@ -77,40 +78,47 @@ void SweepColumnStep(double* a, int m, int n, int i, int best, const double* pen
         }
     }
     const double pi = kUpdate ? pending[i] : 0.0;
-    int r = i + 1;
-    for (; r + 3 < m; r += 4) {
-        double* r0 = a + static_cast<size_t>(r) * n;
-        double* r1 = r0 + n;
-        double* r2 = r1 + n;
-        double* r3 = r2 + n;
+    // First the two columns of every row below: the exchange, the delayed
+    // update's value on column i and the reflector's entry. The rows whose
+    // multipliers (the previous reflector's entry u and the new one v) are
+    // both zero, most of a sparse system's rows early in the sweep, would
+    // only have zero products subtracted from them and added to the dot
+    // products (all values finite): the trailing columns are then swept
+    // over the other rows alone, in increasing row order as before, so
+    // every value is formed as in the full sweep.
+    static thread_local std::vector<int> active;
+    active.clear();
+    for (int r = i + 1; r < m; ++r) {
+        double* row = a + static_cast<size_t>(r) * n;
         if (exchange) {
-            std::swap(r0[i], r0[best]);
-            std::swap(r1[i], r1[best]);
-            std::swap(r2[i], r2[best]);
-            std::swap(r3[i], r3[best]);
+            std::swap(row[i], row[best]);
         }
-        double u0 = 0.0, u1 = 0.0, u2 = 0.0, u3 = 0.0;
+        double u = 0.0;
         if (kUpdate) {
-            u0 = r0[i - 1];
-            u1 = r1[i - 1];
-            u2 = r2[i - 1];
-            u3 = r3[i - 1];
-            r0[i] -= pi * u0;
-            r1[i] -= pi * u1;
-            r2[i] -= pi * u2;
-            r3[i] -= pi * u3;
+            u = row[i - 1];
+            row[i] -= pi * u;
         }
-        const double v0 = r0[i] * scale;
-        const double v1 = r1[i] * scale;
-        const double v2 = r2[i] * scale;
-        const double v3 = r3[i] * scale;
-        r0[i] = v0;
-        r1[i] = v1;
-        r2[i] = v2;
-        r3[i] = v3;
-        if (!kUpdate && !kAccumulate) {
-            continue;
+        const double v = row[i] * scale;
+        row[i] = v;
+        if ((kUpdate || kAccumulate) && (u != 0.0 || v != 0.0)) {
+            active.push_back(r);
         }
+    }
+    if (!kUpdate && !kAccumulate) {
+        return;
+    }
+    const int count = static_cast<int>(active.size());
+    int q = 0;
+    for (; q + 3 < count; q += 4) {
+        double* r0 = a + static_cast<size_t>(active[q]) * n;
+        double* r1 = a + static_cast<size_t>(active[q + 1]) * n;
+        double* r2 = a + static_cast<size_t>(active[q + 2]) * n;
+        double* r3 = a + static_cast<size_t>(active[q + 3]) * n;
+        const double u0 = kUpdate ? r0[i - 1] : 0.0;
+        const double u1 = kUpdate ? r1[i - 1] : 0.0;
+        const double u2 = kUpdate ? r2[i - 1] : 0.0;
+        const double u3 = kUpdate ? r3[i - 1] : 0.0;
+        const double v0 = r0[i], v1 = r1[i], v2 = r2[i], v3 = r3[i];
         const Lanes bu0 = Broadcast(u0), bu1 = Broadcast(u1), bu2 = Broadcast(u2),
                     bu3 = Broadcast(u3);
         const Lanes bv0 = Broadcast(v0), bv1 = Broadcast(v1), bv2 = Broadcast(v2),
@@ -164,18 +172,10 @@ void SweepColumnStep(double* a, int m, int n, int i, int best, const double* pen
             }
         }
     }
-    for (; r < m; ++r) {
-        double* row = a + static_cast<size_t>(r) * n;
-        if (exchange) {
-            std::swap(row[i], row[best]);
-        }
-        double u = 0.0;
-        if (kUpdate) {
-            u = row[i - 1];
-            row[i] -= pi * u;
-        }
-        const double v = row[i] * scale;
-        row[i] = v;
+    for (; q < count; ++q) {
+        double* row = a + static_cast<size_t>(active[q]) * n;
+        const double u = kUpdate ? row[i - 1] : 0.0;
+        const double v = row[i];
         for (int j = first; j < n; ++j) {
             if (kUpdate) {
                 row[j] -= pending[j] * u;

@@ -399,11 +399,16 @@ bool BuildCorner(KrxNurbsDiPar& A, KrxNurbsDiPar& B, const Krx3DPoint& contactEn
     MeasureStripSide(*patch, P1, B, *corner.cutB, !crossAtStart, vPatchCross, kSamples, gap, angle);
     double S0 = 0.0, S1 = 0.0;
     run->GetDomain(S0, S1);
+    // Each foot is searched from the one before, the whole face searched
+    // again where that lands farther than the tolerance (the first always).
+    double uvRun[2] = {0.0, 0.0};
     for (int k = 0; k <= kSamples; ++k) {
         const double u = P0 + (P1 - P0) * k / kSamples;
         const Krx3DPoint p = PointOf(*patch, u, vPatchRun);
-        double uv[2] = {0.0, 0.0};
-        if (face->ClosestPoint(p, uv, false) < 0.0) return false;
+        double* uv = uvRun;
+        double distance = k > 0 ? face->ClosestPoint(p, uv, true) : -1.0;
+        if (!(distance >= 0.0 && distance <= tolerance)) distance = face->ClosestPoint(p, uv, false);
+        if (distance < 0.0) return false;
         gap = std::max(gap, PointOf(*face, uv[0], uv[1]).DistanceTo(p));
         Krx3DVector nFace, nPatch;
         if (!NormalOf(*face, uv[0], uv[1], nFace) || !NormalOf(*patch, u, vPatchRun, nPatch)) return false;
@@ -1541,7 +1546,11 @@ SurfaceSide SideOnSurface(const KrxNurbsDiPar& patch, KrxNurbsDiPar& surface, do
         Krx3DPoint previous;
         for (int m = 0; m <= 64; ++m) {
             const Krx3DPoint p = side.Point(m / 64.0);
-            const double distance = surface.ClosestPoint(p, uv, false);
+            // A foot within the tolerance searched from the one before
+            // tells as much as the nearest one: the whole surface is
+            // searched only where it is not found so.
+            double distance = m > 0 ? surface.ClosestPoint(p, uv, true) : -1.0;
+            if (!(distance >= 0.0 && distance <= tolerance)) distance = surface.ClosestPoint(p, uv, false);
             const bool here = distance >= 0.0 && distance <= tolerance;
             if (here && before) on += p.DistanceTo(previous);
             before = here;

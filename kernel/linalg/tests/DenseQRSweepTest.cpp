@@ -95,6 +95,70 @@ TEST(DenseQRSweep, SameBitsAsThePlainColumnAlgorithm) {
     }
 }
 
+namespace {
+
+// A tall sparse system shaped like a fitting's rows: each row touches a few
+// neighbouring unknowns (a band that wraps round), some rows are empty, and
+// blocks of rows share their support; the values random.
+DenseTest::Values SparseValues(int m, int n, int width, int emptyEvery, unsigned seed) {
+    const DenseTest::Values random = DenseTest::RandomValues(m * n, seed);
+    DenseTest::Values a(static_cast<size_t>(m * n), 0.0);
+    for (int r = 0; r < m; ++r) {
+        if (emptyEvery > 0 && r % emptyEvery == emptyEvery - 1) continue;
+        const int start = ((r / 3) * 5) % n;
+        for (int w = 0; w < width; ++w) {
+            const int c = (start + w) % n;
+            a[r * n + c] = random[r * n + c];
+        }
+    }
+    return a;
+}
+
+}  // namespace
+
+// Rows that the sweep's reflectors do not reach yet (both multipliers zero)
+// are passed over: on sparse systems, where most rows are such early in the
+// sweep, the factor is still the plain algorithm's, value for value (a zero
+// may differ in its sign only, which nothing reads), pivoted or not, with
+// row counts around multiples of four and bands of several widths.
+TEST(DenseQRSweep, SparseRowsGiveThePlainColumnAlgorithmsValues) {
+    struct SparseCase {
+        int rows, columns, width, emptyEvery;
+    };
+    const SparseCase cases[] = {{120, 40, 3, 7}, {121, 40, 1, 0}, {203, 60, 6, 5}, {66, 66, 4, 3},
+                                {50, 17, 2, 0},  {31, 30, 9, 4},  {9, 12, 2, 2},  {300, 25, 3, 0}};
+    KrxFullMatrix f;
+    unsigned seed = 8300;
+    for (const SparseCase& c : cases) {
+        const DenseTest::Values a = SparseValues(c.rows, c.columns, c.width, c.emptyEvery, seed++);
+        const int m = c.rows;
+        const int n = c.columns;
+        const int k = std::min(m, n);
+        for (bool pivot : {true, false}) {
+            SCOPED_TRACE(testing::Message() << m << "x" << n << " band " << c.width << (pivot ? " pivoted" : " plain"));
+            f.SetData(m, n, a.data());
+            f.ResetState();
+            f.FactorQR(pivot);
+            const DenseTest::PlainFactor plain = DenseTest::PlainColumnQR(a, m, n, pivot);
+            for (int e = 0; e < m * n; ++e) {
+                const double got = f.GetData()[e], want = plain.values[e];
+                if (want == 0.0) {
+                    ASSERT_EQ(got, 0.0) << "entry " << e;
+                } else {
+                    ASSERT_EQ(Bits(got), Bits(want)) << "entry " << e;
+                }
+            }
+            for (int i = 0; i < k; ++i) {
+                ASSERT_EQ(Bits(f.GetScaleFactors()[i]), Bits(plain.tau[i])) << "reflector " << i;
+            }
+            if (pivot) {
+                EXPECT_EQ(f.GetRank(), plain.rank);
+                for (int j = 0; j < n; ++j) EXPECT_EQ(f.GetPermutation()[n + j], plain.position[j]) << "column " << j;
+            }
+        }
+    }
+}
+
 TEST(DenseQRSweep, LeastSquaresAtSizeByItsProperties) {
     struct Case {
         int rows;

@@ -679,6 +679,56 @@ TEST(FullMatrix, DampedColumnsSolveTheDampedNormalEquations) {
     EXPECT_EQ(none.GetState(), 4);
 }
 
+// The damping is folded into the factor four columns at a time: at sizes
+// where that runs (and leaves remainders of every length), tall, square and
+// wide, dense and sparse, with one and three right-hand sides, each answer
+// meets the damped normal equations A^T (A x - b) + lambda^2 x = 0 to 1e-12
+// of the size of their terms.
+TEST(FullMatrix, DampedColumnsAtSizeSolveTheDampedNormalEquations) {
+    struct Case {
+        int rows, columns, count;
+        bool sparse;
+        double lambda;
+    };
+    const Case cases[] = {{40, 9, 1, false, 0.3},  {90, 23, 3, false, 0.05}, {130, 40, 3, true, 1e-3},
+                          {61, 61, 1, false, 0.7}, {20, 34, 3, false, 0.2},  {200, 62, 3, true, 0.01}};
+    unsigned seed = 9100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << "x" << c.columns << (c.sparse ? " sparse" : "") << ", "
+                                        << c.count << " sides, lambda " << c.lambda);
+        const int m = c.rows, n = c.columns, count = c.count;
+        DenseTest::Values a = DenseTest::RandomValues(m * n, seed++);
+        if (c.sparse) {
+            // Each row keeps a band of four neighbouring unknowns.
+            for (int i = 0; i < m; ++i) {
+                for (int j = 0; j < n; ++j) {
+                    const int start = (i * 7) % n;
+                    if ((j - start + n) % n >= 4) a[i * n + j] = 0.0;
+                }
+            }
+        }
+        const DenseTest::Values rhs = DenseTest::RandomValues(m * count, seed++);
+        KrxFullMatrix f(m, n, a.data());
+        DenseTest::Values block(static_cast<size_t>(std::max(m, n) * count), 0.0);
+        std::copy(rhs.begin(), rhs.end(), block.begin());
+        ASSERT_TRUE(f.SolveDampedColumns(block.data(), c.lambda, count));
+        for (int t = 0; t < count; ++t) {
+            DenseTest::Values x(static_cast<size_t>(n)), b(static_cast<size_t>(m));
+            for (int j = 0; j < n; ++j) x[j] = block[j * count + t];
+            for (int i = 0; i < m; ++i) b[i] = rhs[i * count + t];
+            DenseTest::Values r = DenseTest::Apply(a, m, n, x.data());
+            for (int i = 0; i < m; ++i) r[i] -= b[i];
+            const DenseTest::Values g = DenseTest::ApplyTransposed(a, m, n, r.data());
+            const DenseTest::Values atb = DenseTest::ApplyTransposed(a, m, n, b.data());
+            double scale = 0.0;
+            for (int j = 0; j < n; ++j) scale = std::max(scale, std::fabs(atb[j]));
+            for (int j = 0; j < n; ++j) {
+                EXPECT_NEAR(g[j] + c.lambda * c.lambda * x[j], 0.0, 1e-12 * std::max(scale, 1.0)) << "unknown " << j;
+            }
+        }
+    }
+}
+
 TEST(FullMatrix, RowsAppendedOneByOneMatchTheRowFactorisation) {
     const DenseTest::Values a = DenseTest::RandomValues(3 * 5, 700);
     KrxFullMatrix ref(3, 5, a.data());
