@@ -2813,3 +2813,67 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheLoopsCutAreB
                                                {{40, 40, 40, 4.8, 4, true}, false}};
     for (const auto& [k, sidesFirst] : built) ExpectNearPairBuiltOrRefused(k, sidesFirst, 0.01, false, true, true);
 }
+
+namespace {
+
+// A member of the family where the top's ball outgrows the upright
+// fillet's curvature, in the order it is run, and whether it must be built.
+struct OutgrownMember {
+    NearPair k;
+    bool sidesFirst;
+    bool mustBuild;
+};
+
+void ExpectOutgrownMembers(const std::vector<OutgrownMember>& members) {
+    for (const OutgrownMember& m : members) {
+        ExpectNearPairBuiltOrRefused(m.k, m.sidesFirst, 0.01, false, true, true, m.mustBuild);
+    }
+}
+
+}  // namespace
+
+// Where no strip ended at a loop cut meets a patch across the hole, the
+// hole is closed by the strip itself with the top's ball narrowed over the
+// hole alone (by a hundredth of rt at most, back to rt at the hole's ends
+// with zero slope): its centre path no longer loops, and the corner is one
+// strip through. Each member, both boxes and both orders, one valid shell
+// with every free edge on the model's limits, every seam searched densely
+// within the tolerance, 0.5 degrees and a tenth of 1 / rt in curvature
+// across, the sides and the top the closed forms of the straight strips at
+// rt (so the narrowed ball stays within the hole); or refused naming the
+// corner, nothing handed out and both supports as they were. The members
+// at r_u = 1.2 r_t were refused every way but the few the cuts' own
+// patches close.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheTopsBallOutgrowsTheUprightAreClosedByANarrowedBallOrRefused) {
+    ExpectOutgrownMembers({{{40, 40, 40, 6, 5}, false, true},
+                           {{40, 40, 40, 6, 5}, true, true},
+                           {{60, 45, 35, 6, 5}, false, true},
+                           {{60, 45, 35, 6, 5}, true, true},
+                           {{40, 40, 40, 3, 2.5}, false, true},
+                           {{40, 40, 40, 3, 2.5}, true, true},
+                           {{60, 45, 35, 3, 2.5}, false, true},
+                           {{60, 45, 35, 3, 2.5}, true, false},
+                           {{40, 40, 40, 4.8, 4}, false, true},
+                           {{40, 40, 40, 4.8, 4}, true, true},
+                           {{60, 45, 35, 4.8, 4}, false, false},
+                           {{60, 45, 35, 4.8, 4}, true, true},
+                           {{40, 40, 40, 2.4, 2}, false, true},
+                           {{40, 40, 40, 2.4, 2}, true, true},
+                           {{60, 45, 35, 2.4, 2}, false, true},
+                           {{60, 45, 35, 2.4, 2}, true, true}});
+}
+
+// Members of our own at the same ratio, the upright wider by 0.6 to 1.4.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheTopsBallOutgrowsTheUprightAtOtherRadiiAreClosedOrRefused) {
+    std::vector<OutgrownMember> members;
+    const std::pair<double, double> pairs[] = {{3.6, 3}, {4.2, 3.5}, {5.4, 4.5}, {7.2, 6}, {8.4, 7}};
+    for (const auto& [ru, rt] : pairs) {
+        for (const bool sidesFirst : {false, true}) {
+            members.push_back({{40, 40, 40, ru, rt}, sidesFirst, true});
+            // 3.6 / 3 the top first on the uneven box meets its joints
+            // beyond the bound at every narrowing tried.
+            members.push_back({{60, 45, 35, ru, rt}, sidesFirst, !(ru == 3.6 && !sidesFirst)});
+        }
+    }
+    ExpectOutgrownMembers(members);
+}
