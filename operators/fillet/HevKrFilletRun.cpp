@@ -692,6 +692,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             startRadius == endRadius) {
             std::vector<HevKrRefPtr<HevKrErrorMessage>> afterCuts;
             handler->CollectMessages(0, afterCuts);
+            const bool notClearAfterCuts = ballNotClear;
             const std::vector<Krx3DPoint> ends = loopCutEnds;
             const std::vector<double> lawParameters = radiusLawParameters, lawValues = radiusLawValues;
             const int lawType = radiusLawType;
@@ -721,9 +722,11 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
                 loopCutEnds.clear();
                 done = runAtTolerances() && resultDomains <= 1 && CutPatchesMeet(true);
             }
+            // Refused again, the run is refused as the tries before left it.
             if (!done) {
                 handler->ClearMessages();
                 for (const auto& m : afterCuts) handler->AddMessage(m);
+                ballNotClear = notClearAfterCuts;
             }
             radiusLawParameters = lawParameters;
             radiusLawValues = lawValues;
