@@ -678,16 +678,18 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             if (done || !loopCutSeen) break;
         }
         // Where no try closes the hole at a cut, the corner is tried once
-        // more as one strip through it, the ball narrowed over the hole
-        // alone: a little narrower than the support's tightest curvature
-        // there allows for the constant ball, its centre path no longer
-        // loops and its sections no longer fan, and the strip is the patch
-        // closing the hole, meeting the supports as the strip does. The
-        // radius is the one asked from the ends of the hole outwards and
-        // comes back to it there with zero slope, so that the strips leave
-        // the hole as the constant ones would have. Every joint of such a
-        // body is measured (no cut marks a patch apart from the strips), and
-        // the body is handed out only in one piece within the tolerances.
+        // more as one strip through it with the ball narrowed over the hole
+        // alone. The loops come of a support curving a little tighter than
+        // the ball's section there (the top's ball rolling round an upright
+        // fillet whose tightest curvature radius lies within a hair of
+        // 1.5 r); a ball narrowed below that has a centre path that no
+        // longer loops and sections that no longer fan, and its strip
+        // closes the hole meeting both supports as any strip does. The
+        // radius is the one asked outside the holes and comes back to it
+        // at their ends with zero slope, so that the strips leave each hole
+        // as the constant ones would have. No cut then marks the faces
+        // beside a hole: every joint of such a body is measured, and the
+        // body is handed out only in one piece within the tolerances.
         if (!done && seen && kindGiven == 0 && !spineInputGiven && !spineGiven && !loopCutEnds.empty() &&
             startRadius == endRadius) {
             std::vector<HevKrRefPtr<HevKrErrorMessage>> afterCuts;
@@ -706,9 +708,9 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             ComputeImplicitSpine(spine, orthogonalMode > 0);
             const std::vector<std::pair<double, double>> holes = spine ? LoopCutHolesOnSpine(*spine, ends)
                                                                        : std::vector<std::pair<double, double>>{};
-            // A hundredth of the radius at most: the tightest curvature of
-            // a support the tries before left a hole at lies so close to
-            // the ball's that a narrower ball changes nothing more.
+            // Narrowed by a hundredth of the radius at most: a ball
+            // narrowed further strays from the radius asked by more than
+            // such a hole needs.
             for (const double share : {0.998, 0.995, 0.99}) {
                 if (holes.empty() || done) break;
                 std::vector<double> parameters, values;
