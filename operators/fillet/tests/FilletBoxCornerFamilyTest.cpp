@@ -2912,9 +2912,9 @@ struct OutgrownMember {
     bool mustBuild;
 };
 
-void ExpectOutgrownMembers(const std::vector<OutgrownMember>& members) {
+void ExpectOutgrownMembers(const std::vector<OutgrownMember>& members, double tolerance = 0.01) {
     for (const OutgrownMember& m : members) {
-        ExpectNearPairBuiltOrRefused(m.k, m.sidesFirst, 0.01, false, true, true, m.mustBuild,
+        ExpectNearPairBuiltOrRefused(m.k, m.sidesFirst, tolerance, false, true, true, m.mustBuild,
                                      [](const TopoDS_Shape& shape) {
                                          const Oriented o = OrientedSeamsOf(shape);
                                          std::printf("  oriented normals %.4f deg at (%.3f, %.3f, %.3f), sharpest turn "
@@ -2974,4 +2974,29 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheTopsBallOut
         }
     }
     ExpectOutgrownMembers(members);
+}
+
+// The same members at a tenth of the tolerance (0.001, as the fillet
+// dialog runs), every one built, its seams within 0.001: the closer fit
+// leaves no member refused.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheTopsBallOutgrowsTheUprightAreClosedAtATighterTolerance) {
+    std::vector<OutgrownMember> members;
+    for (const auto& [ru, rt] : {std::pair<double, double>{6, 5}, {3, 2.5}, {4.8, 4}, {2.4, 2}}) {
+        for (const bool sidesFirst : {false, true}) {
+            members.push_back({{40, 40, 40, ru, rt}, sidesFirst, true});
+            members.push_back({{60, 45, 35, ru, rt}, sidesFirst, true});
+        }
+    }
+    ExpectOutgrownMembers(members, 0.001);
+}
+
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheTopsBallOutgrowsTheUprightAtOtherRadiiAreClosedAtATighterTolerance) {
+    std::vector<OutgrownMember> members;
+    for (const auto& [ru, rt] : {std::pair<double, double>{4.2, 3.5}, {7.2, 6}}) {
+        for (const bool sidesFirst : {false, true}) {
+            members.push_back({{40, 40, 40, ru, rt}, sidesFirst, true});
+            members.push_back({{60, 45, 35, ru, rt}, sidesFirst, true});
+        }
+    }
+    ExpectOutgrownMembers(members, 0.001);
 }
