@@ -2977,8 +2977,8 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheTopsBallOut
 }
 
 // The same members at a tenth of the tolerance (0.001, as the fillet
-// dialog runs), every one built, its seams within 0.001: the closer fit
-// leaves no member refused.
+// dialog runs), every one built, its seams within 0.001 (each was refused
+// at this tolerance, no patch of the cuts' tries meeting its strips).
 TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheTopsBallOutgrowsTheUprightAreClosedAtATighterTolerance) {
     std::vector<OutgrownMember> members;
     for (const auto& [ru, rt] : {std::pair<double, double>{6, 5}, {3, 2.5}, {4.8, 4}, {2.4, 2}}) {
