@@ -116,7 +116,7 @@ bool NearFace(const ON_Brep& brep, const ON_BrepFace& face, const ON_3dPoint& p,
 
 }  // namespace hev_cut_patch_check
 
-bool HevKrTopFilletOperator310::CutPatchesMeet() {
+bool HevKrTopFilletOperator310::CutPatchesMeet(bool everyFace) {
     using namespace hev_cut_patch_check;
     const HevKrRefPtr<HevKrTopBody> body(filletResult);
     const HevKrTopBodyImpl* impl = body ? body->GetBodyImpl() : nullptr;
@@ -126,8 +126,9 @@ bool HevKrTopFilletOperator310::CutPatchesMeet() {
     const bool curvature = support1Continuity > 1 && support2Continuity > 1;
     const double reach = 2.0 * tolerance;
     // The faces whose boundary runs through both ends of a strip's end
-    // section at a cut: the strip ending there and the patch beside it.
-    std::vector<char> beside(size_t(brep->m_F.Count()), 0);
+    // section at a cut: the strip ending there and the patch beside it
+    // (or every face).
+    std::vector<char> beside(size_t(brep->m_F.Count()), everyFace ? 1 : 0);
     for (size_t c = 0; c + 1 < loopCutEnds.size(); c += 2) {
         for (int f = 0; f < brep->m_F.Count(); ++f) {
             const ON_BrepFace& face = brep->m_F[f];

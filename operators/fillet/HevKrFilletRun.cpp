@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/HevKrErrorMessage.h"
@@ -55,6 +56,60 @@ KrxNurbsMonoForm* FamilyAt(KrxWire& wire, int index) {
         family->ElevateOrder(kSpineJointOrder - family->GetOrder());
     }
     return family;
+}
+
+// The holes a try with the traces' loops cut left between the strips'
+// end sections, as spans of the spine's length (from 0 to 1), sorted and
+// those that overlap merged: each cut's end sections (their rails in
+// pairs, four points a cut) placed on the spine by the middles of their
+// chords.
+std::vector<std::pair<double, double>> LoopCutHolesOnSpine(KrxWire& spine, const std::vector<Krx3DPoint>& ends) {
+    std::vector<std::pair<double, double>> holes;
+    const double length = spine.GetEndParameter();
+    if (!(length > 0.0)) return holes;
+    for (size_t c = 0; c + 3 < ends.size(); c += 4) {
+        double w[2] = {0.0, 0.0};
+        bool placed = true;
+        for (size_t j = 0; j < 2 && placed; ++j) {
+            const Krx3DPoint& p = ends[c + 2 * j];
+            const Krx3DPoint& q = ends[c + 2 * j + 1];
+            const double middle[3] = {0.5 * (p[0] + q[0]), 0.5 * (p[1] + q[1]), 0.5 * (p[2] + q[2])};
+            placed = spine.ClosestParameter(middle, w[j]);
+        }
+        if (placed) holes.push_back(std::minmax(w[0] / length, w[1] / length));
+    }
+    std::sort(holes.begin(), holes.end());
+    std::vector<std::pair<double, double>> merged;
+    for (const auto& hole : holes) {
+        if (!merged.empty() && hole.first <= merged.back().second) {
+            merged.back().second = std::max(merged.back().second, hole.second);
+        } else {
+            merged.push_back(hole);
+        }
+    }
+    return merged;
+}
+
+// A radius law over the spine's length: `radius` outside the holes, down
+// to `narrowed` over the middle half of each hole and back at its ends
+// (the law's cubic pieces flat at every point given).
+void NarrowedBallLaw(const std::vector<std::pair<double, double>>& holes, double radius, double narrowed,
+                     std::vector<double>& parameters, std::vector<double>& values) {
+    parameters = {0.0};
+    values = {radius};
+    for (const auto& [a, b] : holes) {
+        const double quarter = 0.25 * (b - a);
+        const std::pair<double, double> points[] = {{a, radius}, {a + quarter, narrowed}, {b - quarter, narrowed},
+                                                    {b, radius}};
+        for (const auto& [x, value] : points) {
+            if (x > parameters.back() + 1e-9 && x < 1.0 - 1e-9) {
+                parameters.push_back(x);
+                values.push_back(value);
+            }
+        }
+    }
+    parameters.push_back(1.0);
+    values.push_back(radius);
 }
 
 }  // namespace
@@ -518,7 +573,8 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     // kind: a closer run starts from the settings the first one was given.
     const ObjectHolder spineInputGiven = spineInput2;
     const HevKrRefPtr<KrxWire> spineGiven = spineWire;
-    const int spineSourceGiven = spineSource, kindGiven = filletKind;
+    const int spineSourceGiven = spineSource;
+    int kindGiven = filletKind;
     const auto settingsAsGiven = [&]() {
         spineInput2 = spineInputGiven;
         spineWire = spineGiven;
@@ -620,6 +676,66 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             done = runAtTolerances() && CutPatchesMeet() && resultDomains <= 1;
             seen = seen || loopCutSeen;
             if (done || !loopCutSeen) break;
+        }
+        // Where no try closes the hole at a cut, the corner is tried once
+        // more as one strip through it with the ball narrowed over the hole
+        // alone. The loops come of a support curving a little tighter than
+        // the ball's section there (the top's ball rolling round an upright
+        // fillet whose tightest curvature radius lies within a hair of
+        // 1.5 r); a ball narrowed below that has a centre path that no
+        // longer loops and sections that no longer fan, and its strip
+        // closes the hole meeting both supports as any strip does. The
+        // radius is the one asked outside the holes and comes back to it
+        // at their ends with zero slope, so that the strips leave each hole
+        // as the constant ones would have. No cut then marks the faces
+        // beside a hole: every joint of such a body is measured, and the
+        // body is handed out only in one piece within the tolerances.
+        if (!done && seen && kindGiven == 0 && !spineInputGiven && !spineGiven && !loopCutEnds.empty() &&
+            startRadius == endRadius) {
+            std::vector<HevKrRefPtr<HevKrErrorMessage>> afterCuts;
+            handler->CollectMessages(0, afterCuts);
+            const bool notClearAfterCuts = ballNotClear;
+            const std::vector<Krx3DPoint> ends = loopCutEnds;
+            const std::vector<double> lawParameters = radiusLawParameters, lawValues = radiusLawValues;
+            const int lawType = radiusLawType;
+            const bool lawRefused = radiusLawRefused;
+            const double r = startRadius;
+            // The law follows the spine the run makes for a law of its own.
+            kindGiven = 1;
+            settingsAsGiven();
+            cutTraceLoops = 0;
+            HevKrRefPtr<KrxWire> spine;
+            ComputeImplicitSpine(spine, orthogonalMode > 0);
+            const std::vector<std::pair<double, double>> holes = spine ? LoopCutHolesOnSpine(*spine, ends)
+                                                                       : std::vector<std::pair<double, double>>{};
+            // Narrowed by a hundredth of the radius at most: a ball
+            // narrowed further strays from the radius asked by more than
+            // such a hole needs.
+            for (const double share : {0.998, 0.995, 0.99}) {
+                if (holes.empty() || done) break;
+                std::vector<double> parameters, values;
+                NarrowedBallLaw(holes, r, share * r, parameters, values);
+                takeBackSince(queued);
+                settingsAsGiven();
+                SetRadiusLaw(parameters, values);
+                if (radiusLawRefused) break;
+                radiusLawType = 3;
+                loopCutSeen = false;
+                loopCutEnds.clear();
+                done = runAtTolerances() && resultDomains <= 1 && CutPatchesMeet(true);
+            }
+            // Refused again, the run is refused as the tries before left it.
+            if (!done) {
+                handler->ClearMessages();
+                for (const auto& m : afterCuts) handler->AddMessage(m);
+                ballNotClear = notClearAfterCuts;
+            }
+            radiusLawParameters = lawParameters;
+            radiusLawValues = lawValues;
+            radiusLawType = lawType;
+            radiusLawRefused = lawRefused;
+            kindGiven = 0;
+            settingsAsGiven();
         }
         // Only where the first run's sections crossed does a try's own
         // refusal stand: elsewhere the first run's reason is the run's.

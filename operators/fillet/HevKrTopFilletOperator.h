@@ -870,8 +870,10 @@ public:
     // at curvature continuity, a share jointCurvatureShare of 1 / r in
     // curvature across, each edge walked densely with its feet found on
     // both faces; else the result is refused naming the point farthest
-    // off, and false.
-    bool CutPatchesMeet();
+    // off, and false. With `everyFace`, every face of the result is so
+    // measured (a ball narrowed over a cut's hole leaves no cut to find the
+    // faces beside it by).
+    bool CutPatchesMeet(bool everyFace = false);
     // The share of that scale the curvatures across a joint may lie apart.
     double jointCurvatureShare = 0.1;
     // Each joint JointsHoldCurvature measured in the last run: the joint

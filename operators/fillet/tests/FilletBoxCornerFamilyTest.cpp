@@ -1608,10 +1608,15 @@ struct WiderRefused {
     // corner, within the straight strips' sections (the top's and the
     // upright's) of the box's corner.
     bool atCrossing;
-    // Built the sides first (checked elsewhere), refused the top first.
+    // Built the sides first, or the top first: checked as the corners
+    // closed above instead.
     bool builtSidesFirst = false;
+    bool builtTopFirst = false;
 };
-const WiderRefused kWiderRefused[] = {{6, 5, "FilletCornerNotClosedAtRoundedEdge", false}};
+// 6 / 5 was refused so both ways; the ball narrowed over the hole the cut
+// loops left closes it with its strip through the corner (seven faces),
+// checked as the corners closed above.
+const WiderRefused kWiderRefused[] = {{6, 5, "FilletCornerNotClosedAtRoundedEdge", false, true, true}};
 
 }  // namespace
 
@@ -1626,7 +1631,10 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheUprightWider
 TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheUprightWiderAreRefusedWhereNoCornerMeetsThem) {
     for (const WiderRefused& refused : kWiderRefused) {
         for (const bool sidesFirst : {false, true}) {
-            if (sidesFirst && refused.builtSidesFirst) continue;
+            if (sidesFirst ? refused.builtSidesFirst : refused.builtTopFirst) {
+                ExpectTightCornerClosed({40, 40, 40, refused.ru, refused.rt, sidesFirst, 7});
+                continue;
+            }
             const double ru = refused.ru, rt = refused.rt;
             SCOPED_TRACE(testing::Message() << "upright " << ru << ", top " << rt
                                             << (sidesFirst ? ", sides first" : ""));
@@ -2012,8 +2020,10 @@ FeatureRun RunAsTheDialog(const Holder& first, const Holder& second, int sign1, 
 // top's and the upright's contacts from the edges: where the upright is the
 // wider, the corner of the three fillets reaches down the sides to the
 // upright's contacts (its strips end there), not only to the top's.
+// `alsoBuilt`, given, is handed a built corner's shape for checks of its own.
 void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst, double tolerance = 0.01, bool asTheDialog = false,
-                                  bool closedFormAreas = false, bool uprightCorner = false, bool mustBuild = false) {
+                                  bool closedFormAreas = false, bool uprightCorner = false, bool mustBuild = false,
+                                  const std::function<void(const TopoDS_Shape&)>& alsoBuilt = nullptr) {
     if (asTheDialog) tolerance = 0.001;
     SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
                                     << ", top " << k.rt << (sidesFirst ? ", the sides first" : "") << ", tolerance "
@@ -2152,6 +2162,7 @@ void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst, double tol
     EXPECT_LE(seams.gap, tolerance);
     EXPECT_LE(seams.angle, 0.5 * M_PI / 180.0);
     EXPECT_LE(seams.curvature, 0.1 / k.rt);
+    if (alsoBuilt) alsoBuilt(f.shape);
     if (!closedFormAreas) return;
     // At curvature continuity the straight strips' contacts lie 1.5 r from
     // the edges: each side keeps its rectangle below the top's contact and
@@ -2277,19 +2288,100 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheRollingStri
 
 
 
+namespace {
+
+// Along every edge two faces share, the faces' normals as the shell
+// orients them, at 2000 even samples (a thousandth of the edge left out at
+// each end): the largest angle between them, where a strip turned inside
+// out beside its seam shows its normal reversed (angles taken as lines do
+// not see that). And the sharpest turn of the edge's curve from one
+// sample's chord to the next, searched again at 2000 samples round the
+// sharpest, three times (each a thousandth of the span before): on a
+// curve that bends tightly but smoothly the turn fades as the samples
+// close in; where a contact turns back on itself it stays near 180 degrees.
+struct Oriented {
+    double angle = 0.0, turn = 0.0;
+    gp_Pnt angleAt, turnAt;
+};
+
+// The sharpest turn between the chords of n even samples of [u0, u1], and
+// the parameter of the sample it turns at.
+double SharpestTurn(const BRepAdaptor_Curve& curve, double u0, double u1, int n, double& at) {
+    double sharpest = 0.0;
+    gp_Vec chordBefore;
+    gp_Pnt before = curve.Value(u0);
+    at = u0;
+    for (int i = 1; i <= n; ++i) {
+        const double u = u0 + (u1 - u0) * i / n;
+        const gp_Pnt p = curve.Value(u);
+        const gp_Vec chord(before, p);
+        if (chord.Magnitude() > 1e-12) {
+            if (chordBefore.Magnitude() > 1e-12 && chord.Angle(chordBefore) > sharpest) {
+                sharpest = chord.Angle(chordBefore);
+                at = u0 + (u1 - u0) * (i - 1) / n;
+            }
+            chordBefore = chord;
+        }
+        before = p;
+    }
+    return sharpest;
+}
+
+Oriented OrientedSeamsOf(const TopoDS_Shape& shape) {
+    Oriented figures;
+    fillet_figures::ForEachSharedEdge(shape, [&](const TopoDS_Edge& edge, const TopoDS_Face& f0, const TopoDS_Face& f1) {
+        if (f0.IsSame(f1)) return;
+        const BRepAdaptor_Surface s0(f0), s1(f1);
+        const BRepAdaptor_Curve2d c0(edge, f0), c1(edge, f1);
+        const int n = 2000;
+        for (int i = 0; i <= n; ++i) {
+            const double share = std::clamp(double(i) / n, 1e-3, 1.0 - 1e-3);
+            const double t = c0.FirstParameter() + share * (c0.LastParameter() - c0.FirstParameter());
+            const gp_Pnt2d a = c0.Value(t), b = c1.Value(t);
+            gp_Pnt pa, pb;
+            gp_Dir na, nb;
+            if (fillet_figures::FaceNormal(s0, f0, a.X(), a.Y(), pa, na) &&
+                fillet_figures::FaceNormal(s1, f1, b.X(), b.Y(), pb, nb) && na.Angle(nb) > figures.angle) {
+                figures.angle = na.Angle(nb);
+                figures.angleAt = pa;
+            }
+        }
+        const BRepAdaptor_Curve along(edge);
+        const double first = along.FirstParameter(), last = along.LastParameter(), margin = 1e-3 * (last - first);
+        double u0 = first + margin, u1 = last - margin, at = u0;
+        double turn = SharpestTurn(along, u0, u1, n, at);
+        for (int zoom = 0; zoom < 3; ++zoom) {
+            const double step = (u1 - u0) / n;
+            u0 = std::max(first + margin, at - 2.0 * step);
+            u1 = std::min(last - margin, at + 3.0 * step);
+            turn = SharpestTurn(along, u0, u1, n, at);
+        }
+        if (turn > figures.turn) {
+            figures.turn = turn;
+            figures.turnAt = along.Value(at);
+        }
+    });
+    return figures;
+}
+
+}  // namespace
+
 // Upright 6, top 5 at curvature continuity, on the cube and the uneven box,
 // the top first or the sides first: the strip rolling round the upright
 // fillet has its contact on the top nearly standing still beside the
-// straight contacts' corner, and its fit turns that contact back on
-// itself in loops far inside the tolerance, the strip inside out between
-// the turns and without a normal at each (it was answered as success with
-// the strip's normal and the top's some 90 degrees apart there, 0.12 from
-// that corner). No closer fit unfolds it: refused naming the corner, on
-// the top, on the box's diagonal beside the straight contacts' corner,
-// nothing handed out and both supports as they were. At tangent
-// continuity the same corner is built (the fillet faces meeting within the
-// tolerances).
-TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheRollingStripsContactTurnsBackAreRefusedAtTheCorner) {
+// straight contacts' corner. Its fit turned that contact back on itself in
+// loops far inside the tolerance, the strip inside out between the turns
+// and without a normal at each (it was answered as success with the
+// strip's normal and the top's some 90 degrees apart there, 0.12 from
+// that corner), and then the corner was refused. With the ball narrowed
+// over the hole the loops left, the strip runs through the corner: one
+// valid shell, every seam within the tolerances (a tenth of 1 / rt in
+// curvature across), no face's normal as the shell orients it turned
+// against its neighbour's anywhere along a seam, and no edge turning back
+// on itself (its sharpest turn searched in closer samples round it). At
+// tangent continuity the same corner is built (the fillet faces meeting
+// within the tolerances).
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheRollingStripsContactTurnedBackAreBuiltWithNoFaceInsideOut) {
     struct Box3 {
         double a, b, c;
     };
@@ -2306,37 +2398,33 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheRollingStri
                 SideOf(cube.sideY, Krx3DPoint(k.a / 2, k.b, k.c / 2), Krx3DVector(0, -1, 0)), 6.0, 2);
             ASSERT_TRUE(upright.ran);
             const Holder sides = upright.op->filletResult;
-            const Figures topBefore = FiguresOf(cube.top), sidesBefore = FiguresOf(sides);
             const int topSign = SideOf(cube.top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1));
             const int sidesSign = SideOf(sides, Krx3DPoint(k.a, k.b / 4, k.c / 2), Krx3DVector(-1, 0, 0));
             const FeatureRun run = sidesFirst ? RunAsTheFeature(sides, cube.top, sidesSign, topSign, 5.0, 2)
                                               : RunAsTheFeature(cube.top, sides, topSign, sidesSign, 5.0, 2);
-            EXPECT_FALSE(run.ran);
-            EXPECT_EQ(run.trimmed, 0);
-            std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
-            HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
-            int errors = 0, named = 0;
-            for (const auto& m : messages) {
-                if (m->GetKind() == HevKrMessageError) ++errors;
-                if (m->GetId() == nullptr || std::string(m->GetId()) != "FilletCornerNotClosedAtRoundedEdge") continue;
-                ++named;
-                ASSERT_EQ(m->GetArgumentCount(), 1);
-                const std::string where = ToUtf8StdString(m->GetArgumentList()[0]);
-                double x = 0.0, y = 0.0, z = 0.0;
-                ASSERT_EQ(std::sscanf(where.c_str(), "(%lf, %lf, %lf)", &x, &y, &z), 3) << where;
-                EXPECT_NEAR(z, k.c, 0.01) << where;
-                EXPECT_NEAR(k.a - x, k.b - y, 0.05) << where;
-                EXPECT_LT(std::hypot(x - (k.a - dt), y - (k.b - dt)), 0.2 * dt) << where;
+            {
+                const Figures built = FiguresOf(run.op->filletResult);
+                ASSERT_TRUE(fillet_feature::OneWholeShell(run, built));
+                const auto onPlane = [&](const gp_Pnt& p) {
+                    return std::fabs(p.Z() - k.c) < 1e-6 || std::fabs(p.X() - k.a) < 1e-6 ||
+                           std::fabs(p.Y() - k.b) < 1e-6;
+                };
+                const gp_Pnt crossing(k.a - dt, k.b - dt, k.c);
+                const Seams seams = SeamsOf(built.shape, onPlane, [&](const gp_Pnt& p, bool) {
+                    return p.Distance(crossing) < 0.02 * 5.0;
+                });
+                EXPECT_GE(seams.edges, 8);
+                EXPECT_LE(seams.gap, 0.01);
+                EXPECT_LE(seams.angle, 0.5 * M_PI / 180.0);
+                EXPECT_LE(seams.curvature, 0.1 / 5.0);
+                const Oriented oriented = OrientedSeamsOf(built.shape);
+                EXPECT_LE(oriented.angle, 0.5 * M_PI / 180.0)
+                    << "a face turned inside out at (" << oriented.angleAt.X() << ", " << oriented.angleAt.Y() << ", "
+                    << oriented.angleAt.Z() << ")";
+                EXPECT_LE(oriented.turn, 0.5 * M_PI)
+                    << "an edge turning back at (" << oriented.turnAt.X() << ", " << oriented.turnAt.Y() << ", "
+                    << oriented.turnAt.Z() << ")";
             }
-            EXPECT_EQ(named, 1);
-            EXPECT_EQ(errors, 1) << "one message says why";
-            EXPECT_FALSE(run.op->filletResult);
-            EXPECT_FALSE(run.op->support1Trimmed);
-            EXPECT_FALSE(run.op->support2Trimmed);
-            const Figures topAfter = FiguresOf(cube.top), sidesAfter = FiguresOf(sides);
-            EXPECT_EQ(topAfter.areas, topBefore.areas);
-            EXPECT_EQ(sidesAfter.areas, sidesBefore.areas);
-            EXPECT_EQ(sidesAfter.freeBoundary, sidesBefore.freeBoundary);
             // Tangent continuous, the corner is built, its fillet faces
             // meeting their neighbours within the tolerances.
             const Cube cube1 = SizedCube(k.a, k.b, k.c);
@@ -2812,4 +2900,103 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheLoopsCutAreB
                                                {{40, 40, 40, 3, 2.5, true}, false},
                                                {{40, 40, 40, 4.8, 4, true}, false}};
     for (const auto& [k, sidesFirst] : built) ExpectNearPairBuiltOrRefused(k, sidesFirst, 0.01, false, true, true);
+}
+
+namespace {
+
+// A member of the family where the top's ball outgrows the upright
+// fillet's curvature, in the order it is run, and whether it must be built.
+struct OutgrownMember {
+    NearPair k;
+    bool sidesFirst;
+    bool mustBuild;
+};
+
+void ExpectOutgrownMembers(const std::vector<OutgrownMember>& members, double tolerance = 0.01) {
+    for (const OutgrownMember& m : members) {
+        ExpectNearPairBuiltOrRefused(m.k, m.sidesFirst, tolerance, false, true, true, m.mustBuild,
+                                     [](const TopoDS_Shape& shape) {
+                                         const Oriented o = OrientedSeamsOf(shape);
+                                         std::printf("  oriented normals %.4f deg at (%.3f, %.3f, %.3f), sharpest turn "
+                                                     "%.2f deg at (%.3f, %.3f, %.3f)\n",
+                                                     o.angle * 180.0 / M_PI, o.angleAt.X(), o.angleAt.Y(),
+                                                     o.angleAt.Z(), o.turn * 180.0 / M_PI, o.turnAt.X(), o.turnAt.Y(),
+                                                     o.turnAt.Z());
+                                         EXPECT_LE(o.angle, 0.5 * M_PI / 180.0) << "a face turned inside out";
+                                         EXPECT_LE(o.turn, 0.5 * M_PI) << "an edge turning back on itself";
+                                     });
+    }
+}
+
+}  // namespace
+
+// Where no strip ended at a loop cut meets a patch across the hole, the
+// hole is closed by the strip itself with the top's ball narrowed over the
+// hole alone (by a hundredth of rt at most, back to rt at the hole's ends
+// with zero slope): its centre path no longer loops, and the corner is one
+// strip through. Each member, both boxes and both orders, one valid shell
+// with every free edge on the model's limits, every seam searched densely
+// within the tolerance, 0.5 degrees and a tenth of 1 / rt in curvature
+// across, the sides and the top the closed forms of the straight strips at
+// rt (so the narrowed ball stays within the hole); or refused naming the
+// corner, nothing handed out and both supports as they were. The members
+// at r_u = 1.2 r_t were refused every way but the few the cuts' own
+// patches close.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheTopsBallOutgrowsTheUprightAreClosedByANarrowedBallOrRefused) {
+    ExpectOutgrownMembers({{{40, 40, 40, 6, 5}, false, true},
+                           {{40, 40, 40, 6, 5}, true, true},
+                           {{60, 45, 35, 6, 5}, false, true},
+                           {{60, 45, 35, 6, 5}, true, true},
+                           {{40, 40, 40, 3, 2.5}, false, true},
+                           {{40, 40, 40, 3, 2.5}, true, true},
+                           {{60, 45, 35, 3, 2.5}, false, true},
+                           {{60, 45, 35, 3, 2.5}, true, false},
+                           {{40, 40, 40, 4.8, 4}, false, true},
+                           {{40, 40, 40, 4.8, 4}, true, true},
+                           {{60, 45, 35, 4.8, 4}, false, false},
+                           {{60, 45, 35, 4.8, 4}, true, true},
+                           {{40, 40, 40, 2.4, 2}, false, true},
+                           {{40, 40, 40, 2.4, 2}, true, true},
+                           {{60, 45, 35, 2.4, 2}, false, true},
+                           {{60, 45, 35, 2.4, 2}, true, true}});
+}
+
+// Members of our own at the same ratio, the upright wider by 0.6 to 1.4.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheTopsBallOutgrowsTheUprightAtOtherRadiiAreClosedOrRefused) {
+    std::vector<OutgrownMember> members;
+    const std::pair<double, double> pairs[] = {{3.6, 3}, {4.2, 3.5}, {5.4, 4.5}, {7.2, 6}, {8.4, 7}};
+    for (const auto& [ru, rt] : pairs) {
+        for (const bool sidesFirst : {false, true}) {
+            members.push_back({{40, 40, 40, ru, rt}, sidesFirst, true});
+            // 3.6 / 3 the top first on the uneven box meets its joints
+            // beyond the bound at every narrowing tried.
+            members.push_back({{60, 45, 35, ru, rt}, sidesFirst, !(ru == 3.6 && !sidesFirst)});
+        }
+    }
+    ExpectOutgrownMembers(members);
+}
+
+// The same members at a tenth of the tolerance (0.001, as the fillet
+// dialog runs), every one built, its seams within 0.001 (each was refused
+// at this tolerance, no patch of the cuts' tries meeting its strips).
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheTopsBallOutgrowsTheUprightAreClosedAtATighterTolerance) {
+    std::vector<OutgrownMember> members;
+    for (const auto& [ru, rt] : {std::pair<double, double>{6, 5}, {3, 2.5}, {4.8, 4}, {2.4, 2}}) {
+        for (const bool sidesFirst : {false, true}) {
+            members.push_back({{40, 40, 40, ru, rt}, sidesFirst, true});
+            members.push_back({{60, 45, 35, ru, rt}, sidesFirst, true});
+        }
+    }
+    ExpectOutgrownMembers(members, 0.001);
+}
+
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheTopsBallOutgrowsTheUprightAtOtherRadiiAreClosedAtATighterTolerance) {
+    std::vector<OutgrownMember> members;
+    for (const auto& [ru, rt] : {std::pair<double, double>{4.2, 3.5}, {7.2, 6}}) {
+        for (const bool sidesFirst : {false, true}) {
+            members.push_back({{40, 40, 40, ru, rt}, sidesFirst, true});
+            members.push_back({{60, 45, 35, ru, rt}, sidesFirst, true});
+        }
+    }
+    ExpectOutgrownMembers(members, 0.001);
 }
