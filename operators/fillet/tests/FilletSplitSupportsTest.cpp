@@ -891,7 +891,16 @@ TEST_F(FilletSplitSupports, AFloorCutAcrossTheContactBesideThePostsSeamIsTheOneF
                 {189.7, -0.0985, -0.0209, -1, 1, 1}, {189.7, -0.09, -0.025, -1, 1, 1}, {189.7, -0.11, -0.0209, -1, 1, 1},
                 {189.7, -0.11, -0.025, -1, 1, 1},    {100, -0.0985, -0.0209, -1, 1, 1}, {100, -0.11, -0.018, -1, 1, 1},
                 {100, -0.11, -0.025, -1, 1, 1},      {320, -0.0985, -0.0209, -1, 1, 1}, {320, -0.11, -0.0209, -1, 1, 1},
-                {320, -0.11, -0.018, -1, 1, 1}};
+                {320, -0.11, -0.018, -1, 1, 1},
+                // The seam 0.09 to 0.11 degrees inside the lens from its
+                // crossing, the other way round: the fillet's strip on the
+                // far panel runs from the seam round to the crossing, and
+                // the piece from the crossing on to the seam (on the lens's
+                // panel, 0.014 to 0.017 long) closes the ring between the
+                // strip's ends, its own segment, not taken for a double of
+                // the strip.
+                {320, -0.0985, -0.0209, 1, 1, 1},    {320, -0.09, -0.018, 1, 1, 1},     {320, -0.11, -0.025, 1, 1, 1},
+                {320, -0.09, -0.025, 1, 1, 1},       {320, -0.11, -0.018, 1, 1, 1},     {140.2, -0.1007, -0.026, 1, 1, 1}};
     for (const auto& row : rows) {
         const Holder post = PostOf({row.seam});
         const Reference one = ReferenceRun(post, row.r, row.continuity);
