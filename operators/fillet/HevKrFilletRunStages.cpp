@@ -3109,6 +3109,188 @@ void SupportTrimsMeetAtContactVertices(ON_Brep& brep, const std::vector<char>& f
     }
 }
 
+
+// The parameter of the trim whose point on its face lies nearest `target`,
+// and that distance (huge where the trim or face cannot be evaluated):
+// the nearest of even samples, refined by golden sections between its
+// neighbours.
+double TrimFootParameter(const ON_BrepTrim& trim, const ON_3dPoint& target, double& s) {
+    const ON_BrepFace* face = trim.Face();
+    if (face == nullptr || trim.TrimCurveOf() == nullptr) return HUGE_VAL;
+    const auto gap = [&](double x) {
+        const ON_3dPoint uv = trim.PointAt(x);
+        const double d = face->PointAt(uv.x, uv.y).DistanceTo(target);
+        return std::isfinite(d) ? d : HUGE_VAL;
+    };
+    const ON_Interval d = trim.Domain();
+    const int n = 128;
+    int best = 0;
+    double bestGap = HUGE_VAL;
+    for (int i = 0; i <= n; ++i) {
+        const double g = gap(d.ParameterAt(double(i) / n));
+        if (g < bestGap) {
+            bestGap = g;
+            best = i;
+        }
+    }
+    double lo = d.ParameterAt(double(std::max(best - 1, 0)) / n), hi = d.ParameterAt(double(std::min(best + 1, n)) / n);
+    const double r = 0.5 * (std::sqrt(5.0) - 1.0);
+    double x1 = hi - r * (hi - lo), x2 = lo + r * (hi - lo), f1 = gap(x1), f2 = gap(x2);
+    for (int it = 0; it < 80 && hi - lo > 1e-15 * (1.0 + d.Length()); ++it) {
+        if (f1 > f2) {
+            lo = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = lo + r * (hi - lo);
+            f2 = gap(x2);
+        } else {
+            hi = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = hi - r * (hi - lo);
+            f1 = gap(x1);
+        }
+    }
+    s = f1 < f2 ? x1 : x2;
+    return std::min(f1, f2);
+}
+
+// The naked edge `ei` of the brep (one trim) cut at the edge parameters
+// `cuts` (ascending, inside its domain): one edge and trim a stretch, in
+// the old trim's place in its loop, a new vertex at each cut. False, the
+// brep unchanged, where the trim cannot be cut at the same points.
+bool NakedEdgeCutAt(ON_Brep& brep, int ei, const std::vector<double>& cuts, double reach) {
+    const ON_BrepEdge& edge = brep.m_E[ei];
+    if (edge.m_ti.Count() != 1 || edge.m_vi[0] < 0 || edge.m_vi[1] < 0 || cuts.empty()) return false;
+    const ON_Interval ed = edge.Domain();
+    if (!(cuts.front() > ed[0] && cuts.back() < ed[1])) return false;
+    const int ti = edge.m_ti[0];
+    const ON_BrepTrim& trim = brep.m_T[ti];
+    if (trim.Face() == nullptr || trim.m_li < 0 || trim.m_li >= brep.m_L.Count()) return false;
+    const bool reversed = trim.m_bRev3d;
+    const ON_Interval td = trim.Domain();
+    const size_t k = cuts.size();
+    // The trim's parameters at the edge's ends and cuts, in the edge's order.
+    std::vector<double> at(k + 2), along(k + 2);
+    at.front() = reversed ? td[1] : td[0];
+    at.back() = reversed ? td[0] : td[1];
+    along.front() = ed[0];
+    along.back() = ed[1];
+    for (size_t i = 0; i < k; ++i) {
+        double x = 0.0;
+        if (!(TrimFootParameter(trim, edge.PointAt(cuts[i]), x) <= reach)) return false;
+        at[i + 1] = x;
+        along[i + 1] = cuts[i];
+    }
+    for (size_t i = 0; i + 1 < at.size(); ++i) {
+        if (!(reversed ? at[i] > at[i + 1] : at[i] < at[i + 1]) || !(along[i] < along[i + 1])) return false;
+    }
+    std::vector<std::unique_ptr<ON_NurbsCurve>> curves3, curves2;
+    for (size_t j = 0; j <= k; ++j) {
+        const ON_Interval e(along[j], along[j + 1]);
+        const ON_Interval t(std::min(at[j], at[j + 1]), std::max(at[j], at[j + 1]));
+        auto c3 = std::make_unique<ON_NurbsCurve>();
+        auto c2 = std::make_unique<ON_NurbsCurve>();
+        if (edge.GetNurbForm(*c3, 0.0, &e) <= 0 || trim.GetNurbForm(*c2, 0.0, &t) <= 0) return false;
+        curves3.push_back(std::move(c3));
+        curves2.push_back(std::move(c2));
+    }
+    const double edgeTolerance = edge.m_tolerance;
+    const double trimTolerance[2] = {trim.m_tolerance[0], trim.m_tolerance[1]};
+    const ON_BrepTrim::ISO iso = trim.m_iso;
+    const int li = trim.m_li;
+    std::vector<int> vertices{edge.m_vi[0]};
+    const int last = edge.m_vi[1];
+    for (const double x : cuts) {
+        const ON_3dPoint p = brep.m_E[ei].PointAt(x);
+        vertices.push_back(brep.NewVertex(p, std::max(edgeTolerance, 0.0)).m_vertex_index);
+    }
+    vertices.push_back(last);
+    std::vector<int> pieces;
+    for (size_t j = 0; j <= k; ++j) {
+        const int c3i = brep.AddEdgeCurve(curves3[j].release());
+        ON_BrepEdge& piece = brep.NewEdge(brep.m_V[vertices[j]], brep.m_V[vertices[j + 1]], c3i, nullptr, edgeTolerance);
+        pieces.push_back(piece.m_edge_index);
+    }
+    std::vector<int> trims;
+    for (size_t m = 0; m <= k; ++m) {
+        const size_t j = reversed ? k - m : m;
+        const int c2i = brep.AddTrimCurve(curves2[j].release());
+        ON_BrepTrim& piece = brep.NewTrim(brep.m_E[pieces[j]], reversed, brep.m_L[li], c2i);
+        piece.m_iso = iso;
+        piece.m_tolerance[0] = trimTolerance[0];
+        piece.m_tolerance[1] = trimTolerance[1];
+        trims.push_back(piece.m_trim_index);
+    }
+    ON_BrepLoop& loop = brep.m_L[li];
+    ON_SimpleArray<int> order;
+    for (int i = 0; i < loop.m_ti.Count(); ++i) {
+        const int x = loop.m_ti[i];
+        if (std::find(trims.begin(), trims.end(), x) != trims.end()) continue;
+        if (x == ti) {
+            for (const int y : trims) order.Append(y);
+        } else {
+            order.Append(x);
+        }
+    }
+    loop.m_ti = order;
+    brep.DeleteEdge(brep.m_E[ei], false);
+    return true;
+}
+
+// The fillet's contact edges cut where a trimmed support's contact ends
+// on them. A support face's stretch of the contact ends where the cut
+// crosses that face's border (a floor line crossing the contact); the
+// fillet's edge ends where its strips do (the joint at a post's seam). Where
+// such a crossing lies within the join's reach of the fillet's end but
+// farther than the tolerance from it, the join would take the two ends for
+// one vertex and the edge between them, apart at its end by that much, for
+// one seam; cut there, the fillet's edge has a vertex of its own at the
+// crossing, and the short stretch up to its joint pairs with the support's.
+// A crossing that near an end of the fillet's edge is left to the join.
+void FilletContactsCutAtSupportCrossings(ON_Brep& fillet, const std::vector<const ON_Brep*>& supports,
+                                         double tolerance, double reach) {
+    std::vector<ON_3dPoint> ends;
+    for (const ON_Brep* support : supports) {
+        if (support == nullptr) continue;
+        for (int ei = 0; ei < support->m_E.Count(); ++ei) {
+            const ON_BrepEdge& e = support->m_E[ei];
+            if (e.m_edge_index < 0 || e.m_ti.Count() != 1) continue;
+            for (const int vi : e.m_vi) {
+                if (vi >= 0 && vi < support->m_V.Count()) ends.push_back(support->m_V[vi].point);
+            }
+        }
+    }
+    if (ends.empty()) return;
+    const int count = fillet.m_E.Count();
+    for (int ei = 0; ei < count; ++ei) {
+        const ON_BrepEdge& e = fillet.m_E[ei];
+        if (e.m_edge_index < 0 || e.m_ti.Count() != 1 || e.m_vi[0] < 0 || e.m_vi[1] < 0) continue;
+        const ON_Interval d = e.Domain();
+        const ON_3dPoint first = e.PointAtStart(), last = e.PointAtEnd();
+        std::vector<double> cuts;
+        for (const ON_3dPoint& p : ends) {
+            const double off = std::min(p.DistanceTo(first), p.DistanceTo(last));
+            if (!(off > tolerance) || !(off <= reach)) continue;
+            double t = 0.0;
+            if (!e.GetClosestPoint(p, &t) || !(t > d[0] && t < d[1])) continue;
+            const ON_3dPoint foot = e.PointAt(t);
+            if (!(foot.DistanceTo(p) <= tolerance) || !(std::min(foot.DistanceTo(first), foot.DistanceTo(last)) > tolerance)) {
+                continue;
+            }
+            cuts.push_back(t);
+        }
+        if (cuts.empty()) continue;
+        std::sort(cuts.begin(), cuts.end());
+        // One cut for crossings within the tolerance of each other.
+        std::vector<double> kept;
+        for (const double t : cuts) {
+            if (kept.empty() || e.PointAt(kept.back()).DistanceTo(e.PointAt(t)) > tolerance) kept.push_back(t);
+        }
+        NakedEdgeCutAt(fillet, ei, kept, tolerance);
+    }
+}
+
 }  // namespace
 
 // The joined result's contact edges (fillet beside support) are laid on
@@ -3298,6 +3480,7 @@ bool FilletStopsShort(const HevKrTopBody& fillet, const HevKrFilletBoundaryReach
 
 }  // namespace
 
+
 bool HevKrTopFilletOperator310::CompleteResult(RunLists& /*lists*/, int& trimStatus) {
     if (createBezier == 1 && filletResult) {
         HevKrRefPtr<HevKrConvertBezierTopOperator> converter;
@@ -3359,6 +3542,13 @@ bool HevKrTopFilletOperator310::CompleteResult(RunLists& /*lists*/, int& trimSta
         const double deviation = std::max(0.0, resultDeviation) + 0.001;
         const double joinTolerance = std::max(assembleTolerance, std::max(approxTolerance, deviation));
         const double secondTolerance = std::min(approxTolerance, deviation);
+        if (ON_Brep* fillet = BrepOfResult(filletResult)) {
+            std::vector<const ON_Brep*> trimmed;
+            for (const ObjectHolder* support : {&support1Trimmed, &support2Trimmed}) {
+                if (*support) trimmed.push_back(BrepOfResult(*support));
+            }
+            FilletContactsCutAtSupportCrossings(*fillet, trimmed, std::max(approxTolerance, 1e-6), joinTolerance);
+        }
         double reported = joinTolerance;
         auto join = [&](const ObjectList& objects) -> ObjectHolder {
             HevKrTopAssembleOperator assemble(objects, journal.Get());

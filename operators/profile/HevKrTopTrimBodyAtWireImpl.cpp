@@ -2555,8 +2555,14 @@ std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary
                 if (b - (t + clear) > clear) parts.emplace_back(t + clear, b);
             };
             beside(t0, t1, k.t);
-            // Each crossing found splits its part again, a few times at most.
-            for (int searchedParts = 0; !parts.empty() && searchedParts < 8; ++searchedParts) {
+            // Each place found splits its part again, until no part is left
+            // (a piece weaving across the edge meets it any number of times):
+            // a part keeps clear of the edge, holds no place, or leaves the
+            // two parts beside the place it holds, each shorter by the
+            // crossing tolerance's length there. The places found lie that
+            // far apart along the curve, and the parts searched are at most
+            // one more than twice them.
+            while (!parts.empty()) {
                 const auto [a, b] = parts.back();
                 parts.pop_back();
                 if (CurvePartKeepsClear(*c, a, b, *edge, kCrossingDistance)) continue;

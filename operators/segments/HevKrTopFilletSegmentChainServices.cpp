@@ -11,9 +11,11 @@
 #include <cmath>
 #include <vector>
 
+#include "framework/HevKrException.h"
 #include "kernel/fillets/KrxGeoFillet.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/fillet/HevKrTopFilletSolvers.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
@@ -112,6 +114,42 @@ bool HevKrTopFilletSegment310::IsCoveredBy(HevKrTopFilletSegment310* other) {
         double p1[3], p2[3];
         EvaluateContacts(m_rangeStart + f * (m_rangeEnd - m_rangeStart), p1, p2);
         if (!onOther(true, p1) || !onOther(false, p2)) {
+            return false;
+        }
+    }
+    // Nor where the other is a ring that falls short of closing by less
+    // than twice the cover distance and the segment runs across that gap
+    // from one of the other's ends to the other (the stretch of the contact
+    // from a floor line's crossing to the post's seam, on the panel beyond):
+    // every point of it then lies that near the other's ends, but beyond
+    // them. It is the piece that closes the ring, unless its inner points
+    // have their feet inside the other's range.
+    double o1s[3], o2s[3], o1e[3], o2e[3];
+    other->EvaluateContacts(other->m_rangeStart, o1s, o2s);
+    other->EvaluateContacts(other->m_rangeEnd, o1e, o2e);
+    const auto apart = [](const double* a, const double* b) {
+        return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+    };
+    const double gap = apart(o1s, o1e);
+    const bool across = (apart(s1, o1e) < kCoverDistance && apart(e1, o1s) < kCoverDistance) ||
+                        (apart(s1, o1s) < kCoverDistance && apart(e1, o1e) < kCoverDistance);
+    if (!(gap > kCoverDistance * 1e-3 && gap < 2.0 * kCoverDistance && across)) {
+        return true;
+    }
+    const double lo = std::min(other->m_rangeStart, other->m_rangeEnd);
+    const double hi = std::max(other->m_rangeStart, other->m_rangeEnd);
+    const double range[2] = {lo, hi};
+    for (double f : {0.25, 0.5, 0.75}) {
+        double p1[3], p2[3];
+        EvaluateContacts(m_rangeStart + f * (m_rangeEnd - m_rangeStart), p1, p2);
+        double t = lo, d = -1.0;
+        try {
+            d = DistancePointToFilletTrace(true, other->m_kernelFillet.Get(), other->m_resultSegmentIndex, p1, range,
+                                           &t, 1);
+        } catch (const HevKrException&) {
+            return false;
+        }
+        if (!(d >= 0.0 && d < kCoverDistance && t > lo && t < hi)) {
             return false;
         }
     }

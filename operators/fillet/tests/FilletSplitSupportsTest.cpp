@@ -881,7 +881,26 @@ TEST_F(FilletSplitSupports, AFloorCutAcrossTheContactBesideThePostsSeamIsTheOneF
                 // contact edge between them shorter than the tolerance).
                 {229.7, -0.0776, -0.0472, 1, 1, 1}, {275.5, -0.119, -0.0202, 1, 2, 4}, {175.7, -0.1295, -0.0422, 1, 1, 1},
                 {19.6, -0.0574, -0.0359, 1, 2, 2},  {213.6, -0.0717, -0.0454, 1, 1, 2}, {107.3, -0.034, -0.0371, 1, 1, 2},
-                {272.1, -0.0967, -0.0383, 1, 1, 4}, {102, -0.0387, -0.0385, -1, 1, 1}};
+                {272.1, -0.0967, -0.0383, 1, 1, 4}, {102, -0.0387, -0.0385, -1, 1, 1},
+                // The seam inside the lens 0.09 to 0.11 degrees short of its
+                // far crossing (0.014 to 0.017 along the contact, more than
+                // the tolerance and less than the join's reach), lines 0.018
+                // to 0.025 inside the contact: the fillet's contact edge on
+                // the floor ends at the seam, the panels' at the crossing,
+                // and the fillet's edge takes a vertex of its own there.
+                {189.7, -0.0985, -0.0209, -1, 1, 1}, {189.7, -0.09, -0.025, -1, 1, 1}, {189.7, -0.11, -0.0209, -1, 1, 1},
+                {189.7, -0.11, -0.025, -1, 1, 1},    {100, -0.0985, -0.0209, -1, 1, 1}, {100, -0.11, -0.018, -1, 1, 1},
+                {100, -0.11, -0.025, -1, 1, 1},      {320, -0.0985, -0.0209, -1, 1, 1}, {320, -0.11, -0.0209, -1, 1, 1},
+                {320, -0.11, -0.018, -1, 1, 1},
+                // The seam 0.09 to 0.11 degrees inside the lens from its
+                // crossing, the other way round: the fillet's strip on the
+                // far panel runs from the seam round to the crossing, and
+                // the piece from the crossing on to the seam (on the lens's
+                // panel, 0.014 to 0.017 long) closes the ring between the
+                // strip's ends, its own segment, not taken for a double of
+                // the strip.
+                {320, -0.0985, -0.0209, 1, 1, 1},    {320, -0.09, -0.018, 1, 1, 1},     {320, -0.11, -0.025, 1, 1, 1},
+                {320, -0.09, -0.025, 1, 1, 1},       {320, -0.11, -0.018, 1, 1, 1},     {140.2, -0.1007, -0.026, 1, 1, 1}};
     for (const auto& row : rows) {
         const Holder post = PostOf({row.seam});
         const Reference one = ReferenceRun(post, row.r, row.continuity);

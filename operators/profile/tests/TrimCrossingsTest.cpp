@@ -904,4 +904,59 @@ TEST_F(TrimCrossingsOfPieces, AGlancingCrossingInTheMiddleOfAPieceBeyondAGapIsFo
     }
 }
 
+// A piece weaving across the edge y = 0 again and again, 10 to 30 times: a
+// cubic spline on control points alternately above and below the edge, at
+// uneven heights (0.24 to 0.36) and spacing, as one curve or cut in two at a
+// control point, beside y = 0 and turned beside x = 4, as given and
+// reversed; its crossings lie 0.05 or more apart (farther than two places
+// the search takes for one). Every place where it meets the edge is a
+// crossing, in both search modes: the dense search's, however many.
+TEST_F(TrimCrossingsOfPieces, APieceWeavingAcrossAnEdgeManyTimesCrossesItEverywhere) {
+    HevKrRefPtr<HevKrTopBody> body = UtilityTest::SurfaceBody(
+        UtilityTest::Bilinear({0, 0, 0}, {4, 0, 0.4}, {0, 3, 0.6}, {4, 3, 1.0}));
+    ASSERT_TRUE(body);
+    HevKrTopBodyImpl::FaceList faces;
+    body->GetBodyImpl()->GetFaces(faces);
+    ASSERT_EQ(faces.size(), 1u);
+    const HevKrRefPtr<KrxWire> boundary = BoundaryWire(faces[0].Get());
+    ASSERT_EQ(boundary->GetCurveCount(), 4);
+    const std::array<Point, 4> corners = {OnTiltedPlane(0, 0), OnTiltedPlane(4, 0), OnTiltedPlane(4, 3),
+                                          OnTiltedPlane(0, 3)};
+    for (const int points : {11, 20, 31}) {
+        Polygon2 weave;
+        for (int i = 0; i < points; ++i) {
+            const double t = double(i) / (points - 1);
+            const double x = 0.3 + 3.4 * (t + 0.02 * std::sin(9.0 * t));
+            const double height = 0.3 + 0.06 * std::sin(1.7 * i + 0.4);
+            weave.push_back({x, (i % 2 == 0 ? 1.0 : -1.0) * height});
+        }
+        // The dense search's count, so that the member is what it is named.
+        {
+            auto cut = HevKrMakeRef<KrxWire>();
+            cut->AddCurve(LiftedSpline(weave));
+            cut->UpdateClosed(0.01, 2.0 * kPi);
+            double graze = HUGE_VAL;
+            const std::size_t count = DenseCrossingsOfCut(*cut, corners, graze).size();
+            EXPECT_GE(count, 10u) << points << " control points";
+            EXPECT_LE(count, 30u) << points << " control points";
+        }
+        const std::size_t half = std::size_t(points / 2);
+        const Polygon2 first(weave.begin(), weave.begin() + std::ptrdiff_t(half) + 1);
+        const Polygon2 second(weave.begin() + std::ptrdiff_t(half), weave.end());
+        for (const bool cutInTwo : {false, true}) {
+            for (const bool turned : {false, true}) {
+                for (const bool reversed : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << points << " control points" << (cutInTwo ? ", in two" : "")
+                                                    << (turned ? ", beside x = 4" : ", beside y = 0")
+                                                    << (reversed ? ", reversed" : ""));
+                    ExpectPiecesCrossAsTheDenseSearch(cutInTwo ? std::vector<Polygon2>{first, second}
+                                                               : std::vector<Polygon2>{weave},
+                                                      false, turned, reversed, *boundary, faces[0]->GetFace().Get(),
+                                                      corners);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace trim_crossings_test
