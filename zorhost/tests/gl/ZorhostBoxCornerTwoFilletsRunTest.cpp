@@ -154,11 +154,12 @@ const CornerCase kCornerCases[] = {
     // closed; it was refused naming the corner.
     {"corner-close-10p5", 10.5, 10, 2, 2, false},
     // 6 / 5 at curvature continuity: the top's ball outgrows the upright
-    // fillet's curvature, the traces loop, and with the loops cut the
+    // fillet's curvature and the traces loop. With the loops cut, the
     // strips ended either side of the cut with nothing closing the hole
-    // between them; that fillet in pieces was kept with a warning. No
-    // corner closes there: refused.
-    {"corner-tight-6-5", 6, 5, 2, 2, true, "the radius is too large for the supports"},
+    // between them (that fillet in pieces was kept with a warning), then
+    // it was refused; the strip now runs through the corner with its ball
+    // narrowed over the hole alone, one shell with the faces' closed forms.
+    {"corner-tight-6-5", 6, 5, 2, 2, false},
 };
 
 QByteArray CornerMacro(const CornerCase& c)
