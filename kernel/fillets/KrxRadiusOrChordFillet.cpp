@@ -219,7 +219,6 @@ void KrxRadiusOrChordFillet::FindBoundarySolutions(const double* b1, const doubl
         // gave a section inside the edge's range, its free parameters and
         // its contacts' mid point.
         struct EdgeStart {
-            bool solved = false;
             bool found = false;
             double x[4] = {0, 0, 0, 0};
             double mid[3] = {0, 0, 0};
@@ -227,7 +226,6 @@ void KrxRadiusOrChordFillet::FindBoundarySolutions(const double* b1, const doubl
         std::vector<EdgeStart> starts(static_cast<size_t>(samples));
         auto solveNode = [&](int i) {
             EdgeStart& e = starts[static_cast<size_t>(i)];
-            e.solved = true;
             int row = 0, column = 0;
             switch (local) {
                 case 0: row = 0, column = i; break;
@@ -269,10 +267,9 @@ void KrxRadiusOrChordFillet::FindBoundarySolutions(const double* b1, const doubl
             std::copy(mid, mid + 3, e.mid);
             e.found = true;
         };
-        // The nodes along a long boundary lie much closer than the
-        // sections crossing it: the starts of a run of them between two
-        // nodes that solve to one section solve to it as well, and only
-        // repeat it. The boundary is solved at five nodes spread along it,
+        // A long boundary carries many more nodes than sections crossing
+        // it: the starts of a run of nodes between two that solve to one
+        // section solve to it as well, and only repeat it. The boundary is solved at five nodes spread along it,
         // and every stretch between two of them whose sections differ (or
         // failed) is halved until its ends agree or no node is left
         // between them. A start of a law whose normals are projected on
