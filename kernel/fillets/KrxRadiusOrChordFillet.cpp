@@ -269,12 +269,12 @@ void KrxRadiusOrChordFillet::FindBoundarySolutions(const double* b1, const doubl
         };
         // A long boundary carries many more nodes than sections crossing
         // it: the starts of a run of nodes between two that solve to one
-        // section solve to it as well, and only repeat it. The boundary is solved at five nodes spread along it,
-        // and every stretch between two of them whose sections differ (or
-        // failed) is halved until its ends agree or no node is left
-        // between them. A start of a law whose normals are projected on
-        // the spine's planes changes the grid's stored normals, so there
-        // every node is solved in turn as before.
+        // section solve to it as well, and only repeat it. The boundary is
+        // solved at five nodes spread along it, and every stretch between
+        // two of them whose sections differ (or failed) is halved until its
+        // ends agree or no node is left between them. A start of a law
+        // whose normals are projected on the spine's planes changes the
+        // grid's stored normals, so there every node is solved in turn.
         const bool thinned = !m_exhaustiveBoundaryStarts && !(m_variable && m_useSpine) && samples > 5;
         if (!thinned) {
             for (int i = 0; i < samples; ++i) {
