@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "framework/HevKrException.h"
@@ -214,7 +215,17 @@ void KrxRadiusOrChordFillet::FindBoundarySolutions(const double* b1, const doubl
         KrxFilletStartSurfGrid* searched = onFirst ? m_secondGrid.get() : m_firstGrid.get();
         const int nu = own->GetRowCount(), nv = own->GetColumnCount();
         const int samples = fixedU ? nv : nu;
-        for (int i = 0; i < samples; ++i) {
+        // What the start of one node of the boundary solves to: whether it
+        // gave a section inside the edge's range, its free parameters and
+        // its contacts' mid point.
+        struct EdgeStart {
+            bool found = false;
+            double x[4] = {0, 0, 0, 0};
+            double mid[3] = {0, 0, 0};
+        };
+        std::vector<EdgeStart> starts(static_cast<size_t>(samples));
+        auto solveNode = [&](int i) {
+            EdgeStart& e = starts[static_cast<size_t>(i)];
             int row = 0, column = 0;
             switch (local) {
                 case 0: row = 0, column = i; break;
@@ -222,9 +233,9 @@ void KrxRadiusOrChordFillet::FindBoundarySolutions(const double* b1, const doubl
                 case 2: row = i, column = 0; break;
                 default: row = i, column = nv - 1; break;
             }
-            double x[4] = {0, 0, 0, 0};
+            double* x = e.x;
             if (!searched->FindEdgeStart(row, column, fixedU, x)) {
-                continue;
+                return;
             }
             if (m_variable) {
                 x[3] = searched->GetBestSpineParameter();
@@ -240,7 +251,7 @@ void KrxRadiusOrChordFillet::FindBoundarySolutions(const double* b1, const doubl
                 code = 0;
             }
             if (code != 1) {
-                continue;
+                return;
             }
             // A start whose other contact came out past a closed support's
             // seam, in the surface's extension, is the start of the same
@@ -250,9 +261,63 @@ void KrxRadiusOrChordFillet::FindBoundarySolutions(const double* b1, const doubl
             WrapAcrossSeams(edge, onFirst, b1, b2, closedAlong, x, tol);
             const double free = onFirst ? x[0] : x[2];
             if (!IsInsideEdgeRange(free, low, high, tol)) {
-                continue;
+                return;
             }
             const double* mid = edge.GetContactMidPoint();
+            std::copy(mid, mid + 3, e.mid);
+            e.found = true;
+        };
+        // A long boundary carries many more nodes than sections crossing
+        // it: the starts of a run of nodes between two that solve to one
+        // section solve to it as well, and only repeat it. The boundary is
+        // solved at five nodes spread along it, and every stretch between
+        // two of them whose sections differ (or failed) is halved until its
+        // ends agree or no node is left between them. A start of a law
+        // whose normals are projected on the spine's planes changes the
+        // grid's stored normals, so there every node is solved in turn.
+        const bool thinned = !m_exhaustiveBoundaryStarts && !(m_variable && m_useSpine) && samples > 5;
+        if (!thinned) {
+            for (int i = 0; i < samples; ++i) {
+                solveNode(i);
+            }
+        } else {
+            std::vector<int> coarse;
+            for (int j = 0; j <= 4; ++j) {
+                const int i = static_cast<int>(std::lround(j * (samples - 1) / 4.0));
+                if (coarse.empty() || coarse.back() != i) {
+                    coarse.push_back(i);
+                }
+            }
+            for (int i : coarse) {
+                solveNode(i);
+            }
+            std::vector<std::pair<int, int>> stretches;
+            for (size_t j = coarse.size(); j-- > 1;) {
+                stretches.emplace_back(coarse[j - 1], coarse[j]);
+            }
+            while (!stretches.empty()) {
+                const std::pair<int, int> ab = stretches.back();
+                stretches.pop_back();
+                if (ab.second - ab.first < 2) {
+                    continue;
+                }
+                const EdgeStart& a = starts[static_cast<size_t>(ab.first)];
+                const EdgeStart& b = starts[static_cast<size_t>(ab.second)];
+                if (a.found && b.found && IsSameBoundarySolution(a.mid, b.mid)) {
+                    continue;
+                }
+                const int m = (ab.first + ab.second) / 2;
+                solveNode(m);
+                stretches.emplace_back(m, ab.second);
+                stretches.emplace_back(ab.first, m);
+            }
+        }
+        // The sections in the order of the boundary's nodes: the first
+        // node to reach a section gives its values.
+        for (const EdgeStart& e : starts) {
+            if (!e.found) {
+                continue;
+            }
             bool duplicate = false;
             for (const Solution& s : out) {
                 // The same section on both sides of a closed support's seam
@@ -264,7 +329,7 @@ void KrxRadiusOrChordFillet::FindBoundarySolutions(const double* b1, const doubl
                 for (int c = 0; c < 3; ++c) {
                     m[c] = (s.p1[c] + s.p2[c]) / 2;
                 }
-                if (IsSameBoundarySolution(m, mid)) {
+                if (IsSameBoundarySolution(m, e.mid)) {
                     duplicate = true;
                     break;
                 }
@@ -273,8 +338,8 @@ void KrxRadiusOrChordFillet::FindBoundarySolutions(const double* b1, const doubl
                 continue;
             }
             Solution s;
-            edge.FullParameters(x, s.x);
-            s.x[4] = m_variable ? x[3] : 0.0;
+            edge.FullParameters(e.x, s.x);
+            s.x[4] = m_variable ? e.x[3] : 0.0;
             s.code = k;
             m_first->EvaluateRaw(s.x, true, true, s.p1);
             m_second->EvaluateRaw(s.x + 2, true, true, s.p2);

@@ -65,6 +65,11 @@ public:
     // of one support: the sides of its seam where the support is closed.
     static bool AreOppositeBoundaries(int code1, int code2);
     static bool IsInsideEdgeRange(double parameter, double low, double high, double tolerance);
+    // Whether the boundary solutions are searched from every grid node on
+    // every boundary (on), or from a few nodes along each boundary and the
+    // nodes between those that reach different sections (off, the
+    // default; both find the same solutions).
+    void SetExhaustiveBoundaryStarts(bool on) { m_exhaustiveBoundaryStarts = on; }
     // Number of boundary solutions of the last Compute (before tracing).
     int GetBoundarySolutionCount() const { return m_boundarySolutionCount; }
     // The traced sections must leave their ball clear of both supports: a
@@ -121,4 +126,5 @@ private:
     int m_clearanceRefusals = 0;
     int m_loopsCut = 0;
     bool m_cutLoops = false;
+    bool m_exhaustiveBoundaryStarts = false;
 };
