@@ -728,8 +728,7 @@ double HevKrTopFilletOperator310::MeasureRailNormalDeviation(const KrxNurbsDiPar
     // leaves its support keeps its angle, and an exactly collapsed rail is
     // measured too.
     const double span = std::fabs(v1 - v0);
-    auto railNormal = [&](const double* uv, const std::vector<double>& Su, const std::vector<double>& Sv) {
-        const Krx3DVector du(Su[0], Su[1], Su[2]), dv(Sv[0], Sv[1], Sv[2]);
+    auto railNormal = [&](const double* uv, const Krx3DVector& du, const Krx3DVector& dv) {
         const Krx3DVector normal = du.Cross(dv);
         if (!(du.Length() <= 1e-3 * dv.Length())) return normal;
         std::vector<double> P, Pu, Pv, Puu, Puv, Pvv;
@@ -740,14 +739,74 @@ double HevKrTopFilletOperator310::MeasureRailNormalDeviation(const KrxNurbsDiPar
         const Krx3DVector limit = duv.Cross(dv);
         return limit.Length() > 1e-14 ? limit : normal;
     };
+    // Measured again at joints, the rail is sampled densely near its ends.
+    // Along the one rail the surface is a curve: its control points (and
+    // those of the derivative across the rail) are the net's rows contracted
+    // once with the basis across it at the rail, and every sample costs a
+    // curve's evaluation instead of a surface's. The figures agree with the
+    // surface's evaluation to rounding.
+    const KrxKnotVector& knotsU = surface.GetKnotVectorU();
+    const int orderU = surface.GetOrderU(), orderV = surface.GetOrderV();
+    const int countU = surface.GetNumberOfControlPointsU(), countV = surface.GetNumberOfControlPointsV();
+    constexpr int kRailOrders = 32;
+    std::vector<double> railPoints, railCross;
+    if (joints != 0 && !surface.IsRational() && surface.GetDimension() == 3 && orderU >= 1 &&
+        orderU <= kRailOrders && orderV >= 1 && orderV <= kRailOrders &&
+        surface.GetControlArray().GetSize1() == countU && surface.GetControlArray().GetSize2() == countV &&
+        surface.GetControlArray().GetSize3() == 3 && v >= surface.GetStartV() && v <= surface.GetEndV()) {
+        double M[kRailOrders], dM[kRailOrders];
+        const int first = surface.GetKnotVectorV().EvaluateSpanBasis(v, true, M, dM, nullptr);
+        if (first >= 0 && first + orderV <= countV) {
+            railPoints.assign(size_t(countU) * 3, 0.0);
+            railCross.assign(size_t(countU) * 3, 0.0);
+            for (int i = 0; i < countU; ++i) {
+                for (int b = 0; b < orderV; ++b) {
+                    double P[3];
+                    surface.GetControlPointRaw(i, first + b, P);
+                    for (int k = 0; k < 3; ++k) {
+                        railPoints[size_t(3 * i + k)] += M[b] * P[k];
+                        railCross[size_t(3 * i + k)] += dM[b] * P[k];
+                    }
+                }
+            }
+        }
+    }
+    auto evaluate = [&](const double* uv, Krx3DPoint& S, Krx3DVector& Su, Krx3DVector& Sv) {
+        if (!railPoints.empty() && uv[0] >= surface.GetStartU() && uv[0] <= surface.GetEndU()) {
+            double N[kRailOrders], dN[kRailOrders];
+            const int first = knotsU.EvaluateSpanBasis(uv[0], true, N, dN, nullptr);
+            if (first >= 0 && first + orderU <= countU) {
+                double s[3] = {0.0, 0.0, 0.0}, su[3] = {0.0, 0.0, 0.0}, sv[3] = {0.0, 0.0, 0.0};
+                for (int a = 0; a < orderU; ++a) {
+                    const double* C = railPoints.data() + 3 * (first + a);
+                    const double* D = railCross.data() + 3 * (first + a);
+                    for (int k = 0; k < 3; ++k) {
+                        s[k] += N[a] * C[k];
+                        su[k] += dN[a] * C[k];
+                        sv[k] += N[a] * D[k];
+                    }
+                }
+                S = Krx3DPoint(s[0], s[1], s[2]);
+                Su = Krx3DVector(su[0], su[1], su[2]);
+                Sv = Krx3DVector(sv[0], sv[1], sv[2]);
+                return true;
+            }
+        }
+        std::vector<double> P, Pu, Pv;
+        surface.EvaluateFirst(uv, P, Pu, Pv);
+        if (P.size() < 3 || Pu.size() < 3 || Pv.size() < 3) return false;
+        S = Krx3DPoint(P[0], P[1], P[2]);
+        Su = Krx3DVector(Pu[0], Pu[1], Pu[2]);
+        Sv = Krx3DVector(Pv[0], Pv[1], Pv[2]);
+        return true;
+    };
     // The angle at u, or -1 where the rail has no normal or its closest point
     // on the support lies off the support's normal.
     auto angleAt = [&](double u, Krx3DPoint* at) {
-        std::vector<double> S, Su, Sv;
         const double uv[2] = {u, v};
-        surface.EvaluateFirst(uv, S, Su, Sv);
-        if (S.size() < 3 || Su.size() < 3 || Sv.size() < 3) return -1.0;
-        const Krx3DPoint point(S[0], S[1], S[2]);
+        Krx3DPoint point;
+        Krx3DVector Su, Sv;
+        if (!evaluate(uv, point, Su, Sv)) return -1.0;
         const Krx3DVector normal = railNormal(uv, Su, Sv);
         if (!(normal.Length() > 1e-14)) return -1.0;
         Krx3DPoint foot;

@@ -307,6 +307,44 @@ TEST_F(FilletRailNormal, TheMeasureAlongARailIsTheNormalDeviationADenseMeasureFi
     }
 }
 
+// Measured again at joints (near the rail's ends, along the rail as a curve
+// of its own), the measure finds the same deviation as the measure over the
+// whole rail through the surface's evaluation and as the dense measure, on
+// rails of constant tilt, collapsed or not, whichever end joints are given.
+TEST_F(FilletRailNormal, TheMeasureAtJointsFindsTheDeviationOfTheWholeRail) {
+    const double degree = M_PI / 180.0;
+    struct Case {
+        const char* what;
+        HevKrRefPtr<KrxNurbsDiPar> surface;
+        double tilt;
+    };
+    const Case cases[] = {
+        {"section tangent to the plane", SectionSweep(2.0, 0.0), 0.0},
+        {"section tilted 1.7 degrees", SectionSweep(3.0, 1.7 * degree), 1.7 * degree},
+        {"section tilted 0.3 degrees", SectionSweep(7.0, 0.3 * degree), 0.3 * degree},
+        {"pole tilted 1.2 degrees", PoleOctant(3.0, 0.0, 1.2 * degree), 1.2 * degree},
+        {"pole tilted 2.5 degrees, its rail rounded", PoleOctant(2.0, 2e-7, 2.5 * degree), 2.5 * degree},
+    };
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, origin[3] = {-30, -30, 0};
+    const RailHolder plane(UtilityTest::SurfaceBody(fillet_test::MakePlane(origin, ux, uy, 0, 60, 0, 60)));
+    for (const Case& c : cases) {
+        HevKrRefPtr<HevKrTopFilletOperator310> op = HevKrMakeRef<HevKrTopFilletOperator310>(HevKrMakeRef<HevKrConfig>());
+        op->support1 = plane;
+        Krx3DPoint worst;
+        const double whole = op->MeasureRailNormalDeviation(*c.surface, false, 12, {}, worst);
+        const double dense = DenseRailAngle(*c.surface);
+        for (int joints : {1, 2, 3}) {
+            SCOPED_TRACE(std::string(c.what) + ", joints " + std::to_string(joints));
+            Krx3DPoint at(1e9, 1e9, 1e9);
+            const double measured = op->MeasureRailNormalDeviation(*c.surface, false, 12, {}, at, joints);
+            EXPECT_NEAR(measured, whole, 1e-6);
+            EXPECT_NEAR(measured, dense, 1e-4);
+            EXPECT_NEAR(measured, c.tilt, 1e-4);
+            EXPECT_LT(std::fabs(at[2]), 1e-6) << "the rail point measured lies on the plane";
+        }
+    }
+}
+
 namespace {
 
 // The largest angle between the normals of two faces along every edge they
