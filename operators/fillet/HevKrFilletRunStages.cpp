@@ -3248,25 +3248,46 @@ bool NakedEdgeCutAt(ON_Brep& brep, int ei, const std::vector<double>& cuts, doub
 // one seam; cut there, the fillet's edge has a vertex of its own at the
 // crossing, and the short stretch up to its joint pairs with the support's.
 // A crossing that near an end of the fillet's edge is left to the join.
+// Only the fillet's contacts are cut: an end edge of the fillet (its
+// section at a support's limit) leaves the support tangent to it at the
+// contact, so that a support's corner a hair along the support's own end
+// lies on it too; cut there, its short stretch would be joined onto the
+// support's end edge, the two faces folded onto each other.
 void FilletContactsCutAtSupportCrossings(ON_Brep& fillet, const std::vector<const ON_Brep*>& supports,
                                          double tolerance, double reach) {
     std::vector<ON_3dPoint> ends;
+    std::vector<const ON_BrepEdge*> naked;
     for (const ON_Brep* support : supports) {
         if (support == nullptr) continue;
         for (int ei = 0; ei < support->m_E.Count(); ++ei) {
             const ON_BrepEdge& e = support->m_E[ei];
             if (e.m_edge_index < 0 || e.m_ti.Count() != 1) continue;
+            naked.push_back(&e);
             for (const int vi : e.m_vi) {
                 if (vi >= 0 && vi < support->m_V.Count()) ends.push_back(support->m_V[vi].point);
             }
         }
     }
     if (ends.empty()) return;
+    // A contact edge of the fillet runs along a support's free edge: its
+    // middle lies within the join's reach of one.
+    const auto alongSupport = [&](const ON_3dPoint& p) {
+        for (const ON_BrepEdge* s : naked) {
+            ON_BoundingBox box = s->BoundingBox();
+            box.m_min -= ON_3dVector(reach, reach, reach);
+            box.m_max += ON_3dVector(reach, reach, reach);
+            if (!box.IsPointIn(p)) continue;
+            double t = 0.0;
+            if (s->GetClosestPoint(p, &t) && s->PointAt(t).DistanceTo(p) <= reach) return true;
+        }
+        return false;
+    };
     const int count = fillet.m_E.Count();
     for (int ei = 0; ei < count; ++ei) {
         const ON_BrepEdge& e = fillet.m_E[ei];
         if (e.m_edge_index < 0 || e.m_ti.Count() != 1 || e.m_vi[0] < 0 || e.m_vi[1] < 0) continue;
         const ON_Interval d = e.Domain();
+        if (!alongSupport(e.PointAt(d.Mid()))) continue;
         const ON_3dPoint first = e.PointAtStart(), last = e.PointAtEnd();
         std::vector<double> cuts;
         for (const ON_3dPoint& p : ends) {

@@ -291,6 +291,20 @@ bool CrossesAtAnAngle(const KrxCurve* a, double s, const KrxCurve* b, double t) 
     return u.Cross(v).Length() / (lu * lv) >= std::sin(0.05 * M_PI);
 }
 
+// Whether the curve's end (its start, or its end where `atEnd`) meets the
+// curve b at t inside b, leaving it at a clear angle.
+bool CutEndMeetsAtAnAngle(const KrxCurve* a, bool atEnd, const KrxCurve* b, double t) {
+    const double lo = b->GetStartParameter(), hi = b->GetEndParameter(), margin = 1e-9 * (hi - lo);
+    if (!(t > lo + margin && t < hi - margin)) return false;
+    double p[3], da[3], db[3];
+    a->Evaluate(atEnd ? a->GetEndParameter() : a->GetStartParameter(), p, da);
+    b->Evaluate(t, p, db);
+    const Krx3DVector u(da[0], da[1], da[2]), v(db[0], db[1], db[2]);
+    const double lu = u.Length(), lv = v.Length();
+    if (!(lu > 1e-12) || !(lv > 1e-12)) return false;
+    return u.Cross(v).Length() / (lu * lv) >= std::sin(0.05 * M_PI);
+}
+
 Krx3DPoint CurveMid(const KrxCurve* c) { return CurvePoint(c, 0.5 * (c->GetStartParameter() + c->GetEndParameter())); }
 
 // The distance from the point to the nearest curve of the wire; HUGE_VAL
@@ -2753,7 +2767,18 @@ std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary
                 if (!(near >= 0.0 && near <= 2.0 * kCrossingTolerance)) continue;
                 double si = s;
                 const double gap = RefinedGap(c, si, edge, u);
-                if (gap > kCrossingDistance || !CrossesAtAnAngle(c, si, edge, u)) continue;
+                if (gap > kCrossingDistance) continue;
+                // An open cut's own end on the edge, the cut leaving it at an
+                // angle, is where the cut reaches the boundary: a crossing, as
+                // the search takes one. Its contact there may have been merged
+                // into that of the edge beside it, at the face's corner, along
+                // which the cut runs within the crossing tolerance (a contact
+                // a hair inside a half pipe beside its join).
+                const bool openEnd = !cut.IsClosed() && ((i == 0 && AtCurveStart(c, si)) || (i + 1 == count && AtCurveEnd(c, si)));
+                if (!(openEnd ? CutEndMeetsAtAnAngle(c, AtCurveEnd(c, si), edge, u) : CrossesAtAnAngle(c, si, edge, u))) {
+                    continue;
+                }
+                if (openEnd) si = AtCurveEnd(c, si) ? c->GetEndParameter() : c->GetStartParameter();
                 // A crossing already taken on the same edge that near (one
                 // the search took where the curves came within the crossing
                 // distance, a little short of where they meet) is this one.

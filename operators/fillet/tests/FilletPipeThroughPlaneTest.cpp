@@ -524,6 +524,12 @@ TEST_F(FilletPipeThroughPlane, APipeInHalvesJoinedBesideAContactGetsTheClosedFor
         // tolerance.
         {-3.0, 2.5, false, 0.1, 0, true, false, true},      {-3.0, 2.5, false, -0.1, 1, false, true, false},
         {4.0, 1.0, false, 0.09, 0, false, false, false},    {4.0, 1.0, false, -0.09, 1, true, true, true},
+        // The same where the contact ends on the half's ends that near the
+        // corner with its join, whichever way the contact runs.
+        {-6.0, 2.0, false, -0.07, 0, false, false, false},  {-6.0, 2.0, false, 0.09, 0, false, true, false},
+        {3.0, 2.0, true, 0.07, 0, false, true, false},      {3.0, 2.0, true, 0.1, 1, true, true, false},
+        {-7.0, 3.0, false, -0.075, 1, true, false, true},   {0.0, 3.0, true, 0.1, 0, true, true, false},
+        {5.0, 1.5, true, -0.075, 0, false, false, false},   {2.5, 1.5, true, 0.075, 1, false, true, true},
     };
     for (const auto& row : rows) {
         const double beta = ContactDegrees(row.zA, row.r, row.inside);

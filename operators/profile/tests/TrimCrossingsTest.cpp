@@ -481,6 +481,67 @@ TEST_F(TrimCrossingsNearCorners, EachEdgeIsCrossedWhereTheCutMeetsIt) {
     }
 }
 
+// An open cut that ends on two opposite edges of the face and runs along a
+// third a few thousandths inside it (a contact a hair inside a half pipe
+// beside its join): the search merges the contact at each end of the cut
+// with that of the edge it runs beside, whose corner lies that near. The
+// cut's ends are still where it crosses the face's boundary, whichever way
+// it runs, as one curve or two, beside the lower or the upper edge, on the
+// flat face and the curved one: the crossings found are the ends of the line.
+TEST_F(TrimCrossingsNearCorners, AnOpenCutEndingOnEdgesBesideAThirdIsCrossedAtItsEnds) {
+    for (double k : {0.0, 0.08}) {
+        HevKrRefPtr<HevKrTopBody> body = UtilityTest::SurfaceBody(
+            UtilityTest::Bilinear({0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 12.0 * k}));
+        ASSERT_TRUE(body);
+        HevKrTopBodyImpl::FaceList faces;
+        body->GetBodyImpl()->GetFaces(faces);
+        ASSERT_EQ(faces.size(), 1u);
+        const HevKrRefPtr<KrxWire> boundary = BoundaryWire(faces[0].Get());
+        ASSERT_EQ(boundary->GetCurveCount(), 4);
+        for (double d : {0.004, 0.008, 0.0122, 0.017}) {
+            for (double y : {d, 3.0 - d}) {
+                for (bool reversed : {false, true}) {
+                    const std::array<double, 2> a{0.0, y}, b{4.0, y};
+                    const SaddleLine line{k, reversed ? b : a, reversed ? a : b};
+                    for (int pieces : {1, 2}) {
+                        SCOPED_TRACE(testing::Message() << "k " << k << ", y " << y << (reversed ? ", reversed" : "")
+                                                        << ", pieces " << pieces);
+                        auto cut = HevKrMakeRef<KrxWire>();
+                        if (pieces == 1) {
+                            cut->AddCurve(line.Piece(0.0, 1.0));
+                        } else {
+                            cut->AddCurve(line.Piece(0.0, 0.37));
+                            cut->AddCurve(line.Piece(0.37, 1.0));
+                        }
+                        cut->UpdateClosed(0.01, 2.0 * kPi);
+                        const std::vector<Point> expected{line.At(0.0), line.At(1.0)};
+                        for (bool inParameters : {true, false}) {
+                            SCOPED_TRACE(inParameters ? "boxes in parameters" : "every pair searched in space");
+                            const std::vector<HevKrTrimCrossing> crossings =
+                                FindTrimCrossings(*cut, *boundary, faces[0]->GetFace().Get(), 0.01, inParameters);
+                            std::vector<Point> points;
+                            for (const HevKrTrimCrossing& x : crossings) {
+                                double pc[3], pb[3];
+                                cut->GetCurves()[std::size_t(x.cutCurve)]->Evaluate(x.cutParameter, pc);
+                                boundary->GetCurves()[std::size_t(x.boundaryCurve)]->Evaluate(x.boundaryParameter, pb);
+                                EXPECT_LT(Distance({pc[0], pc[1], pc[2]}, {pb[0], pb[1], pb[2]}), 1e-3);
+                                points.push_back({pc[0], pc[1], pc[2]});
+                            }
+                            const std::vector<Point> places = Places(points, 0.003);
+                            ASSERT_EQ(places.size(), expected.size());
+                            for (const Point& e : expected) {
+                                double nearest = HUGE_VAL;
+                                for (const Point& f : places) nearest = std::min(nearest, Distance(e, f));
+                                EXPECT_LT(nearest, 1e-3);
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Pieces of a cut that start (or end) on a face's edge and come back to the
 // same edge farther on, on a tilted flat face whose edges are straight: a
 // piece turning back within its one span and crossing again, one crossing
