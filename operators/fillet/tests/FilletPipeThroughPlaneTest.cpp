@@ -540,11 +540,11 @@ TEST_F(FilletPipeThroughPlane, APipeInHalvesJoinedBesideAContactGetsTheClosedFor
     }
 }
 
-// The contact inside a half 0.01 to 0.02 from its join, where the cut
-// beside the join is not made: the sliver between them would leave the
-// fillet off the pipe by more than the tolerance. Such a member is built
-// with the closed form or refused naming the seam apart, nothing handed out
-// and both supports as they were; never built with the seam open.
+// The contact inside a half 0.01 to 0.02 from its join: were the cut
+// beside the join not made, the sliver between them would leave the fillet
+// off the pipe by more than the tolerance. Such a member is built with the
+// closed form or refused naming the seam apart, nothing handed out and both
+// supports as they were; never built with the seam open.
 TEST_F(FilletPipeThroughPlane, APipeInHalvesJoinedJustBesideAContactIsBuiltClosedOrRefusedSayingWhere) {
     const struct {
         double zA, r;
