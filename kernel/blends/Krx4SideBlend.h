@@ -29,6 +29,7 @@
 class HevKrConfig;
 class KrxCurve;
 class KrxWire;
+class Krx4SideBlendSpanPolynomials;
 
 class Krx4SideBlend : public HevKrBaseUnknown {
     HEVKR_DECLARE_CLASS(Krx4SideBlend, HevKrBaseUnknown)
@@ -272,8 +273,10 @@ protected:
     // side parameter s; foot: start and answer of the foot on the side.
     // border (optional): the patch's border curve along the side, evaluated
     // instead of the patch where the side asks for position only.
+    // borderSpans (optional): that border held span by span, evaluated
+    // instead of it.
     bool MeasureSideAt(const KrxNurbsDiPar& patch, int side, double s, double& foot, double* figures,
-                       const KrxNurbsMonoForm* border = nullptr);
+                       const KrxNurbsMonoForm* border = nullptr, Krx4SideBlendSpanPolynomials* borderSpans = nullptr);
     bool ResultMeetsTolerances() const;
     // True when the side parameter s lies within the zone of a corner of
     // the side whose carriers contradict each other.

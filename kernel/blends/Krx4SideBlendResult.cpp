@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "kernel/blends/Krx4SideBlend.h"
+#include "kernel/blends/Krx4SideBlendSpanPolynomials.h"
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/curves/KrxWire.h"
@@ -57,7 +58,7 @@ void SideCorners(int side, int& start, int& end) {
 }  // namespace
 
 bool Krx4SideBlend::MeasureSideAt(const KrxNurbsDiPar& patch, int side, double s, double& foot, double* figures,
-                                  const KrxNurbsMonoForm* border) {
+                                  const KrxNurbsMonoForm* border, Krx4SideBlendSpanPolynomials* borderSpans) {
     figures[0] = figures[1] = figures[2] = 0.0;
     double uStart, uEnd, vStart, vEnd;
     patch.GetDomain(uStart, uEnd, vStart, vEnd);
@@ -74,7 +75,11 @@ bool Krx4SideBlend::MeasureSideAt(const KrxNurbsDiPar& patch, int side, double s
     double P[3], Su[3], Sv[3], Suu[3] = {0, 0, 0}, Suv[3] = {0, 0, 0}, Svv[3] = {0, 0, 0};
     if (continuity == 0 && border != nullptr) {
         // The border alone: the same point at one curve evaluation.
-        border->Evaluate(s, P);
+        if (borderSpans != nullptr && borderSpans->Holds()) {
+            borderSpans->Evaluate(s, P);
+        } else {
+            border->Evaluate(s, P);
+        }
         Vec3Fill(0.0, Su);
         Vec3Fill(0.0, Sv);
     } else if (continuity >= 2) {
@@ -228,6 +233,7 @@ void Krx4SideBlend::MeasureResult(const KrxNurbsDiPar& patch) {
             border.reset(alongU ? patch.GetIsoCurve(side == 2 ? vStart : vEnd, false)
                                 : patch.GetIsoCurve(side == 0 ? uStart : uEnd, true));
         }
+        Krx4SideBlendSpanPolynomials borderSpans(border.get());
         std::vector<double> feet(static_cast<size_t>(n), 0.0);
         std::vector<double> values[3];
         for (auto& v : values) v.assign(static_cast<size_t>(n), -1.0);
@@ -256,14 +262,14 @@ void Krx4SideBlend::MeasureResult(const KrxNurbsDiPar& patch) {
                 foot = si;
             }
             double f[3];
-            if (!MeasureSideAt(patch, side, si, foot, f, border.get())) {
+            if (!MeasureSideAt(patch, side, si, foot, f, border.get(), &borderSpans)) {
                 f[0] = HUGE_VAL;
             }
             if (m_wireMode && i >= 2 && !(f[0] < m_positionTolerance)) {
                 // A foot that missed from there may still be found from the
                 // side's own parameter: the nearer of the two counts.
                 double plain = si, g[3];
-                if (MeasureSideAt(patch, side, si, plain, g, border.get()) && g[0] < f[0]) {
+                if (MeasureSideAt(patch, side, si, plain, g, border.get(), &borderSpans) && g[0] < f[0]) {
                     foot = plain;
                     f[0] = g[0];
                     f[1] = g[1];
@@ -328,7 +334,7 @@ void Krx4SideBlend::MeasureResult(const KrxNurbsDiPar& patch) {
                     } else {
                         ft = startFoot + (t - startS);
                     }
-                    return MeasureSideAt(patch, side, t, ft, f, border.get()) ? f[figure] : HUGE_VAL;
+                    return MeasureSideAt(patch, side, t, ft, f, border.get(), &borderSpans) ? f[figure] : HUGE_VAL;
                 };
                 // The neighbours' values where the bracket ends on them.
                 const size_t lo = static_cast<size_t>(std::max(best - 1, 0));

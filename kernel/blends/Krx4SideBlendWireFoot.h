@@ -5,14 +5,22 @@
 #pragma once
 
 #include <cmath>
+#include <typeinfo>
 
+#include "kernel/blends/Krx4SideBlendSpanPolynomials.h"
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxWire.h"
 #include "kernel/primitives/KrxVec3.h"
 
 class Krx4SideBlendWireFoot {
 public:
-    void Reset() { m_have = false; }
+    // Also lets go of the curve held span by span: the next run of points
+    // builds it afresh from the wire as it is then.
+    void Reset() {
+        m_have = false;
+        m_spansIndex = -1;
+        m_spansCurve = nullptr;
+    }
 
     // The foot of point followed from the wire parameter w by at most
     // `steps` Newton steps: true with w and foot (three doubles) once a step
@@ -46,6 +54,16 @@ public:
             m_first = std::min(start, end);
             m_last = std::max(start, end);
             m_index = index;
+            // The run of points evaluates this curve densely: a plain
+            // polynomial one is held span by span.
+            if (m_spansIndex != index || m_spansCurve != curve.Get()) {
+                const KrxNurbsMonoForm* plain = typeid(*curve) == typeid(KrxNurbsMonoForm)
+                                                    ? static_cast<const KrxNurbsMonoForm*>(curve.Get())
+                                                    : nullptr;
+                m_spans.Reset(plain);
+                m_spansIndex = index;
+                m_spansCurve = curve.Get();
+            }
             m_t = t;
             m_w = w;
             m_rate = 0.0;
@@ -56,7 +74,11 @@ public:
         double t = std::min(std::max(m_t + (w - m_w) * m_rate, m_lo), m_hi);
         double q[3], d[3];
         for (int step = 0; step < steps; ++step) {
-            wire.EvaluateCurve(t, index, q, d);
+            if (m_spansIndex == index && m_spans.Holds()) {
+                m_spans.Evaluate(t, q, d);
+            } else {
+                wire.EvaluateCurve(t, index, q, d);
+            }
             const double dd = Vec3Dot(d, d);
             if (!(dd > 0.0)) return Lost();
             const double r[3] = {point[0] - q[0], point[1] - q[1], point[2] - q[2]};
@@ -95,5 +117,8 @@ private:
 
     bool m_have = false;
     int m_index = -1;
+    Krx4SideBlendSpanPolynomials m_spans;
+    int m_spansIndex = -1;
+    const KrxCurve* m_spansCurve = nullptr;
     double m_t = 0.0, m_w = 0.0, m_rate = 0.0, m_reach = 0.0, m_lo = 0.0, m_hi = 0.0, m_first = 0.0, m_last = 0.0;
 };

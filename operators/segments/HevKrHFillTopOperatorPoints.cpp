@@ -7,11 +7,13 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <typeinfo>
 #include <cstdio>
 
 #include "operators/base/HevKrTopTessellateBody.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "kernel/blends/Krx4SideBlend.h"
+#include "kernel/blends/Krx4SideBlendSpanPolynomials.h"
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
@@ -401,14 +403,20 @@ double FollowFoot(KrxNurbsDiPar& surface, const Krx3DPoint& q, double* uv, bool 
 // there (the distance at the foot, that step being so short). One curve
 // evaluation per step instead of a surface evaluation with both partial
 // derivatives.
+// spans (optional): the curve held span by span, evaluated instead.
 constexpr double kStill = 1e-9;
-bool CurveFoot(const KrxCurve& curve, const double* q, double& t, double& distance) {
+bool CurveFoot(const KrxCurve& curve, const double* q, double& t, double& distance,
+               Krx4SideBlendSpanPolynomials* spans = nullptr) {
     const double lo = std::min(curve.GetStartParameter(), curve.GetEndParameter());
     const double hi = std::max(curve.GetStartParameter(), curve.GetEndParameter());
     double p[3], d[3];
     t = std::min(std::max(t, lo), hi);
     for (int step = 0; step < 8; ++step) {
-        curve.Evaluate(t, p, d);
+        if (spans != nullptr) {
+            spans->Evaluate(t, p, d);
+        } else {
+            curve.Evaluate(t, p, d);
+        }
         const double r[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
         // Gauss-Newton on (q - c(t)) . c'(t) = 0: the points measured lie on
         // the border or next to it, where the curvature term is nothing.
@@ -436,10 +444,11 @@ bool CurveFoot(const KrxCurve& curve, const double* q, double& t, double& distan
 // starts at a corner of the border); else, or where Newton does not settle
 // from there, from the nearest of samples of the whole curve (four per
 // control point). The distance, or NaN.
-double FollowCurveFoot(const KrxNurbsMonoForm& curve, const double* q, double& t, bool haveStart, double near) {
+double FollowCurveFoot(const KrxNurbsMonoForm& curve, const double* q, double& t, bool haveStart, double near,
+                       Krx4SideBlendSpanPolynomials* spans = nullptr) {
     double distance = 0.0;
     double w = t;
-    if (haveStart && CurveFoot(curve, q, w, distance)) {
+    if (haveStart && CurveFoot(curve, q, w, distance, spans)) {
         t = w;
         return distance;
     }
@@ -451,7 +460,7 @@ double FollowCurveFoot(const KrxNurbsMonoForm& curve, const double* q, double& t
             const double d = std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]) +
                                        (q[2] - p[2]) * (q[2] - p[2]));
             w = end;
-            if (d <= near && CurveFoot(curve, q, w, distance) && distance <= d) {
+            if (d <= near && CurveFoot(curve, q, w, distance, spans) && distance <= d) {
                 t = w;
                 return distance;
             }
@@ -470,7 +479,7 @@ double FollowCurveFoot(const KrxNurbsMonoForm& curve, const double* q, double& t
         }
     }
     w = t0 + (t1 - t0) * best / samples;
-    if (!CurveFoot(curve, q, w, distance)) return std::numeric_limits<double>::quiet_NaN();
+    if (!CurveFoot(curve, q, w, distance, spans)) return std::numeric_limits<double>::quiet_NaN();
     t = w;
     return distance;
 }
@@ -591,11 +600,20 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
             border.reset(b < 2 ? resultSurface->GetIsoCurve(b == 0 ? u0 : u1, true)
                                : resultSurface->GetIsoCurve(b == 2 ? v0 : v1, false));
         }
+        // The border is evaluated densely along every edge of the side:
+        // held span by span once.
+        Krx4SideBlendSpanPolynomials borderSpans(border.get());
+        Krx4SideBlendSpanPolynomials* borderFast = borderSpans.Holds() ? &borderSpans : nullptr;
         for (std::size_t j = 0; j < edges.size(); ++j) {
             if (!edges[j]) continue;
             const HevKrRefPtr<KrxCurve> curve = EdgeKernelCurve(edges[j].Get());
             if (!curve) continue;
             const HevKrRefPtr<KrxNurbsDiPar>& support = supports[j];
+            // A plain polynomial edge curve is evaluated span by span.
+            const KrxNurbsMonoForm* plain = typeid(*curve) == typeid(KrxNurbsMonoForm)
+                                                ? static_cast<const KrxNurbsMonoForm*>(curve.Get())
+                                                : nullptr;
+            Krx4SideBlendSpanPolynomials edgeSpans(plain);
             double lastResult[2] = {0.0, 0.0}, lastSupport[2] = {0.0, 0.0};
             bool haveResultFoot = false, haveSupportFoot = false;
             const double t0 = curve->GetStartParameter(), t1 = curve->GetEndParameter();
@@ -639,7 +657,11 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
                     }
                 } keep{sampling, feet, sampleFeet};
                 double q[3] = {0.0, 0.0, 0.0}, d[3] = {0.0, 0.0, 0.0};
-                curve->Evaluate(t, q, border ? nullptr : d);
+                if (edgeSpans.Holds()) {
+                    edgeSpans.Evaluate(t, q, border ? nullptr : d);
+                } else {
+                    curve->Evaluate(t, q, border ? nullptr : d);
+                }
                 const Krx3DPoint Q(q);
                 if (border) {
                     // Along the samples the foot moves evenly: it starts
@@ -647,10 +669,10 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
                     const bool evenly = sampling && haveBorderFoot && sampleFeet.size() >= 2 &&
                                         sampleFeet[sampleFeet.size() - 2].haveBorder;
                     double bt = evenly ? 2.0 * lastBorder - sampleFeet[sampleFeet.size() - 2].border : lastBorder;
-                    double db = FollowCurveFoot(*border, q, bt, haveBorderFoot, m_blendTolerance);
+                    double db = FollowCurveFoot(*border, q, bt, haveBorderFoot, m_blendTolerance, borderFast);
                     if (evenly && !std::isfinite(db)) {
                         bt = lastBorder;
-                        db = FollowCurveFoot(*border, q, bt, true, m_blendTolerance);
+                        db = FollowCurveFoot(*border, q, bt, true, m_blendTolerance, borderFast);
                     }
                     haveBorderFoot = std::isfinite(db);
                     if (haveBorderFoot) lastBorder = bt;

@@ -1,0 +1,133 @@
+// A polynomial, non-rational 3-D curve held span by span in the power basis
+// about each span's middle, for the dense runs of evaluations that measure a
+// fill's border: each span's coefficients are built once for the whole run,
+// and a point with its first derivative is then one Horner pass (no knot
+// search while the parameter stays in the span, no basis per call). The
+// values agree with the curve's own evaluation to the rounding (the same
+// power form the kernel's span cache uses).
+//
+// Intervals follow the curve's own rule at a knot (the left interval), and
+// a parameter outside the knots, a rational or several-form curve, orders
+// beyond the power form's reach and a periodic knot vector are left to the
+// curve's own evaluation (Holds() false, or Evaluate answering through the
+// curve).
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxSpanCache.h"
+
+class Krx4SideBlendSpanPolynomials {
+public:
+    Krx4SideBlendSpanPolynomials() = default;
+    explicit Krx4SideBlendSpanPolynomials(const KrxNurbsMonoForm* curve) { Reset(curve); }
+
+    void Reset(const KrxNurbsMonoForm* curve) {
+        m_curve = curve;
+        m_holds = false;
+        m_breaks.clear();
+        m_centres.clear();
+        m_inverseHalves.clear();
+        m_coefficients.clear();
+        m_span = 0;
+        if (curve == nullptr || curve->IsRational() || curve->GetNumberOfForms() != 1 || curve->GetDimension() != 3) {
+            return;
+        }
+        const KrxKnotVector& knots = curve->GetKnotVectorConst();
+        const int order = knots.GetOrder();
+        const int count = knots.GetNumberOfKnots();
+        if (knots.IsPeriodic() || order < 2 || order > KrxSpanCaching::kMaxCachedOrder || count < 2) {
+            return;
+        }
+        // The expanded knots the windows point into are kept up to date by
+        // an evaluation.
+        double p[3];
+        curve->Evaluate(knots.GetKnot(0), p);
+        m_order = order;
+        double M[KrxSpanCaching::kMaxCachedOrder * KrxSpanCaching::kMaxCachedOrder];
+        for (int i = 0; i + 1 < count; ++i) {
+            const double a = knots.GetKnot(i), b = knots.GetKnot(i + 1);
+            int start = 0;
+            const double* window = knots.GetSpanKnotWindow(i, start);
+            if (window == nullptr || !(b > a) || !KrxSpanCaching::BuildSpanPowerBasis(window, order, M)) {
+                m_coefficients.clear();
+                return;
+            }
+            if (start < 0 || start + order > curve->GetNumberOfControlPoints()) {
+                m_coefficients.clear();
+                return;
+            }
+            m_breaks.push_back(a);
+            m_centres.push_back(0.5 * (a + b));
+            m_inverseHalves.push_back(2.0 / (b - a));
+            // a_j = sum_i M[j][i] P_(start + i), three coordinates each.
+            const std::size_t base = m_coefficients.size();
+            m_coefficients.resize(base + static_cast<std::size_t>(3 * order), 0.0);
+            double* a3 = m_coefficients.data() + base;
+            for (int k = 0; k < order; ++k) {
+                double P[3];
+                curve->GetControlPointRaw(0, start + k, P);
+                for (int j = 0; j < order; ++j) {
+                    const double m = M[j * order + k];
+                    a3[3 * j] += m * P[0];
+                    a3[3 * j + 1] += m * P[1];
+                    a3[3 * j + 2] += m * P[2];
+                }
+            }
+        }
+        m_breaks.push_back(knots.GetKnot(count - 1));
+        m_holds = true;
+    }
+
+    bool Holds() const { return m_holds; }
+
+    // Point (and, when d is given, first derivative) at t.
+    void Evaluate(double t, double* point, double* d = nullptr) {
+        if (!m_holds || !(t >= m_breaks.front()) || !(t <= m_breaks.back())) {
+            m_curve->Evaluate(t, point, d);
+            return;
+        }
+        // The left interval at an interior knot, as the curve's own rule.
+        const int spans = static_cast<int>(m_centres.size());
+        int i = m_span;
+        if (!(t > m_breaks[static_cast<std::size_t>(i)] || i == 0) || !(t <= m_breaks[static_cast<std::size_t>(i) + 1])) {
+            i = static_cast<int>(std::lower_bound(m_breaks.begin() + 1, m_breaks.end() - 1, t) - m_breaks.begin()) - 1;
+            i = std::min(std::max(i, 0), spans - 1);
+            m_span = i;
+        }
+        const double h = m_inverseHalves[static_cast<std::size_t>(i)];
+        const double s = (t - m_centres[static_cast<std::size_t>(i)]) * h;
+        const double* a = m_coefficients.data() + static_cast<std::size_t>(3 * m_order * i);
+        const int top = m_order - 1;
+        double p0 = a[3 * top], p1 = a[3 * top + 1], p2 = a[3 * top + 2];
+        double d0 = 0.0, d1 = 0.0, d2 = 0.0;
+        for (int j = top - 1; j >= 0; --j) {
+            if (d != nullptr) {
+                d0 = d0 * s + p0;
+                d1 = d1 * s + p1;
+                d2 = d2 * s + p2;
+            }
+            p0 = p0 * s + a[3 * j];
+            p1 = p1 * s + a[3 * j + 1];
+            p2 = p2 * s + a[3 * j + 2];
+        }
+        point[0] = p0;
+        point[1] = p1;
+        point[2] = p2;
+        if (d != nullptr) {
+            d[0] = d0 * h;
+            d[1] = d1 * h;
+            d[2] = d2 * h;
+        }
+    }
+
+private:
+    const KrxNurbsMonoForm* m_curve = nullptr;
+    bool m_holds = false;
+    int m_order = 0;
+    int m_span = 0;
+    std::vector<double> m_breaks, m_centres, m_inverseHalves, m_coefficients;
+};
