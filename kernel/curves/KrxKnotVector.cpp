@@ -199,8 +199,18 @@ void KrxKnotVector::ResizeWork() {
 }
 
 std::uint64_t KrxKnotVector::NewStamp() {
+    // Every thread takes a block of stamps from the shared counter and hands
+    // them out one by one: each stamp is still given once only, while the
+    // locked add (dear next to building a small vector) is paid once a block.
+    constexpr std::uint64_t kBlock = 4096;
     static std::atomic<std::uint64_t> next{1};
-    return next.fetch_add(1, std::memory_order_relaxed);
+    thread_local std::uint64_t current = 0;
+    thread_local std::uint64_t end = 0;
+    if (current == end) {
+        current = next.fetch_add(kBlock, std::memory_order_relaxed);
+        end = current + kBlock;
+    }
+    return current++;
 }
 
 void KrxKnotVector::RebuildExpanded() {

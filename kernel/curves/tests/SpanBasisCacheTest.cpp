@@ -15,6 +15,8 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -310,6 +312,40 @@ TEST(SpanBasisCache, EveryKnotVectorStateHasItsOwnStamp) {
     EXPECT_NE(a.GetStamp(), before);
     EXPECT_NE(c.GetStamp(), b.GetStamp());
     EXPECT_NE(c.GetStamp(), a.GetStamp());
+}
+
+// Knot vectors made, copied and edited on several threads at once never
+// share a stamp, neither within a thread nor across threads, nor with
+// vectors made before the threads started.
+TEST(SpanBasisCache, StampsMadeOnSeveralThreadsAreAllDistinct) {
+    constexpr int kThreads = 6;
+    constexpr int kPerThread = 5000;
+    std::mt19937 gen(115206u);
+    const KrxKnotVector seed = RandomKnots(gen, 4, 0.0, false, 1.0);
+    std::vector<std::vector<std::uint64_t>> stamps(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&seed, &stamps, t] {
+            std::vector<std::uint64_t>& mine = stamps[static_cast<std::size_t>(t)];
+            for (int i = 0; i < kPerThread; ++i) {
+                KrxKnotVector copy(seed);
+                mine.push_back(copy.GetStamp());
+                copy.InsertKnot(0.5 * (copy.GetFirstKnot() + copy.GetLastKnot()) + 1e-3 * (i % 7), 1, 1e-8);
+                mine.push_back(copy.GetStamp());
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    std::set<std::uint64_t> all{seed.GetStamp()};
+    std::size_t total = 1;
+    for (const auto& mine : stamps) {
+        total += mine.size();
+        all.insert(mine.begin(), mine.end());
+    }
+    EXPECT_EQ(all.size(), total);
+    EXPECT_EQ(all.count(0u), 0u);
 }
 
 }  // namespace
