@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <vector>
 
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrSupportPreparation.h"
@@ -92,39 +91,23 @@ double DistanceTo(const HevKrTopBody* body, const Krx3DPoint& point) {
 }
 
 // Average length of three iso-lines of the surface (at the start, middle and
-// end of the other direction), each measured by a fine polygon. The polygon's
-// points come from one grid evaluation (the basis at each parameter worked
-// out once for all three lines); its lengths are summed in the order of the
-// lines and their points.
+// end of the other direction), each measured by a fine polygon.
 double AverageIsoLength(const KrxNurbsDiPar& surface, bool alongU) {
     double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
     surface.GetDomain(u0, u1, v0, v1);
     const int samples = 128;
-    std::vector<double> fixed(3), along(size_t(samples) + 1);
-    for (int k = 0; k < 3; ++k) fixed[size_t(k)] = alongU ? v0 + 0.5 * k * (v1 - v0) : u0 + 0.5 * k * (u1 - u0);
-    for (int i = 0; i <= samples; ++i) {
-        along[size_t(i)] = alongU ? u0 + (u1 - u0) * i / samples : v0 + (v1 - v0) * i / samples;
-    }
-    std::vector<double> grid;
-    if (alongU) {
-        surface.EvaluateGrid(along, fixed, grid);
-    } else {
-        surface.EvaluateGrid(fixed, along, grid);
-    }
-    const size_t dimension = grid.size() / (3 * along.size());
-    if (dimension == 0 || grid.size() != dimension * 3 * along.size()) return 0.0;
-    // Grid points run u-major: point (iu, iv) at iu * (v count) + iv.
-    auto at = [&](size_t line, size_t i) {
-        const size_t index = alongU ? i * 3 + line : line * along.size() + i;
-        const double* p = grid.data() + index * dimension;
-        return Krx3DPoint(p[0], dimension > 1 ? p[1] : 0.0, dimension > 2 ? p[2] : 0.0);
-    };
     double total = 0.0;
-    for (size_t k = 0; k < 3; ++k) {
-        Krx3DPoint previous = at(k, 0);
-        for (size_t i = 1; i < along.size(); ++i) {
-            const Krx3DPoint p = at(k, i);
-            total += p.DistanceTo(previous);
+    for (int k = 0; k < 3; ++k) {
+        const double fixed = alongU ? v0 + 0.5 * k * (v1 - v0) : u0 + 0.5 * k * (u1 - u0);
+        Krx3DPoint previous;
+        for (int i = 0; i <= samples; ++i) {
+            const double t = alongU ? u0 + (u1 - u0) * i / samples : v0 + (v1 - v0) * i / samples;
+            const double uv[2] = {alongU ? t : fixed, alongU ? fixed : t};
+            Krx3DPoint p;
+            surface.EvaluatePointTo(uv, p);
+            if (i > 0) {
+                total += p.DistanceTo(previous);
+            }
             previous = p;
         }
     }
