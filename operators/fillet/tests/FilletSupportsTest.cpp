@@ -409,6 +409,113 @@ TEST_F(FilletSupports, PreparedFacesCarryChordLengthParameters) {
     EXPECT_EQ(op->modelSize, 3.0);
 }
 
+// The chord-length domain of a prepared face is the mean of three iso-line
+// polygons of 128 equal parameter steps (at the start, middle and end of the
+// other direction): measured here point by point on the source surface, on
+// curved, multi-span, rational and offset-domain surfaces, and checked
+// against the length of a far finer polygon.
+TEST_F(FilletSupports, PreparedDomainsAreTheMeanIsoPolygonLengths) {
+    auto wavy = [](int spansU, int spansV, double a, double b, double c, double d) {
+        std::vector<double> ku, kv;
+        std::vector<int> mu, mv;
+        for (int k = 0; k <= spansU; ++k) ku.push_back(a + (b - a) * k / spansU), mu.push_back(k == 0 || k == spansU ? 4 : 1);
+        for (int k = 0; k <= spansV; ++k) kv.push_back(c + (d - c) * k / spansV), mv.push_back(k == 0 || k == spansV ? 4 : 1);
+        auto s = HevKrMakeRef<KrxNurbsDiPar>(KrxKnotVector(4, spansU + 1, ku.data(), mu.data()),
+                                            KrxKnotVector(4, spansV + 1, kv.data(), mv.data()), 3, false);
+        const int nu = s->GetNumberOfControlPointsU(), nv = s->GetNumberOfControlPointsV();
+        for (int i = 0; i < nu; ++i) {
+            for (int j = 0; j < nv; ++j) {
+                s->SetControlPoint(i, j, Krx3DPoint(3.0 * i + 0.4 * j * j, 2.0 * j + 0.3 * std::sin(1.7 * i),
+                                                    1.5 * std::cos(0.9 * i + 0.5 * j)));
+            }
+        }
+        return s;
+    };
+    // A quarter of a cylinder of radius 5 (rational in U), 8 long.
+    auto quarter = [] {
+        auto s = HevKrMakeRef<KrxNurbsDiPar>(KrxKnotVector(3, 0.0, 1.0, 0.001), KrxKnotVector(2, 0.0, 1.0, 0.001), 4,
+                                            true);
+        const double w = std::sqrt(0.5);
+        const double xs[3] = {5.0, 5.0, 0.0}, ys[3] = {0.0, 5.0, 5.0}, ws[3] = {1.0, w, 1.0};
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 2; ++j) {
+                s->SetControlPoint(i, j, std::vector<double>{xs[i] * ws[i], ys[i] * ws[i], 8.0 * j * ws[i], ws[i]});
+            }
+        }
+        return s;
+    };
+    struct Case {
+        const char* name;
+        HevKrRefPtr<KrxNurbsDiPar> surface;
+    };
+    const Case cases[] = {
+        {"bicubic, 3 x 2 spans on [2, 5] x [-1, 3]", wavy(3, 2, 2.0, 5.0, -1.0, 3.0)},
+        {"bicubic, one span", wavy(1, 1, 0.0, 1.0, 0.0, 1.0)},
+        {"bicubic, 5 x 4 spans on [-10, 30] x [0.5, 0.75]", wavy(5, 4, -10.0, 30.0, 0.5, 0.75)},
+        {"rational quarter cylinder", quarter()},
+        {"skewed bilinear", UtilityTest::Bilinear({0, 0, 0}, {7, 1, 2}, {-1, 3, 0}, {9, 6, -4})},
+    };
+    auto polygon = [](const KrxNurbsDiPar& s, bool alongU, int steps) {
+        double u0, u1, v0, v1;
+        s.GetDomain(u0, u1, v0, v1);
+        double total = 0.0;
+        for (double f : {0.0, 0.5, 1.0}) {
+            Krx3DPoint previous;
+            for (int i = 0; i <= steps; ++i) {
+                const double t = double(i) / steps;
+                const double uv[2] = {alongU ? u0 + (u1 - u0) * t : u0 + f * (u1 - u0),
+                                      alongU ? v0 + f * (v1 - v0) : v0 + (v1 - v0) * t};
+                Krx3DPoint p;
+                s.EvaluatePointTo(uv, p);
+                if (i > 0) total += p.DistanceTo(previous);
+                previous = p;
+            }
+        }
+        return total / 3.0;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KrxNurbsDiPar source(*c.surface);
+        Holder body(UtilityTest::SurfaceBody(c.surface));
+        ASSERT_TRUE(body);
+        std::vector<int> senses;
+        HevKrTopFilletOperator::ObjectList faces;
+        std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+        op->PrepareSupportFaces(body, senses, faces, surfaces);
+        ASSERT_EQ(surfaces.size(), 1u);
+        double u0, u1, v0, v1, a0, a1, b0, b1;
+        surfaces[0]->GetDomain(u0, u1, v0, v1);
+        source.GetDomain(a0, a1, b0, b1);
+        EXPECT_EQ(u0, a0);
+        EXPECT_EQ(v0, b0);
+        for (bool alongU : {true, false}) {
+            const double length = alongU ? u1 - u0 : v1 - v0;
+            const double expected = polygon(source, alongU, 128);
+            EXPECT_NEAR(length, expected, 1e-12 * expected) << (alongU ? "along U" : "along V");
+            // A polygon of 128 steps is shorter than the curves, and close.
+            const double fine = polygon(source, alongU, 20000);
+            EXPECT_LE(length, fine * (1.0 + 1e-12));
+            EXPECT_GT(length, fine * (1.0 - 1e-3));
+        }
+        // The points stay where they were: the rescale is affine.
+        for (double s : {0.0, 0.37, 1.0}) {
+            for (double t : {0.0, 0.61, 1.0}) {
+                const double uv[2] = {u0 + s * (u1 - u0), v0 + t * (v1 - v0)};
+                const double ab[2] = {a0 + s * (a1 - a0), b0 + t * (b1 - b0)};
+                Krx3DPoint p, q;
+                surfaces[0]->EvaluatePointTo(uv, p);
+                source.EvaluatePointTo(ab, q);
+                EXPECT_LT(p.DistanceTo(q), 1e-9);
+            }
+        }
+    }
+    // The quarter cylinder's arcs have the closed-form length 5 pi / 2.
+    {
+        const KrxNurbsDiPar source(*cases[3].surface);
+        EXPECT_NEAR(polygon(source, true, 20000), 2.5 * M_PI, 1e-6);
+    }
+}
+
 }  // namespace
 
 // A post joined to the floor it stands on: their one sharp edge is the
