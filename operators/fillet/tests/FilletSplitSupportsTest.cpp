@@ -900,7 +900,8 @@ TEST_F(FilletSplitSupports, AFloorCutAcrossTheContactBesideThePostsSeamIsTheOneF
                 // strip's ends, its own segment, not taken for a double of
                 // the strip.
                 {320, -0.0985, -0.0209, 1, 1, 1},    {320, -0.09, -0.018, 1, 1, 1},     {320, -0.11, -0.025, 1, 1, 1},
-                {320, -0.09, -0.025, 1, 1, 1},       {320, -0.11, -0.018, 1, 1, 1},     {140.2, -0.1007, -0.026, 1, 1, 1}};
+                {320, -0.09, -0.025, 1, 1, 1},       {320, -0.11, -0.018, 1, 1, 1},     {140.2, -0.1007, -0.026, 1, 1, 1},
+                {20.8, -0.1754, -0.0498, 1, 1, 1}};
     for (const auto& row : rows) {
         const Holder post = PostOf({row.seam});
         const Reference one = ReferenceRun(post, row.r, row.continuity);
