@@ -953,8 +953,16 @@ HevKrRefPtr<KrxWire> SeamRingLoop(const ON_BrepFace& face, const KrxWire& cut, c
     auto opened = HevKrMakeRef<KrxWire>();
     const KrxCurve* first = CurveAt(cut, at.cutCurve);
     const double t = at.cutParameter;
-    const bool atStart = t <= first->GetStartParameter() + kPieceParameter;
-    const bool atEnd = !atStart && t >= first->GetEndParameter() - kPieceParameter;
+    // At the curve's start (end) when within a hair of it in space, however
+    // far the parameter has run: on a curve whose parameter runs fast a
+    // crossing a hair from the start in parameter may lie a clear length
+    // from it, and one whose parameter runs slowly may lie a hair from it in
+    // space far from it in parameter. The ends are then put on the seam
+    // below, the cut's own gap being that hair.
+    const double t0 = first->GetStartParameter(), t1 = first->GetEndParameter();
+    const Krx3DPoint p = CurvePoint(first, t);
+    const bool atStart = t - t0 <= t1 - t && p.DistanceTo(CurvePoint(first, t0)) <= kCrossingDistance;
+    const bool atEnd = !atStart && t1 - t <= t - t0 && p.DistanceTo(CurvePoint(first, t1)) <= kCrossingDistance;
     if (atStart || atEnd) {
         const int start = atStart ? at.cutCurve : (at.cutCurve + 1) % n;
         for (int i = 0; i < n; ++i) AppendWhole(cut, (start + i) % n, *opened);
@@ -986,14 +994,44 @@ HevKrRefPtr<KrxWire> SeamRingLoop(const ON_BrepFace& face, const KrxWire& cut, c
     const KrxCurve* tail = CurveAt(*opened, opened->GetCurveCount() - 1);
     const double closing =
         CurvePoint(head, head->GetStartParameter()).DistanceTo(CurvePoint(tail, tail->GetEndParameter()));
+    // Each curve in the surface's parameters. One whose knot spans differ
+    // widely in length (a span of a thousandth at an end of a curve of
+    // twenty-six) may not fit in one piece: it is then taken span by span.
+    auto project = [&](const KrxCurve* curve, bool head, KrxWire& out) {
+        auto one = [&](CurvePtr c, bool reverse) {
+            if (!c) return c;
+            if (reverse) c->Reverse();
+            c = OnSurfaceParameters(surface, c, dir);
+            if (c && reverse) c->Reverse();
+            return c && c->GetKind() == KrxCurve::kPCurve ? c : CurvePtr();
+        };
+        if (CurvePtr c = one(CloneCurve(curve), head)) {
+            out.AddCurve(c);
+            return true;
+        }
+        CurvePtr copy = CloneCurve(curve);
+        const KrxNurbsMonoForm* form = copy ? ParameterForm(copy.Get()) : nullptr;
+        if (form == nullptr) return false;
+        const double s0 = curve->GetStartParameter(), s1 = curve->GetEndParameter(), hair = 1e-9 * (s1 - s0);
+        const KrxKnotVector& knots = form->GetKnotVectorConst();
+        std::vector<double> breaks{s0};
+        for (int k = 0; k < knots.GetNumberOfKnots(); ++k) {
+            const double x = knots.GetKnot(k);
+            if (x > breaks.back() + hair && x < s1 - hair) breaks.push_back(x);
+        }
+        breaks.push_back(s1);
+        if (breaks.size() < 3) return false;
+        for (std::size_t k = 0; k + 1 < breaks.size(); ++k) {
+            CurvePtr c = one(CurvePart(curve, k == 0 ? nullptr : &breaks[k], k + 2 == breaks.size() ? nullptr : &breaks[k + 1]),
+                             head && k == 0);
+            if (!c) return false;
+            out.AddCurve(c);
+        }
+        return true;
+    };
     auto loop = HevKrMakeRef<KrxWire>();
     for (int i = 0; i < opened->GetCurveCount(); ++i) {
-        CurvePtr c = CloneCurve(CurveAt(*opened, i));
-        if (c && i == 0) c->Reverse();
-        c = OnSurfaceParameters(surface, c, dir);
-        if (c && i == 0) c->Reverse();
-        if (!c || c->GetKind() != KrxCurve::kPCurve) return none;
-        loop->AddCurve(c);
+        if (!project(CurveAt(*opened, i), i == 0, *loop)) return none;
     }
     const int m = loop->GetCurveCount();
     if (m == 0) return none;

@@ -900,7 +900,13 @@ TEST_F(FilletSplitSupports, AFloorCutAcrossTheContactBesideThePostsSeamIsTheOneF
                 // strip's ends, its own segment, not taken for a double of
                 // the strip.
                 {320, -0.0985, -0.0209, 1, 1, 1},    {320, -0.09, -0.018, 1, 1, 1},     {320, -0.11, -0.025, 1, 1, 1},
-                {320, -0.09, -0.025, 1, 1, 1},       {320, -0.11, -0.018, 1, 1, 1},     {140.2, -0.1007, -0.026, 1, 1, 1}};
+                {320, -0.09, -0.025, 1, 1, 1},       {320, -0.11, -0.018, 1, 1, 1},     {140.2, -0.1007, -0.026, 1, 1, 1},
+                // The post's ring crossing its seam a clear length from the
+                // start of a curve whose parameter runs fast there, the
+                // curve's far end a span of a thousandth.
+                {20.8, -0.1754, -0.0498, 1, 1, 1},   {20.8, -0.17, -0.0498, 1, 1, 1},   {20.8, -0.1754, -0.0498, -1, 1, 1},
+                {200.8, -0.1754, -0.0498, 1, 1, 1},  {20.8, -0.1754, -0.045, 1, 2, 1},  {20.8, -0.18, -0.05, 1, 1, 2},
+                {95, -0.1754, -0.0498, 1, 1, 1}};
     for (const auto& row : rows) {
         const Holder post = PostOf({row.seam});
         const Reference one = ReferenceRun(post, row.r, row.continuity);

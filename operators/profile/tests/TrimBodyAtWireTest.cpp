@@ -918,7 +918,7 @@ TEST_F(TrimBodyAtWire, ARingAroundAClosedFaceCutsItAcrossTheSeam) {
 // turn leaves the ring that far from closing on itself.
 template <class Point, class Tangent>
 std::vector<HevKrRefPtr<KrxCurve>> HermiteRing(const Point& point, const Tangent& tangent, double start, int pieces,
-                                               double sweep = 2.0 * M_PI) {
+                                               double sweep = 2.0 * M_PI, double scale = 1.0) {
     const int n = 48, per = n / pieces;
     const bool whole = sweep == 2.0 * M_PI;
     std::vector<HevKrRefPtr<KrxCurve>> curves;
@@ -932,10 +932,10 @@ std::vector<HevKrRefPtr<KrxCurve>> HermiteRing(const Point& point, const Tangent
             const Krx3DPoint b[4] = {p0, p0 + tangent(a0) * (h / 3.0), p1 - tangent(a1) * (h / 3.0), p1};
             for (int j = i == k * per ? 0 : 1; j < 4; ++j)
                 for (int m = 0; m < 3; ++m) values.push_back(b[j][m]);
-            knots.push_back(double(i - k * per));
+            knots.push_back(scale * double(i - k * per));
             multiplicities.push_back(i == k * per ? 4 : 3);
         }
-        knots.push_back(double(per));
+        knots.push_back(scale * double(per));
         multiplicities.push_back(4);
         const KrxKnotVector vector(4, int(knots.size()), knots.data(), multiplicities.data());
         curves.push_back(HevKrRefPtr<KrxCurve>(HevKrMakeRef<KrxNurbsMonoForm>(values, vector, 3, 1, false)));
@@ -1084,6 +1084,79 @@ TEST_F(TrimBodyAtWire, ARingStoppingShortOfTheSeamClosesThereWithinItsGap) {
             EXPECT_LT(offCylinder, 1e-3) << side;
             EXPECT_LT(offRing, 2e-3 + c.k * short_) << side;
             EXPECT_LE(offCut, c.gap + 1e-3) << side;
+            for (double a : {0.0, 0.3, 1.7, 3.1, 4.4, 6.0}) {
+                const double x = R * std::cos(a), y = R * std::sin(a);
+                EXPECT_EQ(Contains(pieces[0], Krx3DPoint(x, y, z(a) + 0.5)), up) << a;
+                EXPECT_NE(Contains(pieces[0], Krx3DPoint(x, y, z(a) - 0.5)), up) << a;
+            }
+            const double area = 2.0 * M_PI * R * (up ? H - c.z0 : c.z0);
+            EXPECT_NEAR(Area(pieces[0]), area, 1e-4 * area) << side;
+        }
+        EXPECT_EQ(above, 1);
+    }
+}
+
+// A ring around the closed cylinder whose curves start a little before the
+// seam or end a little past it, so that the seam falls within a hair (or a
+// clear length) of a curve's start or end, with the ring's parameter
+// running fast (a thousandth a span) or slowly (a hundred a span): a
+// crossing near an end in parameter may lie a clear length from it in
+// space and the other way round. Each side's piece is a valid face whose
+// edges lie on the cylinder and follow the ring, with the closed form's
+// area.
+TEST_F(TrimBodyAtWire, ARingCrossingTheSeamAtACurvesVeryStartOrEndCutsAtItsArea) {
+    const double R = 10.0, H = 20.0;
+    HevKrRefPtr<KrxNurbsDiPar> surface = fillet_pairs::PostSurface(R, H);
+    HevKrRefPtr<HevKrTopBodyImpl> post = ImplOf(UtilityTest::SurfaceBody(surface));
+    ASSERT_TRUE(post);
+    struct Case {
+        double z0, k, before;  // before: the arc length the ring starts before the seam (< 0: past it)
+        double scale;          // the parameter length of a span
+        int pieces;
+    } cases[] = {
+        {5.0, 0.0, 0.0245, 1e-3, 2}, {5.0, 0.0, -0.0245, 1e-3, 3}, {8.0, 1.0, 0.0245, 1e-3, 1},
+        {6.0, 0.5, -0.004, 1e-3, 4}, {12.0, 2.0, 0.0004, 100.0, 2}, {10.0, 0.0, -0.0004, 100.0, 3},
+        {7.0, 1.5, 0.0245, 100.0, 2}, {9.0, 0.0, -0.0245, 100.0, 1}, {5.0, 0.0, 0.0004, 1e-3, 6},
+        {11.0, 1.0, -0.0008, 1e-3, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "z " << c.z0 << ", tilt " << c.k << ", start " << -c.before
+                                        << " from the seam, span " << c.scale << ", " << c.pieces << " curves");
+        auto z = [&](double a) { return c.z0 + c.k * std::sin(a - 0.7); };
+        auto point = [&](double a) { return Krx3DPoint(R * std::cos(a), R * std::sin(a), z(a)); };
+        auto tangent = [&](double a) {
+            return Krx3DVector(-R * std::sin(a), R * std::cos(a), c.k * std::cos(a - 0.7));
+        };
+        const std::vector<HevKrRefPtr<KrxCurve>> curves =
+            HermiteRing(point, tangent, -c.before / R, c.pieces, 2.0 * M_PI, c.scale);
+        HevKrRefPtr<HevKrTopBodyImpl> ring = ImplOf(UtilityTest::WireBody(curves));
+        ASSERT_TRUE(ring);
+        int above = 0;
+        for (int side : {1, -1}) {
+            HevKrTopTrimBodyAtWireImpl op(post.Get(), ring.Get(), nullptr, false, false);
+            op.SetSide(side);
+            std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+            ASSERT_EQ(pieces.size(), 1u) << side;
+            GeometryRef<ON_Brep> brep = pieces[0]->GetBrep();
+            ASSERT_TRUE(brep);
+            ON_TextLog log;
+            EXPECT_TRUE(brep->IsValid(&log)) << log.Text();
+            const bool up = Contains(pieces[0], Krx3DPoint(0, R, H - 0.5));
+            above += up ? 1 : 0;
+            double offCylinder = 0.0, offRing = 0.0;
+            for (int e = 0; e < brep->m_E.Count(); ++e) {
+                const ON_Interval d = brep->m_E[e].Domain();
+                for (int j = 0; j <= 400; ++j) {
+                    const ON_3dPoint q = brep->m_E[e].PointAt(d.ParameterAt(j / 400.0));
+                    offCylinder = std::max(offCylinder, std::fabs(std::hypot(q.x, q.y) - R));
+                    if (q.z < 1e-6 || q.z > H - 1e-6) continue;
+                    // The seam, off the ring's height there, is no cut.
+                    if (std::fabs(q.y) < 1e-6 && q.x > 0.0 && std::fabs(q.z - z(0.0)) > 0.01) continue;
+                    offRing = std::max(offRing, std::fabs(q.z - z(std::atan2(q.y, q.x))));
+                }
+            }
+            EXPECT_LT(offCylinder, 1e-3) << side;
+            EXPECT_LT(offRing, 2e-3) << side;
             for (double a : {0.0, 0.3, 1.7, 3.1, 4.4, 6.0}) {
                 const double x = R * std::cos(a), y = R * std::sin(a);
                 EXPECT_EQ(Contains(pieces[0], Krx3DPoint(x, y, z(a) + 0.5)), up) << a;
