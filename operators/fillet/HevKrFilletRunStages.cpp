@@ -331,6 +331,22 @@ HevKrRefPtr<HevKrTopObject> KeptPieces(const std::vector<HevKrRefPtr<HevKrTopBod
     return result;
 }
 
+// The box of the face's trims in its parameters, widened by a hair of the
+// surface's domain [u0, u1] x [v0, v1] so that points on the trims fall in
+// it. False, the box left as it was, where the face has no trims to box.
+bool TrimsBoxOf(HevKrTopFace& face, double u0, double u1, double v0, double v1, double& b0, double& b1, double& c0,
+                double& c1) {
+    HevKrTopFaceImpl* impl = face.GetFaceImpl();
+    if (impl == nullptr) return false;
+    Krx2DBox trims;
+    impl->GetParameterBox(trims, true);
+    if (trims.IsEmpty()) return false;
+    trims.Get(b0, b1, c0, c1);
+    const double su = 1e-9 * (std::fabs(u1 - u0) + 1.0), sv = 1e-9 * (std::fabs(v1 - v0) + 1.0);
+    b0 -= su, b1 += su, c0 -= sv, c1 += sv;
+    return true;
+}
+
 // A point inside the face: the middle of its surface's domain, or the
 // first point of a 7 x 7 grid over it that lies on the face, or of a 31 x
 // 31 grid for a strip narrower than the coarse grid's cells (the strip a
@@ -348,15 +364,7 @@ bool PointInFace(HevKrTopFace& face, Krx3DPoint& point) {
     double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
     surface->GetDomain(u0, u1, v0, v1);
     double b0 = -HUGE_VAL, b1 = HUGE_VAL, c0 = -HUGE_VAL, c1 = HUGE_VAL;
-    if (HevKrTopFaceImpl* impl = face.GetFaceImpl()) {
-        Krx2DBox trims;
-        impl->GetParameterBox(trims, true);
-        if (!trims.IsEmpty()) {
-            trims.Get(b0, b1, c0, c1);
-            const double su = 1e-9 * (std::fabs(u1 - u0) + 1.0), sv = 1e-9 * (std::fabs(v1 - v0) + 1.0);
-            b0 -= su, b1 += su, c0 -= sv, c1 += sv;
-        }
-    }
+    TrimsBoxOf(face, u0, u1, v0, v1, b0, b1, c0, c1);
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1) {
             HevKrTopFaceImpl* impl = face.GetFaceImpl();
@@ -391,17 +399,7 @@ bool PointInFaceFarFrom(HevKrTopFace& face, const std::vector<std::vector<Krx3DP
     double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
     surface->GetDomain(u0, u1, v0, v1);
     double b0 = -HUGE_VAL, b1 = HUGE_VAL, c0 = -HUGE_VAL, c1 = HUGE_VAL;
-    bool boxed = false;
-    if (HevKrTopFaceImpl* impl = face.GetFaceImpl()) {
-        Krx2DBox trims;
-        impl->GetParameterBox(trims, true);
-        if (!trims.IsEmpty()) {
-            trims.Get(b0, b1, c0, c1);
-            const double su = 1e-9 * (std::fabs(u1 - u0) + 1.0), sv = 1e-9 * (std::fabs(v1 - v0) + 1.0);
-            b0 -= su, b1 += su, c0 -= sv, c1 += sv;
-            boxed = true;
-        }
-    }
+    const bool boxed = TrimsBoxOf(face, u0, u1, v0, v1, b0, b1, c0, c1);
     const int n = 15;
     double farthest = -1.0;
     for (int pass = 0; pass < 2 && farthest < 0.0; ++pass) {
