@@ -106,6 +106,15 @@ std::vector<std::vector<int>> RandomDag(int n, unsigned seed) {
 }
 
 class FeatureUpdateEvents : public FeatureTreeTest::FeatureTreeFixture {
+public:
+    // For the walk over the graphs: a graph built, and the fixture made
+    // afresh for the next.
+    void BuildGraph(const std::vector<std::vector<int>>& parentsOf, unsigned seed) { Build(parentsOf, seed); }
+    void Rebuilt() {
+        TearDown();
+        SetUp();
+    }
+
 protected:
     // Feature i reads its parents' results and a base object of its own, in
     // one input; the copy takes the first of them. The definitions are added
@@ -292,77 +301,77 @@ std::vector<GraphCase> Graphs() {
     };
 }
 
-TEST_F(FeatureUpdateEvents, ResultsAndStatusEventsOfAChangeAtTheFirstInputAndInTheMiddle) {
-    UpdateAllOn updateAll;
+// Every graph built afresh for a change at its first input and at one in
+// its middle, `body` given where the change is.
+void ForEachGraphAndChange(FeatureUpdateEvents& fixture, const std::function<void(int)>& body) {
     for (const GraphCase& graph : Graphs()) {
         const int count = static_cast<int>(graph.parents.size());
         for (int k : {0, count / 2}) {
             SCOPED_TRACE(std::string(graph.name) + ", change at " + std::to_string(k));
-            Build(graph.parents, graph.seed);
-            ExpectResultsFromScratch("built");
-            auto recorder = HevKrMakeRef<StatusRecorder>();
-            recorder->Subscribe(&Manager(), HevKrFeatureManagerEvent(), &StatusRecorder::On, 0);
-            const auto expected = ExpectedEvents(k);
-            ChangeBase(k, -500.0 - k);
-            recorder->Unsubscribe(&Manager());
-            EXPECT_EQ(Names(recorder->seen), Names(expected));
-            EXPECT_FALSE(Manager().HasPendingFeatures(-1));
-            ExpectResultsFromScratch("after the change");
-            TearDown();
-            SetUp();
+            fixture.BuildGraph(graph.parents, graph.seed);
+            body(k);
+            fixture.Rebuilt();
         }
     }
 }
 
+TEST_F(FeatureUpdateEvents, ResultsAndStatusEventsOfAChangeAtTheFirstInputAndInTheMiddle) {
+    UpdateAllOn updateAll;
+    ForEachGraphAndChange(*this, [&](int k) {
+        ExpectResultsFromScratch("built");
+        auto recorder = HevKrMakeRef<StatusRecorder>();
+        recorder->Subscribe(&Manager(), HevKrFeatureManagerEvent(), &StatusRecorder::On, 0);
+        const auto expected = ExpectedEvents(k);
+        ChangeBase(k, -500.0 - k);
+        recorder->Unsubscribe(&Manager());
+        EXPECT_EQ(Names(recorder->seen), Names(expected));
+        EXPECT_FALSE(Manager().HasPendingFeatures(-1));
+        ExpectResultsFromScratch("after the change");
+    });
+}
+
 TEST_F(FeatureUpdateEvents, OneUndoTakesTheChangeWithItsUpdateBackAndOneRedoForward) {
     UpdateAllOn updateAll;
-    for (const GraphCase& graph : Graphs()) {
-        const int count = static_cast<int>(graph.parents.size());
-        for (int k : {0, count / 2}) {
-            SCOPED_TRACE(std::string(graph.name) + ", change at " + std::to_string(k));
-            Build(graph.parents, graph.seed);
-            const std::vector<double> before = baseX;
-            std::vector<const CRhinoObject*> liveBefore;
-            for (const auto& definition : definitions) {
-                liveBefore.push_back(Live(definition));
-            }
-            // Two changes of the same base, each with its update.
-            ChangeBase(k, -500.0 - k);
-            const std::vector<double> first = baseX;
-            std::vector<const CRhinoObject*> liveFirst;
-            for (const auto& definition : definitions) {
-                liveFirst.push_back(Live(definition));
-            }
-            ChangeBase(k, -900.0 - k);
-            ExpectResultsFromScratch("after two changes");
-            const std::vector<double> second = baseX;
-
-            ASSERT_TRUE(Doc()->Undo());
-            baseX = first;
-            ExpectResultsFromScratch("one undo");
-            for (std::size_t i = 0; i < definitions.size(); ++i) {
-                EXPECT_EQ(Live(definitions[i]), liveFirst[i]) << "one undo, E" << i;
-            }
-            ASSERT_TRUE(Doc()->Undo());
-            baseX = before;
-            ExpectResultsFromScratch("two undos");
-            for (std::size_t i = 0; i < definitions.size(); ++i) {
-                EXPECT_EQ(Live(definitions[i]), liveBefore[i]) << "two undos, E" << i;
-            }
-            ASSERT_TRUE(Doc()->Redo());
-            baseX = first;
-            ExpectResultsFromScratch("one redo");
-            ASSERT_TRUE(Doc()->Redo());
-            baseX = second;
-            ExpectResultsFromScratch("two redos");
-            const std::vector<bool> below = Downstream(k);
-            EXPECT_EQ(FeatureTreeTest::BuildLog().size(),
-                      2 * static_cast<std::size_t>(std::count(below.begin(), below.end(), true)))
-                << "undo and redo rebuild nothing";
-            TearDown();
-            SetUp();
+    ForEachGraphAndChange(*this, [&](int k) {
+        const std::vector<double> before = baseX;
+        std::vector<const CRhinoObject*> liveBefore;
+        for (const auto& definition : definitions) {
+            liveBefore.push_back(Live(definition));
         }
-    }
+        // Two changes of the same base, each with its update.
+        ChangeBase(k, -500.0 - k);
+        const std::vector<double> first = baseX;
+        std::vector<const CRhinoObject*> liveFirst;
+        for (const auto& definition : definitions) {
+            liveFirst.push_back(Live(definition));
+        }
+        ChangeBase(k, -900.0 - k);
+        ExpectResultsFromScratch("after two changes");
+        const std::vector<double> second = baseX;
+
+        ASSERT_TRUE(Doc()->Undo());
+        baseX = first;
+        ExpectResultsFromScratch("one undo");
+        for (std::size_t i = 0; i < definitions.size(); ++i) {
+            EXPECT_EQ(Live(definitions[i]), liveFirst[i]) << "one undo, E" << i;
+        }
+        ASSERT_TRUE(Doc()->Undo());
+        baseX = before;
+        ExpectResultsFromScratch("two undos");
+        for (std::size_t i = 0; i < definitions.size(); ++i) {
+            EXPECT_EQ(Live(definitions[i]), liveBefore[i]) << "two undos, E" << i;
+        }
+        ASSERT_TRUE(Doc()->Redo());
+        baseX = first;
+        ExpectResultsFromScratch("one redo");
+        ASSERT_TRUE(Doc()->Redo());
+        baseX = second;
+        ExpectResultsFromScratch("two redos");
+        const std::vector<bool> below = Downstream(k);
+        EXPECT_EQ(FeatureTreeTest::BuildLog().size(),
+                  2 * static_cast<std::size_t>(std::count(below.begin(), below.end(), true)))
+            << "undo and redo rebuild nothing";
+    });
 }
 
 // A feature made reusable while the update runs (by whoever follows the
