@@ -198,6 +198,34 @@ TEST_F(LeaningBoxFilletTest, EveryLeaningCornerIsBuilt) {
 
 namespace {
 
+// Leaning the box by small steps either way moves where the strips' contacts
+// end on the sides' edge: at every lean the tangent and the curvature-
+// continuous corner are built, whatever short edge the join of the fillet to
+// its supports collapses there.
+TEST_F(LeaningBoxFilletTest, CornersAreBuiltAtEveryLeanInSmallSteps) {
+    std::vector<double> leans;
+    for (double lean = -5.0; lean <= -1.0 + 1e-9; lean += 0.5) leans.push_back(lean);
+    for (double lean = 1.0; lean <= 8.0 + 1e-9; lean += 0.5) leans.push_back(lean);
+    for (const int continuity : {2, 1}) {
+        for (const double lean : leans) {
+            SCOPED_TRACE(testing::Message() << "lean " << lean << ", continuity " << continuity);
+            Build(lean);
+            if (HasFatalFailure()) return;
+            HevKrRefPtr<HevKrParList> list;
+            HevKrRefPtr<RynFilletOperator220> op = fillet_feature_test::MakeFilletBetween(m_plate, m_sides, list);
+            fillet_feature_test::SetRollingBall(*list, 5.0, 5.0);
+            list->SetInt(HevKrWString(u"Continuity"), continuity);
+            list->SetInt(HevKrWString(u"Continuity2"), continuity);
+            HevKrErrorMsgHandler::Instance()->ClearMessages();
+            const int code = fillet_feature_test::BuildOnce(*op);
+            const std::string messages = fillet_feature_test::PostedMessages();
+            HevKrErrorMsgHandler::Instance()->ClearMessages();
+            EXPECT_EQ(code, 0) << messages;
+            EXPECT_TRUE(op->GetResult());
+        }
+    }
+}
+
 // Where no curvature-continuous section fits between the plate and the
 // sides (radius 80 on the box 100 high, leaning back by 3 and 5 degrees),
 // the build answers with one reason, that the radius is too large, and with

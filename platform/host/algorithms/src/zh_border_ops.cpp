@@ -1041,9 +1041,15 @@ std::unique_ptr<ON_Brep> Sew(const std::vector<const ON_Brep*>& breps, double to
     std::unique_ptr<ON_Brep> all(FromFaces(faces, tol, &info));
     // Sewing collapses a naked edge shorter than the tolerance, and the face
     // round it may not convert back: such edges pair on the breps' own geometry.
+    // Where neither closes the face round the collapsed edge, its trims meet
+    // at the merged vertex within that vertex's tolerance, not in (u, v).
     if (!all && JoinAlongTinyEdges(breps, tol, all) != EdgeJoin::kJoined) {
-        Fail("result conversion: " + info.why);
-        return nullptr;
+        FromShapeInfo closed;
+        all.reset(FromFaces(faces, tol, &closed, false, true));
+        if (!all) {
+            Fail("result conversion: " + info.why);
+            return nullptr;
+        }
     }
     if (FoldsBack(*all)) {
         Fail("coincident faces would be sewn onto each other");

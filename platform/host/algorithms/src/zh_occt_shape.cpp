@@ -1022,8 +1022,47 @@ double TrueVertexTolerance(const TopoDS_Vertex& V, const TopTools_IndexedDataMap
     return t <= cap ? t : own;
 }
 
+// Where sewing merged two vertices that lay within its tolerance of each
+// other (the end of a short edge it collapsed), the trims of a loop meet at
+// the one vertex in space while their parameter curves still end apart on the
+// face. The joint is closed as the vertex tolerance has it: both ends lie on
+// the vertex within that tolerance, so the parameter gap is the trims' own
+// (u, v) tolerance there. A gap whose ends lie farther from the vertex is
+// left as it is, an open loop.
+void PcurveJointTolerances(ON_Brep& brep)
+{
+    for (int li = 0; li < brep.m_L.Count(); ++li) {
+        const ON_BrepLoop& loop = brep.m_L[li];
+        const ON_BrepFace* face = loop.m_loop_index < 0 ? nullptr : brep.m_F.At(loop.m_fi);
+        const ON_Surface* srf = face ? face->SurfaceOf() : nullptr;
+        const int n = loop.m_ti.Count();
+        if (!srf || n < 1) continue;
+        const ON_Interval du = srf->Domain(0), dv = srf->Domain(1);
+        const double tu = 1e-6 * (1.0 + std::fabs(du[0]) + std::fabs(du[1]));
+        const double tv = 1e-6 * (1.0 + std::fabs(dv[0]) + std::fabs(dv[1]));
+        for (int k = 0; k < n; ++k) {
+            ON_BrepTrim* t = brep.m_T.At(loop.m_ti[k]);
+            ON_BrepTrim* next = brep.m_T.At(loop.m_ti[(k + 1) % n]);
+            if (!t || !next || !t->ProxyCurve() || !next->ProxyCurve() || t->m_vi[1] != next->m_vi[0]) continue;
+            const ON_BrepVertex* vertex = brep.m_V.At(t->m_vi[1]);
+            if (!vertex || !(vertex->m_tolerance >= 0.0)) continue;
+            const ON_3dPoint a = t->PointAtEnd(), b = next->PointAtStart();
+            const double gu = std::fabs(a.x - b.x), gv = std::fabs(a.y - b.y);
+            if (!(gu > tu || gv > tv)) continue;
+            const double reach = vertex->m_tolerance;
+            if (!(srf->PointAt(a.x, a.y).DistanceTo(vertex->point) <= reach &&
+                  srf->PointAt(b.x, b.y).DistanceTo(vertex->point) <= reach))
+                continue;
+            for (ON_BrepTrim* side : {t, next}) {
+                side->m_tolerance[0] = std::max(side->m_tolerance[0] >= 0.0 ? side->m_tolerance[0] : 0.0, gu);
+                side->m_tolerance[1] = std::max(side->m_tolerance[1] >= 0.0 ? side->m_tolerance[1] : 0.0, gv);
+            }
+        }
+    }
+}
+
 ON_Brep* FacesToBrep(const std::vector<TopoDS_Face>& input, double tolerance, FromShapeInfo* info,
-                     bool bAllowDroppedFaces)
+                     bool bAllowDroppedFaces, bool bCloseJointsOnVertices)
 {
     FromShapeInfo local;
     FromShapeInfo& inf = info ? *info : local;
@@ -1165,6 +1204,7 @@ ON_Brep* FacesToBrep(const std::vector<TopoDS_Face>& input, double tolerance, Fr
         const int v = onVertex[static_cast<std::size_t>(k)];
         if (v >= 0) brep->m_V[v].m_tolerance = vertexTolerance[static_cast<std::size_t>(k)];
     }
+    if (bCloseJointsOnVertices) PcurveJointTolerances(*brep);
     ON_TextLog log;
     if (!brep->IsValid(&log)) {
         inf.why = "result not valid: " + log.Text();
@@ -1176,12 +1216,12 @@ ON_Brep* FacesToBrep(const std::vector<TopoDS_Face>& input, double tolerance, Fr
 }  // namespace
 
 ON_Brep* FromFaces(const std::vector<TopoDS_Face>& faces, double tolerance, FromShapeInfo* info,
-                   bool bAllowDroppedFaces)
+                   bool bAllowDroppedFaces, bool bCloseJointsOnVertices)
 {
     if (faces.empty()) return nullptr;
     try {
         BorderTestThrowPoint();
-        return FacesToBrep(faces, tolerance, info, bAllowDroppedFaces);
+        return FacesToBrep(faces, tolerance, info, bAllowDroppedFaces, bCloseJointsOnVertices);
     } catch (const Standard_Failure& e) {
         if (info) info->why = std::string("OpenCASCADE: ") + e.GetMessageString();
     } catch (...) {

@@ -120,9 +120,11 @@ struct FromShapeInfo {
 ON_Brep* FromShape(const TopoDS_Shape& shape, double tolerance, FromShapeInfo* info = nullptr,
                    bool bAllowDroppedFaces = false);
 // Converts the listed faces, in order, into one brep (edges shared where the faces
-// share them).
+// share them). With bCloseJointsOnVertices, a loop's trims whose parameter curves
+// end apart at a shared vertex, both ends on the vertex within its tolerance (a
+// short edge sewing collapsed), take that parameter gap as their own tolerance.
 ON_Brep* FromFaces(const std::vector<TopoDS_Face>& faces, double tolerance, FromShapeInfo* info = nullptr,
-                   bool bAllowDroppedFaces = false);
+                   bool bAllowDroppedFaces = false, bool bCloseJointsOnVertices = false);
 
 // Test hook: the next guarded border computation throws a Standard_Failure inside its
 // guard, as if OpenCASCADE had failed there.
