@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 #include <typeinfo>
+#include <initializer_list>
 #include <vector>
 
 #include "analysis/computations/HevKrConnectionGeometry.h"
@@ -329,6 +330,46 @@ std::string CgAgainst(const double (&found)[3], const CgDenseFigures (&dense)[2]
     out << found[0] << " " << found[1] << " " << found[2] << " against " << dense[0].g[0] << " " << dense[0].g[1]
         << " " << dense[0].g[2] << " or " << dense[1].g[0] << " " << dense[1].g[1] << " " << dense[1].g[2];
     return out.str();
+}
+
+// The largest figures of a dense scan of every edge of a crease strip, each
+// way round (20,000 points an edge).
+void CgDenseOfStrip(const OrvaneTestBreps::Description& d, int edges, CgDenseFigures (&dense)[2]) {
+    std::vector<Handle(Geom_BSplineSurface)> surfaces;
+    for (const OrvaneTestBreps::Face& f : d.faces) {
+        surfaces.push_back(OrvaneTestBreps::ToOcctSurface(f.surface));
+    }
+    for (int e = 0; e < edges; ++e) {
+        for (int way = 0; way < 2; ++way) {
+            const CgDenseFigures f =
+                way == 0 ? CgDenseScan(surfaces[e], CgIsoSide(1.0), surfaces[e + 1], CgIsoSide(0.0), 20000)
+                         : CgDenseScan(surfaces[e + 1], CgIsoSide(0.0), surfaces[e], CgIsoSide(1.0), 20000);
+            for (int m = 0; m < 3; ++m) {
+                dense[way].g[m] = std::max(dense[way].g[m], f.g[m]);
+            }
+        }
+    }
+}
+
+// The strip checked at each sample count: its largest G0, G1 and G2 those
+// of the dense scan either way round, and a record failing where, and only
+// where, its figure exceeds the tolerance.
+void CgExpectDenseLargestAt(const OrvaneTestBreps::Description& d, const CgDenseFigures (&dense)[2],
+                            std::initializer_list<int> sampleCounts) {
+    const CgTolerances tol;
+    const double tolerance[3] = {tol.g0, tol.g1, tol.g2};
+    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(d);
+    const HevKrRefPtr<HevKrTopBody> body = MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(twins.brep.release()));
+    for (const int samples : sampleCounts) {
+        SCOPED_TRACE(samples);
+        const CgRun run = CgMeasure({body}, samples);
+        const double found[3] = {std::fabs(run.records[0].value), std::fabs(run.records[1].value),
+                                 std::fabs(run.records[2].value)};
+        EXPECT_TRUE(CgFoundEitherWay(found, dense, tolerance)) << CgAgainst(found, dense);
+        for (int m = 0; m < 3; ++m) {
+            EXPECT_EQ(run.records[m].value > 0.0, found[m] > tolerance[m]) << m;
+        }
+    }
 }
 
 }  // namespace
@@ -1330,20 +1371,7 @@ TEST(ConnectionGeometry, LargestFiguresWherePruningCouldMissThemAreThoseOfADense
             EXPECT_LT(dense[0].g[1], 1e-6);
             EXPECT_GT(dense[0].g[2], tol.g2);
         }
-        OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(d);
-        const HevKrRefPtr<HevKrTopBody> body =
-            MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(twins.brep.release()));
-        for (const int samples : {1, 20, 40}) {
-            SCOPED_TRACE(samples);
-            const CgRun run = CgMeasure({body}, samples);
-            const double found[3] = {std::fabs(run.records[0].value), std::fabs(run.records[1].value),
-                                     std::fabs(run.records[2].value)};
-            const bool either = CgFoundEitherWay(found, dense, tolerance);
-            EXPECT_TRUE(either) << CgAgainst(found, dense);
-            for (int m = 0; m < 3; ++m) {
-                EXPECT_EQ(run.records[m].value > 0.0, found[m] > tolerance[m]) << m;
-            }
-        }
+        CgExpectDenseLargestAt(d, dense, {1, 20, 40});
     }
 }
 
@@ -1388,25 +1416,11 @@ TEST(ConnectionGeometry, LargestFiguresOverRunsOfSpansAreThoseOfADenseScan) {
          [](int f, int j, int) { return j == 6 ? 0.4 + 0.1 * (f % 3) : 0.0; }, true},
     };
     const CgTolerances tol;
-    const double tolerance[3] = {tol.g0, tol.g1, tol.g2};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         const OrvaneTestBreps::Description d = OrvaneCreaseStrips::CreaseStripOf(k.edges, k.knots, k.delta, k.bend);
-        std::vector<Handle(Geom_BSplineSurface)> surfaces;
-        for (const OrvaneTestBreps::Face& f : d.faces) {
-            surfaces.push_back(OrvaneTestBreps::ToOcctSurface(f.surface));
-        }
         CgDenseFigures dense[2];
-        for (int e = 0; e < k.edges; ++e) {
-            for (int way = 0; way < 2; ++way) {
-                const CgDenseFigures f =
-                    way == 0 ? CgDenseScan(surfaces[e], CgIsoSide(1.0), surfaces[e + 1], CgIsoSide(0.0), 20000)
-                             : CgDenseScan(surfaces[e + 1], CgIsoSide(0.0), surfaces[e], CgIsoSide(1.0), 20000);
-                for (int m = 0; m < 3; ++m) {
-                    dense[way].g[m] = std::max(dense[way].g[m], f.g[m]);
-                }
-            }
-        }
+        CgDenseOfStrip(d, k.edges, dense);
         // The member is what its name says.
         if (k.tangential) {
             EXPECT_LT(dense[0].g[0], 1e-9);
@@ -1415,20 +1429,7 @@ TEST(ConnectionGeometry, LargestFiguresOverRunsOfSpansAreThoseOfADenseScan) {
         } else {
             EXPECT_GT(dense[0].g[1], tol.g1);
         }
-        OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(d);
-        const HevKrRefPtr<HevKrTopBody> body =
-            MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(twins.brep.release()));
-        for (const int samples : {1, 20, 40}) {
-            SCOPED_TRACE(samples);
-            const CgRun run = CgMeasure({body}, samples);
-            const double found[3] = {std::fabs(run.records[0].value), std::fabs(run.records[1].value),
-                                     std::fabs(run.records[2].value)};
-            const bool either = CgFoundEitherWay(found, dense, tolerance);
-            EXPECT_TRUE(either) << CgAgainst(found, dense);
-            for (int m = 0; m < 3; ++m) {
-                EXPECT_EQ(run.records[m].value > 0.0, found[m] > tolerance[m]) << m;
-            }
-        }
+        CgExpectDenseLargestAt(d, dense, {1, 20, 40});
     }
 }
 
@@ -1881,39 +1882,13 @@ TEST(ConnectionGeometry, LargestFiguresOfHumpsReachingFromNarrowSpansIntoWideOne
          [](int f, int j, int) { return j == 2 ? 0.3 + 0.1 * f : (j == 6 ? 0.5 : 0.0); }},
     };
     const CgTolerances tol;
-    const double tolerance[3] = {tol.g0, tol.g1, tol.g2};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         const OrvaneTestBreps::Description d = OrvaneCreaseStrips::CreaseStripOf(k.edges, k.knots, k.delta, k.bend);
-        std::vector<Handle(Geom_BSplineSurface)> surfaces;
-        for (const OrvaneTestBreps::Face& f : d.faces) {
-            surfaces.push_back(OrvaneTestBreps::ToOcctSurface(f.surface));
-        }
         CgDenseFigures dense[2];
-        for (int e = 0; e < k.edges; ++e) {
-            for (int way = 0; way < 2; ++way) {
-                const CgDenseFigures f =
-                    way == 0 ? CgDenseScan(surfaces[e], CgIsoSide(1.0), surfaces[e + 1], CgIsoSide(0.0), 20000)
-                             : CgDenseScan(surfaces[e + 1], CgIsoSide(0.0), surfaces[e], CgIsoSide(1.0), 20000);
-                for (int m = 0; m < 3; ++m) {
-                    dense[way].g[m] = std::max(dense[way].g[m], f.g[m]);
-                }
-            }
-        }
+        CgDenseOfStrip(d, k.edges, dense);
         // Every member fails G1 or G2 somewhere: there is a hump to find.
         EXPECT_TRUE(dense[0].g[1] > tol.g1 || dense[0].g[2] > tol.g2);
-        OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(d);
-        const HevKrRefPtr<HevKrTopBody> body =
-            MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(twins.brep.release()));
-        for (const int samples : {1, 2, 3, 7, 20, 33, 40}) {
-            SCOPED_TRACE(samples);
-            const CgRun run = CgMeasure({body}, samples);
-            const double found[3] = {std::fabs(run.records[0].value), std::fabs(run.records[1].value),
-                                     std::fabs(run.records[2].value)};
-            EXPECT_TRUE(CgFoundEitherWay(found, dense, tolerance)) << CgAgainst(found, dense);
-            for (int m = 0; m < 3; ++m) {
-                EXPECT_EQ(run.records[m].value > 0.0, found[m] > tolerance[m]) << m;
-            }
-        }
+        CgExpectDenseLargestAt(d, dense, {1, 2, 3, 7, 20, 33, 40});
     }
 }
