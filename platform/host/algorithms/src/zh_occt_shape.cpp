@@ -1033,7 +1033,7 @@ void PcurveJointTolerances(ON_Brep& brep)
 {
     for (int li = 0; li < brep.m_L.Count(); ++li) {
         const ON_BrepLoop& loop = brep.m_L[li];
-        const ON_BrepFace* face = loop.m_loop_index < 0 ? nullptr : brep.m_F.At(loop.m_fi);
+        const ON_BrepFace* face = loop.m_fi < 0 ? nullptr : brep.m_F.At(loop.m_fi);
         const ON_Surface* srf = face ? face->SurfaceOf() : nullptr;
         const int n = loop.m_ti.Count();
         if (!srf || n < 1) continue;
