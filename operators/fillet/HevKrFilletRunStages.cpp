@@ -1343,11 +1343,12 @@ double ContactEdgesApart(const ON_Brep& brep, const std::vector<char>& contacts,
 // face's parameters, with `where` a point of the crossing: such a face
 // bounds no region (a mesher gives it no triangles, a reader takes it as
 // folded), whatever its area says. Each trim is taken as a polyline of
-// 64 chords, and only trims that are not neighbours in the loop, or the
-// chords of neighbours away from the vertex they share, are compared;
-// a trim to a pole is left out. Chords count as crossing only where each
-// one's ends lie off the other's line by more than a millionth of the
-// loop's extent.
+// 64 chords (its points as PointAt gives them, to the rounding, far
+// inside the slack below), and only trims that are not neighbours in the
+// loop, or the chords of neighbours away from the vertex they share, are
+// compared; a trim to a pole is left out. Chords count as crossing only
+// where each one's ends lie off the other's line by more than a millionth
+// of the loop's extent.
 bool LoopCrossesItself(const ON_Brep& brep, ON_3dPoint& where) {
     const int chords = 64;
     auto side = [](const ON_2dPoint& a, const ON_2dPoint& b, const ON_2dPoint& c) {
@@ -1367,8 +1368,10 @@ bool LoopCrossesItself(const ON_Brep& brep, ON_3dPoint& where) {
             const ON_Interval td = trim.Domain();
             std::vector<ON_2dPoint> line;
             std::array<double, 4> box = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+            // The points span by span (`fillet_contact::SeamPoints`).
+            const fillet_contact::CurvePointsBySpan points(trim);
             for (int k = 0; k <= chords; ++k) {
-                const ON_3dPoint uv = trim.PointAt(td.ParameterAt(double(k) / chords));
+                const ON_3dPoint uv = points.PointAt(td.ParameterAt(double(k) / chords));
                 line.emplace_back(uv.x, uv.y);
                 box = {std::min(box[0], uv.x), std::min(box[1], uv.y), std::max(box[2], uv.x),
                        std::max(box[3], uv.y)};
@@ -2447,6 +2450,38 @@ void HevKrTopFilletOperator310::CloseCornerGaps(RunLists& lists) {
 
 // ---- stage 8: the improver makes the joints tangent-continuous ----
 
+namespace {
+
+// Whether the improver left the surface as fitted but for rounding: the same
+// knots and net, each value within a millionth of a millionth of the largest
+// of its kind (far below any tolerance a fit, joint or seam is measured at).
+// Such a surface is given back its fitted values, which were measured.
+bool MovedByRoundingOnly(const KrxNurbsDiPar& moved, const KrxNurbsDiPar& fitted) {
+    if (moved.IsRational() != fitted.IsRational() || moved.GetDimension() != fitted.GetDimension()) return false;
+    const auto sameValues = [](const double* a, const double* b, size_t count) {
+        double scale = 1.0;
+        for (size_t k = 0; k < count; ++k) scale = std::max(scale, std::fabs(b[k]));
+        const double within = 1e-12 * scale;
+        for (size_t k = 0; k < count; ++k) {
+            if (!(std::fabs(a[k] - b[k]) <= within)) return false;
+        }
+        return true;
+    };
+    for (const bool u : {true, false}) {
+        const KrxKnotVector& a = u ? moved.GetKnotVectorU() : moved.GetKnotVectorV();
+        const KrxKnotVector& b = u ? fitted.GetKnotVectorU() : fitted.GetKnotVectorV();
+        if (a.GetOrder() != b.GetOrder() || a.GetKnots().size() != b.GetKnots().size() ||
+            !sameValues(a.GetKnots().data(), b.GetKnots().data(), b.GetKnots().size())) {
+            return false;
+        }
+    }
+    const Krx3AxesArray &a = moved.GetControlArray(), &b = fitted.GetControlArray();
+    if (a.GetCount() != b.GetCount() || a.GetCount() <= 0) return false;
+    return sameValues(a.GetData(), b.GetData(), size_t(b.GetCount()));
+}
+
+}  // namespace
+
 void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
     if (lists.surfaces.size() < 2) return;
     HevKrRefPtr<KrxNDiParsC0ToG1> improver;
@@ -2498,6 +2533,14 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
         deviation = improver->Run(1, lists.closed != 0, codes, surfaces, false, &flags, false);
         resultInternalNormalDeviation = deviation;
         if (hooked) ImproverHook(1, lists.surfaces);
+    }
+    // A surface the improver moved by rounding only keeps its fitted values:
+    // those were measured, and its rails need no new measure below.
+    for (size_t j = 0; j < lists.surfaces.size() && j < fitted.size(); ++j) {
+        KrxNurbsDiPar* surface = lists.surfaces[j].Get();
+        if (surface != nullptr && !surface->IsEqual(fitted[j], 0.0) && MovedByRoundingOnly(*surface, fitted[j])) {
+            *surface = fitted[j];
+        }
     }
     std::vector<double> deviations;
     std::vector<Krx3DPoint> points;
@@ -3267,14 +3310,23 @@ void FilletContactsCutAtSupportCrossings(ON_Brep& fillet, const std::vector<cons
         }
     }
     if (ends.empty()) return;
+    // Each free edge's box, widened by the reach, is made once: the supports
+    // do not change here, and every contact edge of the fillet is tried
+    // against all of them.
+    std::vector<ON_BoundingBox> boxes;
+    boxes.reserve(naked.size());
+    for (const ON_BrepEdge* s : naked) {
+        ON_BoundingBox box = s->BoundingBox();
+        box.m_min -= ON_3dVector(reach, reach, reach);
+        box.m_max += ON_3dVector(reach, reach, reach);
+        boxes.push_back(box);
+    }
     // A contact edge of the fillet runs along a support's free edge: its
     // middle lies within the join's reach of one.
     const auto alongSupport = [&](const ON_3dPoint& p) {
-        for (const ON_BrepEdge* s : naked) {
-            ON_BoundingBox box = s->BoundingBox();
-            box.m_min -= ON_3dVector(reach, reach, reach);
-            box.m_max += ON_3dVector(reach, reach, reach);
-            if (!box.IsPointIn(p)) continue;
+        for (size_t k = 0; k < naked.size(); ++k) {
+            const ON_BrepEdge* s = naked[k];
+            if (!boxes[k].IsPointIn(p)) continue;
             double t = 0.0;
             if (s->GetClosestPoint(p, &t) && s->PointAt(t).DistanceTo(p) <= reach) return true;
         }
@@ -3287,8 +3339,17 @@ void FilletContactsCutAtSupportCrossings(ON_Brep& fillet, const std::vector<cons
         const ON_Interval d = e.Domain();
         if (!alongSupport(e.PointAt(d.Mid()))) continue;
         const ON_3dPoint first = e.PointAtStart(), last = e.PointAtEnd();
+        // A support's corner farther than the reach from the box of the
+        // edge's ends along some axis lies beyond the reach of both ends (the
+        // box a little wider than that, for the rounding).
+        const double wide = 1.001 * reach + 1e-9;
+        const ON_3dPoint low(std::min(first.x, last.x) - wide, std::min(first.y, last.y) - wide,
+                             std::min(first.z, last.z) - wide);
+        const ON_3dPoint high(std::max(first.x, last.x) + wide, std::max(first.y, last.y) + wide,
+                              std::max(first.z, last.z) + wide);
         std::vector<double> cuts;
         for (const ON_3dPoint& p : ends) {
+            if (p.x < low.x || p.x > high.x || p.y < low.y || p.y > high.y || p.z < low.z || p.z > high.z) continue;
             const double off = std::min(p.DistanceTo(first), p.DistanceTo(last));
             if (!(off > tolerance) || !(off <= reach)) continue;
             double t = 0.0;
@@ -3389,6 +3450,14 @@ void HevKrTopFilletOperator310::RefuseOpenCrossing(const RunLists& lists, size_t
 
 namespace {
 
+// How far apart the edge's points at t0 and t1 lie: no longer than the edge.
+double ChordBetweenEnds(HevKrTopEdge& edge, double t0, double t1) {
+    Krx3DPoint a, b;
+    edge.Evaluate(t0, a);
+    edge.Evaluate(t1, b);
+    return a.DistanceTo(b);
+}
+
 // Where the two trimmed supports still meet along a sharp edge: a run of
 // one support's boundary, longer than `reach`, lying on the other's
 // boundary within `tolerance` with the two faces' normals there more than
@@ -3406,11 +3475,18 @@ bool SupportsMeetAlongSharpEdge(const HevKrTopBody& first, const HevKrTopBody& s
     for (const HevKrRefPtr<HevKrTopCell>& cell : cells) {
         HevKrTopEdge* edge = dynamic_cast<HevKrTopEdge*>(cell.Get());
         if (edge == nullptr) continue;
-        const double length = edge->GetLength();
-        if (!(length > reach)) continue;
         double t0 = 0.0, t1 = 0.0;
         edge->GetDomain(t0, t1);
         if (!(t1 > t0)) continue;
+        // An edge whose ends lie farther apart than the reach is longer; the
+        // length is measured only where the chord does not tell, or where a
+        // run needs it.
+        double length = -1.0;
+        const auto lengthOf = [&]() {
+            if (length < 0.0) length = edge->GetLength();
+            return length;
+        };
+        if (!(ChordBetweenEnds(*edge, t0, t1) > reach) && !(lengthOf() > reach)) continue;
         double run = 0.0, longest = 0.0;
         Krx3DPoint runMiddle, longestMiddle;
         int runStart = -1;
@@ -3433,7 +3509,7 @@ bool SupportsMeetAlongSharpEdge(const HevKrTopBody& first, const HevKrTopBody& s
             }
             if (meets) {
                 if (runStart < 0) runStart = k;
-                run = length * double(k - runStart) / kSamples;
+                run = lengthOf() * double(k - runStart) / kSamples;
                 if (run >= longest) {
                     longest = run;
                     edge->Evaluate(t0 + (t1 - t0) * 0.5 * (k + runStart) / kSamples, longestMiddle);
@@ -3469,14 +3545,15 @@ bool FilletStopsShort(const HevKrTopBody& fillet, const HevKrFilletBoundaryReach
     for (const HevKrRefPtr<HevKrTopCell>& cell : cells) {
         HevKrTopEdge* edge = dynamic_cast<HevKrTopEdge*>(cell.Get());
         if (edge == nullptr) continue;
-        if (!(edge->GetLength() > reach)) continue;
         double t0 = 0.0, t1 = 0.0;
         edge->GetDomain(t0, t1);
         if (!(t1 > t0)) continue;
         Krx3DPoint start, middle, end;
         edge->Evaluate(t0, start);
-        edge->Evaluate(0.5 * (t0 + t1), middle);
         edge->Evaluate(t1, end);
+        // Ends farther apart than the reach: the edge is longer.
+        if (!(start.DistanceTo(end) > reach) && !(edge->GetLength() > reach)) continue;
+        edge->Evaluate(0.5 * (t0 + t1), middle);
         // A contact: the fillet meets a support along it.
         if (trimmed1.Within(middle, tolerance) || trimmed2.Within(middle, tolerance)) continue;
         // A seam of the fillet's own (a closed strip cut across, its two

@@ -8,16 +8,23 @@
 #include <gtest/gtest.h>
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GProp_GProps.hxx>
 #include <ShapeAnalysis_FreeBounds.hxx>
+#include <ShapeAnalysis_Surface.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopAbs_ShapeEnum.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -248,6 +255,94 @@ TEST_F(FilletChainStrips, AClosedRingGivesTheFilletOfTheRingInOneFace) {
     for (int faces : {4, 16}) {
         SCOPED_TRACE(testing::Message() << "ring in " << faces << " faces");
         ExpectAsOneFace(Fillet(tb::PostInHoledFloor(faces, 12.0), 4.0, false), one, faces);
+    }
+}
+
+// The unit normal of the face at the point of it nearest to p (the face's own
+// orientation left aside: the angles below are between lines).
+bool NormalNear(const TopoDS_Face& face, const gp_Pnt& p, gp_Dir& normal) {
+    const BRepAdaptor_Surface surface(face, true);
+    ShapeAnalysis_Surface analysis(BRep_Tool::Surface(face));
+    const gp_Pnt2d uv = analysis.ValueOfUV(p, 1e-9);
+    gp_Pnt q;
+    gp_Vec du, dv;
+    surface.D1(uv.X(), uv.Y(), q, du, dv);
+    const gp_Vec n = du.Crossed(dv);
+    if (n.Magnitude() < 1e-12 || q.Distance(p) > 1e-4) return false;
+    normal = gp_Dir(n);
+    return true;
+}
+
+double LineAngle(const gp_Dir& a, const gp_Dir& b) { return std::acos(std::min(1.0, std::fabs(a.Dot(b)))); }
+
+// A run that hands out a chain says its faces meet the supports and each other
+// within the normal tolerance: measured here apart from the run, along every
+// edge of the fillet alone at 40 points, between the two fillet faces of a
+// shared edge and, on an edge that lies on a support (within a thousandth),
+// between the fillet face and the support's face OpenCASCADE finds nearest. On
+// chains where the joint improver moves many strips, some by rounding alone:
+// folds cut into strip counts and at angles the run was not tuned on, the
+// cylindrical wall and the bicubic pair in strips, the post's ring in faces.
+TEST_F(FilletChainStrips, AChainsFacesMeetTheirSupportsAndEachOtherWithinTheNormalTolerance) {
+    struct Case {
+        tb::FilletPair pair;
+        double r;
+        bool heldEnds;
+    };
+    const std::vector<Case> cases = {
+        {tb::Fold(75.0, 11), 3.0, false},
+        {tb::Fold(120.0, 6), 8.0, false},
+        {PairInStrips(FloorAndCylinderWall(40.0), 6), 6.0, false},
+        {PairInStrips(tb::BicubicOnSEdge(), 5), 3.0, true},
+        {tb::PostInHoledFloor(7, 12.0), 4.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pair.name << ", r " << c.r);
+        const tb::FilletTwins twins = tb::BuildPair(c.pair);
+        HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_twins::TwinOperator(twins, c.r, c.heldEnds);
+        int trimmed = 0;
+        ASSERT_TRUE(op->Run(trimmed)) << "the fillet along the chain is not built";
+        const ON_Brep* fillet = op->resultCopy ? OperatorTest::BrepOf(op->resultCopy.Get()) : nullptr;
+        TopoDS_Shape shape;
+        ASSERT_TRUE(fillet != nullptr && zh::ToShape(*fillet, 1e-6, shape));
+        const double tolerance = op->normalTolerance;
+        TopTools_IndexedDataMapOfShapeListOfShape owners;
+        TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, owners);
+        double toSupports = 0.0, between = 0.0;
+        int onSupports = 0, shared = 0;
+        for (int i = 1; i <= owners.Extent(); ++i) {
+            const TopoDS_Edge edge = TopoDS::Edge(owners.FindKey(i));
+            if (BRep_Tool::Degenerated(edge)) continue;
+            std::vector<TopoDS_Face> faces;
+            for (TopTools_ListIteratorOfListOfShape it(owners(i)); it.More(); it.Next()) {
+                faces.push_back(TopoDS::Face(it.Value()));
+            }
+            const BRepAdaptor_Curve curve(edge);
+            for (int k = 0; k <= 40; ++k) {
+                const double t = curve.FirstParameter() + (curve.LastParameter() - curve.FirstParameter()) * k / 40.0;
+                const gp_Pnt p = curve.Value(t);
+                gp_Dir a, b;
+                if (faces.size() == 2) {
+                    if (!NormalNear(faces[0], p, a) || !NormalNear(faces[1], p, b)) continue;
+                    between = std::max(between, LineAngle(a, b));
+                    ++shared;
+                    continue;
+                }
+                if (faces.size() != 1 || !NormalNear(faces[0], p, a)) continue;
+                BRepExtrema_DistShapeShape d(BRepBuilderAPI_MakeVertex(p).Vertex(), twins.shell);
+                if (!d.IsDone() || d.NbSolution() < 1 || d.Value() > 1e-3 ||
+                    d.SupportTypeShape2(1) != BRepExtrema_IsInFace) {
+                    continue;
+                }
+                if (!NormalNear(TopoDS::Face(d.SupportOnShape2(1)), d.PointOnShape2(1), b)) continue;
+                toSupports = std::max(toSupports, LineAngle(a, b));
+                ++onSupports;
+            }
+        }
+        EXPECT_GE(onSupports, 30 * 2 * c.pair.chainEdges) << "too few points of the contacts measured";
+        EXPECT_GT(shared, 0) << "no joint between strips measured";
+        EXPECT_LE(toSupports, tolerance);
+        EXPECT_LE(between, tolerance);
     }
 }
 
