@@ -752,6 +752,35 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             trimStatus = named ? 0 : statusBefore;
         }
     }
+    // A closed ring of curvature-continuous strips refused at a joint
+    // (curvatures apart across it, or sections crossing beside it) is tried
+    // once more as one strip through its junctions between the same two
+    // faces: a closed face's seam crossing the ring splits it there only
+    // for the faces' sake. The try is measured as any run; refused again,
+    // the run is refused as it was.
+    if (!done && curvatureAsked &&
+        (refusedFor("FilletJointCurvatureApart") || refusedFor("FilletRadiusTooLarge"))) {
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> said;
+        handler->CollectMessages(0, said);
+        const bool notClear = ballNotClear;
+        const int statusBefore = trimStatus;
+        struct KeepMerging {
+            bool& merge;
+            ~KeepMerging() { merge = false; }
+        } keepMerging{mergeCurvatureRing};
+        takeBackSince(queued);
+        settingsAsGiven();
+        mergeCurvatureRing = true;
+        curvatureRingMerged = false;
+        done = runAtTolerances() && curvatureRingMerged;
+        if (!done) {
+            handler->ClearMessages();
+            for (const auto& m : said) handler->AddMessage(m);
+            ballNotClear = notClear;
+            RefuseResult(nullptr);
+            trimStatus = statusBefore;
+        }
+    }
     return done;
 }
 
@@ -787,8 +816,9 @@ bool HevKrTopFilletOperator310::RunOnce(int& trimStatus) {
                           lists.referenceLength, lists.directionA, lists.directionB, lists.gapSegments, lists.faces1,
                           lists.faces2);
     // A try with the traces' loops cut out whose traces had none would
-    // only repeat the run before it.
-    if (cutTraceLoops > 0 && !loopCutSeen) {
+    // only repeat the run before it; so would a try of the ring as one
+    // strip that merged nothing.
+    if ((cutTraceLoops > 0 && !loopCutSeen) || (mergeCurvatureRing && !curvatureRingMerged)) {
         timer.reset();
         return false;
     }

@@ -391,6 +391,12 @@ public:
     // ends of each strip's end section there (both rails, in pairs).
     bool loopCutSeen = false;
     std::vector<Krx3DPoint> loopCutEnds;
+    // Whether a closed chain of curvature-continuous strips is made one
+    // strip across its junctions between the same two faces (set by a run
+    // for its try after one refused at such a ring's joints), and whether
+    // that try merged any.
+    bool mergeCurvatureRing = false;
+    bool curvatureRingMerged = false;
     bool resultTrimmed = false;
     int trimmedResultSide = 1;
     ObjectHolder assembledResult;
