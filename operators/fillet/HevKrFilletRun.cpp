@@ -545,6 +545,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     // before the run is refused. A closer fit is measured against the
     // closer tolerance, so that the result is within the one asked too.
     const bool curvatureAsked = support1Continuity >= 2 || support2Continuity >= 2;
+    curvatureRingSeen = false;
     const double asked = approxTolerance;
     std::vector<double> tolerances{asked};
     for (const double factor : {0.1, 0.01}) {
@@ -754,25 +755,37 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     }
     // A closed ring of curvature-continuous strips refused at a joint
     // (curvatures apart across it, or sections crossing beside it) is tried
-    // once more as one strip through its junctions between the same two
-    // faces: a closed face's seam crossing the ring splits it there only
-    // for the faces' sake. The try is measured as any run; refused again,
-    // the run is refused as it was.
-    if (!done && curvatureAsked &&
+    // again: first as one strip through its junctions between the same two
+    // faces (a closed face's seam crossing the ring splits it there only
+    // for the faces' sake), then with its strips fitted as one grid cut
+    // back at the junctions, so that they meet by construction (a main pipe
+    // of two halves joined through the branch's foot). Each try is measured
+    // as any run; refused by both, the run is refused as it was.
+    if (!done && curvatureAsked && curvatureRingSeen &&
         (refusedFor("FilletJointCurvatureApart") || refusedFor("FilletRadiusTooLarge"))) {
         std::vector<HevKrRefPtr<HevKrErrorMessage>> said;
         handler->CollectMessages(0, said);
         const bool notClear = ballNotClear;
         const int statusBefore = trimStatus;
-        struct KeepMerging {
+        struct KeepTries {
             bool& merge;
-            ~KeepMerging() { merge = false; }
-        } keepMerging{mergeCurvatureRing};
-        takeBackSince(queued);
-        settingsAsGiven();
-        mergeCurvatureRing = true;
-        curvatureRingMerged = false;
-        done = runAtTolerances() && curvatureRingMerged;
+            int& global;
+            int given;
+            ~KeepTries() {
+                merge = false;
+                global = given;
+            }
+        } keepTries{mergeCurvatureRing, globalFitting, globalFitting};
+        for (const bool merge : {true, false}) {
+            if (!merge && keepTries.given != 0) break;
+            takeBackSince(queued);
+            settingsAsGiven();
+            mergeCurvatureRing = merge;
+            globalFitting = merge ? keepTries.given : 1;
+            curvatureRingMerged = false;
+            done = runAtTolerances() && (curvatureRingMerged || !merge);
+            if (done) break;
+        }
         if (!done) {
             handler->ClearMessages();
             for (const auto& m : said) handler->AddMessage(m);

@@ -384,8 +384,9 @@ void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std
     // strips fitted apart either side of it may meet with curvatures of
     // their own across the joint, while the trace runs on smoothly through
     // the seam.
-    const bool curvatureRing =
-        mergeCurvatureRing && closedChain > 0 && support1Continuity > 1 && support2Continuity > 1;
+    const bool ring = closedChain > 0 && support1Continuity > 1 && support2Continuity > 1;
+    if (ring) curvatureRingSeen = true;
+    const bool curvatureRing = mergeCurvatureRing && ring;
     const size_t beforeMerge = segments.size();
     if ((lawKind && closedChain > 0) || curvatureRing || (filletKind == 4 && segments.size() > 1)) {
         const int minimalFlag = filletKind == 4 ? 2 : 1;
