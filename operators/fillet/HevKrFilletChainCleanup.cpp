@@ -1157,7 +1157,9 @@ void HevKrTopFilletOperator310::RemoveMiniSegments(SegmentList& segments, std::v
     auto transitionAt = [&](int j) -> const HevKrTopFilletTransition* {
         return j >= 0 && j < static_cast<int>(transitions.size()) ? &transitions[j] : nullptr;
     };
-    for (int i = 0; i < chain.Count();) {
+    // One round at position i: the segment there is removed (i stays) or
+    // passed (i moves on).
+    auto round = [&](int& i) {
         const int n = chain.Count();
         int endFlags = 0;
         if (i == 0 && startBoundaryActive && !chain.closed) {
@@ -1185,14 +1187,14 @@ void HevKrTopFilletOperator310::RemoveMiniSegments(SegmentList& segments, std::v
                 } else {
                     chain.EraseJunction(jBefore);
                 }
-                continue;
+                return;
             }
             ++i;
-            continue;
+            return;
         }
         if (flagBefore == -2 || flagAfter == -2 || len >= segmentTolerance) {
             ++i;
-            continue;
+            return;
         }
         Segment* previous = flagBefore >= 0 ? segments[chain.Wrap(i - 1)].Get() : nullptr;
         Segment* next = flagAfter >= 0 ? segments[chain.Wrap(i + 1)].Get() : nullptr;
@@ -1229,7 +1231,7 @@ void HevKrTopFilletOperator310::RemoveMiniSegments(SegmentList& segments, std::v
             previous->Join(current, s, support1RipMode, support2RipMode);
             next->JoinBefore(current, s, support1RipMode, support2RipMode);
             finish(s == 2);
-            continue;
+            return;
         }
         if ((p1 || p2) && (n1 || n2)) {
             if (p1 && p2 && !(n1 && n2)) {
@@ -1254,16 +1256,25 @@ void HevKrTopFilletOperator310::RemoveMiniSegments(SegmentList& segments, std::v
                     joinNext();
                 }
             }
-            continue;
+            return;
         }
         if (!p1 && !p2) {
             if (n1 || n2) {
                 joinNext();
-                continue;
+                return;
             }
             ++i;
-            continue;
+            return;
         }
         joinPrevious();
+    };
+    // Every round shortens the chain or moves on: the rounds end after at
+    // most as many as the chain had segments. A round that does neither (a
+    // neighbour that took the segment handing a piece of it back in its
+    // place) moves on, so that no position is examined without end.
+    for (int i = 0; i < chain.Count();) {
+        const int left = chain.Count() - i;
+        round(i);
+        if (chain.Count() - i >= left) ++i;
     }
 }

@@ -545,6 +545,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     // before the run is refused. A closer fit is measured against the
     // closer tolerance, so that the result is within the one asked too.
     const bool curvatureAsked = support1Continuity >= 2 || support2Continuity >= 2;
+    curvatureRingSeen = false;
     const double asked = approxTolerance;
     std::vector<double> tolerances{asked};
     for (const double factor : {0.1, 0.01}) {
@@ -752,6 +753,47 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             trimStatus = named ? 0 : statusBefore;
         }
     }
+    // A closed ring of curvature-continuous strips refused at a joint
+    // (curvatures apart across it, or sections crossing beside it) is tried
+    // again: first as one strip through its junctions between the same two
+    // faces (a closed face's seam crossing the ring splits it there only
+    // for the faces' sake), then with its strips fitted as one grid cut
+    // back at the junctions, so that they meet by construction (a main pipe
+    // of two halves joined through the branch's foot). Each try is measured
+    // as any run; refused by both, the run is refused as it was.
+    if (!done && curvatureAsked && curvatureRingSeen &&
+        (refusedFor("FilletJointCurvatureApart") || refusedFor("FilletRadiusTooLarge"))) {
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> said;
+        handler->CollectMessages(0, said);
+        const bool notClear = ballNotClear;
+        const int statusBefore = trimStatus;
+        struct KeepTries {
+            bool& merge;
+            int& global;
+            int given;
+            ~KeepTries() {
+                merge = false;
+                global = given;
+            }
+        } keepTries{mergeCurvatureRing, globalFitting, globalFitting};
+        for (const bool merge : {true, false}) {
+            if (!merge && keepTries.given != 0) break;
+            takeBackSince(queued);
+            settingsAsGiven();
+            mergeCurvatureRing = merge;
+            globalFitting = merge ? keepTries.given : 1;
+            curvatureRingMerged = false;
+            done = runAtTolerances() && (curvatureRingMerged || !merge);
+            if (done) break;
+        }
+        if (!done) {
+            handler->ClearMessages();
+            for (const auto& m : said) handler->AddMessage(m);
+            ballNotClear = notClear;
+            RefuseResult(nullptr);
+            trimStatus = statusBefore;
+        }
+    }
     return done;
 }
 
@@ -787,8 +829,9 @@ bool HevKrTopFilletOperator310::RunOnce(int& trimStatus) {
                           lists.referenceLength, lists.directionA, lists.directionB, lists.gapSegments, lists.faces1,
                           lists.faces2);
     // A try with the traces' loops cut out whose traces had none would
-    // only repeat the run before it.
-    if (cutTraceLoops > 0 && !loopCutSeen) {
+    // only repeat the run before it; so would a try of the ring as one
+    // strip that merged nothing.
+    if ((cutTraceLoops > 0 && !loopCutSeen) || (mergeCurvatureRing && !curvatureRingMerged)) {
         timer.reset();
         return false;
     }

@@ -378,7 +378,17 @@ void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std
     if (!adapters.empty()) CutSegmentsAtAdapters(segments, junctionFlags, transitions, closedChain, cornerRecords);
 
     // Neighbours on the same two faces with a good junction become one.
-    if ((lawKind && closedChain > 0) || (filletKind == 4 && segments.size() > 1)) {
+    // So do those of a closed chain of curvature-continuous sections when
+    // the run asks for it (see Run): where a closed face's seam crosses the
+    // ring (the main pipe's seam beside a tilted branch's acute side), the
+    // strips fitted apart either side of it may meet with curvatures of
+    // their own across the joint, while the trace runs on smoothly through
+    // the seam.
+    const bool ring = closedChain > 0 && support1Continuity > 1 && support2Continuity > 1;
+    if (ring) curvatureRingSeen = true;
+    const bool curvatureRing = mergeCurvatureRing && ring;
+    const size_t beforeMerge = segments.size();
+    if ((lawKind && closedChain > 0) || curvatureRing || (filletKind == 4 && segments.size() > 1)) {
         const int minimalFlag = filletKind == 4 ? 2 : 1;
         size_t w = 0;
         while (segments.size() > 1 && w < segments.size()) {
@@ -408,6 +418,7 @@ void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std
             ++w;
         }
     }
+    if (curvatureRing && segments.size() < beforeMerge) curvatureRingMerged = true;
     RemoveMiniSegments(segments, junctionFlags, transitions, closedChain);
     if (clock != nullptr) std::printf(" Segments After RemoveMiniSegments\n");
 }

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <array>
 #include <deque>
+#include <functional>
 #include <random>
 
 #include "kernel/blends/KrxNurbsBlendLaw.h"
@@ -151,9 +152,13 @@ public:
         return std::max(m_d1.Length(), m_d2.Length()) * (m_rangeEnd - m_rangeStart);
     }
     double GetSampledLength(int mode) override { return GetLength(mode); }
-    void Join(HevKrTopFilletSegment310* next, int side, int, int) override { joins.push_back({next, side}); }
+    void Join(HevKrTopFilletSegment310* next, int side, int, int) override {
+        joins.push_back({next, side});
+        if (onJoin) onJoin(next);
+    }
     void JoinBefore(HevKrTopFilletSegment310* previous, int side, int, int) override {
         joinsBefore.push_back({previous, side});
+        if (onJoin) onJoin(previous);
     }
 
     int twistCode = 0, twistKind = 0, twistSide = 1;
@@ -163,6 +168,8 @@ public:
     std::vector<std::array<bool, 3>> switches;
     double normalAngle = 0.0;
     std::vector<std::pair<HevKrTopFilletSegment310*, int>> joins, joinsBefore;
+    // Called with the segment joined to this one, after the join.
+    std::function<void(HevKrTopFilletSegment310*)> onJoin;
 
 private:
     Krx3DPoint m_o1;
@@ -679,6 +686,57 @@ TEST_F(FilletChainCleanupTest, MiniSegmentTable) {
             EXPECT_EQ(a->joins[0].second, 0);
             EXPECT_TRUE(b->joinsBefore.empty());
         }
+    }
+}
+
+// A neighbour that takes a mini segment but hands a piece of it back in
+// its place (the same short stretch on the same faces, joined to it): the
+// pass, visiting the same position again after every join, would meet a
+// mini segment there without end. Every round shortens the chain or moves
+// on: the pass ends after one hand-back, the piece handed back stays where
+// it was put, and there is one flag and one transition per junction.
+TEST_F(FilletChainCleanupTest, AMiniSegmentHandedBackByItsNeighbourEndsThePass) {
+    op->segmentTolerance = 0.1;
+    op->ripSegmentTolerance = 0.05;
+    op->startBoundaryActive = false;
+    op->endBoundaryActive = false;
+    for (const int closed : {0, 1}) {
+        SCOPED_TRACE(closed ? "closed" : "open");
+        // The same two faces throughout and no normal angle: the mini
+        // segment joins the longer neighbour after it.
+        auto a = Along(0, 10), m = Along(10, 10.05), b = Along(10.05, 19);
+        for (auto* s : {a.Get(), m.Get(), b.Get()}) OnFaces(s, 0, 2);
+        SegmentList chain{a, m, b};
+        std::vector<int> flags(closed ? 3 : 2, 0);
+        std::vector<HevKrTopFilletTransition> transitions(flags.size());
+        std::vector<HevKrRefPtr<LineSegment>> handedBack;
+        const auto handBack = [&](HevKrTopFilletSegment310* joined) {
+            // Bounded, so that a pass going round without end stops here.
+            if (handedBack.size() >= 50) return;
+            auto* line = dynamic_cast<LineSegment*>(joined);
+            ASSERT_NE(line, nullptr);
+            auto piece = Along(line->Start(), line->End());
+            OnFaces(piece.Get(), 0, 2);
+            handedBack.push_back(piece);
+            const auto at = std::find_if(chain.begin(), chain.end(), [&](const auto& e) { return e.Get() == b.Get(); });
+            ASSERT_NE(at, chain.end());
+            const std::ptrdiff_t k = at - chain.begin();
+            chain.insert(at, piece);
+            flags.insert(flags.begin() + (k - 1), 0);
+            transitions.insert(transitions.begin() + (k - 1), HevKrTopFilletTransition());
+        };
+        a->onJoin = handBack;
+        b->onJoin = handBack;
+        op->RemoveMiniSegments(chain, flags, transitions, closed);
+        EXPECT_EQ(handedBack.size(), 1u);
+        ASSERT_EQ(chain.size(), 3u);
+        EXPECT_FALSE(Contains(chain, m.Get()));
+        EXPECT_EQ(chain[0].Get(), a.Get());
+        if (!handedBack.empty()) EXPECT_EQ(chain[1].Get(), handedBack.front().Get());
+        EXPECT_EQ(chain[2].Get(), b.Get());
+        ExpectParallel(chain, flags, transitions, closed > 0);
+        a->onJoin = nullptr;
+        b->onJoin = nullptr;
     }
 }
 

@@ -82,6 +82,7 @@ struct Member {
     bool hostPipe = false;  // the pipe ruled between two circles, as the host makes it
     double tolerance = 0.01;
     bool halves = false;    // the pipe two half pipes joined along its seam line and the line across
+    double pipeRadius = 10.0;
 };
 
 // The closed form of a member, or none (`exists` false) where no ball
@@ -92,22 +93,35 @@ struct ClosedForm {
     double plane = 0.0, pipe = 0.0, fillet = 0.0, freeBoundary = 0.0;
 };
 
-ClosedForm ClosedFormOf(const Member& m) {
+// The closed form of the ball of radius `ball` (the member's radius unless
+// said otherwise).
+ClosedForm ClosedFormOf(const Member& m, double ball) {
     ClosedForm f;
-    const double R = m.inside ? 10.0 - m.r : 10.0 + m.r, d = m.r - m.zA;
+    const double P = m.pipeRadius;
+    const double R = m.inside ? P - ball : P + ball, d = ball - m.zA;
     if (!(R > std::fabs(d) + 1e-9)) return f;
     f.c = std::sqrt(R * R - d * d);
     if (!(f.c < 30.0)) return f;
     f.exists = true;
     f.theta = 2.0 * std::atan2(f.c, d);
     f.alpha = std::acos((m.inside ? -d : d) / R);
-    f.pipe = 10.0 * f.theta * 60.0;
-    f.fillet = 2.0 * 60.0 * m.r * f.alpha;
+    f.pipe = P * f.theta * 60.0;
+    f.fillet = 2.0 * 60.0 * ball * f.alpha;
     f.plane = m.inside ? 120.0 * f.c : 3600.0 - 120.0 * f.c;
-    f.freeBoundary = (m.inside ? 4.0 * f.c : 2.0 * (60.0 + 2.0 * (30.0 - f.c))) + 4.0 * m.r * f.alpha +
-                     2.0 * 10.0 * f.theta;
+    f.freeBoundary = (m.inside ? 4.0 * f.c : 2.0 * (60.0 + 2.0 * (30.0 - f.c))) + 4.0 * ball * f.alpha +
+                     2.0 * P * f.theta;
     return f;
 }
+
+ClosedForm ClosedFormOf(const Member& m) { return ClosedFormOf(m, m.r); }
+
+// A curvature-continuous section bulges beyond the circle of the radius, so
+// the strip of radius r is laid between the contacts of the ball of radius
+// 1.5 r (the section's curvature ratio as the feature sets it up): it needs
+// that ball's room between the supports, and each support keeps what it
+// keeps beyond that ball's contacts.
+constexpr double kCurvatureRatio = 1.5;
+double StripBallRadius(const Member& m) { return m.continuity >= 2 ? kCurvatureRatio * m.r : m.r; }
 
 // The pipe ruled between the plane's circle and the same circle moved
 // `length` along the plane's normal, as the host makes it.
@@ -139,11 +153,11 @@ Supports SupportsOf(const Member& m) {
     if (m.hostPipe) {
         s.pipe = HostPipe(ON_Plane(ON_3dPoint(-30.0, 0.0, m.zA), ON_3dVector(0.0, std::sin(a), std::cos(a)),
                                    ON_3dVector(0.0, -std::cos(a), std::sin(a))),
-                          10.0, 60.0);
+                          m.pipeRadius, 60.0);
     } else {
         HevKrRefPtr<KrxNurbsDiPar> whole = fillet_pairs::WholeCylinder(
             Krx3DPoint(0, 0, m.zA), Krx3DVector(1, 0, 0), Krx3DVector(0, std::sin(a), std::cos(a)),
-            Krx3DVector(0, -std::cos(a), std::sin(a)), 10.0, -30.0, 30.0);
+            Krx3DVector(0, -std::cos(a), std::sin(a)), m.pipeRadius, -30.0, 30.0);
         KrxNurbsDiPar* first = nullptr;
         if (m.halves && whole->Split(0.5, true, 0, &first) && first != nullptr) {
             s.pipe = fillet_pairs::JoinedFaces({HevKrRefPtr<KrxNurbsDiPar>::Adopt(first), whole});
@@ -159,7 +173,8 @@ Supports SupportsOf(const Member& m) {
 FeatureRun RunMember(const Member& m, const Supports& s) {
     HevKrErrorMsgHandler::Instance()->ClearMessages();
     const int plane = SideOf(s.plane, Krx3DPoint(0, 20, 0), Krx3DVector(0, 0, 1));
-    const int pipe = SideOf(s.pipe, Krx3DPoint(0, 0, m.zA + 10.0), Krx3DVector(0, 0, m.inside ? -1 : 1));
+    const int pipe =
+        SideOf(s.pipe, Krx3DPoint(0, 0, m.zA + m.pipeRadius), Krx3DVector(0, 0, m.inside ? -1 : 1));
     fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(
         m.r, m.pipeFirst ? pipe : plane, m.pipeFirst ? plane : pipe, m.continuity, m.tolerance));
     driver.s.domainIndicator = m.indicator;
@@ -203,13 +218,13 @@ struct Sorted {
     double plane = 0.0, pipe = 0.0, fillet = 0.0;
 };
 
-Sorted SortedAreas(const Figures& f, double zA) {
+Sorted SortedAreas(const Figures& f, double zA, double pipeRadius) {
     Sorted s;
     for (size_t k = 0; k < f.areas.size(); ++k) {
         const gp_Pnt& p = f.points[k];
         if (std::fabs(p.Z()) < 1e-6) {
             s.plane += f.areas[k];
-        } else if (std::fabs(std::hypot(p.Y(), p.Z() - zA) - 10.0) < 1e-5) {
+        } else if (std::fabs(std::hypot(p.Y(), p.Z() - zA) - pipeRadius) < 1e-5) {
             s.pipe += f.areas[k];
         } else {
             s.fillet += f.areas[k];
@@ -224,7 +239,8 @@ std::string NameOf(const Member& m) {
                   m.seam, m.zA, m.r, m.continuity, m.pipeFirst ? "pipe" : "plane", m.split ? ", plane in two" : "",
                   m.indicator, m.inside ? ", inside" : "", m.hostPipe ? ", host pipe" : "",
                   m.halves ? ", pipe in halves" : "", m.tolerance);
-    return name;
+    if (m.pipeRadius == 10.0) return name;
+    return std::string(name) + ", pipe radius " + std::to_string(m.pipeRadius).substr(0, 5);
 }
 
 struct Built {
@@ -267,10 +283,11 @@ Built ExpectMember(const Member& m) {
     const Figures planeBefore = FiguresOf(s.plane), pipeBefore = FiguresOf(s.pipe);
     const FeatureRun run = RunMember(m, s);
     const ClosedForm expected = ClosedFormOf(m);
+    const ClosedForm room = ClosedFormOf(m, StripBallRadius(m));
     const std::string said = ErrorsSaid();
     if (!run.ran) {
         std::printf("%-96s refused (%s)\n", name.c_str(), said.c_str());
-        EXPECT_FALSE(expected.exists) << "refused: " << said;
+        EXPECT_FALSE(room.exists) << "refused: " << said;
         EXPECT_FALSE(said.empty()) << "a refusal says why";
         EXPECT_EQ(run.trimmed, 0);
         EXPECT_FALSE(run.op->filletResult);
@@ -280,14 +297,14 @@ Built ExpectMember(const Member& m) {
         EXPECT_EQ(FiguresOf(s.pipe).areas, pipeBefore.areas);
         return {};
     }
-    EXPECT_TRUE(expected.exists) << "built where no ball fits";
+    EXPECT_TRUE(room.exists) << "built where no ball fits";
     EXPECT_EQ(run.trimmed, 3);
     const Figures f = FiguresOf(run.op->filletResult);
     EXPECT_TRUE(f.converted);
     if (!f.converted) return {};
     gp_Pnt where;
     const double seam = WidestSeam(f.shape, where);
-    const Sorted areas = SortedAreas(f, m.zA);
+    const Sorted areas = SortedAreas(f, m.zA, m.pipeRadius);
     std::printf("%-96s built, plane %.3f (%.3f), pipe %.3f (%.3f), fillet %.3f (%.3f), free %.3f (%.3f), seam %.1e\n",
                 name.c_str(), areas.plane, expected.plane, areas.pipe, expected.pipe, areas.fillet, expected.fillet,
                 f.freeBoundary, expected.freeBoundary, seam);
@@ -307,6 +324,11 @@ Built ExpectMember(const Member& m) {
         // Wider than the circle of the radius, within the plane's border.
         EXPECT_GT(areas.fillet, expected.fillet);
         EXPECT_LT(areas.plane, expected.plane);
+    }
+    if (m.continuity >= 2) {
+        // The supports keep what lies beyond the wider ball's contacts.
+        EXPECT_NEAR(areas.plane, room.plane, 1e-3 * room.plane);
+        EXPECT_NEAR(areas.pipe, room.pipe, 1e-3 * room.pipe);
     }
     // Every free edge lies on the model's limits: the plane's border, the
     // pipe's and the strips' ends at x = +-30.
@@ -408,6 +430,35 @@ TEST_F(FilletPipeThroughPlane, EveryMemberOfTheFamilyGetsTheClosedForm) {
         }
     }
     for (const Member& m : members) ExpectMember(m);
+}
+
+// Inside pipes of radius 5 to 15 whose axis lies below the plane, radii 1
+// to 3.6, tangent and curvature-continuous. The tangent strip is built
+// wherever a ball of the radius touches the plane and the pipe from inside
+// (its centre r above the plane, R - r from the axis: r - zA < R - r); the
+// curvature-continuous one wherever the wider ball of 1.5 r does, and where
+// only the narrower fits it is refused, both supports unchanged: its two
+// strips would cross over the plane's middle. Members whose ball just
+// touches the plane's middle line are left out.
+TEST_F(FilletPipeThroughPlane, InsidePipesOfEveryRadiusGetTheRoomOfTheirBall) {
+    const double radii[] = {1.0, 1.8, 2.7, 3.6};
+    int k = 0;
+    for (const double P : {5.0, 6.5, 8.5, 11.0, 13.5, 15.0}) {
+        for (const double zA : {-0.4, -1.3, -2.6, -4.2}) {
+            for (const double r : {radii[k % 4], radii[(k + 2) % 4]}) {
+                for (const int continuity : {1, 2}) {
+                    // Every third member turned and ordered otherwise.
+                    const bool varied = k % 3 == 1;
+                    Member m{varied ? 15.0 * ((7 * k) % 24) : 180.0, zA, r, continuity, varied, false, 0, true};
+                    m.pipeRadius = P;
+                    const double ball = StripBallRadius(m);
+                    if (std::fabs((P - ball) - std::fabs(ball - zA)) < 0.02) continue;
+                    ExpectMember(m);
+                }
+            }
+            ++k;
+        }
+    }
 }
 
 namespace {

@@ -1,0 +1,353 @@
+// A branch pipe on a main pipe, the branch off the main axis and tilted: the
+// main pipe of radius Rm about the x axis over x in [-30, 30] (one closed
+// face, or two half pipes joined along its seam line and the line opposite;
+// the seam on the top line, through the branch's foot, or turned), the
+// branch of radius rb about the line through (0, y0, 0) leaning from z
+// towards +x (or across, towards +y) by the tilt, from that point 30 along
+// its axis, its seam turned too; both normals outwards. The fillet is one
+// ring round the branch's foot, outside both pipes. Run as the fillet
+// feature sets the operator up, tangent and curvature-continuous.
+//
+// A result is one valid shell with both pipes trimmed, whose free boundary
+// is both main ends and the branch's top circle (4 pi Rm + 2 pi rb) with
+// every free edge on them, and whose faces meet along every shared edge
+// within the tolerance where they are widest apart (400 samples an edge);
+// with the main seam or join across the ring it is the ring the member gets
+// with the one-face main pipe's seam on its bottom line, which no ring
+// reaches. A refusal names its reason and leaves both pipes as they were.
+#include <gtest/gtest.h>
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Curve2d.hxx>
+#include <BRepAdaptor_Surface.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "framework/HevKrErrorMessage.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/tests/FreshFactoryTest.h"
+#include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/fillet/tests/FilletFeatureDriver.h"
+#include "operators/fillet/tests/FilletFeatureRun.h"
+#include "operators/fillet/tests/FilletShapeFigures.h"
+#include "operators/fillet/tests/FilletSupportPairs.h"
+#include "topology/HevKrTopBody.h"
+
+namespace tilted_branch {
+namespace {
+
+using Holder = HevKrTopFilletOperator::ObjectHolder;
+using fillet_feature::FeatureRun;
+using fillet_feature::SideOf;
+using fillet_figures::Figures;
+using fillet_figures::FiguresOf;
+
+struct Member {
+    double mainRadius, branchRadius, offset, tiltDegrees, r;
+    int continuity;
+    bool halves = false;
+    bool sideways = false;  // leaning from z towards +y (across the main pipe) instead of +x
+    // The main pipe's seam (and joins) turned from its top line towards -y,
+    // the branch's from its first direction towards its second, in degrees.
+    double mainSeam = 0.0, branchSeam = 0.0;
+};
+
+std::string NameOf(const Member& m) {
+    char name[160];
+    std::snprintf(name, sizeof name, "main %g, branch %g off %g tilted %g%s, r %g, c%d%s, seams %g/%g",
+                  m.mainRadius, m.branchRadius, m.offset, m.tiltDegrees, m.sideways ? " sideways" : "", m.r,
+                  m.continuity, m.halves ? ", main in halves" : "", m.mainSeam, m.branchSeam);
+    return name;
+}
+
+std::string ErrorsSaid() {
+    std::string said;
+    std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+    HevKrErrorMsgHandler::Instance()->CollectMessages(HevKrMessageError, messages);
+    for (const auto& m : messages) said += std::string(said.empty() ? "" : " ") + (m->GetId() ? m->GetId() : "?");
+    return said;
+}
+
+Krx3DVector BranchAxis(const Member& m) {
+    const double t = m.tiltDegrees * M_PI / 180.0;
+    return m.sideways ? Krx3DVector(0.0, std::sin(t), std::cos(t)) : Krx3DVector(std::sin(t), 0.0, std::cos(t));
+}
+
+// The branch's seam direction and the direction a quarter turn on from it,
+// both square to its axis.
+Krx3DVector BranchFirst(const Member& m) {
+    const double t = m.tiltDegrees * M_PI / 180.0;
+    return m.sideways ? Krx3DVector(1, 0, 0) : Krx3DVector(std::cos(t), 0.0, -std::sin(t));
+}
+Krx3DVector BranchSecond(const Member& m) {
+    const double t = m.tiltDegrees * M_PI / 180.0;
+    return m.sideways ? Krx3DVector(0.0, std::cos(t), -std::sin(t)) : Krx3DVector(0, 1, 0);
+}
+Krx3DVector BranchSeamFirst(const Member& m) {
+    const double b = m.branchSeam * M_PI / 180.0;
+    return BranchFirst(m) * std::cos(b) + BranchSecond(m) * std::sin(b);
+}
+Krx3DVector BranchSeamSecond(const Member& m) {
+    const double b = m.branchSeam * M_PI / 180.0;
+    return BranchSecond(m) * std::cos(b) - BranchFirst(m) * std::sin(b);
+}
+
+struct Pipes {
+    Holder main, branch;
+};
+
+Pipes PipesOf(const Member& m) {
+    Pipes p;
+    const double a = m.mainSeam * M_PI / 180.0;
+    HevKrRefPtr<KrxNurbsDiPar> main = fillet_pairs::WholeCylinder(
+        Krx3DPoint(0, 0, 0), Krx3DVector(1, 0, 0), Krx3DVector(0, -std::sin(a), std::cos(a)),
+        Krx3DVector(0, -std::cos(a), -std::sin(a)), m.mainRadius, -30.0, 30.0);
+    KrxNurbsDiPar* first = nullptr;
+    if (m.halves && main->Split(0.5, true, 0, &first) && first != nullptr) {
+        p.main = fillet_pairs::JoinedFaces({HevKrRefPtr<KrxNurbsDiPar>::Adopt(first), main});
+    } else if (!m.halves) {
+        p.main = Holder(UtilityTest::SurfaceBody(main));
+    }
+    p.branch = Holder(UtilityTest::SurfaceBody(fillet_pairs::WholeCylinder(
+        Krx3DPoint(0, m.offset, 0), BranchAxis(m), BranchSeamFirst(m), BranchSeamSecond(m), m.branchRadius, 0.0,
+        30.0)));
+    return p;
+}
+
+FeatureRun RunMember(const Member& m, const Pipes& p) {
+    const Krx3DVector along = BranchAxis(m);
+    const Krx3DPoint onBranch = Krx3DPoint(0, m.offset, 0) + along * 20.0 + BranchSecond(m) * m.branchRadius;
+    return fillet_feature::RunAsTheFeature(p.main, p.branch,
+                                           SideOf(p.main, Krx3DPoint(-20, 0, m.mainRadius), Krx3DVector(0, 0, 1)),
+                                           SideOf(p.branch, onBranch, BranchSecond(m)), m.r, m.continuity);
+}
+
+// Of every edge two different faces share, the largest distance at one
+// parameter between the edge's curve and each face's point on its own
+// curve of the edge, and between the two faces' points: 400 samples an
+// edge.
+double WidestSeam(const TopoDS_Shape& shape, gp_Pnt& where) {
+    double widest = 0.0;
+    fillet_figures::ForEachSharedEdge(shape, [&](const TopoDS_Edge& edge, const TopoDS_Face& f0,
+                                                 const TopoDS_Face& f1) {
+        const BRepAdaptor_Curve curve(edge);
+        const BRepAdaptor_Surface s0(f0), s1(f1);
+        const BRepAdaptor_Curve2d c0(edge, f0), c1(edge, f1);
+        const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
+        for (int i = 0; i <= 400; ++i) {
+            const double t = t0 + (t1 - t0) * i / 400.0;
+            const gp_Pnt e = curve.Value(t);
+            const gp_Pnt2d a = c0.Value(t), b = c1.Value(t);
+            const gp_Pnt p = s0.Value(a.X(), a.Y()), q = s1.Value(b.X(), b.Y());
+            const double apart = std::max({p.Distance(q), p.Distance(e), q.Distance(e)});
+            if (apart > widest) widest = apart, where = e;
+        }
+    });
+    return widest;
+}
+
+// The areas of the faces on the main pipe, on the branch and of the rest
+// (the fillet's).
+struct Sorted {
+    double main = 0.0, branch = 0.0, fillet = 0.0;
+};
+
+Sorted SortedAreas(const Figures& f, const Member& m) {
+    const Krx3DVector along = BranchAxis(m);
+    Sorted s;
+    for (size_t k = 0; k < f.areas.size(); ++k) {
+        const gp_Pnt& p = f.points[k];
+        const double alongBranch = p.X() * along[0] + (p.Y() - m.offset) * along[1] + p.Z() * along[2];
+        const double dx = p.X() - along[0] * alongBranch, dy = p.Y() - m.offset - along[1] * alongBranch,
+                     dz = p.Z() - along[2] * alongBranch;
+        if (std::fabs(std::hypot(p.Y(), p.Z()) - m.mainRadius) < 1e-5) {
+            s.main += f.areas[k];
+        } else if (std::fabs(std::sqrt(dx * dx + dy * dy + dz * dz) - m.branchRadius) < 1e-5) {
+            s.branch += f.areas[k];
+        } else {
+            s.fillet += f.areas[k];
+        }
+    }
+    return s;
+}
+
+struct Outcome {
+    bool built = false;
+    Sorted areas;
+    std::string said;
+};
+
+// One member: built whole or refused with both pipes as they were.
+Outcome ExpectMember(const Member& m, double tolerance = 0.01) {
+    const std::string name = NameOf(m);
+    SCOPED_TRACE(name);
+    const Pipes p = PipesOf(m);
+    EXPECT_TRUE(p.main && p.branch);
+    if (!p.main || !p.branch) return {};
+    const Figures mainBefore = FiguresOf(p.main), branchBefore = FiguresOf(p.branch);
+    const FeatureRun run = RunMember(m, p);
+    Outcome out;
+    out.said = ErrorsSaid();
+    if (!run.ran) {
+        std::printf("%-64s refused (%s)\n", name.c_str(), out.said.c_str());
+        EXPECT_FALSE(out.said.empty()) << "a refusal says why";
+        EXPECT_EQ(run.trimmed, 0);
+        EXPECT_FALSE(run.op->filletResult);
+        EXPECT_FALSE(run.op->support1Trimmed);
+        EXPECT_FALSE(run.op->support2Trimmed);
+        EXPECT_EQ(FiguresOf(p.main).areas, mainBefore.areas);
+        EXPECT_EQ(FiguresOf(p.branch).areas, branchBefore.areas);
+        return out;
+    }
+    out.built = true;
+    const Figures f = FiguresOf(run.op->filletResult);
+    EXPECT_TRUE(fillet_feature::OneWholeShell(run, f));
+    if (!f.converted) return out;
+    gp_Pnt where;
+    const double seam = WidestSeam(f.shape, where);
+    out.areas = SortedAreas(f, m);
+    const double freeBoundary = 4.0 * M_PI * m.mainRadius + 2.0 * M_PI * m.branchRadius;
+    std::printf("%-64s built, main %.3f, branch %.3f, fillet %.3f, free %.3f (%.3f), seam %.1e\n", name.c_str(),
+                out.areas.main, out.areas.branch, out.areas.fillet, f.freeBoundary, freeBoundary, seam);
+    EXPECT_NEAR(f.freeBoundary, freeBoundary, 1e-3 * freeBoundary);
+    // Every free edge on the model's limits: the main pipe's ends, the
+    // branch's top.
+    const Krx3DVector along = BranchAxis(m);
+    for (const gp_Pnt& q : f.freeMiddles) {
+        const double h = q.X() * along[0] + (q.Y() - m.offset) * along[1] + q.Z() * along[2];
+        EXPECT_TRUE(std::fabs(std::fabs(q.X()) - 30.0) < 1e-4 || std::fabs(h - 30.0) < 1e-4)
+            << "a free edge inside the model at (" << q.X() << ", " << q.Y() << ", " << q.Z() << ")";
+    }
+    EXPECT_LT(seam, tolerance) << "faces apart at (" << where.X() << ", " << where.Y() << ", " << where.Z() << ")";
+    return out;
+}
+
+class FilletTiltedBranch : public UtilityTest::FreshFactoryTest {
+protected:
+    void TearDown() override {
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        UtilityTest::FreshFactoryTest::TearDown();
+    }
+};
+
+}  // namespace
+
+namespace {
+
+// The member with the main pipe one face, its seam on the bottom line (which
+// no ring of these members reaches).
+Member ReferenceOf(const Member& m) {
+    Member reference = m;
+    reference.halves = false;
+    reference.mainSeam = 180.0;
+    return reference;
+}
+
+// A member built as its reference is: each support keeps what it keeps in
+// the reference, the fillet has the reference's area.
+void ExpectTheReferencesRing(const Member& m) {
+    SCOPED_TRACE(NameOf(m));
+    const Outcome reference = ExpectMember(ReferenceOf(m));
+    ASSERT_TRUE(reference.built) << "the reference is refused: " << reference.said;
+    const Outcome got = ExpectMember(m);
+    EXPECT_TRUE(got.built) << "refused: " << got.said;
+    if (!got.built) return;
+    EXPECT_NEAR(got.areas.main, reference.areas.main, 1e-4 * reference.areas.main);
+    EXPECT_NEAR(got.areas.branch, reference.areas.branch, 1e-3 * reference.areas.branch);
+    EXPECT_NEAR(got.areas.fillet, reference.areas.fillet, 1e-3 * reference.areas.fillet);
+}
+
+}  // namespace
+
+// A branch off the main axis and tilted (main 6.80, branch 3.46 at -1.80,
+// tilted 29.16 degrees, r 2.84) with the main pipe's seam crossing the ring
+// on the branch's acute side or beside it, and the branch's seam turned
+// there or away: tangent and curvature-continuous, each the ring the same
+// member gets with the main seam on the bottom line. Curvature-continuous
+// strips fitted apart either side of the seam met there with curvatures
+// apart across their joint ("FilletJointCurvatureApart") or with sections
+// crossing ("FilletRadiusTooLarge") where the one strip through the seam
+// meets itself smoothly.
+TEST_F(FilletTiltedBranch, TheMainSeamAcrossTheRingGivesTheRingOfTheSeamTurnedAway) {
+    for (const int continuity : {2, 1}) {
+        for (const double mainSeam : {51.82, 0.0, 308.18, 20.0}) {
+            for (const double branchSeam : {2.22, 0.0, 180.0}) {
+                Member m{6.80, 3.46, -1.80, 29.16, 2.84, continuity};
+                m.mainSeam = mainSeam;
+                m.branchSeam = branchSeam;
+                ExpectTheReferencesRing(m);
+            }
+        }
+    }
+}
+
+// Neighbours: other main and branch radii, offsets either side, tilts along
+// the main pipe and across it, the main seam on its top line (through the
+// branch's foot) or turned to the acute side; and the main pipe of two half
+// pipes joined along that line and the line opposite (main 6.3, branch 5.11,
+// tilted 24.8 degrees, r 2.67, the join through the branch's foot).
+TEST_F(FilletTiltedBranch, TiltedBranchesOfOtherSizesGetTheRingOfTheOneFaceMainPipe) {
+    struct Row {
+        double main, branch, offset, tilt, r;
+        bool sideways;
+        double mainSeam, branchSeam;
+        bool halves;
+    };
+    const Row rows[] = {
+        {7.5, 4.0, 1.2, 20.0, 2.0, false, 0.0, 0.0, false},     {6.0, 3.0, -1.0, 30.0, 2.0, false, 0.0, 90.0, false},
+        {8.0, 5.0, 0.0, 15.0, 3.0, false, 30.0, 0.0, false},    {6.8, 3.46, 1.8, 29.16, 2.84, true, 0.0, 2.22, false},
+        {7.0, 4.5, -0.8, -25.0, 1.6, false, 330.0, 45.0, false}, {6.5, 3.2, 2.0, 30.0, 2.2, true, 40.0, 0.0, false},
+        {6.3, 5.11, 0.0, 24.8, 2.67, false, 0.0, 0.0, true},    {6.3, 5.11, 0.0, -24.8, 2.67, false, 0.0, 0.0, true},
+        {6.3, 5.11, 0.0, 24.8, 2.67, true, 0.0, 0.0, true},     {6.3, 5.11, 0.0, 24.8, 2.67, false, 30.0, 90.0, true},
+        {7.0, 4.0, 1.5, 28.0, 2.4, false, 20.0, 180.0, true},
+    };
+    for (const Row& row : rows) {
+        for (const int continuity : {2, 1}) {
+            Member m{row.main, row.branch, row.offset, row.tilt, row.r, continuity, row.halves};
+            m.sideways = row.sideways;
+            m.mainSeam = row.mainSeam;
+            m.branchSeam = row.branchSeam;
+            ExpectTheReferencesRing(m);
+        }
+    }
+}
+
+// The main pipe in two half pipes whose join runs through the foot of a
+// branch tilted and off the axis, at curvature continuity. The strips
+// either side of the join lie on faces of their own; fitted apart, they met
+// across the join on the acute side with curvatures too far apart (most
+// where the branch's seam splits the ring beside the join), and the ring
+// was refused. Fitted as one grid cut back at the junctions, they meet by
+// construction: each member gets the one-face main pipe's ring; where even
+// so a joint stays apart (the branch 3.46 with its seam beside the join)
+// the run is refused saying so, both pipes as they were.
+TEST_F(FilletTiltedBranch, HalvesJoinedThroughTheFootGiveTheOneFaceRing) {
+    std::vector<std::pair<Member, bool>> rows;  // the member, whether it may be refused
+    for (const double branchSeam : {0.0, 180.0, 270.0}) {
+        for (const Member& m : {Member{7.0, 4.0, -1.5, 28.0, 2.4, 2, true}, Member{6.8, 3.46, -1.8, 29.16, 2.84, 2, true},
+                                Member{6.3, 5.11, 1.0, 24.8, 2.67, 2, true}}) {
+            rows.push_back({m, m.branchRadius == 3.46 && branchSeam != 270.0});
+            rows.back().first.branchSeam = branchSeam;
+        }
+    }
+    for (const auto& [m, mayRefuse] : rows) {
+        SCOPED_TRACE(NameOf(m));
+        const Outcome got = ExpectMember(m);
+        if (!got.built) {
+            EXPECT_TRUE(mayRefuse) << "refused: " << got.said;
+            EXPECT_EQ(got.said, "FilletJointCurvatureApart");
+            continue;
+        }
+        const Outcome reference = ExpectMember(ReferenceOf(m));
+        ASSERT_TRUE(reference.built) << reference.said;
+        EXPECT_NEAR(got.areas.main, reference.areas.main, 1e-4 * reference.areas.main);
+        EXPECT_NEAR(got.areas.branch, reference.areas.branch, 1e-3 * reference.areas.branch);
+        EXPECT_NEAR(got.areas.fillet, reference.areas.fillet, 1e-3 * reference.areas.fillet);
+    }
+}
+
+}  // namespace tilted_branch
