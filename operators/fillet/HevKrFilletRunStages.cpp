@@ -1451,7 +1451,12 @@ HevKrRefPtr<KrxNurbsDiPar> SeamMovedHalfWayRound(const KrxNurbsDiPar& surface, i
 // cut's own tolerance (`reach` / 10): a contact running beside a join (a
 // half pipe's join a little off the line a lone strip leaves it along)
 // would leave the face beyond the join kept beside the sliver dropped
-// between them, the support torn open along the join.
+// between them, the support torn open along the join. With `joinsOnly`
+// only the free edges along the support's joins are asked, each within
+// `joinReach` of the wire (a cut that projects a wire run on past the
+// fillet's end onto a curved support leaves its own edge, and the joins it
+// frees beside it, off the wire itself): a panel dropped whole beside a
+// kept one leaves their join free far from the wire.
 using CurvesNearby = HevKrFilletCurvesNearby;
 
 const ON_Brep* BrepOfBody(const HevKrTopBody& body) {
@@ -1460,7 +1465,8 @@ const ON_Brep* BrepOfBody(const HevKrTopBody& body) {
 }
 
 bool BoundedByWireAndSupport(const HevKrRefPtr<HevKrTopObject>& result, const HevKrTopBody& support,
-                             const HevKrRefPtr<HevKrTopBody>& wire, double reach) {
+                             const HevKrRefPtr<HevKrTopBody>& wire, double reach, bool joinsOnly = false,
+                             double joinReach = -1.0) {
     const ON_Brep* brep = BrepOfResult(result);
     if (brep == nullptr || !wire) return false;
     // The support's own free boundary, and the wire.
@@ -1500,12 +1506,13 @@ bool BoundedByWireAndSupport(const HevKrRefPtr<HevKrTopObject>& result, const He
         bool onJoin = joined;
         for (int k = 1; k <= 9; ++k) {
             const ON_3dPoint q = edge.PointAt(edge.Domain().ParameterAt(k / 10.0));
-            if (!boundary.Near(q, reach) && !along.Near(q, reach)) return false;
+            if (!joinsOnly && !boundary.Near(q, reach) && !along.Near(q, reach)) return false;
             onJoin = onJoin && !boundary.Near(q, 0.05 * reach) && joins.Near(q, 0.05 * reach);
         }
         if (!onJoin) continue;
         for (int k = 1; k <= 9; ++k) {
-            if (!along.Near(edge.PointAt(edge.Domain().ParameterAt(k / 10.0)), 0.1 * reach)) return false;
+            const double within = joinReach > 0.0 ? joinReach : 0.1 * reach;
+            if (!along.Near(edge.PointAt(edge.Domain().ParameterAt(k / 10.0)), within)) return false;
         }
     }
     return true;
@@ -1812,6 +1819,40 @@ HevKrRefPtr<HevKrTopObject> CutAlongChains(const HevKrRefPtr<HevKrTopBody>& body
                             std::vector<HevKrRefPtr<HevKrTopBody>> parts;
                             if (cut.Execute()) cut.GetResults(parts);
                             if (parts.empty()) return false;
+                            // A chain passing through the face twice, once
+                            // a hair inside its boundary (a contact grazing a
+                            // panel's edge), may be cut along one passage
+                            // only: a piece the chain still runs through is
+                            // cut again, else the sliver between that
+                            // passage and the boundary would stay with the
+                            // piece, under the fillet and unjoined to it. A
+                            // piece a second cut does not part fails the cut:
+                            // the chain still runs inside it.
+                            for (int recut = 0; recut < 3; ++recut) {
+                                std::vector<HevKrRefPtr<HevKrTopBody>> parted;
+                                bool again = false;
+                                for (const auto& part : parts) {
+                                    std::vector<HevKrRefPtr<HevKrTopBody>> more;
+                                    const bool still = part && through(part, samples[c], inside[c]);
+                                    for (int k = 0; still && k < 2 && more.size() < 2; ++k) {
+                                        more.clear();
+                                        HevKrTopTrimBodyAtWire second(part, chains[c], journal, config, true, false,
+                                                                      false);
+                                        second.SetSide(0);
+                                        second.SetTolerances(k == 0 ? approxTolerance : trimTolerance, trimTolerance);
+                                        if (second.Execute()) second.GetResults(more);
+                                    }
+                                    if (still && more.size() < 2) return false;
+                                    if (more.size() > 1) {
+                                        parted.insert(parted.end(), more.begin(), more.end());
+                                        again = true;
+                                    } else {
+                                        parted.push_back(part);
+                                    }
+                                }
+                                parts = parted;
+                                if (!again) break;
+                            }
                             next.insert(next.end(), parts.begin(), parts.end());
                         }
                     }
@@ -2958,12 +2999,19 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
                 if (!body || !curve) break;
                 // Prolonged past the other support's end, the wire bounds
                 // more than the strip under the fillet: which pieces stay is
-                // told by where they lie against the other support.
+                // told by where they lie against the other support. A panel
+                // the wire does not reach is told whole: no join of the
+                // support may be left free farther from the wire than the
+                // cut projects it.
                 const HevKrRefPtr<HevKrTopObject> told = CutAlongChains(
                     body, {curve}, HevKrRefPtr<HevKrTopBody>(otherSupport), journal.Get(), config.Get(),
                     approxTolerance, trimTolerance);
-                if (told && CutsAlongWire(HevKrRefPtr<HevKrTopBody>(told), wirePoints,
-                                          5.0 * std::max(approxTolerance, trimTolerance))) {
+                if (told &&
+                    CutsAlongWire(HevKrRefPtr<HevKrTopBody>(told), wirePoints,
+                                  5.0 * std::max(approxTolerance, trimTolerance)) &&
+                    (body->GetNumberOfFaces() < 2 ||
+                     BoundedByWireAndSupport(told, *body, curve, 10.0 * std::max(approxTolerance, trimTolerance), true,
+                                             10.0 * std::max(approxTolerance, trimTolerance)))) {
                     return told;
                 }
             } else if (attempt == 4) {

@@ -36,6 +36,7 @@
 #include "framework/HevKrErrorMessage.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/tests/FreshFactoryTest.h"
+#include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/fillet/tests/FilletFeatureDriver.h"
 #include "operators/fillet/tests/FilletFeatureRun.h"
@@ -466,6 +467,128 @@ TEST_F(FilletSplitSupports, AHoodAndSideSplitAnywhereAreTheOneFaceResult) {
         ASSERT_TRUE(f.converted);
         EXPECT_TRUE(f.valid);
         EXPECT_EQ(f.shells, 1);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(f.area[k], one.area[k], 0.001 * one.area[k]) << k;
+        EXPECT_NEAR(f.freeBoundary, one.freeBoundary, 0.001 * one.freeBoundary);
+        EXPECT_LT(farthest, 0.01);
+    }
+}
+
+namespace {
+
+// A bicubic floor and wall meeting along a cubic S-shaped edge from (0, 0,
+// 0) to (30, 0, 0): the floor, normal up, reaching about 15 towards -y from
+// the edge (u across, from the edge; v along it); the wall, normal towards
+// the floor, about 15 high (u along the edge, v up from it), both a little
+// warped.
+HevKrRefPtr<KrxNurbsDiPar> SEdgeFloor() {
+    const double edge[4][3] = {{0, 0, 0}, {10, 5, 0.5}, {20, -5, -0.5}, {30, 0, 0}};
+    std::vector<double> net;
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            const double bump = i == 0 ? 0.0 : 0.5 * std::sin(1.3 * j + 0.7 * i);
+            net.insert(net.end(), {edge[j][0], edge[j][1] - 5.0 * i, edge[j][2] + bump});
+        }
+    }
+    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(net, fillet_test::BezierKnots(4, 0, 1), fillet_test::BezierKnots(4, 0, 1), 3, false));
+}
+HevKrRefPtr<KrxNurbsDiPar> SEdgeWall() {
+    const double edge[4][3] = {{0, 0, 0}, {10, 5, 0.5}, {20, -5, -0.5}, {30, 0, 0}};
+    std::vector<double> net;
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            const double lean = j == 0 ? 0.0 : 0.4 * std::cos(0.9 * i + 1.1 * j);
+            net.insert(net.end(), {edge[i][0] + lean, edge[i][1] + 0.3 * lean, edge[i][2] + 5.0 * j});
+        }
+    }
+    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(net, fillet_test::BezierKnots(4, 0, 1), fillet_test::BezierKnots(4, 0, 1), 3, false));
+}
+
+// The surface cut along its iso-lines at the u parameters, each piece then
+// at the v parameters.
+Surfaces PiecesUV(const HevKrRefPtr<KrxNurbsDiPar>& s, const std::vector<double>& us, const std::vector<double>& vs) {
+    if (us.empty()) return Pieces(s, vs, 1);
+    return Pieces(s, us, 0, vs);
+}
+
+}  // namespace
+
+// The bicubic floor and wall on the S-shaped edge, each split along
+// iso-lines into joined faces where the contact runs: across the contact,
+// and along it a hair beside it, the contact of the warped floor wandering
+// across the line (a thin lens of the panel beyond the line lies under the
+// fillet where the contact crosses to that panel), and a wall's last panel
+// beyond the fillet's end, which the contact's run on past the end crosses.
+// Each is the one-face run's result (each support's and the fillet's faces
+// adding up to its areas within 0.1 %, its free boundary within 0.1 %,
+// every free edge on its free boundary within 0.01, one valid shell, both
+// supports trimmed), or refused with its reason, nothing handed out and both
+// supports as they were; never a lens kept under the fillet beside the
+// contact, nor a panel dropped whole.
+TEST_F(FilletSplitSupports, ABicubicFloorAndWallSplitBesideTheContactAreTheOneFaceResultOrRefused) {
+    const HevKrRefPtr<KrxNurbsDiPar> floor = SEdgeFloor(), wall = SEdgeWall();
+    const Holder floorWhole(UtilityTest::SurfaceBody(floor)), wallWhole(UtilityTest::SurfaceBody(wall));
+    const auto to = [](const Holder& body) {
+        return Distance([body](const gp_Pnt& p) {
+            const Krx3DPoint point(p.X(), p.Y(), p.Z());
+            return HevKrRefPtr<HevKrTopBody>(body)->ClosestPoint(point, nullptr, nullptr, 0.0);
+        });
+    };
+    const Distance toFloor = to(floorWhole), toWall = to(wallWhole);
+    const int sign1 = SideOf(floorWhole, Krx3DPoint(15, -7, 0), Krx3DVector(0, 0, 1));
+    const int sign2 = SideOf(wallWhole, Krx3DPoint(15, 0, 7), Krx3DVector(0, -1, 0));
+    const struct {
+        double r;
+        int continuity;
+        std::vector<double> floorU, floorV, wallU, wallV;
+    } cases[] = {
+        {5.44, 1, {0.3793}, {}, {}, {}},
+        {5.2, 1, {0.36}, {}, {}, {}},
+        {3.97, 1, {0.2790}, {0.94}, {0.68}, {}},
+        {3.97, 1, {0.2790}, {}, {}, {}},
+        {5.9, 2, {0.4415}, {0.70}, {0.93}, {}},
+        {5.9, 1, {}, {}, {0.93}, {}},
+        {4.5, 1, {}, {0.6}, {0.95}, {}},
+        {3.0, 2, {}, {}, {0.9}, {}},
+        {2.0, 1, {0.14}, {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        char name[160];
+        std::snprintf(name, sizeof name, "r %.2f, c%d, floor u %s v %s, wall u %s v %s", c.r, c.continuity,
+                      c.floorU.empty() ? "-" : std::to_string(c.floorU[0]).c_str(),
+                      c.floorV.empty() ? "-" : std::to_string(c.floorV[0]).c_str(),
+                      c.wallU.empty() ? "-" : std::to_string(c.wallU[0]).c_str(),
+                      c.wallV.empty() ? "-" : std::to_string(c.wallV[0]).c_str());
+        SCOPED_TRACE(name);
+        const FeatureRun reference = RunAsTheFeature(floorWhole, wallWhole, sign1, sign2, c.r, c.continuity);
+        const Figures one = Measure(reference.op->filletResult, toFloor, toWall);
+        ASSERT_TRUE(fillet_feature::OneWholeShell(reference, one));
+        const Holder first(fillet_pairs::JoinedFaces(PiecesUV(floor, c.floorU, c.floorV)));
+        const Holder second(fillet_pairs::JoinedFaces(PiecesUV(wall, c.wallU, c.wallV)));
+        const Figures before[2] = {Measure(first, toFloor, toWall), Measure(second, toFloor, toWall)};
+        const FeatureRun run = RunAsTheFeature(first, second, sign1, sign2, c.r, c.continuity);
+        const Figures f = Measure(run.op->filletResult, toFloor, toWall);
+        double farthest = 0.0;
+        for (const gp_Pnt& m : f.freeMiddles) farthest = std::max(farthest, DistanceToEdges(m, one.freeEdges));
+        std::printf("%-60s run %d, trimmed %d; floor %.3f (one face %.3f), wall %.3f (%.3f), fillet %.3f (%.3f), "
+                    "free %.3f (%.3f), farthest free edge %.2e, %d shell(s), valid %d\n",
+                    name, int(run.ran), run.trimmed, f.area[0], one.area[0], f.area[1], one.area[1], f.area[2],
+                    one.area[2], f.freeBoundary, one.freeBoundary, farthest, f.shells, int(f.valid));
+        if (!run.ran) {
+            EXPECT_EQ(run.trimmed, 0);
+            EXPECT_FALSE(run.op->filletResult);
+            EXPECT_FALSE(run.op->support1Trimmed);
+            EXPECT_FALSE(run.op->support2Trimmed);
+            EXPECT_TRUE(HevKrErrorMsgHandler::Instance()->GetLastMessage(HevKrMessageError).Get() != nullptr);
+            const Figures now[2] = {Measure(first, toFloor, toWall), Measure(second, toFloor, toWall)};
+            for (int k = 0; k < 2; ++k) {
+                EXPECT_EQ(now[k].faces, before[k].faces);
+                EXPECT_EQ(now[k].area[k], before[k].area[k]);
+            }
+            continue;
+        }
+        EXPECT_TRUE(fillet_feature::OneWholeShell(run, f));
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(f.area[k], one.area[k], 0.001 * one.area[k]) << k;
         EXPECT_NEAR(f.freeBoundary, one.freeBoundary, 0.001 * one.freeBoundary);
         EXPECT_LT(farthest, 0.01);
