@@ -697,7 +697,11 @@ void ONCurveEndsToPointsAndTangents(const ON_Curve* curve, Krx3DPoint& start, Kr
     EvaluateForComparison(*curve, d[1], end, endTangent, treatAs3D);
 }
 
-bool IsNurbsFormAcceptable(const ON_Curve* curve, const ON_NurbsCurve* form) {
+namespace {
+
+// IsNurbsFormAcceptable, handing out the curve's end points it evaluated on
+// the way (ends, where given; written whenever both curves are given).
+bool NurbsFormAcceptable(const ON_Curve* curve, const ON_NurbsCurve* form, Krx3DPoint* ends) {
     if (curve == nullptr || form == nullptr) {
         return false;
     }
@@ -708,6 +712,10 @@ bool IsNurbsFormAcceptable(const ON_Curve* curve, const ON_NurbsCurve* form) {
     Krx3DPoint fe;
     Krx3DPoint fm;
     ONCurveEndsToPointsAndTangents(curve, cs, ce, nullptr, nullptr, false);
+    if (ends != nullptr) {
+        ends[0] = cs;
+        ends[1] = ce;
+    }
     ONCurveMidPointAndTangent(curve, cm, nullptr);
     ONCurveEndsToPointsAndTangents(form, fs, fe, nullptr, nullptr, false);
     ONCurveMidPointAndTangent(form, fm, nullptr);
@@ -743,6 +751,12 @@ bool IsNurbsFormAcceptable(const ON_Curve* curve, const ON_NurbsCurve* form) {
     return !(smallestSpan < kApproxMinimalKnotSpan) && order - largestInterior >= needed;
 }
 
+}  // namespace
+
+bool IsNurbsFormAcceptable(const ON_Curve* curve, const ON_NurbsCurve* form) {
+    return NurbsFormAcceptable(curve, form, nullptr);
+}
+
 int ONCurveToKernelCurve(const ON_Curve* curve, HevKrRefPtr<KrxNurbsMonoForm>& out, bool keepRational,
                          const ON_Interval* interval, int /*unused1*/, double tolerance, int /*unused2*/,
                          bool dropThird) {
@@ -757,6 +771,10 @@ int ONCurveToKernelCurve(const ON_Curve* curve, HevKrRefPtr<KrxNurbsMonoForm>& o
 
     const ON_NurbsCurve* nurbs = ON_NurbsCurve::Cast(curve);
     int code = 1;
+    // The input's end points where the acceptance of its NURBS form has
+    // evaluated them already (the curve is not changed in between).
+    Krx3DPoint inputEnds[2];
+    bool haveInputEnds = false;
     if (nurbs != nullptr) {
         // Copied whole; a curve the host itself calls invalid (unset or
         // decreasing knots, values that are not finite, weights not
@@ -771,8 +789,11 @@ int ONCurveToKernelCurve(const ON_Curve* curve, HevKrRefPtr<KrxNurbsMonoForm>& o
         }
         ownedForm.reset(ONSubCurveToNurbs(curve, interval, tolerance));
         code = ownedForm ? 0 : -1;
-        if (ownedForm && ownedForm->IsValid() && IsNurbsFormAcceptable(curve, ownedForm.get())) {
-            nurbs = ownedForm.get();
+        if (ownedForm && ownedForm->IsValid()) {
+            haveInputEnds = true;
+            if (NurbsFormAcceptable(curve, ownedForm.get(), inputEnds)) {
+                nurbs = ownedForm.get();
+            }
         }
     }
 
@@ -854,7 +875,12 @@ int ONCurveToKernelCurve(const ON_Curve* curve, HevKrRefPtr<KrxNurbsMonoForm>& o
         // iso-curve covers more than the trim.
         Krx3DPoint start(NAN, NAN, NAN);
         Krx3DPoint end(NAN, NAN, NAN);
-        ONCurveEndsToPointsAndTangents(curve, start, end, nullptr, nullptr, false);
+        if (haveInputEnds) {
+            start = inputEnds[0];
+            end = inputEnds[1];
+        } else {
+            ONCurveEndsToPointsAndTangents(curve, start, end, nullptr, nullptr, false);
+        }
         TrimCurveBetweenPoints(result.Get(), start, end, true);
     }
     out = result;

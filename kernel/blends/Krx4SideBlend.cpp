@@ -152,6 +152,10 @@ int Krx4SideBlend::Compute(KrxNurbsDiPar& patch, int* detail) {
     if (detail != nullptr) {
         *detail = 0;
     }
+    // No border of an earlier run's patch is handed out for this one.
+    for (MeasuredBorder& border : m_measuredBorders) {
+        border.Clear();
+    }
     // 1. Every boundary of the current mode present.
     for (int side = 0; side < 4; ++side) {
         if (m_wireMode ? m_wires[side] == nullptr : m_curves[side] == nullptr) {
@@ -312,8 +316,8 @@ int Krx4SideBlend::Solve(KrxNurbsDiPar& patch, int& detail) {
     const bool early = ok && m_positionError < m_positionTolerance;
     // 14.
     if (!early && finalPass) {
-        if (m_conditionsPending) {
-            CompleteConditions(patch);
+        if (m_conditionsPending && !CompleteConditions(patch)) {
+            return 0;
         }
         RunFinalPass(patch);
     }

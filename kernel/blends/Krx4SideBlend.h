@@ -13,9 +13,11 @@
 // measures of one computation; every run rebuilds the working data.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "framework/HevKrBaseUnknown.h"
+#include "kernel/blends/Krx4SideBlendSpanPolynomials.h"
 #include "kernel/blends/Krx4SideBlendWireFoot.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
@@ -66,6 +68,15 @@ public:
     void GetDeviations(double* position, double* tangent, double* curvature) const;
     // The same figures of one side (0..3) of the last run's patch.
     void GetSideDeviations(int side, double* position, double* angle, double* curvature) const;
+    // A border of the last run's patch as its measurement held it: the
+    // iso-curve along a side measured by position, with its spans in the
+    // power basis; no curve where the side was measured otherwise, or the
+    // run measured no patch.
+    using MeasuredBorder = Krx4SideBlendHeldBorder;
+    // Hands the borders of the last run's patch (sides 0..3) to the caller,
+    // which measures the same patch along the same borders again: the
+    // blend keeps none of them.
+    void TakeMeasuredBorders(MeasuredBorder borders[4]);
     // Largest corner test value at corner 0-0, 0-1, 1-0 or 1-1 (index 0..3).
     double GetCornerDefect(int corner) const { return corner >= 0 && corner < 4 ? m_cornerDefects[corner] : 0.0; }
     // Where the carriers of two sides contradict each other at a corner
@@ -137,6 +148,8 @@ private:
     KrxWire* m_wires[4] = {nullptr, nullptr, nullptr, nullptr};
     // The last foot on each side wire, followed along a run of samples.
     Krx4SideBlendWireFoot m_wireFeet[4];
+    // The borders the last measurement of the result held.
+    MeasuredBorder m_measuredBorders[4];
     bool m_wireMode = true;
     int m_continuity[4] = {1, 1, 1, 1};
     bool m_keepExact[4] = {false, false, false, false};
@@ -233,12 +246,15 @@ protected:
     // Without conditions the boundary condition samples, the corner test
     // and the reference net are left pending (the corner test then reads
     // only sides asking for position; the transfers that decide the run
-    // are still solved), to be completed by CompleteConditions on the
-    // initial patch before a stage reads them.
+    // are still solved, but for one that always solves, which waits as
+    // well), to be completed by CompleteConditions on the initial patch
+    // before a stage reads them.
     int Setup(KrxNurbsDiPar& patch, int& status, bool conditions = true);
     // The boundary condition samples on patch, the corner test, the unit
-    // sample tangents and, where pending, the reference net.
-    void CompleteConditions(KrxNurbsDiPar& patch);
+    // sample tangents and, where pending, the transfers and the reference
+    // net. False (nothing else done) when a pending transfer cannot be
+    // solved: the run then ends with 0, as the setup would have.
+    bool CompleteConditions(KrxNurbsDiPar& patch);
 
     // Curve mode: arc-length tables, lengths and the two mean lengths.
     void ParametriseCurves(double& L0, double& L1, double& L2, double& L3, double& meanLengthU,
@@ -283,7 +299,15 @@ protected:
     bool InContradictedCornerZone(int side, double s) const;
     // Reference knot vectors, transfer matrices and (with net) the
     // reference patch fitted to patch; false when a transfer solve fails.
+    // Without net, transfers between a single span and the same span (see
+    // TransferAlwaysSolves) are left pending for CompleteConditions: a run
+    // that never reads them does not solve them.
     bool BuildReferencePatch(const KrxNurbsDiPar& patch, bool net = true);
+    // Whether the transfer from source to target is one between a clamped
+    // single span and itself at an order the count search reaches (at most
+    // 16): its collocation matrix is the Bernstein basis at evenly spaced
+    // points, always solved, so no run's outcome can hang on it.
+    static bool TransferAlwaysSolves(const KrxKnotVector& source, const KrxKnotVector& target);
     // The reference patch on the reference knots fitted to patch through
     // the transfer matrices.
     void FitReferenceNetTo(const KrxNurbsDiPar& patch);
@@ -343,6 +367,8 @@ protected:
     // The setup left the boundary conditions and the reference net for
     // CompleteConditions.
     bool m_conditionsPending = false;
+    // The setup left the transfer matrices for CompleteConditions as well.
+    bool m_transfersPending = false;
     // ==== end of the setup block ====
 
     // ==== Solving passes: least squares, error measures, stages ====

@@ -48,14 +48,16 @@ bool SolveFairingBanded(const std::vector<FairingRow>& rows, const std::vector<d
     const int mv = nv - 2;
     const bool vInner = mv <= mu;
     const int n = mu * mv;
-    auto unknown = [&](int column) {
-        const int i = column / nv;
-        const int j = column % nv;
-        if (i == 0 || i == nu - 1 || j == 0 || j == nv - 1) {
-            return -1;
+    // The unknown of each column of the net, -1 on the border: looked up,
+    // since every row entry asks for it twice.
+    std::vector<int> unknowns(static_cast<size_t>(nu) * static_cast<size_t>(nv), -1);
+    for (int i = 1; i + 1 < nu; ++i) {
+        for (int j = 1; j + 1 < nv; ++j) {
+            unknowns[static_cast<size_t>(i) * static_cast<size_t>(nv) + static_cast<size_t>(j)] =
+                vInner ? (i - 1) * mv + (j - 1) : (j - 1) * mu + (i - 1);
         }
-        return vInner ? (i - 1) * mv + (j - 1) : (j - 1) * mu + (i - 1);
-    };
+    }
+    auto unknown = [&unknowns](int column) { return unknowns[static_cast<size_t>(column)]; };
     // Band width from the rows themselves.
     int band = 0;
     for (const FairingRow& row : rows) {
@@ -586,9 +588,23 @@ int Krx4SideBlend::BuildInitialPatch(KrxNurbsDiPar& patch, const KrxKnotVector& 
     return 1;
 }
 
+bool Krx4SideBlend::TransferAlwaysSolves(const KrxKnotVector& source, const KrxKnotVector& target) {
+    const int order = target.GetOrder();
+    return order >= 1 && order <= 16 && !target.IsPeriodic() && target.GetNumberOfKnots() == 2 &&
+           target.GetMultiplicity(0) == order && target.GetMultiplicity(1) == order &&
+           std::isfinite(target.GetKnot(0)) && std::isfinite(target.GetKnot(1)) &&
+           target.GetKnot(1) > target.GetKnot(0) && source.IsEqual(target);
+}
+
 bool Krx4SideBlend::BuildReferencePatch(const KrxNurbsDiPar& patch, bool net) {
     m_referenceKnotsU = KrxKnotVector(m_orderU, 0.0, m_meanLengthU, 0.001);
     m_referenceKnotsV = KrxKnotVector(m_orderV, 0.0, m_meanLengthV, 0.001);
+    m_transfersPending = false;
+    if (!net && TransferAlwaysSolves(m_referenceKnotsU, patch.GetKnotVectorU()) &&
+        TransferAlwaysSolves(m_referenceKnotsV, patch.GetKnotVectorV())) {
+        m_transfersPending = true;
+        return true;
+    }
     if (!ComputeBasisTransfer(m_referenceKnotsU, patch.GetKnotVectorU(), m_basisTransferU) ||
         !ComputeBasisTransfer(m_referenceKnotsV, patch.GetKnotVectorV(), m_basisTransferV)) {
         return false;

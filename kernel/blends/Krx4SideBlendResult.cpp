@@ -190,6 +190,7 @@ bool Krx4SideBlend::benchmarkWithoutFigures = false;
 void Krx4SideBlend::MeasureResult(const KrxNurbsDiPar& patch) {
     for (int side = 0; side < 4; ++side) {
         m_sideFigures[side][0] = m_sideFigures[side][1] = m_sideFigures[side][2] = 0.0;
+        m_measuredBorders[side].Clear();
     }
     if (benchmarkWithoutFigures) {
         m_positionError = m_tangentError = m_curvatureError = 0.0;
@@ -228,12 +229,16 @@ void Krx4SideBlend::MeasureResult(const KrxNurbsDiPar& patch) {
         }
         const int n = static_cast<int>(s.size());
         m_wireFeet[side].Reset();
-        std::unique_ptr<KrxNurbsMonoForm> border;
+        // Held beyond the measurement: the fill operator measures the same
+        // patch along the same borders again and takes them.
+        std::unique_ptr<KrxNurbsMonoForm>& border = m_measuredBorders[side].curve;
+        border.reset();
         if (m_continuity[side] == 0) {
             border.reset(alongU ? patch.GetIsoCurve(side == 2 ? vStart : vEnd, false)
                                 : patch.GetIsoCurve(side == 0 ? uStart : uEnd, true));
         }
-        Krx4SideBlendSpanPolynomials borderSpans(border.get());
+        Krx4SideBlendSpanPolynomials& borderSpans = m_measuredBorders[side].spans;
+        borderSpans.Reset(border.get());
         std::vector<double> feet(static_cast<size_t>(n), 0.0);
         std::vector<double> values[3];
         for (auto& v : values) v.assign(static_cast<size_t>(n), -1.0);
@@ -372,6 +377,14 @@ bool Krx4SideBlend::InContradictedCornerZone(int side, double s) const {
 bool Krx4SideBlend::ResultMeetsTolerances() const {
     return m_positionError < m_positionTolerance && m_tangentError < m_angleTolerance &&
            m_curvatureError < m_curvatureTolerance;
+}
+
+void Krx4SideBlend::TakeMeasuredBorders(MeasuredBorder borders[4]) {
+    for (int side = 0; side < 4; ++side) {
+        borders[side].curve = std::move(m_measuredBorders[side].curve);
+        borders[side].spans = std::move(m_measuredBorders[side].spans);
+        m_measuredBorders[side].Clear();
+    }
 }
 
 void Krx4SideBlend::GetSideDeviations(int side, double* position, double* angle, double* curvature) const {

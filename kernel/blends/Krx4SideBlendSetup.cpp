@@ -52,6 +52,7 @@ bool CompatibleWires(KrxWire* a, KrxWire* b, int order) {
 int Krx4SideBlend::Setup(KrxNurbsDiPar& patch, int& status, bool conditions) {
     status = 0;
     m_conditionsPending = false;
+    m_transfersPending = false;
     // 1. Arc-length parametrisation and the mean lengths.
     if (m_wireMode) {
         if (!OrientWires(m_reversed, m_lengths, m_meanLengthU, m_meanLengthV)) {
@@ -177,8 +178,15 @@ int Krx4SideBlend::Setup(KrxNurbsDiPar& patch, int& status, bool conditions) {
     return 1;
 }
 
-void Krx4SideBlend::CompleteConditions(KrxNurbsDiPar& patch) {
+bool Krx4SideBlend::CompleteConditions(KrxNurbsDiPar& patch) {
     if (m_conditionsPending) {
+        if (m_transfersPending) {
+            if (!ComputeBasisTransfer(m_referenceKnotsU, patch.GetKnotVectorU(), m_basisTransferU) ||
+                !ComputeBasisTransfer(m_referenceKnotsV, patch.GetKnotVectorV(), m_basisTransferV)) {
+                return false;
+            }
+            m_transfersPending = false;
+        }
         FitReferenceNetTo(patch);
     }
     m_conditionsPending = false;
@@ -191,4 +199,5 @@ void Krx4SideBlend::CompleteConditions(KrxNurbsDiPar& patch) {
             Vec3Normalize(tangents.GetRowPointer(k));
         }
     }
+    return true;
 }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "kernel/curves/KrxKnotVector.h"
@@ -130,4 +131,16 @@ private:
     int m_order = 0;
     int m_span = 0;
     std::vector<double> m_breaks, m_centres, m_inverseHalves, m_coefficients;
+};
+
+// A border curve of a patch with its spans in the power basis, held for
+// whoever measures the same patch along it again.
+struct Krx4SideBlendHeldBorder {
+    std::unique_ptr<KrxNurbsMonoForm> curve;
+    Krx4SideBlendSpanPolynomials spans;
+
+    void Clear() {
+        curve.reset();
+        spans.Reset(nullptr);
+    }
 };

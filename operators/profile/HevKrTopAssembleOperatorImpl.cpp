@@ -661,21 +661,46 @@ bool HevKrTopAssembleOperatorImpl::ChainCurves(std::vector<GeometryRef<ON_Curve>
         // The curve with the largest lower bound is measured first; curves
         // whose upper bounds lie below its length are left out.
         double beaten = -HUGE_VAL;
-        {
-            std::size_t likely = pool.size();
-            for (std::size_t i = 0; i < pool.size(); ++i) {
-                if (lengths[i].bounded && (likely == pool.size() || lengths[i].lower > lengths[likely].lower)) {
-                    likely = i;
-                }
-            }
-            if (likely < pool.size()) {
-                const Length& l = measure(likely);
-                if (l.ok) beaten = l.value;
+        std::size_t likely = pool.size();
+        for (std::size_t i = 0; i < pool.size(); ++i) {
+            if (lengths[i].bounded && (likely == pool.size() || lengths[i].lower > lengths[likely].lower)) {
+                likely = i;
             }
         }
-        std::size_t longest = 0;
+        // Where the bounds alone put the likely curve above every other one
+        // (its length is at least its lower bound, every other one's at most
+        // its upper bound, with the margin between), it is the longest
+        // without measuring any curve: a finite Bezier piece's length is
+        // always measured, so the measure could only have agreed.
+        bool decided = false;
+        if (likely < pool.size() && pool.size() > 1 && !lengths[likely].measured &&
+            std::isfinite(lengths[likely].lower) && std::isfinite(lengths[likely].upper) &&
+            lengths[likely].lower > 0.0) {
+            Length& top = lengths[likely];
+            auto beatsAll = [&]() {
+                for (std::size_t i = 0; i < pool.size(); ++i) {
+                    if (i != likely && !below(i, top.lower)) return false;
+                }
+                return true;
+            };
+            decided = beatsAll();
+            if (!decided && !top.fine) {
+                top.fine = true;
+                double lower = 0.0, upper = 0.0;
+                if (LengthBounds(*pool[likely], kFinePieces, lower, upper)) {
+                    top.lower = std::max(top.lower, lower);
+                    top.upper = std::min(top.upper, upper);
+                }
+                decided = beatsAll();
+            }
+        }
+        if (!decided && likely < pool.size()) {
+            const Length& l = measure(likely);
+            if (l.ok) beaten = l.value;
+        }
+        std::size_t longest = decided ? likely : 0;
         double longestLength = 0.0;
-        for (std::size_t i = 0; i < pool.size(); ++i) {
+        for (std::size_t i = 0; i < pool.size() && !decided; ++i) {
             const bool out = below(i, beaten);
             // A curve left out is shorter than the one measured: it can
             // neither win nor hold the first place against it.

@@ -40,6 +40,7 @@
 
 #include "framework/HevKrBaseUnknown.h"
 #include "framework/HevKrConfig.h"
+#include "kernel/blends/Krx4SideBlendSpanPolynomials.h"
 #include "kernel/curves/KrxWire.h"
 #include "kernel/linalg/Krx2AxesArray.h"
 #include "kernel/primitives/Krx3DPoint.h"
@@ -255,7 +256,11 @@ protected:
     // The blend's border figure per blend side for the patch taken (the
     // count search computes several).
     double m_blendBorder[4] = {0.0, 0.0, 0.0, 0.0};
-    void TakeBlendBorder(const Krx4SideBlend& blend);
+    // The blend's borders of the patch taken, as its measurement held them
+    // (per blend side; no curve where it held none): the patch is measured
+    // along them again.
+    Krx4SideBlendHeldBorder m_blendBorderCurves[4];
+    void TakeBlendBorder(Krx4SideBlend& blend);
     double m_fourthDeviation = 0.0;
     int m_spansU = 0;
     int m_spansV = 0;

@@ -592,18 +592,30 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
         // the surface. Where it exceeds the tolerance the surface is
         // searched as well and the nearer one counts, as for a side
         // without a known border.
-        std::unique_ptr<KrxNurbsMonoForm> border;
-        if (resultSurface && !measureContinuity && sideBorder[i] >= 0) {
-            double u0, u1, v0, v1;
-            resultSurface->GetDomain(u0, u1, v0, v1);
-            const int b = sideBorder[i];
-            border.reset(b < 2 ? resultSurface->GetIsoCurve(b == 0 ? u0 : u1, true)
-                               : resultSurface->GetIsoCurve(b == 2 ? v0 : v1, false));
-        }
         // The border is evaluated densely along every edge of the side:
-        // held span by span once.
-        Krx4SideBlendSpanPolynomials borderSpans(border.get());
-        Krx4SideBlendSpanPolynomials* borderFast = borderSpans.Holds() ? &borderSpans : nullptr;
+        // held span by span once. The patch as built is the one the blend
+        // measured last: the border it held is this one, taken over.
+        std::unique_ptr<KrxNurbsMonoForm> ownBorder;
+        Krx4SideBlendSpanPolynomials ownSpans;
+        const KrxNurbsMonoForm* border = nullptr;
+        Krx4SideBlendSpanPolynomials* borderSpans = nullptr;
+        if (resultSurface && !measureContinuity && sideBorder[i] >= 0) {
+            const int b = sideBorder[i];
+            Krx4SideBlendHeldBorder& held = m_blendBorderCurves[b];
+            if (asBuilt != nullptr && held.curve) {
+                border = held.curve.get();
+                borderSpans = &held.spans;
+            } else {
+                double u0, u1, v0, v1;
+                resultSurface->GetDomain(u0, u1, v0, v1);
+                ownBorder.reset(b < 2 ? resultSurface->GetIsoCurve(b == 0 ? u0 : u1, true)
+                                      : resultSurface->GetIsoCurve(b == 2 ? v0 : v1, false));
+                ownSpans.Reset(ownBorder.get());
+                border = ownBorder.get();
+                borderSpans = &ownSpans;
+            }
+        }
+        Krx4SideBlendSpanPolynomials* borderFast = borderSpans != nullptr && borderSpans->Holds() ? borderSpans : nullptr;
         for (std::size_t j = 0; j < edges.size(); ++j) {
             if (!edges[j]) continue;
             const HevKrRefPtr<KrxCurve> curve = EdgeKernelCurve(edges[j].Get());
@@ -752,8 +764,9 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
     }
 }
 
-void HevKrHFillTopOperator::TakeBlendBorder(const Krx4SideBlend& blend) {
+void HevKrHFillTopOperator::TakeBlendBorder(Krx4SideBlend& blend) {
     for (int side = 0; side < 4; ++side) blend.GetSideDeviations(side, &m_blendBorder[side], nullptr, nullptr);
+    blend.TakeMeasuredBorders(m_blendBorderCurves);
 }
 
 void HevKrHFillTopOperator::RemeasureContinuity(HevKrTopObject* result) {

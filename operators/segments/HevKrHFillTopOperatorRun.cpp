@@ -74,6 +74,7 @@ int HevKrHFillTopOperator::Run() {
     // Every run starts from the stored inputs and replaces all results.
     ReleaseResults();
     m_edgeCurves.clear();
+    for (Krx4SideBlendHeldBorder& border : m_blendBorderCurves) border.Clear();
     // Counts the blend cannot compute are refused before anything is built
     // for them; the warning says why.
     const auto outOfReach = [](int count) { return count < 1 || count > kMaxSingleSpanCount; };

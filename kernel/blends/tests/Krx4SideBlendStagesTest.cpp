@@ -45,6 +45,9 @@ public:
     static bool Curvature(Krx4SideBlend& b, KrxNurbsDiPar& p) { return b.SolveCurvatureStage(p); }
     static bool Final(Krx4SideBlend& b, KrxNurbsDiPar& p) { return b.RunFinalPass(p); }
     static double TangentError(const Krx4SideBlend& b) { return b.m_tangentError; }
+    static bool TransferAlwaysSolves(const KrxKnotVector& a, const KrxKnotVector& b) {
+        return Krx4SideBlend::TransferAlwaysSolves(a, b);
+    }
     static double CurvatureError(const Krx4SideBlend& b) { return b.m_curvatureError; }
 
     // Working data as the setup would leave it: the initial patch on the
@@ -352,6 +355,46 @@ TEST(Krx4SideBlendMachinery, KnotInsertionPutsOneKnotNearASingleLargeError) {
     EXPECT_EQ(k.GetNumberOfKnots(), 2);
     // v is not fitted: 0 whatever the errors.
     EXPECT_EQ(f.blend.InsertKnotsAtErrors(k, false), 0);
+}
+
+// A position-only run leaves the transfer between a single span and itself
+// unsolved until a stage reads it, on the ground that it always solves: at
+// every order it is claimed for, over short, long and shifted spans, it does,
+// and it is the identity (the transfer of a basis onto itself).
+TEST(Krx4SideBlendMachinery, TransferOfASingleSpanOntoItselfSolvesWhereverItIsLeftPending) {
+    Fixture f;
+    int claimed = 0;
+    for (int order = 1; order <= 20; ++order) {
+        for (double start : {0.0, -5.0, 1000.0}) {
+            for (double length : {1e-3, 1.0, 37.5, 1e4, 1e6}) {
+                SCOPED_TRACE(::testing::Message() << "order " << order << " start " << start << " length " << length);
+                const KrxKnotVector knots(order, start, start + length, 0.001);
+                const KrxKnotVector same(knots);
+                if (!Krx4SideBlendTestAccess::TransferAlwaysSolves(knots, same)) continue;
+                ++claimed;
+                KrxFullMatrix transfer;
+                ASSERT_TRUE(f.blend.ComputeBasisTransfer(knots, same, transfer));
+                ASSERT_EQ(transfer.GetRowCount(), order);
+                ASSERT_EQ(transfer.GetColumnCount(), order);
+                double off = 0.0;
+                for (int r = 0; r < order; ++r) {
+                    for (int c = 0; c < order; ++c) {
+                        off = std::max(off, std::fabs(transfer.GetData()[r * order + c] - (r == c ? 1.0 : 0.0)));
+                    }
+                }
+                EXPECT_LT(off, 1e-8);
+            }
+        }
+    }
+    // The orders the count search reaches are all claimed.
+    EXPECT_GE(claimed, 13 * 15);
+    // A span onto another span, or onto two spans, is never left pending.
+    const KrxKnotVector one(6, 0.0, 10.0, 0.001), other(6, 0.0, 12.0, 0.001);
+    KrxKnotVector two(one);
+    two.InsertKnot(5.0, 1, 0.001);
+    EXPECT_FALSE(Krx4SideBlendTestAccess::TransferAlwaysSolves(one, other));
+    EXPECT_FALSE(Krx4SideBlendTestAccess::TransferAlwaysSolves(one, two));
+    EXPECT_FALSE(Krx4SideBlendTestAccess::TransferAlwaysSolves(two, two));
 }
 
 TEST(Krx4SideBlendStages, TangentAndCurvatureStagesMeetTheCarrierAlongTheSides) {

@@ -22,12 +22,15 @@ ON_Curve* NewTrimLine(const ON_2dPoint& a, const ON_2dPoint& b, double t0, doubl
     return c;
 }
 
-// True when the side curve of the surface collapses to a point.
-bool SideIsCollapsed(const ON_Surface& s, int dir, double c, double scale)
+// True when the side curve of the surface collapses to a point. start
+// receives the side's first point and startValid whether it was evaluated.
+bool SideIsCollapsed(const ON_Surface& s, int dir, double c, double scale, ON_3dPoint& start, bool& startValid)
 {
     const ON_Interval d = s.Domain(dir);
     ON_3dPoint p0;
-    if (!s.EvPoint(dir == 0 ? d[0] : c, dir == 0 ? c : d[0], p0)) return false;
+    startValid = s.EvPoint(dir == 0 ? d[0] : c, dir == 0 ? c : d[0], p0);
+    if (!startValid) return false;
+    start = p0;
     for (int i = 1; i <= 16; ++i) {
         const double t = d.ParameterAt(i / 16.0);
         ON_3dPoint p;
@@ -99,7 +102,13 @@ ON_BrepFace* ON_Brep::NewFace(const ON_Surface& srf_in)
     const int side_dir[4] = {0, 1, 0, 1};
     const double side_c[4] = {v0, u1, v1, u0};
     bool collapsed[4];
-    for (int k = 0; k < 4; ++k) collapsed[k] = SideIsCollapsed(*srf, side_dir[k], side_c[k], scale);
+    // Each side's first point is a corner: S starts at SW, E at SE, N at
+    // NW and W at SW again. The vertices take them as evaluated here.
+    ON_3dPoint side_start[4];
+    bool side_start_valid[4];
+    for (int k = 0; k < 4; ++k) {
+        collapsed[k] = SideIsCollapsed(*srf, side_dir[k], side_c[k], scale, side_start[k], side_start_valid[k]);
+    }
     const bool closed_u = srf->IsClosed(0) && !collapsed[1] && !collapsed[3];
     const bool closed_v = srf->IsClosed(1) && !collapsed[0] && !collapsed[2];
     // Corners SW, SE, NE, NW merged by collapsed sides and closed directions.
@@ -142,11 +151,18 @@ ON_BrepFace* ON_Brep::NewFace(const ON_Surface& srf_in)
     ON_BrepFace& face = NewFace(si);
     const ON_2dPoint corner[4] = {ON_2dPoint(u0, v0), ON_2dPoint(u1, v0), ON_2dPoint(u1, v1), ON_2dPoint(u0, v1)};
     int vertex_of[4] = {-1, -1, -1, -1};
+    // The side starting at each corner (SW, SE, NE, NW): S, E, none, N.
+    const int side_from_corner[4] = {0, 1, -1, 2};
     for (int k = 0; k < 4; ++k) {
         const int r = find(k);
         if (vertex_of[r] < 0) {
             ON_3dPoint P;
-            srf->EvPoint(corner[r].x, corner[r].y, P);
+            const int from = side_from_corner[r];
+            if (from >= 0 && side_start_valid[from]) {
+                P = side_start[from];
+            } else {
+                srf->EvPoint(corner[r].x, corner[r].y, P);
+            }
             vertex_of[r] = NewVertex(P, 0.0).m_vertex_index;
         }
         vertex_of[k] = vertex_of[r];
