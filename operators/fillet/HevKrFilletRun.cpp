@@ -90,6 +90,23 @@ std::vector<std::pair<double, double>> LoopCutHolesOnSpine(KrxWire& spine, const
     return merged;
 }
 
+// The holes grown about their middles to at least `least` of the spine's
+// length each (no further than the spine's ends), those that then overlap
+// merged.
+std::vector<std::pair<double, double>> WidenedHoles(const std::vector<std::pair<double, double>>& holes, double least) {
+    std::vector<std::pair<double, double>> merged;
+    for (const auto& [a, b] : holes) {
+        const double middle = 0.5 * (a + b), half = std::max(0.5 * (b - a), 0.5 * least);
+        const std::pair<double, double> hole{std::max(0.0, middle - half), std::min(1.0, middle + half)};
+        if (!merged.empty() && hole.first <= merged.back().second) {
+            merged.back().second = std::max(merged.back().second, hole.second);
+        } else {
+            merged.push_back(hole);
+        }
+    }
+    return merged;
+}
+
 // A radius law over the spine's length: `radius` outside the holes, down
 // to `narrowed` over the middle half of each hole and back at its ends
 // (the law's cubic pieces flat at every point given).
@@ -711,18 +728,40 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             // Narrowed by a hundredth of the radius at most: a ball
             // narrowed further strays from the radius asked by more than
             // such a hole needs.
-            for (const double share : {0.998, 0.995, 0.99}) {
-                if (holes.empty() || done) break;
-                std::vector<double> parameters, values;
-                NarrowedBallLaw(holes, r, share * r, parameters, values);
-                takeBackSince(queued);
-                settingsAsGiven();
-                SetRadiusLaw(parameters, values);
-                if (radiusLawRefused) break;
-                radiusLawType = 3;
-                loopCutSeen = false;
-                loopCutEnds.clear();
-                done = runAtTolerances() && resultDomains <= 1 && CutPatchesMeet(true);
+            // A hole may be far shorter than the ball (where the support's
+            // tightest curvature radius lies within a hair of the ball's,
+            // the loop is a few hundredths of a unit long, often as two
+            // holes a few hundredths apart): a law that narrows and comes
+            // back within it changes the radius so steeply along the spine
+            // that its strip bends hard along its contacts (curvatures across
+            // its seam with a support tens of times the bound, where the
+            // contacts nearly meet) or its sections fold, however little it
+            // narrows. Where no law over the holes alone closes the corner,
+            // the same narrowing is tried again over a span of at least half
+            // the radius about each hole (holes that then overlap as one),
+            // its radius changing far more gently; the body then is
+            // measured and handed out as any other narrowed one.
+            const double spineLength = spine ? spine->GetEndParameter() : 0.0;
+            std::vector<std::vector<std::pair<double, double>>> spans{holes};
+            if (spineLength > 0.0) {
+                const std::vector<std::pair<double, double>> widened = WidenedHoles(holes, 0.5 * r / spineLength);
+                if (widened != holes) spans.push_back(widened);
+            }
+            for (const auto& narrowedOver : spans) {
+                for (const double share : {0.998, 0.995, 0.99}) {
+                    if (narrowedOver.empty() || done) break;
+                    std::vector<double> parameters, values;
+                    NarrowedBallLaw(narrowedOver, r, share * r, parameters, values);
+                    takeBackSince(queued);
+                    settingsAsGiven();
+                    SetRadiusLaw(parameters, values);
+                    if (radiusLawRefused) break;
+                    radiusLawType = 3;
+                    loopCutSeen = false;
+                    loopCutEnds.clear();
+                    done = runAtTolerances() && resultDomains <= 1 && CutPatchesMeet(true);
+                }
+                if (done || radiusLawRefused) break;
             }
             // Refused again, the run is refused as the tries before left it.
             if (!done) {
