@@ -625,8 +625,14 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         ran = RunOnce(status);
         return ran;
     };
+    // While set (the ball narrowed over a loop-cut hole), a run refused for
+    // fitted sections that cross is made again with the closer fits too:
+    // its radius changes quickly along the spine there, and a fit at the
+    // tolerance asked may cross sections the closer one keeps apart.
+    bool closerWhereFolded = false;
     const auto runAtTolerances = [&]() {
         bool ran = false;
+        bool folded = false;
         patchRefusal = PatchRefusal::None;
         for (size_t k = 0; k < tolerances.size(); ++k) {
             approxTolerance = tolerances[k];
@@ -639,13 +645,15 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             ran = runOnceWithDomains(trimStatus);
             holdJointRefusal = false;
             if (ran) break;
-            if (jointsMissCurvature) {
+            if (jointsMissCurvature || (closerWhereFolded && sectionsFolded)) {
+                folded = folded || sectionsFolded;
                 if (k + 1 == tolerances.size()) break;
                 continue;
             }
             // A closer fit refused for a reason of its own: the run is
-            // refused for the one found at the tolerance before.
-            if (k > 0) {
+            // refused for the one found at the tolerance before (after
+            // sections that crossed, for its own).
+            if (k > 0 && !folded) {
                 takeBackSince(queued);
                 PostHeldJointRefusal();
             }
@@ -747,6 +755,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
                 const std::vector<std::pair<double, double>> widened = WidenedHoles(holes, 0.5 * r / spineLength);
                 if (widened != holes) spans.push_back(widened);
             }
+            closerWhereFolded = true;
             for (const auto& narrowedOver : spans) {
                 for (const double share : {0.998, 0.995, 0.99}) {
                     if (narrowedOver.empty() || done) break;
@@ -763,6 +772,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
                 }
                 if (done || radiusLawRefused) break;
             }
+            closerWhereFolded = false;
             // Refused again, the run is refused as the tries before left it.
             if (!done) {
                 handler->ClearMessages();
@@ -801,6 +811,7 @@ bool HevKrTopFilletOperator310::RunOnce(int& trimStatus) {
     // the run before, which it would take for this run's result.
     RefuseResult(nullptr);
     ballNotClear = false;
+    sectionsFolded = false;
     // Every run that answers false says why, so that the caller can tell
     // the designer and nothing is taken for a result.
     if (!support1 || !support2) {
@@ -873,6 +884,7 @@ bool HevKrTopFilletOperator310::RunOnce(int& trimStatus) {
     for (const auto& surface : lists.surfaces) {
         if (surface && FilletSectionsFold(*surface, approxTolerance)) {
             ballNotClear = true;
+            sectionsFolded = true;
             PostErrorMessage("FilletRadiusTooLarge", kFilletGroup, HevKrMessageError);
             timer.reset();
             return false;
