@@ -2964,8 +2964,10 @@ void ExpectOutgrownMembers(const std::vector<OutgrownMember>& members, double to
 // 0.01 to 0.06 long and two of them 0.06 apart, were narrowed and widened
 // again within a few hundredths, and the strip met the top with
 // curvatures across 0.12 to 0.33 (three to eight times the bound) just
-// where the contacts nearly meet, or its sections folded; both are built
-// with the narrowing spread over half the radius about each hole.
+// where the contacts nearly meet, or its sections folded at the tolerance
+// asked; both are built, the one with its folded try fitted again closer,
+// the other with the narrowing spread over half the radius about each
+// hole.
 TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheTopsBallOutgrowsTheUprightAreClosedByANarrowedBallOrRefused) {
     ExpectOutgrownMembers({{{40, 40, 40, 6, 5}, false, true},
                            {{40, 40, 40, 6, 5}, true, true},
@@ -2992,8 +2994,8 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheTopsBallOut
     for (const auto& [ru, rt] : pairs) {
         for (const bool sidesFirst : {false, true}) {
             members.push_back({{40, 40, 40, ru, rt}, sidesFirst, true});
-            // (3.6 / 3 the top first on the uneven box met its joints beyond
-            // the bound at every narrowing over its holes alone.)
+            // (3.6 / 3 the top first on the uneven box was refused naming
+            // the corner at every narrowing tried.)
             members.push_back({{60, 45, 35, ru, rt}, sidesFirst, true});
         }
     }
@@ -3040,9 +3042,11 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheTopsBallOut
     ExpectOutgrownMembers(members, 0.001);
 }
 
+// (3.6 / 3 the top first on the uneven box was refused at this tolerance
+// too, naming the corner.)
 TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheTopsBallOutgrowsTheUprightAtOtherRadiiAreClosedAtATighterTolerance) {
     std::vector<OutgrownMember> members;
-    for (const auto& [ru, rt] : {std::pair<double, double>{4.2, 3.5}, {7.2, 6}}) {
+    for (const auto& [ru, rt] : {std::pair<double, double>{4.2, 3.5}, {7.2, 6}, {3.6, 3}, {5.4, 4.5}, {8.4, 7}}) {
         for (const bool sidesFirst : {false, true}) {
             members.push_back({{40, 40, 40, ru, rt}, sidesFirst, true});
             members.push_back({{60, 45, 35, ru, rt}, sidesFirst, true});
