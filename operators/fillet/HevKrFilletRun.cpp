@@ -90,6 +90,23 @@ std::vector<std::pair<double, double>> LoopCutHolesOnSpine(KrxWire& spine, const
     return merged;
 }
 
+// The holes grown about their middles to at least `least` of the spine's
+// length each (no further than the spine's ends), those that then overlap
+// merged.
+std::vector<std::pair<double, double>> WidenedHoles(const std::vector<std::pair<double, double>>& holes, double least) {
+    std::vector<std::pair<double, double>> merged;
+    for (const auto& [a, b] : holes) {
+        const double middle = 0.5 * (a + b), half = std::max(0.5 * (b - a), 0.5 * least);
+        const std::pair<double, double> hole{std::max(0.0, middle - half), std::min(1.0, middle + half)};
+        if (!merged.empty() && hole.first <= merged.back().second) {
+            merged.back().second = std::max(merged.back().second, hole.second);
+        } else {
+            merged.push_back(hole);
+        }
+    }
+    return merged;
+}
+
 // A radius law over the spine's length: `radius` outside the holes, down
 // to `narrowed` over the middle half of each hole and back at its ends
 // (the law's cubic pieces flat at every point given).
@@ -609,8 +626,14 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         ran = RunOnce(status);
         return ran;
     };
+    // While set (the ball narrowed over a loop-cut hole), a run refused for
+    // fitted sections that cross is made again with the closer fits too:
+    // its radius changes quickly along the spine there, and a fit at the
+    // tolerance asked may cross sections the closer one keeps apart.
+    bool closerWhereFolded = false;
     const auto runAtTolerances = [&]() {
         bool ran = false;
+        bool folded = false;
         patchRefusal = PatchRefusal::None;
         for (size_t k = 0; k < tolerances.size(); ++k) {
             approxTolerance = tolerances[k];
@@ -623,13 +646,15 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             ran = runOnceWithDomains(trimStatus);
             holdJointRefusal = false;
             if (ran) break;
-            if (jointsMissCurvature) {
+            if (jointsMissCurvature || (closerWhereFolded && sectionsFolded)) {
+                folded = folded || sectionsFolded;
                 if (k + 1 == tolerances.size()) break;
                 continue;
             }
             // A closer fit refused for a reason of its own: the run is
-            // refused for the one found at the tolerance before.
-            if (k > 0) {
+            // refused for the one found at the tolerance before (after
+            // sections that crossed, for its own).
+            if (k > 0 && !folded) {
                 takeBackSince(queued);
                 PostHeldJointRefusal();
             }
@@ -712,19 +737,43 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             // Narrowed by a hundredth of the radius at most: a ball
             // narrowed further strays from the radius asked by more than
             // such a hole needs.
-            for (const double share : {0.998, 0.995, 0.99}) {
-                if (holes.empty() || done) break;
-                std::vector<double> parameters, values;
-                NarrowedBallLaw(holes, r, share * r, parameters, values);
-                takeBackSince(queued);
-                settingsAsGiven();
-                SetRadiusLaw(parameters, values);
-                if (radiusLawRefused) break;
-                radiusLawType = 3;
-                loopCutSeen = false;
-                loopCutEnds.clear();
-                done = runAtTolerances() && resultDomains <= 1 && CutPatchesMeet(true);
+            // A hole may be far shorter than the ball (where the support's
+            // tightest curvature radius lies within a hair of the ball's,
+            // the loop is a few hundredths of a unit long, often as two
+            // holes a few hundredths apart): a law that narrows and comes
+            // back within it changes the radius so steeply along the spine
+            // that its strip bends hard along its contacts (curvatures across
+            // its seam with a support tens of times the bound, where the
+            // contacts nearly meet) or its sections fold, however little it
+            // narrows. Where no law over the holes alone closes the corner,
+            // the same narrowing is tried again over a span of at least half
+            // the radius about each hole (holes that then overlap as one),
+            // its radius changing far more gently; the body then is
+            // measured and handed out as any other narrowed one.
+            const double spineLength = spine ? spine->GetEndParameter() : 0.0;
+            std::vector<std::vector<std::pair<double, double>>> spans{holes};
+            if (spineLength > 0.0) {
+                const std::vector<std::pair<double, double>> widened = WidenedHoles(holes, 0.5 * r / spineLength);
+                if (widened != holes) spans.push_back(widened);
             }
+            closerWhereFolded = true;
+            for (const auto& narrowedOver : spans) {
+                for (const double share : {0.998, 0.995, 0.99}) {
+                    if (narrowedOver.empty() || done) break;
+                    std::vector<double> parameters, values;
+                    NarrowedBallLaw(narrowedOver, r, share * r, parameters, values);
+                    takeBackSince(queued);
+                    settingsAsGiven();
+                    SetRadiusLaw(parameters, values);
+                    if (radiusLawRefused) break;
+                    radiusLawType = 3;
+                    loopCutSeen = false;
+                    loopCutEnds.clear();
+                    done = runAtTolerances() && resultDomains <= 1 && CutPatchesMeet(true);
+                }
+                if (done || radiusLawRefused) break;
+            }
+            closerWhereFolded = false;
             // Refused again, the run is refused as the tries before left it.
             if (!done) {
                 handler->ClearMessages();
@@ -804,6 +853,7 @@ bool HevKrTopFilletOperator310::RunOnce(int& trimStatus) {
     // the run before, which it would take for this run's result.
     RefuseResult(nullptr);
     ballNotClear = false;
+    sectionsFolded = false;
     // Every run that answers false says why, so that the caller can tell
     // the designer and nothing is taken for a result.
     if (!support1 || !support2) {
@@ -877,6 +927,7 @@ bool HevKrTopFilletOperator310::RunOnce(int& trimStatus) {
     for (const auto& surface : lists.surfaces) {
         if (surface && FilletSectionsFold(*surface, approxTolerance)) {
             ballNotClear = true;
+            sectionsFolded = true;
             PostErrorMessage("FilletRadiusTooLarge", kFilletGroup, HevKrMessageError);
             timer.reset();
             return false;

@@ -379,6 +379,8 @@ public:
     // sections that cross): a run that then gives no fillet could not have
     // made one.
     bool ballNotClear = false;
+    // Set by a run refused because its fitted sections cross.
+    bool sectionsFolded = false;
     // Whether the kernel fillets leave the loops of their centre paths out
     // (see CutTraceLoops): set by a run for its second try where the
     // strips' fitted sections crossed.

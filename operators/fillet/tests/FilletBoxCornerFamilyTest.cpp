@@ -2472,6 +2472,88 @@ bool TopMeetsASide(const TopoDS_Shape& shape, double a, double b, double c, gp_P
 
 }  // namespace
 
+// One member of the corner with the upright a little wider than the top:
+// the whole fillet or refused, as the test below states. With
+// `circularForms` (tangent continuity, the sections arcs) the member is
+// also held to the closed forms of the ball rolling round the upright
+// cylinder: each side the rectangle the upright's and the top's strips
+// leave, (b - ru)(c - rt) and (a - ru)(c - rt), the top the rectangle
+// (a - rt)(b - rt) less the corner the ball's contact leaves where it turns
+// about the upright's axis at ru - rt, (ru - rt)^2 (1 - pi / 4).
+void ExpectALittleWiderBuiltOrRefused(double a, double b, double c, double ru, double rt, int continuity,
+                                      bool sidesFirst, bool circularForms = false) {
+    SCOPED_TRACE(testing::Message() << "box " << a << " x " << b << " x " << c << ", upright " << ru
+                                    << ", top " << rt << ", continuity " << continuity
+                                    << (sidesFirst ? ", the sides first" : ""));
+    const Straight straightT = StraightRuns(0.0, rt, continuity);
+    ASSERT_TRUE(straightT.ran);
+    const double dt = straightT.rise;
+    const Cube cube = SizedCube(a, b, c);
+    const FeatureRun upright = RunAsTheFeature(
+        cube.sideX, cube.sideY, SideOf(cube.sideX, Krx3DPoint(a, b / 2, c / 2), Krx3DVector(-1, 0, 0)),
+        SideOf(cube.sideY, Krx3DPoint(a / 2, b, c / 2), Krx3DVector(0, -1, 0)), ru, continuity);
+    ASSERT_TRUE(upright.ran);
+    const Holder sides = upright.op->filletResult;
+    const Figures topBefore = FiguresOf(cube.top), sidesBefore = FiguresOf(sides);
+    const int topSign = SideOf(cube.top, Krx3DPoint(a / 2, b / 2, c), Krx3DVector(0, 0, -1));
+    const int sidesSign = SideOf(sides, Krx3DPoint(a, b / 4, c / 2), Krx3DVector(-1, 0, 0));
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    const FeatureRun run = sidesFirst ? RunAsTheFeature(sides, cube.top, sidesSign, topSign, rt, continuity)
+                                      : RunAsTheFeature(cube.top, sides, topSign, sidesSign, rt, continuity);
+    std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+    HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
+    std::string said;
+    for (const auto& m : messages) said += std::string(" ") + (m->GetId() != nullptr ? m->GetId() : "?");
+    SCOPED_TRACE(testing::Message() << "messages:" << said);
+    EXPECT_TRUE(run.ran) << "a corner that closes was refused";
+    if (!run.ran) {
+        std::printf("box %g x %g x %g, upright %g, top %g, continuity %d%s: refused,%s\n", a, b, c, ru,
+                    rt, continuity, sidesFirst ? " (sides first)" : "", said.c_str());
+        EXPECT_EQ(run.trimmed, 0);
+        EXPECT_FALSE(said.empty());
+        EXPECT_FALSE(run.op->filletResult);
+        EXPECT_FALSE(run.op->support1Trimmed);
+        EXPECT_FALSE(run.op->support2Trimmed);
+        const Figures topAfter = FiguresOf(cube.top), sidesAfter = FiguresOf(sides);
+        EXPECT_EQ(topAfter.areas, topBefore.areas);
+        EXPECT_EQ(sidesAfter.areas, sidesBefore.areas);
+        EXPECT_EQ(sidesAfter.freeBoundary, sidesBefore.freeBoundary);
+        return;
+    }
+    const Figures f = FiguresOf(run.op->filletResult);
+    EXPECT_TRUE(fillet_feature::OneWholeShell(run, f));
+    gp_Pnt sharp;
+    EXPECT_FALSE(TopMeetsASide(f.shape, a, b, c, sharp))
+        << "the top meets a side at " << sharp.X() << ", " << sharp.Y() << ", " << sharp.Z();
+    const auto onTop = [&](const gp_Pnt& p) { return std::fabs(p.Z() - c) < 1e-6; };
+    const auto onPlane = [&](const gp_Pnt& p) {
+        return onTop(p) || std::fabs(p.X() - a) < 1e-6 || std::fabs(p.Y() - b) < 1e-6;
+    };
+    const double topForm = (a - dt) * (b - dt);
+    const gp_Pnt crossing(a - dt, b - dt, c);
+    const Seams seams = SeamsOf(f.shape, onPlane, [&](const gp_Pnt& p, bool) {
+        return p.Distance(crossing) < 0.02 * rt;
+    });
+    std::printf("box %g x %g x %g, upright %g, top %g, continuity %d%s: %zu faces, top %.3f (at most "
+                "%.3f), %d seams, apart %.2e, normals %.4f deg\n",
+                a, b, c, ru, rt, continuity, sidesFirst ? " (sides first)" : "", f.areas.size(),
+                AreaWhere(f, onTop), topForm, seams.edges, seams.gap, seams.angle * 180.0 / M_PI);
+    for (const gp_Pnt& m : f.freeMiddles) {
+        EXPECT_TRUE(std::fabs(m.X()) < 1e-3 || std::fabs(m.Y()) < 1e-3 || std::fabs(m.Z()) < 1e-3)
+            << "a free edge off the model's limits at " << m.X() << ", " << m.Y() << ", " << m.Z();
+    }
+    EXPECT_LE(AreaWhere(f, onTop), topForm * (1.0 + 1e-3));
+    EXPECT_GE(seams.edges, 8);
+    EXPECT_LE(seams.gap, 0.01);
+    EXPECT_LE(seams.angle, 0.5 * M_PI / 180.0);
+    if (!circularForms) return;
+    const double turned = (a - rt) * (b - rt) - (ru - rt) * (ru - rt) * (1.0 - M_PI / 4.0);
+    const double sideX = (b - ru) * (c - rt), sideY = (a - ru) * (c - rt);
+    EXPECT_NEAR(AreaWhere(f, onTop), turned, 1e-5 * turned);
+    EXPECT_NEAR(AreaWhere(f, [&](const gp_Pnt& p) { return std::fabs(p.X() - a) < 1e-6; }), sideX, 1e-5 * sideX);
+    EXPECT_NEAR(AreaWhere(f, [&](const gp_Pnt& p) { return std::fabs(p.Y() - b) < 1e-6; }), sideY, 1e-5 * sideY);
+}
+
 // The three-edge corner with the upright fillet a little wider than the
 // top's ball (the ball rolling round it on a tight path), both edges at
 // the same continuity, the top first or the sides first, on the cube and
@@ -2505,71 +2587,7 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesWithTheUprightALittleWiderAreBothStripsO
         for (const auto& pair : pairs) {
             for (const int continuity : {1, 2}) {
                 for (const bool sidesFirst : {true, false}) {
-                    const double a = box[0], b = box[1], c = box[2], ru = pair[0], rt = pair[1];
-                    SCOPED_TRACE(testing::Message() << "box " << a << " x " << b << " x " << c << ", upright " << ru
-                                                    << ", top " << rt << ", continuity " << continuity
-                                                    << (sidesFirst ? ", the sides first" : ""));
-                    const Straight straightT = StraightRuns(0.0, rt, continuity);
-                    ASSERT_TRUE(straightT.ran);
-                    const double dt = straightT.rise;
-                    const Cube cube = SizedCube(a, b, c);
-                    const FeatureRun upright = RunAsTheFeature(
-                        cube.sideX, cube.sideY, SideOf(cube.sideX, Krx3DPoint(a, b / 2, c / 2), Krx3DVector(-1, 0, 0)),
-                        SideOf(cube.sideY, Krx3DPoint(a / 2, b, c / 2), Krx3DVector(0, -1, 0)), ru, continuity);
-                    ASSERT_TRUE(upright.ran);
-                    const Holder sides = upright.op->filletResult;
-                    const Figures topBefore = FiguresOf(cube.top), sidesBefore = FiguresOf(sides);
-                    const int topSign = SideOf(cube.top, Krx3DPoint(a / 2, b / 2, c), Krx3DVector(0, 0, -1));
-                    const int sidesSign = SideOf(sides, Krx3DPoint(a, b / 4, c / 2), Krx3DVector(-1, 0, 0));
-                    HevKrErrorMsgHandler::Instance()->ClearMessages();
-                    const FeatureRun run = sidesFirst ? RunAsTheFeature(sides, cube.top, sidesSign, topSign, rt, continuity)
-                                                      : RunAsTheFeature(cube.top, sides, topSign, sidesSign, rt, continuity);
-                    std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
-                    HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
-                    std::string said;
-                    for (const auto& m : messages) said += std::string(" ") + (m->GetId() != nullptr ? m->GetId() : "?");
-                    SCOPED_TRACE(testing::Message() << "messages:" << said);
-                    EXPECT_TRUE(run.ran) << "a corner that closes was refused";
-                    if (!run.ran) {
-                        std::printf("box %g x %g x %g, upright %g, top %g, continuity %d%s: refused,%s\n", a, b, c, ru,
-                                    rt, continuity, sidesFirst ? " (sides first)" : "", said.c_str());
-                        EXPECT_EQ(run.trimmed, 0);
-                        EXPECT_FALSE(said.empty());
-                        EXPECT_FALSE(run.op->filletResult);
-                        EXPECT_FALSE(run.op->support1Trimmed);
-                        EXPECT_FALSE(run.op->support2Trimmed);
-                        const Figures topAfter = FiguresOf(cube.top), sidesAfter = FiguresOf(sides);
-                        EXPECT_EQ(topAfter.areas, topBefore.areas);
-                        EXPECT_EQ(sidesAfter.areas, sidesBefore.areas);
-                        EXPECT_EQ(sidesAfter.freeBoundary, sidesBefore.freeBoundary);
-                        continue;
-                    }
-                    const Figures f = FiguresOf(run.op->filletResult);
-                    EXPECT_TRUE(fillet_feature::OneWholeShell(run, f));
-                    gp_Pnt sharp;
-                    EXPECT_FALSE(TopMeetsASide(f.shape, a, b, c, sharp))
-                        << "the top meets a side at " << sharp.X() << ", " << sharp.Y() << ", " << sharp.Z();
-                    const auto onTop = [&](const gp_Pnt& p) { return std::fabs(p.Z() - c) < 1e-6; };
-                    const auto onPlane = [&](const gp_Pnt& p) {
-                        return onTop(p) || std::fabs(p.X() - a) < 1e-6 || std::fabs(p.Y() - b) < 1e-6;
-                    };
-                    const double topForm = (a - dt) * (b - dt);
-                    const gp_Pnt crossing(a - dt, b - dt, c);
-                    const Seams seams = SeamsOf(f.shape, onPlane, [&](const gp_Pnt& p, bool) {
-                        return p.Distance(crossing) < 0.02 * rt;
-                    });
-                    std::printf("box %g x %g x %g, upright %g, top %g, continuity %d%s: %zu faces, top %.3f (at most "
-                                "%.3f), %d seams, apart %.2e, normals %.4f deg\n",
-                                a, b, c, ru, rt, continuity, sidesFirst ? " (sides first)" : "", f.areas.size(),
-                                AreaWhere(f, onTop), topForm, seams.edges, seams.gap, seams.angle * 180.0 / M_PI);
-                    for (const gp_Pnt& m : f.freeMiddles) {
-                        EXPECT_TRUE(std::fabs(m.X()) < 1e-3 || std::fabs(m.Y()) < 1e-3 || std::fabs(m.Z()) < 1e-3)
-                            << "a free edge off the model's limits at " << m.X() << ", " << m.Y() << ", " << m.Z();
-                    }
-                    EXPECT_LE(AreaWhere(f, onTop), topForm * (1.0 + 1e-3));
-                    EXPECT_GE(seams.edges, 8);
-                    EXPECT_LE(seams.gap, 0.01);
-                    EXPECT_LE(seams.angle, 0.5 * M_PI / 180.0);
+                    ExpectALittleWiderBuiltOrRefused(box[0], box[1], box[2], pair[0], pair[1], continuity, sidesFirst);
                 }
             }
         }
@@ -2941,7 +2959,15 @@ void ExpectOutgrownMembers(const std::vector<OutgrownMember>& members, double to
 // rt (so the narrowed ball stays within the hole); or refused naming the
 // corner, nothing handed out and both supports as they were. The members
 // at r_u = 1.2 r_t were refused every way but the few the cuts' own
-// patches close.
+// patches close. On the uneven box 3 / 2.5 with the sides first and
+// 4.8 / 4 with the top first were refused naming the corner: their holes,
+// 0.01 to 0.06 long and two of them 0.06 apart, were narrowed and widened
+// again within a few hundredths, and the strip met the top with
+// curvatures across 0.12 to 0.33 (three to eight times the bound) just
+// where the contacts nearly meet, or its sections folded at the tolerance
+// asked; both are built, the one with its folded try fitted again closer,
+// the other with the narrowing spread over half the radius about each
+// hole.
 TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheTopsBallOutgrowsTheUprightAreClosedByANarrowedBallOrRefused) {
     ExpectOutgrownMembers({{{40, 40, 40, 6, 5}, false, true},
                            {{40, 40, 40, 6, 5}, true, true},
@@ -2950,10 +2976,10 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheTopsBallOut
                            {{40, 40, 40, 3, 2.5}, false, true},
                            {{40, 40, 40, 3, 2.5}, true, true},
                            {{60, 45, 35, 3, 2.5}, false, true},
-                           {{60, 45, 35, 3, 2.5}, true, false},
+                           {{60, 45, 35, 3, 2.5}, true, true},
                            {{40, 40, 40, 4.8, 4}, false, true},
                            {{40, 40, 40, 4.8, 4}, true, true},
-                           {{60, 45, 35, 4.8, 4}, false, false},
+                           {{60, 45, 35, 4.8, 4}, false, true},
                            {{60, 45, 35, 4.8, 4}, true, true},
                            {{40, 40, 40, 2.4, 2}, false, true},
                            {{40, 40, 40, 2.4, 2}, true, true},
@@ -2968,9 +2994,35 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheTopsBallOut
     for (const auto& [ru, rt] : pairs) {
         for (const bool sidesFirst : {false, true}) {
             members.push_back({{40, 40, 40, ru, rt}, sidesFirst, true});
-            // 3.6 / 3 the top first on the uneven box meets its joints
-            // beyond the bound at every narrowing tried.
-            members.push_back({{60, 45, 35, ru, rt}, sidesFirst, !(ru == 3.6 && !sidesFirst)});
+            // (3.6 / 3 the top first on the uneven box was refused naming
+            // the corner at every narrowing tried.)
+            members.push_back({{60, 45, 35, ru, rt}, sidesFirst, true});
+        }
+    }
+    ExpectOutgrownMembers(members);
+}
+
+// The upright wider than the top by 5 to 20 % (the ratio where the top's
+// ball outgrows the upright fillet's curvature at curvature continuity),
+// radii of our own from 2 to 8 on the cube and the uneven box, the top
+// first and the sides first, at tangent and at curvature continuity:
+// every member is built. At tangent continuity one valid shell, every
+// free edge on the model's limits, every seam searched densely within the
+// tolerance and 0.5 degrees, the sides and the top the closed forms of
+// the ball rolling round the upright cylinder; at curvature continuity as
+// the members above, within a tenth of 1 / rt in curvature across every
+// seam and the closed forms of the straight strips.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesWithTheUprightWiderByAFewHundredthsToAFifthAreBuiltAtEitherContinuity) {
+    const std::pair<double, double> pairs[] = {{2.1, 2},   {2.3, 2},   {2.38, 2}, {3.15, 3}, {3.3, 3},
+                                               {3.45, 3},  {3.57, 3},  {2.64, 2.2}, {3.3, 2.75}, {5.25, 5},
+                                               {5.5, 5},   {5.75, 5},  {5.95, 5}, {6.6, 5.5}, {9.6, 8}};
+    std::vector<OutgrownMember> members;
+    for (const auto& [ru, rt] : pairs) {
+        for (const bool sidesFirst : {false, true}) {
+            ExpectALittleWiderBuiltOrRefused(40, 40, 40, ru, rt, 1, sidesFirst, true);
+            ExpectALittleWiderBuiltOrRefused(60, 45, 35, ru, rt, 1, sidesFirst, true);
+            members.push_back({{40, 40, 40, ru, rt}, sidesFirst, true});
+            members.push_back({{60, 45, 35, ru, rt}, sidesFirst, true});
         }
     }
     ExpectOutgrownMembers(members);
@@ -2990,9 +3042,11 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheTopsBallOut
     ExpectOutgrownMembers(members, 0.001);
 }
 
+// (3.6 / 3 the top first on the uneven box was refused at this tolerance
+// too, naming the corner.)
 TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheTopsBallOutgrowsTheUprightAtOtherRadiiAreClosedAtATighterTolerance) {
     std::vector<OutgrownMember> members;
-    for (const auto& [ru, rt] : {std::pair<double, double>{4.2, 3.5}, {7.2, 6}}) {
+    for (const auto& [ru, rt] : {std::pair<double, double>{4.2, 3.5}, {7.2, 6}, {3.6, 3}, {5.4, 4.5}, {8.4, 7}}) {
         for (const bool sidesFirst : {false, true}) {
             members.push_back({{40, 40, 40, ru, rt}, sidesFirst, true});
             members.push_back({{60, 45, 35, ru, rt}, sidesFirst, true});
