@@ -311,3 +311,225 @@ void KrxNurbsDiPar::EvaluateExtrapolatedCore(const double* uv, bool sideU, bool 
         }
     }
 }
+
+// ------------------------------------------------------------ bounds
+
+namespace {
+
+// A closed interval of one coordinate.
+struct Span {
+    double lo = 0.0, hi = 0.0;
+    static Span Of(double v) { return {v, v}; }
+    double Magnitude() const { return std::max(std::fabs(lo), std::fabs(hi)); }
+};
+
+Span operator+(Span a, Span b) { return {a.lo + b.lo, a.hi + b.hi}; }
+Span operator-(Span a, Span b) { return {a.lo - b.hi, a.hi - b.lo}; }
+Span operator*(double k, Span a) { return k >= 0.0 ? Span{k * a.lo, k * a.hi} : Span{k * a.hi, k * a.lo}; }
+Span Times(Span a, Span b) {
+    const double p[4] = {a.lo * b.lo, a.lo * b.hi, a.hi * b.lo, a.hi * b.hi};
+    return {std::min(std::min(p[0], p[1]), std::min(p[2], p[3])), std::max(std::max(p[0], p[1]), std::max(p[2], p[3]))};
+}
+Span Hull(Span a, Span b) { return {std::min(a.lo, b.lo), std::max(a.hi, b.hi)}; }
+
+// The values the extension law gives over a signed distance d between 0 and
+// `reach` beyond the boundary, from the boundary's first four points c0 to c3
+// (each a span of one stored coordinate). Whatever the damping length, the
+// extended value is c0 + d P1 + a P2 + b P3 with |a| <= d^2 / 2 and
+// |b| <= |d|^3 / 6 (within the damping zone the profile factors of the
+// second and third terms lie in [0.7, 1] and [0.3, 1]; beyond it they come
+// to 0.35 Ls^2 + Ls (d - Ls) / 2 <= 0.475 d^2 and 0.05 |Ls|^3 + |d - Ls| Ls^2 / 12
+// <= 0.063 |d|^3 with |Ls| <= |d|), the boundary derivatives P1 to P3 those
+// of ExtensionLaw::Boundary.
+Span ExtendedSpan(const ExtensionLaw& law, Span c0, Span c1, Span c2, Span c3, double reach) {
+    const int p = law.p;
+    const Span P1 = (law.s * p * law.a1) * (c1 - c0);
+    Span P2 = Span::Of(0.0), P3 = Span::Of(0.0);
+    if (p >= 2) P2 = ((p - 1) * law.a1) * ((p * law.a2) * (c2 - c1) - law.s * P1);
+    if (p >= 3) {
+        P3 = (law.s * (p - 2) * law.a1) *
+             (((p - 1) * law.a2 * p) * (law.a3 * (c3 - c2) - law.a2 * (c2 - c1)) - P2);
+    }
+    const Span d = reach < 0.0 ? Span{reach, 0.0} : Span{0.0, reach};
+    const double r = std::fabs(reach);
+    const double slack = 0.5 * r * r * P2.Magnitude() + r * r * r / 6.0 * P3.Magnitude();
+    const Span e = c0 + Times(d, P1);
+    return {e.lo - slack, e.hi + slack};
+}
+
+// Stored values (weighted coordinates and the weight last) as spans.
+struct Values {
+    std::vector<Span> v;
+    explicit Values(int dim, bool empty = true) : v(static_cast<std::size_t>(dim)) {
+        for (Span& s : v) s = empty ? Span{HUGE_VAL, -HUGE_VAL} : Span::Of(0.0);
+    }
+    void Add(const Values& o) {
+        for (std::size_t q = 0; q < v.size(); ++q) v[q] = Hull(v[q], o.v[q]);
+    }
+};
+
+// A box in space from stored values: the weighted coordinates divided by
+// the weight's span (which must stay above the smallest weight taken).
+bool SpaceBox(const Values& h, bool rational, double* low, double* high) {
+    if (!rational) {
+        for (int c = 0; c < 3; ++c) {
+            low[c] = std::min(low[c], h.v[static_cast<std::size_t>(c)].lo);
+            high[c] = std::max(high[c], h.v[static_cast<std::size_t>(c)].hi);
+        }
+        return true;
+    }
+    const Span w = h.v[3];
+    if (!(w.lo > KrxNurbsDiPar::kMinimalWeight) || !std::isfinite(w.hi)) return false;
+    for (int c = 0; c < 3; ++c) {
+        const Span x = h.v[static_cast<std::size_t>(c)];
+        const double q[4] = {x.lo / w.lo, x.lo / w.hi, x.hi / w.lo, x.hi / w.hi};
+        low[c] = std::min(low[c], std::min(std::min(q[0], q[1]), std::min(q[2], q[3])));
+        high[c] = std::max(high[c], std::max(std::max(q[0], q[1]), std::max(q[2], q[3])));
+    }
+    return true;
+}
+
+bool ClampedAtBothEnds(const KrxKnotVector& k) {
+    const int n = k.GetNumberOfKnots();
+    return n >= 2 && !k.IsPeriodic() && k.GetMultiplicity(0) == k.GetOrder() && k.GetMultiplicity(n - 1) == k.GetOrder();
+}
+
+}  // namespace
+
+namespace {
+
+// The net as the bounds read it.
+struct NetView {
+    const double* data;
+    int nU, nV, dim;
+    const double* At(int i, int j) const {
+        return data + (static_cast<std::size_t>(i) * nV + static_cast<std::size_t>(j)) * dim;
+    }
+};
+
+// The stored values of the extension of one line of the net (points
+// line(0) .. line(count - 1), the boundary one first) over a distance reach.
+template <class Line>
+Values ExtendLine(const ExtensionLaw& law, int dim, int count, Line line, double reach) {
+    Values out(dim, false);
+    const int inner = std::min(law.p, 3);
+    for (int q = 0; q < dim; ++q) {
+        Span c[4] = {line(0, q), Span::Of(0.0), Span::Of(0.0), Span::Of(0.0)};
+        c[1] = c[0];
+        for (int r = 1; r <= inner && r < count; ++r) c[r] = line(r, q);
+        out.v[static_cast<std::size_t>(q)] = ExtendedSpan(law, c[0], c[1], c[2], c[3], reach);
+    }
+    return out;
+}
+
+}  // namespace
+
+bool KrxNurbsDiPar::BoundExtended(double du0, double du1, double dv0, double dv1, double* low, double* high) const {
+    const int dim = m_dimension;
+    if (!IsNetEvaluable() || !ClampedAtBothEnds(m_knotsU) || !ClampedAtBothEnds(m_knotsV) ||
+        dim != (m_rational ? 4 : 3) || !(du0 >= 0.0) || !(du1 >= 0.0) || !(dv0 >= 0.0) || !(dv1 >= 0.0)) {
+        return false;
+    }
+    const NetView net{m_net.GetData(), m_net.GetSize1(), m_net.GetSize2(), dim};
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    // Inside the domain: the hull of the control points (the weights
+    // positive, as they must be for a rational surface to have one).
+    for (int i = 0; i < net.nU; ++i) {
+        for (int j = 0; j < net.nV; ++j) {
+            Values h(dim, false);
+            for (int q = 0; q < dim; ++q) h.v[static_cast<std::size_t>(q)] = Span::Of(net.At(i, j)[q]);
+            if (!SpaceBox(h, m_rational, lo, hi)) return false;
+        }
+    }
+    // Beyond one side: every column across it extended, combined by the basis
+    // of the other direction (non-negative and summing to one inside).
+    ExtensionLaw laws[4];
+    const double reach[4] = {-du0, du1, -dv0, dv1};
+    for (int side = 0; side < 4; ++side) {
+        const bool alongU = side < 2;
+        const KrxKnotVector& knots = alongU ? m_knotsU : m_knotsV;
+        laws[side].Setup(knots, side % 2 == 0 ? 1 : 2, side % 2 == 0 ? knots.GetFirstKnot() : knots.GetLastKnot(),
+                         alongU ? m_lambdaU : m_lambdaV);
+        if (reach[side] == 0.0) continue;
+        const int nX = alongU ? net.nU : net.nV, nY = alongU ? net.nV : net.nU;
+        Values h(dim);
+        for (int c = 0; c < nY; ++c) {
+            auto line = [&](int r, int q) {
+                const int x = side % 2 == 0 ? r : nX - 1 - r;
+                return Span::Of(alongU ? net.At(x, c)[q] : net.At(c, x)[q]);
+            };
+            h.Add(ExtendLine(laws[side], dim, nX, line, reach[side]));
+        }
+        if (!SpaceBox(h, m_rational, lo, hi)) return false;
+    }
+    // Beyond a corner: the columns nearest the v side extended in u, then
+    // extended once more across v, as the evaluation does.
+    const int kV = m_knotsV.GetOrder();
+    const int m = std::min(kV, 4);
+    for (int su = 0; su < 2; ++su) {
+        for (int sv = 2; sv < 4; ++sv) {
+            if (reach[su] == 0.0 || reach[sv] == 0.0) continue;
+            const int first = sv == 2 ? 0 : net.nV - m;
+            if (first < 0) return false;
+            std::vector<Values> columns;
+            for (int c = 0; c < m; ++c) {
+                auto line = [&](int r, int q) {
+                    const int x = su == 0 ? r : net.nU - 1 - r;
+                    return Span::Of(net.At(x, first + c)[q]);
+                };
+                columns.push_back(ExtendLine(laws[su], dim, net.nU, line, reach[su]));
+            }
+            auto across = [&](int r, int q) {
+                const int index = sv == 2 ? r : m - 1 - r;
+                return columns[static_cast<std::size_t>(index)].v[static_cast<std::size_t>(q)];
+            };
+            if (!SpaceBox(ExtendLine(laws[sv], dim, m, across, reach[sv]), m_rational, lo, hi)) return false;
+        }
+    }
+    for (int c = 0; c < 3; ++c) {
+        if (!std::isfinite(lo[c]) || !std::isfinite(hi[c])) return false;
+        low[c] = lo[c];
+        high[c] = hi[c];
+    }
+    return true;
+}
+
+bool KrxNurbsDiPar::BoundSideExtended(int side, double prolong, double* low, double* high) const {
+    const int dim = m_dimension;
+    if (side < 0 || side > 3 || !(prolong >= 0.0) || !IsNetEvaluable() || !ClampedAtBothEnds(m_knotsU) ||
+        !ClampedAtBothEnds(m_knotsV) || dim != (m_rational ? 4 : 3)) {
+        return false;
+    }
+    const NetView net{m_net.GetData(), m_net.GetSize1(), m_net.GetSize2(), dim};
+    // Clamped, the side is the curve of the net's first or last row (or
+    // column) of control points; along it, the extension in the other
+    // direction of that row alone (the basis across it is one there).
+    const bool fixedU = side < 2;
+    const int fixedIndex = side % 2 == 0 ? 0 : (fixedU ? net.nU : net.nV) - 1;
+    const int count = fixedU ? net.nV : net.nU;
+    auto point = [&](int k, int q) { return fixedU ? net.At(fixedIndex, k)[q] : net.At(k, fixedIndex)[q]; };
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (int k = 0; k < count; ++k) {
+        Values h(dim, false);
+        for (int q = 0; q < dim; ++q) h.v[static_cast<std::size_t>(q)] = Span::Of(point(k, q));
+        if (!SpaceBox(h, m_rational, lo, hi)) return false;
+    }
+    if (prolong > 0.0) {
+        const KrxKnotVector& knots = fixedU ? m_knotsV : m_knotsU;
+        for (int end = 0; end < 2; ++end) {
+            ExtensionLaw law;
+            law.Setup(knots, end == 0 ? 1 : 2, end == 0 ? knots.GetFirstKnot() : knots.GetLastKnot(),
+                      fixedU ? m_lambdaV : m_lambdaU);
+            auto line = [&](int r, int q) { return Span::Of(point(end == 0 ? r : count - 1 - r, q)); };
+            if (!SpaceBox(ExtendLine(law, dim, count, line, end == 0 ? -prolong : prolong), m_rational, lo, hi)) {
+                return false;
+            }
+        }
+    }
+    for (int c = 0; c < 3; ++c) {
+        if (!std::isfinite(lo[c]) || !std::isfinite(hi[c])) return false;
+        low[c] = lo[c];
+        high[c] = hi[c];
+    }
+    return true;
+}
