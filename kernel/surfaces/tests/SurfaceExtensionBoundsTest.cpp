@@ -1,8 +1,9 @@
 // The boxes of a surface over its domain widened past its sides (the damped
 // extension) and of one side prolonged past its ends, against the surface's
 // own evaluation at dense grids of parameters over the same ranges: on
-// patches of a sphere and a cylinder (rational), a wavy bicubic with inner
-// knots, an unevenly weighted rational patch and a flat patch, each widened
+// patches of a sphere and a cylinder and a cylinder's whole round
+// (rational), a wavy bicubic with inner knots, an unevenly weighted rational
+// patch and a flat patch, with shorter and longer damping, each widened
 // by nothing, by a tenth and by a whole width of its domain on every side,
 // and unevenly; every point evaluated must lie in the box.
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -23,13 +24,39 @@ struct Named {
     KrxNurbsDiPar surface;
 };
 
+// The whole round of a cylinder of radius r and height h about the z axis:
+// U the turn in four rational quadratic quarters (double inner knots), V up.
+KrxNurbsDiPar FullCylinder(double r, double h) {
+    const double w = SurfaceShapes::kHalfRoot2;
+    const double ring[9][3] = {{1, 0, 1}, {1, 1, w}, {0, 1, 1}, {-1, 1, w}, {-1, 0, 1},
+                               {-1, -1, w}, {0, -1, 1}, {1, -1, w}, {1, 0, 1}};
+    std::vector<double> net;
+    for (const auto& p : ring) {
+        for (double z : {0.0, h}) net.insert(net.end(), {p[2] * r * p[0], p[2] * r * p[1], p[2] * z, p[2]});
+    }
+    const double ku[5] = {0.0, 1.0, 2.0, 3.0, 4.0};
+    const int mu[5] = {3, 2, 2, 2, 3};
+    return KrxNurbsDiPar(net, KrxKnotVector(3, 5, ku, mu), KrxKnotVector(2, 0.0, h, 0.001), 4, true);
+}
+
 std::vector<Named> Shapes() {
     const double origin[3] = {0.0, 0.0, 0.0}, off[3] = {3.0, -2.0, 1.0};
-    return {{"sphere octant", SurfaceShapes::SphereOctant(20.0, origin)},
-            {"cylinder quarter", SurfaceShapes::CylinderQuarter(12.0, 60.0, off)},
-            {"wavy bicubic", SurfaceShapes::WavyBicubic()},
-            {"uneven rational", SurfaceShapes::UnevenRational()},
-            {"flat patch", SurfaceShapes::FlatPatch()}};
+    std::vector<Named> shapes = {{"sphere octant", SurfaceShapes::SphereOctant(20.0, origin)},
+                                 {"cylinder quarter", SurfaceShapes::CylinderQuarter(12.0, 60.0, off)},
+                                 {"full cylinder", FullCylinder(12.0, 60.0)},
+                                 {"wavy bicubic", SurfaceShapes::WavyBicubic()},
+                                 {"uneven rational", SurfaceShapes::UnevenRational()},
+                                 {"flat patch", SurfaceShapes::FlatPatch()}};
+    // Shorter and longer damping of the extension.
+    for (double lambda : {0.3, 2.5}) {
+        Named a{"wavy bicubic, damping " + std::to_string(lambda), SurfaceShapes::WavyBicubic()};
+        a.surface.SetLambda(lambda, 1.0 / lambda);
+        Named b{"full cylinder, damping " + std::to_string(lambda), FullCylinder(12.0, 60.0)};
+        b.surface.SetLambda(lambda, lambda);
+        shapes.push_back(a);
+        shapes.push_back(b);
+    }
+    return shapes;
 }
 
 // Whether p lies in the box, up to rounding on the box's scale.
@@ -70,7 +97,8 @@ TEST(SurfaceExtensionBounds, WidenedDomainBoxHoldsEveryEvaluatedPoint) {
             // The domain itself is always boxed; widened, a box may be
             // refused where the extended weight cannot be kept from zero.
             const bool given = s.BoundExtended(du0, du1, dv0, dv1, low, high);
-            if (f[0] == 0.0 && f[1] == 0.0 && f[2] == 0.0 && f[3] == 0.0) {
+            if ((f[0] == 0.0 && f[1] == 0.0 && f[2] == 0.0 && f[3] == 0.0) ||
+                shape.name.rfind("full cylinder", 0) == 0 || !s.IsRational()) {
                 EXPECT_TRUE(given);
             }
             if (!given) continue;
@@ -89,8 +117,9 @@ TEST(SurfaceExtensionBounds, WidenedDomainBoxHoldsEveryEvaluatedPoint) {
             EXPECT_EQ(outside, 0);
         }
     }
-    // Most widenings are boxed (every non-rational one).
-    EXPECT_GE(boxed, 20);
+    // Most widenings are boxed (every non-rational one, and the full round
+    // of the cylinder widened by a whole turn, whose weights rise outwards).
+    EXPECT_GE(boxed, 40);
 }
 
 TEST(SurfaceExtensionBounds, SideBoxHoldsTheSideProlonged) {
