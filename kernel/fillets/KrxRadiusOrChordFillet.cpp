@@ -198,6 +198,22 @@ void KrxRadiusOrChordFillet::FindBoundarySolutions(const double* b1, const doubl
     } else {
         edge.SetRadius(m_radius);
     }
+    // At a constant radius a section on a boundary of one support has its
+    // contact there and its other contact within the ball's diameter (and
+    // the solve's tolerance) of it, on the other support or its extension
+    // as far as the solve may reach: the supports' boxes over that reach,
+    // taken once.
+    const bool reachCheck = m_boundaryReachCheck && m_radiusMode && !m_chordMode && !m_variable && m_radius > 0.0;
+    double reachBox[2][6] = {};
+    bool reachBoxed[2] = {false, false};
+    for (int s = 0; reachCheck && s < 2; ++s) {
+        const KrxNurbsDiPar& surface = s == 0 ? *m_first : *m_second;
+        const double* b = s == 0 ? b1 : b2;
+        reachBoxed[s] = b[4] <= b[0] && b[5] >= b[1] && b[6] <= b[2] && b[7] >= b[3] &&
+                        surface.BoundExtended(surface.GetStartU() - b[4], b[5] - surface.GetEndU(),
+                                              surface.GetStartV() - b[6], b[7] - surface.GetEndV(), reachBox[s],
+                                              reachBox[s] + 3);
+    }
     for (int k = 1; k <= 8; ++k) {
         const bool onFirst = k <= 4;
         const double* b = onFirst ? b1 : b2;
@@ -210,6 +226,32 @@ void KrxRadiusOrChordFillet::FindBoundarySolutions(const double* b1, const doubl
             edge.SetFirstSurfaceEdge(fixedU, value, low, high);
         } else {
             edge.SetSecondSurfaceEdge(fixedU, value, low, high);
+        }
+        // Whether this boundary (over its range widened by the tolerance a
+        // solution may lie beyond it) is out of every section's reach.
+        bool outOfReach = false;
+        if (reachCheck && reachBoxed[onFirst ? 1 : 0]) {
+            const KrxNurbsDiPar& own = onFirst ? *m_first : *m_second;
+            const double side[4] = {own.GetStartU(), own.GetEndU(), own.GetStartV(), own.GetEndV()};
+            const double rangeLow = fixedU ? own.GetStartV() : own.GetStartU();
+            const double rangeHigh = fixedU ? own.GetEndV() : own.GetEndU();
+            double edgeBox[6];
+            if (value == side[local] && low == rangeLow && high == rangeHigh &&
+                own.BoundSideExtended(local, std::max(tol, 0.0), edgeBox, edgeBox + 3)) {
+                const double* other = reachBox[onFirst ? 1 : 0];
+                double gap = 0.0, size = 1.0;
+                for (int c = 0; c < 3; ++c) {
+                    const double apart = std::max(edgeBox[c] - other[c + 3], other[c] - edgeBox[c + 3]);
+                    if (apart > 0.0) gap += apart * apart;
+                    size = std::max(size, std::max(std::max(std::fabs(edgeBox[c]), std::fabs(edgeBox[c + 3])),
+                                                   std::max(std::fabs(other[c]), std::fabs(other[c + 3]))));
+                }
+                // The margin covers the rounding of the boxes and of the
+                // unit normals.
+                const double reach = 2.0 * m_radius + edge.GetTolerance() + 1e-9 * (size + m_radius);
+                outOfReach = std::sqrt(gap) > reach;
+                if (outOfReach) ++m_boundariesOutOfReach;
+            }
         }
         KrxFilletStartSurfGrid* own = onFirst ? m_firstGrid.get() : m_secondGrid.get();
         KrxFilletStartSurfGrid* searched = onFirst ? m_secondGrid.get() : m_firstGrid.get();
@@ -239,6 +281,16 @@ void KrxRadiusOrChordFillet::FindBoundarySolutions(const double* b1, const doubl
             }
             if (m_variable) {
                 x[3] = searched->GetBestSpineParameter();
+            }
+            // The solve keeps the other support's parameters within the
+            // reach the boxes cover from a start there on: out of reach, it
+            // cannot come to a section.
+            if (outOfReach) {
+                const double* other = onFirst ? b2 : b1;
+                const double* uv = onFirst ? x + 1 : x;
+                if (uv[0] >= other[4] && uv[0] <= other[5] && uv[1] >= other[6] && uv[1] <= other[7]) {
+                    return;
+                }
             }
             edge.iterationCounter = 0;
             // A start whose solve cannot be carried through (a surface that
@@ -355,6 +407,7 @@ bool KrxRadiusOrChordFillet::Compute() {
     }
     ResetResults();
     m_boundarySolutionCount = 0;
+    m_boundariesOutOfReach = 0;
     m_clearanceRefusals = 0;
     m_loopsCut = 0;
     const double size = m_chordMode ? m_chord : m_radius;

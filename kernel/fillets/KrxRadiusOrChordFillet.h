@@ -70,6 +70,15 @@ public:
     // nodes between those that reach different sections (off, the
     // default; both find the same solutions).
     void SetExhaustiveBoundaryStarts(bool on) { m_exhaustiveBoundaryStarts = on; }
+    // Whether a boundary no section of the radius can reach is left out of
+    // that search (on, the default): at a constant radius, where a box of
+    // the boundary lies farther than the ball's diameter (and the solve's
+    // tolerance) from a box of all the other support gives, extension
+    // included, no start on it can solve to a section, and its starts are
+    // not solved. Off, every start is solved; both find the same solutions.
+    void SetBoundaryReachCheck(bool on) { m_boundaryReachCheck = on; }
+    // Boundaries the last Compute found out of reach (of the eight).
+    int GetBoundariesOutOfReach() const { return m_boundariesOutOfReach; }
     // Number of boundary solutions of the last Compute (before tracing).
     int GetBoundarySolutionCount() const { return m_boundarySolutionCount; }
     // The traced sections must leave their ball clear of both supports: a
@@ -127,4 +136,6 @@ private:
     int m_loopsCut = 0;
     bool m_cutLoops = false;
     bool m_exhaustiveBoundaryStarts = false;
+    bool m_boundaryReachCheck = true;
+    int m_boundariesOutOfReach = 0;
 };

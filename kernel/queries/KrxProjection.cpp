@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -408,6 +409,16 @@ HevKrRefPtr<KrxNurbsMonoForm> KrxProjection::FitSegmentChecked(Segment& segment,
     if (!fit || m_boundaryMode) {
         return fit;
     }
+    // The projections of the check points, by parameter: a check point of
+    // an interval the last round left as it was is met again at the same
+    // parameter from the same start, and projects to the same foot.
+    struct CheckPoint {
+        double start[2];
+        double uv[2];
+        Krx3DPoint foot;
+        bool ok;
+    };
+    std::map<double, CheckPoint> checked;
     for (int round = 0; round < kRefinementRounds; ++round) {
         Segment refined;
         bool added = false;
@@ -427,8 +438,26 @@ HevKrRefPtr<KrxNurbsMonoForm> KrxProjection::FitSegmentChecked(Segment& segment,
                 double uv[2] = {(1.0 - f) * segment.uv[2 * i] + f * segment.uv[2 * i + 2],
                                 (1.0 - f) * segment.uv[2 * i + 1] + f * segment.uv[2 * i + 3]};
                 Krx3DPoint foot;
-                if (!ProjectSample(t, uv, foot)) {
-                    continue;
+                const auto known = m_checkPointReuse ? checked.find(t) : checked.end();
+                if (known != checked.end() && known->second.start[0] == uv[0] && known->second.start[1] == uv[1]) {
+                    if (!known->second.ok) {
+                        continue;
+                    }
+                    uv[0] = known->second.uv[0];
+                    uv[1] = known->second.uv[1];
+                    foot = known->second.foot;
+                } else {
+                    CheckPoint entry{{uv[0], uv[1]}, {0.0, 0.0}, Krx3DPoint(), false};
+                    entry.ok = ProjectSample(t, uv, foot);
+                    entry.uv[0] = uv[0];
+                    entry.uv[1] = uv[1];
+                    entry.foot = foot;
+                    if (m_checkPointReuse) {
+                        checked[t] = entry;
+                    }
+                    if (!entry.ok) {
+                        continue;
+                    }
                 }
                 // A 3-D fit is measured by its distance from the foot (its own
                 // parametrisation may differ from the source's); a parameter-space

@@ -51,6 +51,11 @@ public:
     void SetCurve(KrxCurve* curve);
     void SetDirection(const Krx3DVector& direction) { m_direction = direction; }
     void SetTolerance(double tolerance) { m_tolerance = tolerance; }
+    // Whether a check point between two samples that a later round of the
+    // refinement meets again (the same parameter, started from the same
+    // surface parameters) takes its projection from the round before (on,
+    // the default) or is projected again; both give the same result.
+    void SetCheckPointReuse(bool on) { m_checkPointReuse = on; }
 
     // True when a result curve was made.
     bool Compute();
@@ -109,4 +114,5 @@ private:
     HevKrRefPtr<KrxDirProjOnSurf> m_directionalProjector;
     HevKrRefPtr<KrxNormalProjOnSurf> m_normalProjector;
     int m_segmentCount = 0;
+    bool m_checkPointReuse = true;
 };

@@ -290,6 +290,17 @@ public:
     void EvaluateAlongTwoDirectionsNonRational(const double* uv, const Krx2DVector& a, const Krx2DVector& b,
                                                double* S, double* Da, double* Db, double* Daa, double* Dab,
                                                double* Dbb) const;
+    // A box (low, high: three coordinates each) holding every point the
+    // surface evaluates to over its domain widened by du0 before the start of
+    // u, du1 past its end, dv0 and dv1 likewise in v (the widening evaluated
+    // by the damped extension). False, nothing written, when no box can be
+    // given: knots not clamped at both ends, a net that cannot be evaluated,
+    // or a weight that may fall to the smallest weight the evaluation takes.
+    bool BoundExtended(double du0, double du1, double dv0, double dv1, double* low, double* high) const;
+    // The same for one side of the domain (0: u at its start, 1: u at its
+    // end, 2: v at its start, 3: v at its end) over its whole range prolonged
+    // by `prolong` (a parameter length) at both ends.
+    bool BoundSideExtended(int side, double prolong, double* low, double* high) const;
     // The extension beyond the domain: outside codes 0 inside, 1 below the
     // start, 2 above the end (not both 0).
     void EvaluateExtrapolated(const double* uv, bool sideU, bool sideV, int codeU, int codeV, double* S,

@@ -311,3 +311,277 @@ void KrxNurbsDiPar::EvaluateExtrapolatedCore(const double* uv, bool sideU, bool 
         }
     }
 }
+
+// ------------------------------------------------------------ bounds
+
+namespace {
+
+// A closed interval.
+struct Span {
+    double lo = 0.0, hi = 0.0;
+    static Span Of(double v) { return {v, v}; }
+};
+
+Span operator+(Span a, Span b) { return {a.lo + b.lo, a.hi + b.hi}; }
+Span Times(Span a, Span b) {
+    const double p[4] = {a.lo * b.lo, a.lo * b.hi, a.hi * b.lo, a.hi * b.hi};
+    return {std::min(std::min(p[0], p[1]), std::min(p[2], p[3])), std::max(std::max(p[0], p[1]), std::max(p[2], p[3]))};
+}
+Span Times(Span a, double k) { return k >= 0.0 ? Span{k * a.lo, k * a.hi} : Span{k * a.hi, k * a.lo}; }
+Span Hull(Span a, Span b) { return {std::min(a.lo, b.lo), std::max(a.hi, b.hi)}; }
+
+// The extension law of one side as a linear rule on the first four points
+// of a line of the net across that side (c0 on the boundary): the extended
+// value at the signed distance d is the sum over the terms i of x_i times
+// (the sum over the points j of k[i][j] c_j), x = (1, d, a, b), where the
+// terms 1 to 3 are ExtensionLaw::Boundary's derivatives P1 to P3 and a, b
+// their factors. Whatever the damping length L, a >= 0 and b has the sign of
+// d, both growing with |d|: within L, a = d^2 / 2 (1 - e^2 / 2 + e^3 / 5) and
+// b = d^3 / 6 (1 - e + 0.3 e^2), e = |d| / L, at most d^2 / 2 and |d|^3 / 6;
+// beyond it a = 0.35 L^2 + L (|d| - L) / 2 and |b| = 0.05 L^3 + (|d| - L) L^2 / 12.
+// Over d between 0 and `reach` the factors lie in x's spans.
+struct LawTerms {
+    double k[4][4] = {};
+    Span x[4];
+    int points = 0;  // points of the line read (at most four)
+
+    LawTerms(const ExtensionLaw& law, int count, double reach) {
+        const int p = law.p;
+        // Coefficients over the four slots c0 .. c3 of Boundary.
+        double raw[4][4] = {};
+        raw[0][0] = 1.0;
+        const double s1 = law.s * p * law.a1;
+        raw[1][0] = -s1;
+        raw[1][1] = s1;
+        if (p >= 2) {
+            const double f = (p - 1) * law.a1, g = p * law.a2;
+            const double d21[4] = {0.0, -1.0, 1.0, 0.0};
+            for (int j = 0; j < 4; ++j) raw[2][j] = f * (g * d21[j] - law.s * raw[1][j]);
+        }
+        if (p >= 3) {
+            const double f = law.s * (p - 2) * law.a1, g = (p - 1) * law.a2 * p;
+            const double d32[4] = {0.0, 0.0, -1.0, 1.0}, d21[4] = {0.0, -1.0, 1.0, 0.0};
+            for (int j = 0; j < 4; ++j) raw[3][j] = f * (g * (law.a3 * d32[j] - law.a2 * d21[j]) - raw[2][j]);
+        }
+        // The slots as the evaluation fills them: points 0 .. min(p, 3) of
+        // the line where it has them, c1 the boundary point on a line of one
+        // point, the others zero.
+        const int inner = std::min(p, 3);
+        points = std::min(count, inner + 1);
+        for (int r = 0; r < 4; ++r) {
+            int point = -1;
+            if (r <= inner && r < count) {
+                point = r;
+            } else if (r == 1) {
+                point = 0;
+            }
+            if (point < 0) continue;
+            for (int i = 0; i < 4; ++i) k[i][point] += raw[i][r];
+        }
+        const double d = std::fabs(reach), L = std::max(law.L, 0.0);
+        double a = 0.5 * d * d, b = d * d * d / 6.0;
+        if (d > L) {
+            a = 0.35 * L * L + 0.5 * L * (d - L);
+            b = 0.05 * L * L * L + (d - L) * L * L / 12.0;
+        }
+        x[0] = Span::Of(1.0);
+        x[1] = reach < 0.0 ? Span{reach, 0.0} : Span{0.0, reach};
+        x[2] = Span{0.0, a};
+        x[3] = reach < 0.0 ? Span{-b, 0.0} : Span{0.0, b};
+    }
+};
+
+// Stored values (weighted coordinates, the weight last) as spans.
+struct Values {
+    std::vector<Span> v;
+    explicit Values(int dim) : v(static_cast<std::size_t>(dim), Span{HUGE_VAL, -HUGE_VAL}) {}
+    void Add(const Values& o) {
+        for (std::size_t q = 0; q < v.size(); ++q) v[q] = Hull(v[q], o.v[q]);
+    }
+};
+
+// A box in space from stored values: the weighted coordinates divided by
+// the weight's span (which must stay above the smallest weight taken).
+bool SpaceBox(const Values& h, bool rational, double* low, double* high) {
+    if (!rational) {
+        for (int c = 0; c < 3; ++c) {
+            low[c] = std::min(low[c], h.v[static_cast<std::size_t>(c)].lo);
+            high[c] = std::max(high[c], h.v[static_cast<std::size_t>(c)].hi);
+        }
+        return true;
+    }
+    const Span w = h.v[3];
+    if (!(w.lo > KrxNurbsDiPar::kMinimalWeight) || !std::isfinite(w.hi)) return false;
+    for (int c = 0; c < 3; ++c) {
+        const Span x = h.v[static_cast<std::size_t>(c)];
+        const double q[4] = {x.lo / w.lo, x.lo / w.hi, x.hi / w.lo, x.hi / w.hi};
+        low[c] = std::min(low[c], std::min(std::min(q[0], q[1]), std::min(q[2], q[3])));
+        high[c] = std::max(high[c], std::max(std::max(q[0], q[1]), std::max(q[2], q[3])));
+    }
+    return true;
+}
+
+bool ClampedAtBothEnds(const KrxKnotVector& k) {
+    const int n = k.GetNumberOfKnots();
+    return n >= 2 && !k.IsPeriodic() && k.GetMultiplicity(0) == k.GetOrder() && k.GetMultiplicity(n - 1) == k.GetOrder();
+}
+
+// The net as the bounds read it.
+struct NetView {
+    const double* data;
+    int nU, nV, dim;
+    const double* At(int i, int j) const {
+        return data + (static_cast<std::size_t>(i) * nV + static_cast<std::size_t>(j)) * dim;
+    }
+};
+
+// The stored values of one line of the net extended across its first point
+// (line(r, q): coordinate q of the line's point r from the boundary).
+template <class Line>
+Values ExtendLine(const LawTerms& t, int dim, Line line) {
+    Values out(dim);
+    for (int q = 0; q < dim; ++q) {
+        Span sum = Span::Of(0.0);
+        for (int i = 0; i < 4; ++i) {
+            double c = 0.0;
+            for (int j = 0; j < t.points; ++j) c += t.k[i][j] * line(j, q);
+            sum = sum + Times(t.x[i], c);
+        }
+        out.v[static_cast<std::size_t>(q)] = sum;
+    }
+    return out;
+}
+
+// The corner's values: the lines across u extended, then across v, as one
+// rule on the corner block of the net (point(a, b, q): row a from the u
+// side, column b from the v side), the two factors of each pair of terms
+// apart.
+template <class Block>
+Values ExtendCorner(const LawTerms& tu, const LawTerms& tv, int dim, Block point) {
+    Values out(dim);
+    for (int q = 0; q < dim; ++q) {
+        Span sum = Span::Of(0.0);
+        for (int i = 0; i < 4; ++i) {
+            for (int j = 0; j < 4; ++j) {
+                double c = 0.0;
+                for (int a = 0; a < tu.points; ++a) {
+                    for (int b = 0; b < tv.points; ++b) c += tu.k[i][a] * tv.k[j][b] * point(a, b, q);
+                }
+                sum = sum + Times(Times(tu.x[i], tv.x[j]), c);
+            }
+        }
+        out.v[static_cast<std::size_t>(q)] = sum;
+    }
+    return out;
+}
+
+bool FinishBox(const double* lo, const double* hi, double* low, double* high) {
+    for (int c = 0; c < 3; ++c) {
+        if (!std::isfinite(lo[c]) || !std::isfinite(hi[c])) return false;
+    }
+    for (int c = 0; c < 3; ++c) {
+        low[c] = lo[c];
+        high[c] = hi[c];
+    }
+    return true;
+}
+
+}  // namespace
+
+bool KrxNurbsDiPar::BoundExtended(double du0, double du1, double dv0, double dv1, double* low, double* high) const {
+    const int dim = m_dimension;
+    if (!IsNetEvaluable() || !ClampedAtBothEnds(m_knotsU) || !ClampedAtBothEnds(m_knotsV) ||
+        dim != (m_rational ? 4 : 3) || !(du0 >= 0.0) || !(du1 >= 0.0) || !(dv0 >= 0.0) || !(dv1 >= 0.0)) {
+        return false;
+    }
+    const NetView net{m_net.GetData(), m_net.GetSize1(), m_net.GetSize2(), dim};
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    // Inside the domain: the hull of the control points (the weights
+    // positive, as they must be for a rational surface to have one).
+    for (int i = 0; i < net.nU; ++i) {
+        for (int j = 0; j < net.nV; ++j) {
+            Values h(dim);
+            for (int q = 0; q < dim; ++q) h.v[static_cast<std::size_t>(q)] = Span::Of(net.At(i, j)[q]);
+            if (!SpaceBox(h, m_rational, lo, hi)) return false;
+        }
+    }
+    // Beyond one side: every line across it extended, combined by the basis
+    // of the other direction (non-negative and summing to one inside).
+    const double reach[4] = {-du0, du1, -dv0, dv1};
+    std::vector<LawTerms> terms;
+    for (int side = 0; side < 4; ++side) {
+        const bool alongU = side < 2;
+        const KrxKnotVector& knots = alongU ? m_knotsU : m_knotsV;
+        ExtensionLaw law;
+        law.Setup(knots, side % 2 == 0 ? 1 : 2, side % 2 == 0 ? knots.GetFirstKnot() : knots.GetLastKnot(),
+                  alongU ? m_lambdaU : m_lambdaV);
+        // Across u the lines have nU points; across v, in a corner, only
+        // the min(kV, 4) columns nearest the v side take part.
+        const int count = alongU ? net.nU : std::min(net.nV, std::min(m_knotsV.GetOrder(), 4));
+        terms.emplace_back(law, count, reach[side]);
+        if (reach[side] == 0.0) continue;
+        const int nX = alongU ? net.nU : net.nV, nY = alongU ? net.nV : net.nU;
+        const LawTerms across(law, nX, reach[side]);
+        Values h(dim);
+        for (int c = 0; c < nY; ++c) {
+            auto line = [&](int r, int q) {
+                const int x = side % 2 == 0 ? r : nX - 1 - r;
+                return alongU ? net.At(x, c)[q] : net.At(c, x)[q];
+            };
+            h.Add(ExtendLine(across, dim, line));
+        }
+        if (!SpaceBox(h, m_rational, lo, hi)) return false;
+    }
+    // Beyond a corner: the columns nearest the v side extended in u, then
+    // once more across v, as the evaluation does.
+    const int m = std::min(m_knotsV.GetOrder(), 4);
+    if (m > net.nV) return false;
+    for (int su = 0; su < 2; ++su) {
+        for (int sv = 2; sv < 4; ++sv) {
+            if (reach[su] == 0.0 || reach[sv] == 0.0) continue;
+            auto point = [&](int a, int b, int q) {
+                const int i = su == 0 ? a : net.nU - 1 - a;
+                const int j = sv == 2 ? b : net.nV - 1 - b;
+                return net.At(i, j)[q];
+            };
+            const LawTerms& tu = terms[static_cast<std::size_t>(su)];
+            const LawTerms& tv = terms[static_cast<std::size_t>(sv)];
+            if (!SpaceBox(ExtendCorner(tu, tv, dim, point), m_rational, lo, hi)) return false;
+        }
+    }
+    return FinishBox(lo, hi, low, high);
+}
+
+bool KrxNurbsDiPar::BoundSideExtended(int side, double prolong, double* low, double* high) const {
+    const int dim = m_dimension;
+    if (side < 0 || side > 3 || !(prolong >= 0.0) || !IsNetEvaluable() || !ClampedAtBothEnds(m_knotsU) ||
+        !ClampedAtBothEnds(m_knotsV) || dim != (m_rational ? 4 : 3)) {
+        return false;
+    }
+    const NetView net{m_net.GetData(), m_net.GetSize1(), m_net.GetSize2(), dim};
+    // Clamped, the side is the curve of the net's first or last row (or
+    // column) of control points; along it, the extension in the other
+    // direction of that row alone (the basis across it is one there).
+    const bool fixedU = side < 2;
+    const int fixedIndex = side % 2 == 0 ? 0 : (fixedU ? net.nU : net.nV) - 1;
+    const int count = fixedU ? net.nV : net.nU;
+    auto point = [&](int k, int q) { return fixedU ? net.At(fixedIndex, k)[q] : net.At(k, fixedIndex)[q]; };
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (int k = 0; k < count; ++k) {
+        Values h(dim);
+        for (int q = 0; q < dim; ++q) h.v[static_cast<std::size_t>(q)] = Span::Of(point(k, q));
+        if (!SpaceBox(h, m_rational, lo, hi)) return false;
+    }
+    if (prolong > 0.0) {
+        const KrxKnotVector& knots = fixedU ? m_knotsV : m_knotsU;
+        for (int end = 0; end < 2; ++end) {
+            ExtensionLaw law;
+            law.Setup(knots, end == 0 ? 1 : 2, end == 0 ? knots.GetFirstKnot() : knots.GetLastKnot(),
+                      fixedU ? m_lambdaV : m_lambdaU);
+            const LawTerms terms(law, count, end == 0 ? -prolong : prolong);
+            auto line = [&](int r, int q) { return point(end == 0 ? r : count - 1 - r, q); };
+            if (!SpaceBox(ExtendLine(terms, dim, line), m_rational, lo, hi)) return false;
+        }
+    }
+    return FinishBox(lo, hi, low, high);
+}
