@@ -272,8 +272,6 @@ class HevKrFeatureManager : public HevKrEventSubscriber {
         }
     };
 
-private:
-    using Visited = std::unordered_set<const HevKrFeatureDefinition*>;
     // The users of one object by list position, in increasing order. Most
     // objects have a few users (one in a chain, two where features take two
     // inputs), held in place without an allocation; more go to one sorted
@@ -412,6 +410,8 @@ private:
         std::vector<std::size_t> m_many;
         std::size_t m_live = 0;
     };
+private:
+    using Visited = std::unordered_set<const HevKrFeatureDefinition*>;
     // A table by object key. Keys of whole objects are held in pages of
     // consecutive serial numbers found through a directory indexed by
     // serial, a look-up reading the directory (small, warm) and one slot: a
