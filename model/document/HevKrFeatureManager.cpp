@@ -63,7 +63,14 @@ void AskAhead(const HevKrFeatureManager::DefinitionList& definitions, std::size_
     if (k + 1 < count) {
         const HevKrFeatureInfo* info = definitions[k + 1]->GetResult().Get();
         if (const HevKrFeatureInfoImpl* impl = info != nullptr ? info->GetImplPtr() : nullptr) {
-            __builtin_prefetch(impl->GetObject());
+            // The host object spans several lines, and its serial number
+            // lies past its attributes: its first three lines are asked for.
+            const char* object = reinterpret_cast<const char*>(impl->GetObject());
+            if (object != nullptr) {
+                __builtin_prefetch(object);
+                __builtin_prefetch(object + 64);
+                __builtin_prefetch(object + 128);
+            }
         }
     }
     if (k + 3 < count) {
