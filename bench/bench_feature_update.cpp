@@ -264,6 +264,31 @@
 // is left is spread over the cold objects of each feature (its list's
 // children and inputs walked by the hand-over, the host object, the
 // allocator's sweeps of freed blocks), none above a few percent.
+// The users of an object many features take (a fan's root result) lay in an
+// ordered set, a node made and freed per user handed a record; they are now
+// one sorted array whose leaving users are marked and closed up in bulk.
+// The relations' key tables made a page of several kilobytes for every 64
+// new serial numbers and freed it with its last key, and each such request
+// had the allocator sweep every small block freed since its last sweep (3.4
+// % of the twelfth change at 10,000); emptied pages are now kept for the
+// next serial numbers. The hand-over's copies of an input's item and
+// highlight lists, one per stored set, come from kept lists; the rebuild
+// asks ahead for the host object's first three lines (its serial number, read
+// first, lies past its attributes), and the compaction of the change list
+// asks ahead for the references a few records on. Four rounds alternating
+// on core 13 (a machine loaded to 18-20 on 15 cores, another program sharing
+// the core at times), medians of the CPU time, ms at 1,000 / 10,000, before
+// against after: chain 6.31 / 89.7 against 5.83 / 86.5, fan 4.79 / 78.6
+// against 4.63 / 74.0, lattice 5.96 / 85.6 against 5.86 / 85.2, twelfth
+// change 8.77 / 175 against 8.57 / 156 (growth 20.0x against 18.2x). The
+// growth of the first change stays at 14-16 times. What is left, samples
+// inside the change, 10,000 against 1,000: the rebuild's first read of its
+// result's implementation and host object still misses although asked for
+// a feature ahead (the two loads hold the samples; 80 MB of small pages, the
+// address translations miss too), the twelfth change's walk of every stored
+// set's input (each set's input, item list, highlight list and list
+// notified, cold, twelve a feature), the watcher's release of the change
+// list's references (3-4 % against 1 %), page faults of new memory.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"
