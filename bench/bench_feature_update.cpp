@@ -284,8 +284,8 @@
 // growth of the first change stays at 14-16 times. What is left, samples
 // inside the change, 10,000 against 1,000: the rebuild's first read of its
 // result's implementation and host object still misses although asked for
-// a feature ahead (the two loads hold the samples; 80 MB of small pages, the
-// address translations miss too), the twelfth change's walk of every stored
+// a feature ahead (the two loads hold the samples; why the asking ahead
+// does not reach them was not found), the twelfth change's walk of every stored
 // set's input (each set's input, item list, highlight list and list
 // notified, cold, twelve a feature), the watcher's release of the change
 // list's references (3-4 % against 1 %), page faults of new memory.
