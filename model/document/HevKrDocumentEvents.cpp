@@ -1,5 +1,7 @@
 #include "model/document/HevKrDocumentEvents.h"
 
+#include "framework/HevKrAskAhead.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -135,13 +137,13 @@ bool HevKrCompactModifications(HevKrModificationList& list) {
         // from the one asked for two records before.
         const auto askAhead = [&list, n](std::size_t i) {
             if (i + 6 < n) {
-                __builtin_prefetch(list[i + 6].GetOld().Get());
-                __builtin_prefetch(list[i + 6].GetNew().Get());
+                HevKrAskAhead(list[i + 6].GetOld().Get());
+                HevKrAskAhead(list[i + 6].GetNew().Get());
             }
             if (i + 4 < n) {
                 for (const HevKrFeatureInfo* reference : {list[i + 4].GetOld().Get(), list[i + 4].GetNew().Get()}) {
                     if (reference != nullptr) {
-                        __builtin_prefetch(reference->GetImplPtr());
+                        HevKrAskAhead(reference->GetImplPtr());
                     }
                 }
             }
@@ -151,8 +153,8 @@ bool HevKrCompactModifications(HevKrModificationList& list) {
                     const char* object = impl != nullptr ? reinterpret_cast<const char*>(impl->GetObject()) : nullptr;
                     if (object != nullptr) {
                         // The serial number lies past the object's first line.
-                        __builtin_prefetch(object + 64);
-                        __builtin_prefetch(object + 128);
+                        HevKrAskAhead(object + 64);
+                        HevKrAskAhead(object + 128);
                     }
                 }
             }
