@@ -272,21 +272,27 @@
 // had the allocator sweep every small block freed since its last sweep (3.4
 // % of the twelfth change at 10,000); emptied pages are now kept for the
 // next serial numbers. The hand-over's copies of an input's item and
-// highlight lists, one per stored set, come from kept lists; the rebuild
-// asks ahead for the host object's first three lines (its serial number, read
-// first, lies past its attributes), and the compaction of the change list
-// asks ahead for the references a few records on. Four rounds alternating
-// on core 13 (a machine loaded to 18-20 on 15 cores, another program sharing
-// the core at times), medians of the CPU time, ms at 1,000 / 10,000, before
-// against after: chain 6.31 / 89.7 against 5.83 / 86.5, fan 4.79 / 78.6
-// against 4.63 / 74.0, lattice 5.96 / 85.6 against 5.86 / 85.2, twelfth
-// change 8.77 / 175 against 8.57 / 156 (growth 20.0x against 18.2x). The
-// growth of the first change stays at 14-16 times. What is left, samples
-// inside the change, 10,000 against 1,000: the rebuild's first read of its
-// result's implementation and host object still misses although asked for
-// a feature ahead (the two loads hold the samples; why the asking ahead
-// does not reach them was not found), the twelfth change's walk of every stored
-// set's input (each set's input, item list, highlight list and list
+// highlight lists, one per stored set, come from kept lists. The asking
+// ahead of the rebuild and hand-over loops and of the compaction had never
+// run: the compiler counts its prefetch built-in as free of effects and its
+// dead-code pass dropped every one of them inside those loops (none in the
+// program; the loops stalled on the next definition's status and result
+// reference, the samples of the loop itself). They now go through an
+// instruction it keeps (HevKrAskAhead), the definitions' own first lines and
+// the host object's line holding its serial number asked for too. Four
+// rounds alternating on core 13 (a machine loaded to 18-22 on 15 cores,
+// another program sharing the core at times: CPU time, not wall time),
+// medians, ms at 1,000 / 10,000, before against after: chain 6.29 / 88.2
+// against 5.88 / 86.6 (14.0x against 14.7x), fan 4.65 / 78.2 against 4.68 /
+// 70.3 (16.8x against 15.0x), lattice 5.92 / 86.3 against 5.81 / 77.9
+// (14.6x against 13.4x), twelfth change 8.72 / 163.5 against 8.95 / 153.5
+// (18.8x against 17.2x), chain middle 3.22 / 43.5 against 3.17 / 41.4,
+// lattice middle 3.10 / 47.7 against 3.17 / 44.3. The chain gains least: a
+// pass rebuilds one feature and hands over to one, so there is nothing a
+// few places ahead in the lists to ask for. What is left, samples inside
+// the change, 10,000 against 1,000: the chain's first reads of each feature
+// (its definition, result, host object), the twelfth change's walk of every
+// stored set's input (each set's input, item list, highlight list and list
 // notified, cold, twelve a feature), the watcher's release of the change
 // list's references (3-4 % against 1 %), page faults of new memory.
 #include <benchmark/benchmark.h>
