@@ -273,11 +273,12 @@
 // % of the twelfth change at 10,000); emptied pages are now kept for the
 // next serial numbers. The hand-over's copies of an input's item and
 // highlight lists, one per stored set, come from kept lists. The asking
-// ahead of the rebuild and hand-over loops and of the compaction had never
-// run: the compiler counts its prefetch built-in as free of effects and its
-// dead-code pass dropped every one of them inside those loops (none in the
-// program; the loops stalled on the next definition's status and result
-// reference, the samples of the loop itself). They now go through an
+// ahead of the manager's rebuild and hand-over loops had never run (nor the
+// compaction's, first written this round): the compiler counts its prefetch
+// built-in as free of effects and its dead-code pass dropped every one of
+// them inside those loops (none of them was in the program; the loops
+// stalled on the next definition's status and result reference, the
+// samples of the loop itself). They now go through an
 // instruction it keeps (HevKrAskAhead), the definitions' own first lines and
 // the host object's line holding its serial number asked for too. Four
 // rounds alternating on core 13 (a machine loaded to 18-22 on 15 cores,
