@@ -290,7 +290,11 @@
 // (18.8x against 17.2x), chain middle 3.22 / 43.5 against 3.17 / 41.4,
 // lattice middle 3.10 / 47.7 against 3.17 / 44.3. The chain gains least: a
 // pass rebuilds one feature and hands over to one, so there is nothing a
-// few places ahead in the lists to ask for. What is left, samples inside
+// few places ahead in the lists to ask for; asking, at each rebuild, for the
+// users of its result (the chain's next feature: first lines before the
+// rebuild, operator, result and stored inputs after it) measured no gain
+// (four rounds, chain 86.7 against 89.3 ms at 10,000, fan and lattice within
+// the noise) and was left out. What is left, samples inside
 // the change, 10,000 against 1,000: the chain's first reads of each feature
 // (its definition, result, host object), the twelfth change's walk of every
 // stored set's input (each set's input, item list, highlight list and list
