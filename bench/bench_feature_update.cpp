@@ -264,6 +264,42 @@
 // is left is spread over the cold objects of each feature (its list's
 // children and inputs walked by the hand-over, the host object, the
 // allocator's sweeps of freed blocks), none above a few percent.
+// The users of an object many features take (a fan's root result) lay in an
+// ordered set, a node made and freed per user handed a record; they are now
+// one sorted array whose leaving users are marked and closed up in bulk.
+// The relations' key tables made a page of several kilobytes for every 64
+// new serial numbers and freed it with its last key, and each such request
+// had the allocator sweep every small block freed since its last sweep (3.4
+// % of the twelfth change at 10,000); emptied pages are now kept for the
+// next serial numbers. The hand-over's copies of an input's item and
+// highlight lists, one per stored set, come from kept lists. The asking
+// ahead of the manager's rebuild and hand-over loops had never run (nor the
+// compaction's, first written this round): the compiler counts its prefetch
+// built-in as free of effects and its dead-code pass dropped every one of
+// them inside those loops (none of them was in the program; the loops
+// stalled on the next definition's status and result reference, the
+// samples of the loop itself). They now go through an
+// instruction it keeps (HevKrAskAhead), the definitions' own first lines and
+// the host object's line holding its serial number asked for too. Four
+// rounds alternating on core 13 (a machine loaded to 18-22 on 15 cores,
+// another program sharing the core at times: CPU time, not wall time),
+// medians, ms at 1,000 / 10,000, before against after: chain 6.29 / 88.2
+// against 5.88 / 86.6 (14.0x against 14.7x), fan 4.65 / 78.2 against 4.68 /
+// 70.3 (16.8x against 15.0x), lattice 5.92 / 86.3 against 5.81 / 77.9
+// (14.6x against 13.4x), twelfth change 8.72 / 163.5 against 8.95 / 153.5
+// (18.8x against 17.2x), chain middle 3.22 / 43.5 against 3.17 / 41.4,
+// lattice middle 3.10 / 47.7 against 3.17 / 44.3. The chain gains least: a
+// pass rebuilds one feature and hands over to one, so there is nothing a
+// few places ahead in the lists to ask for; asking, at each rebuild, for the
+// users of its result (the chain's next feature: first lines before the
+// rebuild, operator, result and stored inputs after it) measured no gain
+// (four rounds, chain 86.7 against 89.3 ms at 10,000, fan and lattice within
+// the noise) and was left out. What is left, samples inside
+// the change, 10,000 against 1,000: the chain's first reads of each feature
+// (its definition, result, host object), the twelfth change's walk of every
+// stored set's input (each set's input, item list, highlight list and list
+// notified, cold, twelve a feature), the watcher's release of the change
+// list's references (3-4 % against 1 %), page faults of new memory.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"

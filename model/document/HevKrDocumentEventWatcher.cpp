@@ -1,5 +1,7 @@
 #include "model/document/HevKrDocumentEventWatcher.h"
 
+#include "framework/HevKrAskAhead.h"
+
 #include <algorithm>
 #include <iterator>
 #include <utility>
@@ -250,12 +252,12 @@ void HevKrDocumentEventWatcher::KeepStorage(std::unique_ptr<HevKrChangeObjectsEv
     const std::size_t count = records.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (i + 8 < count) {
-            __builtin_prefetch(records[i + 8].GetOld().Get());
-            __builtin_prefetch(records[i + 8].GetNew().Get());
+            HevKrAskAhead(records[i + 8].GetOld().Get());
+            HevKrAskAhead(records[i + 8].GetNew().Get());
         }
         if (i + 4 < count) {
             if (const HevKrFeatureInfo* ahead = records[i + 4].GetOld().Get()) {
-                __builtin_prefetch(ahead->GetImplPtr());
+                HevKrAskAhead(ahead->GetImplPtr());
             }
         }
         const HevKrModificationInfo released(std::move(records[i]));

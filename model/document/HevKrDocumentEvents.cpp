@@ -1,5 +1,7 @@
 #include "model/document/HevKrDocumentEvents.h"
 
+#include "framework/HevKrAskAhead.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -128,7 +130,37 @@ bool HevKrCompactModifications(HevKrModificationList& list) {
         unsigned int lowest = ~0u;
         unsigned int highest = 0;
         std::size_t others = 0;
+        // The references of a large change lie cold by the time it is
+        // compacted: while record i is read, those a few records ahead are
+        // asked for a level deeper the nearer they are (the reference, its
+        // implementation, its host object's serial number), each level read
+        // from the one asked for two records before.
+        const auto askAhead = [&list, n](std::size_t i) {
+            if (i + 6 < n) {
+                HevKrAskAhead(list[i + 6].GetOld().Get());
+                HevKrAskAhead(list[i + 6].GetNew().Get());
+            }
+            if (i + 4 < n) {
+                for (const HevKrFeatureInfo* reference : {list[i + 4].GetOld().Get(), list[i + 4].GetNew().Get()}) {
+                    if (reference != nullptr) {
+                        HevKrAskAhead(reference->GetImplPtr());
+                    }
+                }
+            }
+            if (i + 2 < n) {
+                for (const HevKrFeatureInfo* reference : {list[i + 2].GetOld().Get(), list[i + 2].GetNew().Get()}) {
+                    const HevKrFeatureInfoImpl* impl = reference != nullptr ? reference->GetImplPtr() : nullptr;
+                    const char* object = impl != nullptr ? reinterpret_cast<const char*>(impl->GetObject()) : nullptr;
+                    if (object != nullptr) {
+                        // The serial number lies past the object's first line.
+                        HevKrAskAhead(object + 64);
+                        HevKrAskAhead(object + 128);
+                    }
+                }
+            }
+        };
         for (std::size_t i = 0; i < n; ++i) {
+            askAhead(i);
             keys[2 * i] = KeyOf(list[i].GetOld());
             keys[2 * i + 1] = KeyOf(list[i].GetNew());
             for (std::size_t k = 2 * i; k < 2 * i + 2; ++k) {

@@ -1,5 +1,6 @@
 #include "model/document/HevKrFeatureManager.h"
 
+#include "framework/HevKrAskAhead.h"
 #include "framework/HevKrEditCounter.h"
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrEventsGeneral.h"
@@ -49,41 +50,59 @@ bool ControlKeyDown() { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
 // level read from the one asked for a step before.
 void AskAhead(const HevKrFeatureManager::DefinitionList& definitions, std::size_t k) {
     const std::size_t count = definitions.size();
+    // The definitions themselves lie cold too: their first lines (the
+    // status, read first, the operator and the result's reference, read on
+    // the next step).
+    if (k + 4 < count) {
+        const HevKrFeatureDefinition* farthest = definitions[k + 4].Get();
+        const char* bytes = reinterpret_cast<const char*>(farthest);
+        HevKrAskAhead(bytes);
+        HevKrAskAhead(bytes + 64);
+        HevKrAskAhead(&farthest->GetOperator());
+        HevKrAskAhead(&farthest->GetResult());
+    }
     // The result's reference, its body and the host object (whose serial
     // number a rebuild reads first and whose status data it writes): one
     // level a step, the host object on the step before the definition's turn.
     if (k + 3 < count) {
-        __builtin_prefetch(definitions[k + 3]->GetResult().Get());
+        HevKrAskAhead(definitions[k + 3]->GetResult().Get());
     }
     if (k + 2 < count) {
         if (const HevKrFeatureInfo* info = definitions[k + 2]->GetResult().Get()) {
-            __builtin_prefetch(info->GetImplPtr());
+            HevKrAskAhead(info->GetImplPtr());
         }
     }
     if (k + 1 < count) {
         const HevKrFeatureInfo* info = definitions[k + 1]->GetResult().Get();
         if (const HevKrFeatureInfoImpl* impl = info != nullptr ? info->GetImplPtr() : nullptr) {
-            __builtin_prefetch(impl->GetObject());
+            // The host object spans several lines, and its serial number
+            // lies past its attributes: its first three lines are asked for.
+            const char* object = reinterpret_cast<const char*>(impl->GetObject());
+            if (object != nullptr) {
+                HevKrAskAhead(object);
+                HevKrAskAhead(object + 64);
+                HevKrAskAhead(object + 128);
+            }
         }
     }
     if (k + 3 < count) {
         const HevKrFeatureDefinition* far = definitions[k + 3].Get();
-        __builtin_prefetch(&far->GetOperator());
-        __builtin_prefetch(&far->GetParameterSets());
+        HevKrAskAhead(&far->GetOperator());
+        HevKrAskAhead(&far->GetParameterSets());
     }
     if (k + 2 < count) {
         const HevKrFeatureDefinition* near = definitions[k + 2].Get();
-        __builtin_prefetch(near->GetOperator().Get());
-        __builtin_prefetch(near->GetParameterSets().GetInputs().data());
+        HevKrAskAhead(near->GetOperator().Get());
+        HevKrAskAhead(near->GetParameterSets().GetInputs().data());
     }
     if (k + 1 < count) {
         const HevKrFeatureDefinition* next = definitions[k + 1].Get();
         if (const HevKrBuildOperator* op = next->GetOperator().Get()) {
-            __builtin_prefetch(op->GetParameterList());
+            HevKrAskAhead(op->GetParameterList());
         }
         const auto& inputs = next->GetParameterSets().GetInputs();
         if (!inputs.empty()) {
-            __builtin_prefetch(inputs.front().Get());
+            HevKrAskAhead(inputs.front().Get());
         }
     }
 }

@@ -272,13 +272,15 @@ class HevKrFeatureManager : public HevKrEventSubscriber {
         }
     };
 
-private:
-    using Visited = std::unordered_set<const HevKrFeatureDefinition*>;
     // The users of one object by list position, in increasing order. Most
     // objects have a few users (one in a chain, two where features take two
-    // inputs), held in place without an allocation; more go to an ordered
-    // set (so that a fan's users follow a replaced object one by one
-    // cheaply).
+    // inputs), held in place without an allocation; more go to one sorted
+    // array (a fan's root result is used by every feature). A user leaving
+    // the array is marked gone where it stands and the array closes up once
+    // the gone outnumber the held, so that a fan's users following a
+    // replaced object one by one, in list order, cost a few steps each and
+    // no allocation per user (a node per user made and freed, cold on a
+    // large tree, otherwise).
     class UserSet {
     public:
         class const_iterator {
@@ -288,76 +290,128 @@ private:
             using difference_type = std::ptrdiff_t;
             using pointer = const std::size_t*;
             using reference = const std::size_t&;
-            const_iterator(const std::size_t* inPlace, std::set<std::size_t>::const_iterator it)
-                : m_inPlace(inPlace), m_it(it) {}
-            reference operator*() const { return m_inPlace != nullptr ? *m_inPlace : *m_it; }
+            const_iterator(const std::size_t* at, const std::size_t* end) : m_at(at), m_end(end) { Skip(); }
+            reference operator*() const { return *m_at; }
             const_iterator& operator++() {
-                if (m_inPlace != nullptr) {
-                    ++m_inPlace;
-                } else {
-                    ++m_it;
-                }
+                ++m_at;
+                Skip();
                 return *this;
             }
-            bool operator==(const const_iterator& other) const {
-                return m_inPlace != nullptr || other.m_inPlace != nullptr ? m_inPlace == other.m_inPlace
-                                                                          : m_it == other.m_it;
-            }
-            bool operator!=(const const_iterator& other) const { return !(*this == other); }
+            bool operator==(const const_iterator& other) const { return m_at == other.m_at; }
+            bool operator!=(const const_iterator& other) const { return m_at != other.m_at; }
 
         private:
-            const std::size_t* m_inPlace;
-            std::set<std::size_t>::const_iterator m_it;
+            void Skip() {
+                while (m_at != m_end && (*m_at & kGone) != 0) {
+                    ++m_at;
+                }
+            }
+            const std::size_t* m_at;
+            const std::size_t* m_end;
         };
 
         void insert(std::size_t user) {
-            if (m_inPlaceCount < 0) {
-                m_many.insert(user);
+            if (m_many.empty()) {
+                std::size_t* end = m_inPlace + m_inPlaceCount;
+                std::size_t* at = std::lower_bound(m_inPlace, end, user);
+                if (at != end && *at == user) {
+                    return;
+                }
+                if (m_inPlaceCount < kInPlace) {
+                    std::copy_backward(at, end, end + 1);
+                    *at = user;
+                    ++m_inPlaceCount;
+                    return;
+                }
+                m_many.reserve(2 * kInPlace);
+                m_many.assign(m_inPlace, at);
+                m_many.push_back(user);
+                m_many.insert(m_many.end(), at, end);
+                m_live = static_cast<std::size_t>(kInPlace) + 1;
+                m_inPlaceCount = 0;
                 return;
             }
-            std::size_t* end = m_inPlace + m_inPlaceCount;
-            std::size_t* at = std::lower_bound(m_inPlace, end, user);
-            if (at != end && *at == user) {
+            // The held values without their gone mark are strictly
+            // increasing: a gone entry is taken back in place when the
+            // order allows it, and the array is searched by value.
+            const auto at = LowerBound(user);
+            const auto end = m_many.end();
+            if (at != end && (*at & ~kGone) == user) {
+                if ((*at & kGone) != 0) {
+                    *at = user;
+                    ++m_live;
+                }
                 return;
             }
-            if (m_inPlaceCount == kInPlace) {
-                m_many.insert(m_inPlace, end);
-                m_many.insert(user);
-                m_inPlaceCount = -1;
-                return;
+            ++m_live;
+            if (at == end) {
+                m_many.push_back(user);
+            } else if ((*at & kGone) != 0) {
+                *at = user;
+            } else if (at != m_many.begin() && (*(at - 1) & kGone) != 0) {
+                *(at - 1) = user;
+            } else {
+                m_many.insert(at, user);
             }
-            std::copy_backward(at, end, end + 1);
-            *at = user;
-            ++m_inPlaceCount;
         }
         void erase(std::size_t user) {
-            if (m_inPlaceCount < 0) {
-                m_many.erase(user);
+            if (m_many.empty()) {
+                std::size_t* end = m_inPlace + m_inPlaceCount;
+                std::size_t* at = std::lower_bound(m_inPlace, end, user);
+                if (at != end && *at == user) {
+                    std::copy(at + 1, end, at);
+                    --m_inPlaceCount;
+                }
                 return;
             }
-            std::size_t* end = m_inPlace + m_inPlaceCount;
-            std::size_t* at = std::lower_bound(m_inPlace, end, user);
-            if (at != end && *at == user) {
-                std::copy(at + 1, end, at);
-                --m_inPlaceCount;
+            const auto at = LowerBound(user);
+            if (at == m_many.end() || *at != user) {
+                return;
+            }
+            *at |= kGone;
+            --m_live;
+            while (!m_many.empty() && (m_many.back() & kGone) != 0) {
+                m_many.pop_back();
+            }
+            if (m_live == 0) {
+                std::vector<std::size_t>().swap(m_many);
+                return;
+            }
+            if (m_many.size() > 2 * m_live + 8) {
+                m_many.erase(std::remove_if(m_many.begin(), m_many.end(),
+                                            [](std::size_t value) { return (value & kGone) != 0; }),
+                             m_many.end());
             }
         }
-        bool empty() const { return m_inPlaceCount < 0 ? m_many.empty() : m_inPlaceCount == 0; }
+        bool empty() const { return m_many.empty() ? m_inPlaceCount == 0 : m_live == 0; }
         const_iterator begin() const {
-            return m_inPlaceCount < 0 ? const_iterator(nullptr, m_many.begin()) : const_iterator(m_inPlace, m_many.end());
+            return m_many.empty() ? const_iterator(m_inPlace, m_inPlace + m_inPlaceCount)
+                                  : const_iterator(m_many.data(), m_many.data() + m_many.size());
         }
         const_iterator end() const {
-            return m_inPlaceCount < 0 ? const_iterator(nullptr, m_many.end())
-                                      : const_iterator(m_inPlace + m_inPlaceCount, m_many.end());
+            const std::size_t* last =
+                m_many.empty() ? m_inPlace + m_inPlaceCount : m_many.data() + m_many.size();
+            return const_iterator(last, last);
         }
 
     private:
         static constexpr int kInPlace = 4;
+        // Marks an entry of the array whose user left (list positions never
+        // come near it).
+        static constexpr std::size_t kGone = std::size_t(1) << (8 * sizeof(std::size_t) - 1);
+        std::vector<std::size_t>::iterator LowerBound(std::size_t user) {
+            return std::lower_bound(m_many.begin(), m_many.end(), user,
+                                    [](std::size_t held, std::size_t value) { return (held & ~kGone) < value; });
+        }
         std::size_t m_inPlace[kInPlace] = {0, 0, 0, 0};
-        // The number held in place, or -1 once they moved to the set.
+        // The number held in place while the array is empty.
         int m_inPlaceCount = 0;
-        std::set<std::size_t> m_many;
+        // The users once more than fit in place, with the gone ones marked.
+        std::vector<std::size_t> m_many;
+        std::size_t m_live = 0;
     };
+private:
+    using Visited = std::unordered_set<const HevKrFeatureDefinition*>;
     // A table by object key. Keys of whole objects are held in pages of
     // consecutive serial numbers found through a directory indexed by
     // serial, a look-up reading the directory (small, warm) and one slot: a
@@ -369,6 +423,11 @@ private:
     // the pages holding some key are made. Other keys (components, serials
     // beyond the directory's reach) are hashed. `find` gives the entry or
     // null (`end()`).
+    // A page whose last key goes, and every page when the table is cleared,
+    // is kept for the next page needed: the serial numbers of a tree
+    // rebuilt again and again move on by thousands per update, and a page
+    // made afresh each time is a request of several kilobytes, on which the
+    // allocator first sweeps every small block freed since its last sweep.
     template <typename V>
     class KeyTable {
     public:
@@ -405,6 +464,7 @@ private:
             Entry* entry = Whole(key) ? MakeSlot(key.serial) : nullptr;
             if (entry != nullptr) {
                 ++m_pagedCount;
+                ++m_pages[(key.serial >> kPageBits) - m_firstPage]->held;
             } else {
                 entry = &m_others[key];
             }
@@ -420,8 +480,13 @@ private:
                 return;
             }
             if (Whole(entry->first) && entry == Slot(entry->first.serial)) {
+                const unsigned int serial = entry->first.serial;
                 *entry = Entry();
                 --m_pagedCount;
+                std::unique_ptr<Page>& page = m_pages[(serial >> kPageBits) - m_firstPage];
+                if (--page->held == 0) {
+                    m_spare.push_back(std::move(page));
+                }
             } else {
                 const ObjectKey key = entry->first;
                 m_others.erase(key);
@@ -435,6 +500,18 @@ private:
         std::size_t size() const { return m_pagedCount + m_others.size(); }
         bool empty() const { return size() == 0; }
         void clear() {
+            for (std::unique_ptr<Page>& page : m_pages) {
+                if (!page) {
+                    continue;
+                }
+                for (Entry& entry : page->entries) {
+                    if (entry.held) {
+                        entry = Entry();
+                    }
+                }
+                page->held = 0;
+                m_spare.push_back(std::move(page));
+            }
             m_pages.clear();
             m_firstPage = 0;
             m_pagedCount = 0;
@@ -449,7 +526,7 @@ private:
                     if (!page) {
                         continue;
                     }
-                    for (const Entry& entry : *page) {
+                    for (const Entry& entry : page->entries) {
                         if (entry.held) {
                             f(entry);
                         }
@@ -467,7 +544,11 @@ private:
         // The directory spans at most this many pages (16 million serial
         // numbers, 2 MB of directory at most): keys beyond are hashed.
         static constexpr std::size_t kMaxPages = std::size_t(1) << 18;
-        using Page = std::array<Entry, kPageSize>;
+        struct Page {
+            std::array<Entry, kPageSize> entries;
+            // The entries held.
+            std::size_t held = 0;
+        };
 
         static bool Whole(const ObjectKey& key) {
             const ON_COMPONENT_INDEX whole = ON_COMPONENT_INDEX::UnsetComponentIndex;
@@ -480,7 +561,7 @@ private:
                 return nullptr;
             }
             Page* held = m_pages[page - m_firstPage].get();
-            return held != nullptr ? &(*held)[serial & (kPageSize - 1)] : nullptr;
+            return held != nullptr ? &held->entries[serial & (kPageSize - 1)] : nullptr;
         }
         // The slot of the serial, its page made (and the directory widened)
         // when missing; null beyond the directory's reach.
@@ -507,11 +588,18 @@ private:
             }
             std::unique_ptr<Page>& held = m_pages[page - m_firstPage];
             if (!held) {
-                held = std::make_unique<Page>();
+                if (!m_spare.empty()) {
+                    held = std::move(m_spare.back());
+                    m_spare.pop_back();
+                } else {
+                    held = std::make_unique<Page>();
+                }
             }
-            return &(*held)[serial & (kPageSize - 1)];
+            return &held->entries[serial & (kPageSize - 1)];
         }
         std::vector<std::unique_ptr<Page>> m_pages;
+        // Pages emptied, every entry unheld, kept for reuse.
+        std::vector<std::unique_ptr<Page>> m_spare;
         std::size_t m_firstPage = 0;
         std::size_t m_pagedCount = 0;
         std::unordered_map<ObjectKey, Entry, ObjectKeyHash> m_others;

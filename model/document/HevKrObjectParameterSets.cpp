@@ -2,6 +2,7 @@
 
 #include "model/features/HevKrFeatureDefinition.h"
 
+#include "framework/HevKrAskAhead.h"
 #include "framework/HevKrParValue.h"
 #include "model/document/HevKrParArrayPairs.h"
 #include "model/features/HevKrBuildOperator.h"
@@ -112,7 +113,7 @@ std::size_t HevKrObjectParameterSets::FindBySerial(int serial) const {
     for (std::size_t i = 0; i < m_sets.size(); ++i) {
         // Each set's numbers lie apart: the next set's are asked for ahead.
         if (i + 1 < m_sets.size()) {
-            __builtin_prefetch(m_sets[i + 1].serials.data());
+            HevKrAskAhead(m_sets[i + 1].serials.data());
         }
         const std::vector<int>& numbers = m_sets[i].serials;
         if (std::find(numbers.begin(), numbers.end(), serial) != numbers.end()) {

@@ -41,6 +41,34 @@ thread_local std::vector<Followed>* t_followed = nullptr;
 // Kept between scopes, so that a hand-over allocates no list of its own.
 thread_local std::vector<Followed> t_followedStore;
 
+// Working lists of a replacement, kept between calls: a hand-over follows
+// the replaced object through every stored set of every feature it reaches
+// (a feature rebuilt a dozen times holds a dozen sets), and a list made and
+// freed for each set is an allocation per set on memory long cold. A lease
+// takes the kept list and gives it back cleared at its end; one taken while
+// another holds the list (a replacement made from within one) makes its own.
+template <class List>
+class ListLease {
+public:
+    explicit ListLease(List& home) : m_home(home) { m_list.swap(home); }
+    ~ListLease() {
+        m_list.clear();
+        if (m_list.capacity() >= m_home.capacity()) {
+            m_list.swap(m_home);
+        }
+    }
+    ListLease(const ListLease&) = delete;
+    ListLease& operator=(const ListLease&) = delete;
+    List& operator*() { return m_list; }
+
+private:
+    List& m_home;
+    List m_list;
+};
+
+thread_local std::vector<HevKrRefPtr<HevKrBRepAccess>> t_itemsStore;
+thread_local HevKrBuildOperator::InfoList t_highlightStore;
+
 HevKrRefPtr<HevKrBRepAccess> FindFollower(const HevKrBRepAccess* item, const HevKrFeatureInfo* oldInfo,
                                           const HevKrFeatureInfo* newInfo) {
     if (t_followed == nullptr) {
@@ -243,7 +271,8 @@ bool HevKrBuildOperator::ApplyModificationInfo(HevKrFeatureInput* input, const H
             const bool named = std::any_of(current.begin(), current.end(), [oldInfo](const auto& item) {
                 return item && ItemMatchesRecord(item->GetFeatureInfo(), oldInfo);
             });
-            std::vector<HevKrRefPtr<HevKrBRepAccess>> items;
+            ListLease<std::vector<HevKrRefPtr<HevKrBRepAccess>>> itemsLease(t_itemsStore);
+            std::vector<HevKrRefPtr<HevKrBRepAccess>>& items = *itemsLease;
             if (named) {
                 items.assign(current.begin(), current.end());
             }
@@ -289,12 +318,16 @@ bool HevKrBuildOperator::ApplyModificationInfo(HevKrFeatureInput* input, const H
             if (input->IsHighlighted()) {
                 // A list is copied only when it names the old object.
                 if (ContainsMatch(input->GetHighlightList(), oldInfo)) {
-                    InfoList highlight = input->GetHighlightList();
+                    ListLease<InfoList> lease(t_highlightStore);
+                    InfoList& highlight = *lease;
+                    highlight.assign(input->GetHighlightList().begin(), input->GetHighlightList().end());
                     ReplaceEntries(highlight, oldInfo, newInfo);
                     input->SetHighlightInfos(highlight);
                 }
                 if (ContainsMatch(input->GetUnhighlightList(), oldInfo)) {
-                    InfoList unhighlight = input->GetUnhighlightList();
+                    ListLease<InfoList> lease(t_highlightStore);
+                    InfoList& unhighlight = *lease;
+                    unhighlight.assign(input->GetUnhighlightList().begin(), input->GetUnhighlightList().end());
                     ReplaceEntries(unhighlight, oldInfo, newInfo);
                     input->SetUnhighlightInfos(unhighlight);
                 }

@@ -1,5 +1,6 @@
 #include "model/features/HevKrFeatureDefinition.h"
 
+#include "framework/HevKrAskAhead.h"
 #include "framework/HevKrEditCounter.h"
 
 #include "framework/HevKrException.h"
@@ -306,17 +307,17 @@ bool HevKrFeatureDefinition::ApplyModificationsToLists(const HevKrModificationLi
         const std::size_t count = inputs.size();
         for (std::size_t i = 0; i < count; ++i) {
             if (i + 3 < count) {
-                __builtin_prefetch(inputs[i + 3].Get());
-                __builtin_prefetch(&inputs[i + 3]->GetItems());
+                HevKrAskAhead(inputs[i + 3].Get());
+                HevKrAskAhead(&inputs[i + 3]->GetItems());
             }
             if (i + 2 < count) {
                 const HevKrFeatureInput& ahead = *inputs[i + 2];
-                __builtin_prefetch(ahead.GetItems().data());
-                __builtin_prefetch(&ahead.GetHighlightList());
-                __builtin_prefetch(ahead.GetParent());
+                HevKrAskAhead(ahead.GetItems().data());
+                HevKrAskAhead(&ahead.GetHighlightList());
+                HevKrAskAhead(ahead.GetParent());
             }
             if (i + 1 < count) {
-                __builtin_prefetch(inputs[i + 1]->GetHighlightList().data());
+                HevKrAskAhead(inputs[i + 1]->GetHighlightList().data());
             }
             m_operator->ApplyModificationInfo(inputs[i].Get(), replaced, nullptr);
         }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -649,6 +650,70 @@ TEST_F(FeatureManagerTest, MarkingDescendantsDoesNotDescendFromAFeatureOnACycle)
     for (const auto& d : all) d->SetStatus(0);
     Manager().MarkDescendants(belowB.Get(), 1);
     EXPECT_EQ(statuses(), (std::vector<int>{0, 0, 0, 0, 1}));
+}
+
+}  // namespace
+
+namespace {
+
+// The users of an object under insertions and removals in the orders a
+// tree's hand-overs, edits and rebuilds give them (ascending runs, any order,
+// the same position twice, positions never held), checked after every step
+// against an ordered set of the same operations: the same members, ascending.
+TEST(FeatureManagerUsers, FollowAnOrderedSetThroughEveryOrderOfInsertionsAndRemovals) {
+    struct Case {
+        const char* name;
+        int range;
+        int steps;
+        unsigned seed;
+        // The chance of a removal at each step, in percent.
+        int removals;
+    };
+    const std::vector<Case> cases = {
+        {"few users", 6, 400, 1, 40},       {"a fan growing", 300, 2000, 2, 20},
+        {"a fan emptying", 300, 4000, 3, 65}, {"balanced, wide", 5000, 4000, 4, 50},
+        {"balanced, narrow", 40, 5000, 5, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(c.seed);
+        HevKrFeatureManager::UserSet users;
+        std::set<std::size_t> model;
+        for (int step = 0; step < c.steps; ++step) {
+            const int kind = std::uniform_int_distribution<int>(0, 99)(random);
+            const int pattern = std::uniform_int_distribution<int>(0, 2)(random);
+            // An ascending run from a random start (a hand-over in list
+            // order), else single positions anywhere.
+            const std::size_t start = std::uniform_int_distribution<int>(0, c.range - 1)(random);
+            const int run = pattern == 0 ? std::uniform_int_distribution<int>(1, 40)(random) : 1;
+            for (int r = 0; r < run; ++r) {
+                const std::size_t user = pattern == 0 ? start + static_cast<std::size_t>(r)
+                                                      : std::uniform_int_distribution<int>(0, c.range - 1)(random);
+                if (kind < c.removals) {
+                    users.erase(user);
+                    model.erase(user);
+                } else {
+                    users.insert(user);
+                    model.insert(user);
+                }
+            }
+            const std::vector<std::size_t> held(users.begin(), users.end());
+            const std::vector<std::size_t> expected(model.begin(), model.end());
+            ASSERT_EQ(held, expected) << "step " << step;
+            ASSERT_EQ(users.empty(), model.empty()) << "step " << step;
+        }
+        // Emptied one by one from the back, then filled again: nothing of
+        // the earlier members comes back.
+        for (auto it = model.rbegin(); it != model.rend(); ++it) {
+            users.erase(*it);
+        }
+        EXPECT_TRUE(users.empty());
+        EXPECT_TRUE(users.begin() == users.end());
+        for (std::size_t user : {std::size_t(7), std::size_t(3), std::size_t(11)}) {
+            users.insert(user);
+        }
+        EXPECT_EQ(std::vector<std::size_t>(users.begin(), users.end()), (std::vector<std::size_t>{3, 7, 11}));
+    }
 }
 
 }  // namespace
