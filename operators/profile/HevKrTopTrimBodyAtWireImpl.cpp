@@ -642,6 +642,30 @@ bool CutRunsThroughFace(const KrxWire& cut, HevKrTopFaceImpl* face, double toler
     return false;
 }
 
+// Whether the whole cut lies on the face's boundary: every one of its curves,
+// sampled densely (ends included), within the tolerance of the face's edges.
+// Such a cut adds no edge to the face; the host cut, given the face alone,
+// finds nothing to cut either. The samples of a curve are taken coarse to fine
+// (its middle first): a cut that leaves the boundary is told at once.
+bool CutLiesOnBoundary(const KrxWire& cut, HevKrTopFaceImpl* face, double tolerance) {
+    if (face == nullptr || cut.GetCurveCount() == 0) return false;
+    constexpr int kSamples = 32;
+    for (int i = 0; i < cut.GetCurveCount(); ++i) {
+        const KrxCurve* c = CurveAt(cut, i);
+        if (c == nullptr) return false;
+        const double t0 = c->GetStartParameter(), t1 = c->GetEndParameter();
+        for (int step = kSamples; step >= 1; step /= 2) {
+            for (int k = 0; k <= kSamples; k += step) {
+                if (step < kSamples && k % (2 * step) == 0) continue;
+                HevKrRefPtr<HevKrTopEdgeImpl> edge;
+                const double d = face->ClosestEdge(CurvePoint(c, t0 + (t1 - t0) * k / kSamples), edge);
+                if (!(d >= 0.0 && d <= tolerance)) return false;
+            }
+        }
+    }
+    return true;
+}
+
 // ---- holes and closed cuts, in the face's parameter plane
 
 // Samples per trim of a hole and per curve of a cut.
@@ -3027,6 +3051,13 @@ bool HevKrTopTrimBodyAtWireImpl::Run() {
             }
             m_results.clear();
             singleFaceTried = faces.size() == 1;
+            // A cut along the lone face's own edge (a corner's trim curve on
+            // the strip's end, say) leaves the face whole whatever the face
+            // trim made of its crossings there. The host cut merges what lies
+            // within its tolerance of the face's edges, so it would find no
+            // new edge either, only at many times the cost: a cut within half
+            // that tolerance of the boundary is no cut.
+            if (singleFaceTried && wire && CutLiesOnBoundary(*wire, faces[0].Get(), 0.5 * m_trimTolerance)) return false;
         }
 
         // 2. Every face of a consistently oriented body. A lone face that
