@@ -270,6 +270,119 @@ bool RunOnLeavesOther(const HevKrTopBody& other, const Krx3DPoint& end, const Kr
     return true;
 }
 
+// A point of the kernel fillet's rail on one support and its unit tangent
+// there.
+struct RailPoint {
+    Krx3DPoint point;
+    Krx3DVector tangent;
+};
+
+// A segment of the chain's kernel fillet with its contact range on one
+// support.
+struct Rail {
+    HevKrRefPtr<KrxGeoFillet> fillet;
+    bool first = true;
+    double start = 0.0, end = 0.0;
+
+    bool Evaluate(double t, Krx3DPoint& point, Krx3DVector& d1, Krx3DVector& d2) const {
+        double p[3] = {std::nan(""), 0.0, 0.0}, a[3] = {0.0, 0.0, 0.0}, b[3] = {0.0, 0.0, 0.0};
+        if (first) {
+            fillet->EvaluateFirstRail(t, p, a, b);
+        } else {
+            fillet->EvaluateSecondRail(t, p, a, b);
+        }
+        point = Krx3DPoint(p[0], p[1], p[2]);
+        d1 = Krx3DVector(a[0], a[1], a[2]);
+        d2 = Krx3DVector(b[0], b[1], b[2]);
+        return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]) && std::isfinite(d1.Length()) &&
+               std::isfinite(d2.Length());
+    }
+
+    // The rail's point nearest to `target` (65 samples over the contact
+    // range, then Newton's steps on the squared distance), with the rail's
+    // tangent there. False where the rail cannot be evaluated.
+    bool Nearest(const Krx3DPoint& target, RailPoint& out, double& distance) const {
+        constexpr int kSamples = 64;
+        double best = HUGE_VAL, at = start;
+        for (int k = 0; k <= kSamples; ++k) {
+            const double t = start + (end - start) * k / kSamples;
+            Krx3DPoint p;
+            Krx3DVector d1, d2;
+            if (!Evaluate(t, p, d1, d2)) return false;
+            const double d = p.DistanceTo(target);
+            if (d < best) best = d, at = t;
+        }
+        const double lo = std::min(start, end), hi = std::max(start, end);
+        for (int step = 0; step < 12; ++step) {
+            Krx3DPoint p;
+            Krx3DVector d1, d2;
+            if (!Evaluate(at, p, d1, d2)) return false;
+            const Krx3DVector off = p - target;
+            const double slope = off.Dot(d1), bend = d1.Dot(d1) + off.Dot(d2);
+            if (!(bend > 0.0)) break;
+            const double next = std::clamp(at - slope / bend, lo, hi);
+            if (std::fabs(next - at) <= 1e-14 * (1.0 + std::fabs(at))) break;
+            at = next;
+        }
+        Krx3DVector d1, d2;
+        if (!Evaluate(at, out.point, d1, d2) || !(d1.Length() > 1e-12)) return false;
+        d1.Normalize();
+        out.tangent = d1;
+        distance = out.point.DistanceTo(target);
+        return true;
+    }
+};
+
+// The rails of the chain's first and last segments on support 1 (first)
+// or 2, over their contact ranges.
+std::vector<Rail> EndRails(const HevKrTopFilletOperator::SegmentList& segments, bool first) {
+    std::vector<Rail> out;
+    if (segments.empty()) return out;
+    for (HevKrTopFilletSegment* segment : {segments.front().Get(), segments.back().Get()}) {
+        if (segment == nullptr) continue;
+        Rail rail;
+        rail.fillet = HevKrRefPtr<KrxGeoFillet>::Adopt(segment->GetKernelFillet(nullptr));
+        if (!rail.fillet) continue;
+        rail.first = first;
+        if (first) {
+            segment->GetFirstContactRange(&rail.start, &rail.end);
+        } else {
+            segment->GetSecondContactRange(&rail.start, &rail.end);
+        }
+        if (!(std::isfinite(rail.start) && std::isfinite(rail.end))) continue;
+        out.push_back(rail);
+    }
+    return out;
+}
+
+// The wire's end directions taken from the exact contact: the tangent of
+// the kernel fillet's rail where it passes through the wire's end (within
+// the tolerance), pointing the same way out. The wire is the fitted
+// surface's edge: it ends at the same point however the supports are split,
+// but its tangent there moves with the fit, which changes with where the
+// chain is segmented (a support split across the contact), and a run on
+// along it a few units long cuts the support a few hundredths apart. An end
+// no rail passes through, or whose rail turns more than 10 degrees from the
+// wire there (not the same contact), keeps the wire's tangent.
+void RailDirectionsAtEnds(const std::vector<Rail>& rails, const Krx3DPoint ends[2], Krx3DVector outwards[2],
+                          double tolerance) {
+    const double kSameWay = std::cos(10.0 * M_PI / 180.0);
+    for (int k = 0; k < 2; ++k) {
+        RailPoint nearest;
+        double best = tolerance;
+        bool found = false;
+        for (const Rail& rail : rails) {
+            RailPoint p;
+            double d = HUGE_VAL;
+            if (rail.Nearest(ends[k], p, d) && d <= best) best = d, nearest = p, found = true;
+        }
+        if (!found) continue;
+        const double along = nearest.tangent.Dot(outwards[k]);
+        if (std::fabs(along) < kSameWay) continue;
+        outwards[k] = along > 0.0 ? nearest.tangent : -1.0 * nearest.tangent;
+    }
+}
+
 // The wire prolonged at the ends that stop inside the support, straight
 // along their tangents until past the support's boundary (the cut projects
 // the pieces onto it): where the other support ends first, the contact
@@ -284,7 +397,8 @@ HevKrRefPtr<HevKrTopBody> WireProlongedPastSupport(const HevKrRefPtr<HevKrTopBod
                                                    const HevKrRefPtr<HevKrTopBody>& otherWire,
                                                    const HevKrRefPtr<HevKrTopBody>& support,
                                                    const HevKrRefPtr<HevKrTopBody>& other,
-                                                   const std::vector<Krx3DPoint>& contactPoints, HevKrConfig* config,
+                                                   const std::vector<Krx3DPoint>& contactPoints,
+                                                   const std::vector<Rail>& rails, HevKrConfig* config,
                                                    HevKrJournal* journal, double tolerance) {
     Krx3DPoint ends[2], otherEnds[2];
     Krx3DVector outwards[2], otherOutwards[2];
@@ -292,6 +406,7 @@ HevKrRefPtr<HevKrTopBody> WireProlongedPastSupport(const HevKrRefPtr<HevKrTopBod
         ends[0].DistanceTo(ends[1]) <= tolerance) {
         return {};
     }
+    RailDirectionsAtEnds(rails, ends, outwards, 2.0 * tolerance);
     Krx3DBox box;
     support->GetBoundingBox(box);
     Krx3DPoint low, high;
@@ -2940,9 +3055,10 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
     support2KeepPoint = point2;
     support1KeepDirection = direction1;
     support2KeepDirection = direction2;
+    const std::vector<Rail> rails1 = EndRails(lists.segments, true), rails2 = EndRails(lists.segments, false);
     auto trim = [&](const ObjectHolder& support, const ObjectHolder& alternative, const ObjectHolder& wire,
                     const ObjectHolder& otherWire, const ObjectHolder& otherSupport, const Krx3DPoint& point,
-                    const Krx3DVector& direction) -> ObjectHolder {
+                    const Krx3DVector& direction, const std::vector<Rail>& rails) -> ObjectHolder {
         HevKrRefPtr<HevKrTopBody> body(useAlternativeSupports && alternative ? alternative : support);
         HevKrRefPtr<HevKrTopBody> curve(wire);
         if (!body || !curve) return ObjectHolder();
@@ -2994,7 +3110,7 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
             if (attempt == 5) {
                 body = HevKrRefPtr<HevKrTopBody>(useAlternativeSupports && alternative ? alternative : support);
                 curve = WireProlongedPastSupport(HevKrRefPtr<HevKrTopBody>(wire), HevKrRefPtr<HevKrTopBody>(otherWire),
-                                                 body, HevKrRefPtr<HevKrTopBody>(otherSupport), wirePoints,
+                                                 body, HevKrRefPtr<HevKrTopBody>(otherSupport), wirePoints, rails,
                                                  config.Get(), journal.Get(), std::max(approxTolerance, trimTolerance));
                 if (!body || !curve) break;
                 // Prolonged past the other support's end, the wire bounds
@@ -3074,10 +3190,10 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
         return ObjectHolder();
     };
     if (support1TrimOption != 0 && support1 && wire1) {
-        support1Trimmed = trim(support1, support1Alternative, wire1, wire2, support2, point1, direction1);
+        support1Trimmed = trim(support1, support1Alternative, wire1, wire2, support2, point1, direction1, rails1);
     }
     if (option2 != 0 && support2 && wire2) {
-        support2Trimmed = trim(support2, support2Alternative, wire2, wire1, support1, point2, direction2);
+        support2Trimmed = trim(support2, support2Alternative, wire2, wire1, support1, point2, direction2, rails2);
     }
     // A trimmed face's edge along the contact is made from its trim, each at
     // its own pace: over a long piece of the contact (most of a post's round

@@ -552,6 +552,18 @@ TEST_F(FilletSplitSupports, ABicubicFloorAndWallSplitBesideTheContactAreTheOneFa
         {4.5, 1, {}, {0.6}, {0.95}, {}},
         {3.0, 2, {}, {}, {0.9}, {}},
         {2.0, 1, {0.14}, {}, {}, {}},
+        // Curvature-continuous: the wall or the floor split across the
+        // contact changes where the chain is segmented, so the fitted
+        // contact's end tangent, not the fillet; the floor's run on past
+        // the fillet's start follows the exact contact and cuts the same.
+        {5.29, 2, {}, {}, {0.30}, {}},
+        {5.13, 2, {}, {0.20}, {}, {}},
+        {5.66, 2, {}, {0.69}, {}, {}},
+        {5.91, 2, {}, {0.11}, {0.16, 0.74}, {}},
+        {4.75, 2, {}, {0.87}, {}, {}},
+        {5.5, 2, {}, {0.45}, {0.35}, {}},
+        {6.0, 2, {}, {0.05}, {0.5}, {}},
+        {4.9, 1, {}, {0.2}, {0.3}, {}},
     };
     for (const auto& c : cases) {
         char name[160];
