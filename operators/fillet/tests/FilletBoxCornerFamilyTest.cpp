@@ -53,6 +53,7 @@
 #include "kernel/fillets/KrxRadiusOrChordFunc.h"
 #include "kernel/fillets/tests/FilletPeer.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/base/tests/FreshFactoryTest.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/fillet/tests/FilletFeatureDriver.h"
@@ -63,6 +64,7 @@
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "testing/KrxGoldenSection.h"
 #include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFactory.h"
 
 namespace {
 
@@ -3053,4 +3055,308 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheTopsBallOut
         }
     }
     ExpectOutgrownMembers(members, 0.001);
+}
+
+namespace {
+
+// The normals of the two faces at every shared edge as the shell orients
+// them (2000 samples an edge), the largest angle between them, points
+// within `skip` of `away` not asked.
+Oriented OrientedSeamsAwayFrom(const TopoDS_Shape& shape, const gp_Pnt& away, double skip) {
+    Oriented figures;
+    fillet_figures::ForEachSharedEdge(shape, [&](const TopoDS_Edge& edge, const TopoDS_Face& f0, const TopoDS_Face& f1) {
+        if (f0.IsSame(f1)) return;
+        const BRepAdaptor_Surface s0(f0), s1(f1);
+        const BRepAdaptor_Curve2d c0(edge, f0), c1(edge, f1);
+        const int n = 2000;
+        for (int i = 0; i <= n; ++i) {
+            const double t = c0.FirstParameter() + double(i) / n * (c0.LastParameter() - c0.FirstParameter());
+            const gp_Pnt2d a = c0.Value(t), b = c1.Value(t);
+            gp_Pnt pa, pb;
+            gp_Dir na, nb;
+            if (fillet_figures::FaceNormal(s0, f0, a.X(), a.Y(), pa, na) &&
+                fillet_figures::FaceNormal(s1, f1, b.X(), b.Y(), pb, nb) && pa.Distance(away) > skip &&
+                na.Angle(nb) > figures.angle) {
+                figures.angle = na.Angle(nb);
+                figures.angleAt = pa;
+            }
+        }
+    });
+    return figures;
+}
+
+// The faces of the body joined into one body.
+Holder JoinedBodies(const std::vector<HevKrRefPtr<HevKrTopBody>>& bodies) {
+    std::vector<HevKrRefPtr<HevKrTopObject>> objects;
+    for (const auto& b : bodies) objects.push_back(HevKrRefPtr<HevKrTopObject>(b.Get()));
+    HevKrTopAssembleOperator join(objects, nullptr);
+    join.SetTolerances(0.01, 0.001);
+    join.Execute();
+    HevKrRefPtr<HevKrTopObject> result;
+    int count = 0;
+    join.GetResultInfo(result, count);
+    return Holder(result);
+}
+
+// A member of the box corner run the top first: the box [0, a] x [0, b] x
+// [0, c], the upright edge at ru, the top edges at rt, the continuity, and
+// which support the upright run takes first (the x = a side's).
+struct TopFirstMember {
+    double a, b, c, ru, rt;
+    int continuity;
+    bool xFirst;
+};
+
+// The corner run the top first: the top against the two sides joined at
+// rt (its two edges in one run, the strips cut where they meet over the
+// upright edge), then the upright edge at ru between the result's faces
+// either side of it: the side x = a with the strip along it against the
+// side y = b with its strip. The upright ball rolls up between the sides,
+// then between the two strips along the line where they meet, and ends in
+// the point where that line reaches the top, the contacts of the strips on
+// the top crossing there (it no longer fits between them beyond). Where
+// the upright radius exceeds the top's no ball of it fits inside the
+// strips' rounds: no such body exists (OpenCASCADE's fillet of those edges
+// after the top's fails too), and the run refuses it, handing out nothing
+// and leaving both supports as they were. Where it is built, the upright
+// result together with the first run's top is one valid shell, every free
+// edge on the model's limits (x, y or z = 0); in closed form the top (a -
+// wt)(b - wt) as the first run left it, the sides (b - wu)(c - wt) and (a -
+// wu)(c - wt) (w the distance of a contact from its edge: r at tangent
+// continuity, at curvature continuity as the same fillet leaves it on a
+// straight edge), at tangent continuity the free boundary; every seam apart
+// by no more than the tolerance and its normals, as the shell orients
+// them, by no more than 0.5 degrees, searched densely, except within 0.02
+// rt of the point where the upright fillet ends (its section shrinks to
+// nothing there and its normal is the limit of the top's).
+void ExpectTopFirstBuiltOrRefused(const TopFirstMember& k, bool mustBuild) {
+    SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
+                                    << ", top " << k.rt << ", continuity " << k.continuity
+                                    << (k.xFirst ? "" : ", the y side first"));
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1};
+    const double topOrigin[3] = {0, 0, k.c}, yOrigin[3] = {0, k.b, 0}, xOrigin[3] = {k.a, 0, 0};
+    const Holder top(UtilityTest::SurfaceBody(fillet_test::MakePlane(topOrigin, ux, uy, 0, k.a, 0, k.b)));
+    const Holder sides(fillet_pairs::JoinedFaces({fillet_test::MakePlane(yOrigin, uz, ux, 0, k.c, 0, k.a),
+                                                  fillet_test::MakePlane(xOrigin, uy, uz, 0, k.b, 0, k.c)}));
+    ASSERT_TRUE(sides);
+    const int topSign = SideOf(top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1));
+    const int sidesSign = SideOf(sides, Krx3DPoint(k.a, k.b / 2, k.c / 2), Krx3DVector(-1, 0, 0));
+    const FeatureRun first = RunAsTheFeature(top, sides, topSign, sidesSign, k.rt, k.continuity);
+    ASSERT_TRUE(first.ran);
+    std::vector<HevKrRefPtr<HevKrTopBody>> faces;
+    HevKrTopFactory::Instance()->SplitIntoFaceBodies(HevKrRefPtr<HevKrTopBody>(first.op->filletResult).Get(), faces);
+    ASSERT_EQ(faces.size(), 5u);
+    HevKrRefPtr<HevKrTopBody> topFace, sideX, sideY, stripX, stripY;
+    for (const auto& face : faces) {
+        const Figures f = FiguresOf(Holder(face));
+        ASSERT_EQ(f.points.size(), 1u);
+        const gp_Pnt& p = f.points[0];
+        if (std::fabs(p.Z() - k.c) < 1e-6) {
+            topFace = face;
+        } else if (std::fabs(p.X() - k.a) < 1e-6) {
+            sideX = face;
+        } else if (std::fabs(p.Y() - k.b) < 1e-6) {
+            sideY = face;
+        } else if (k.a - p.X() < k.b - p.Y()) {
+            stripX = face;
+        } else {
+            stripY = face;
+        }
+    }
+    ASSERT_TRUE(topFace && sideX && sideY && stripX && stripY);
+    const Holder x = JoinedBodies({sideX, stripX}), y = JoinedBodies({sideY, stripY});
+    ASSERT_TRUE(x && y);
+    const Figures xBefore = FiguresOf(x), yBefore = FiguresOf(y);
+    const int xSign = SideOf(x, Krx3DPoint(k.a, k.b / 2, (k.c - k.rt) / 2), Krx3DVector(-1, 0, 0));
+    const int ySign = SideOf(y, Krx3DPoint(k.a / 2, k.b, (k.c - k.rt) / 2), Krx3DVector(0, -1, 0));
+    const FeatureRun run = k.xFirst ? RunAsTheFeature(x, y, xSign, ySign, k.ru, k.continuity)
+                                    : RunAsTheFeature(y, x, ySign, xSign, k.ru, k.continuity);
+    if (!mustBuild) {
+        EXPECT_FALSE(run.ran);
+        EXPECT_EQ(run.trimmed, 0);
+        EXPECT_FALSE(run.op->filletResult);
+        EXPECT_FALSE(run.op->support1Trimmed);
+        EXPECT_FALSE(run.op->support2Trimmed);
+        EXPECT_TRUE(run.op->support1.Get() == (k.xFirst ? x.Get() : y.Get()));
+        EXPECT_TRUE(run.op->support2.Get() == (k.xFirst ? y.Get() : x.Get()));
+        const Figures xAfter = FiguresOf(x), yAfter = FiguresOf(y);
+        EXPECT_EQ(xAfter.areas, xBefore.areas);
+        EXPECT_EQ(yAfter.areas, yBefore.areas);
+        EXPECT_EQ(xAfter.freeBoundary, xBefore.freeBoundary);
+        EXPECT_EQ(yAfter.freeBoundary, yBefore.freeBoundary);
+        return;
+    }
+    const Figures upright = FiguresOf(run.op->filletResult);
+    ASSERT_TRUE(fillet_feature::OneWholeShell(run, upright));
+    std::string why;
+    const TopoDS_Shape topShape = fillet_peer::ShapeOfBody(Holder(topFace), why);
+    ASSERT_FALSE(topShape.IsNull()) << why;
+    BRepBuilderAPI_Sewing sewing(0.01);
+    sewing.Add(upright.shape);
+    sewing.Add(topShape);
+    sewing.Perform();
+    const Figures f = FiguresOfShape(sewing.SewedShape());
+    EXPECT_TRUE(f.valid);
+    EXPECT_EQ(f.shells, 1);
+    EXPECT_EQ(f.areas.size(), 7u);
+    for (const gp_Pnt& m : f.freeMiddles) {
+        EXPECT_TRUE(std::fabs(m.X()) < 1e-3 || std::fabs(m.Y()) < 1e-3 || std::fabs(m.Z()) < 1e-3)
+            << "a free edge off the model's limits at " << m.X() << ", " << m.Y() << ", " << m.Z();
+    }
+    const auto onTop = [&](const gp_Pnt& p) { return std::fabs(p.Z() - k.c) < 1e-6; };
+    const auto onX = [&](const gp_Pnt& p) { return std::fabs(p.X() - k.a) < 1e-6; };
+    const auto onY = [&](const gp_Pnt& p) { return std::fabs(p.Y() - k.b) < 1e-6; };
+    const auto onPlane = [&](const gp_Pnt& p) { return onTop(p) || onX(p) || onY(p); };
+    const Straight straightT = StraightRuns(0.0, k.rt, k.continuity), straightU = StraightRuns(0.0, k.ru, k.continuity);
+    ASSERT_TRUE(straightT.ran && straightU.ran);
+    const double wt = k.continuity == 1 ? k.rt : straightT.rise, wu = k.continuity == 1 ? k.ru : straightU.rise;
+    const double topForm = (k.a - wt) * (k.b - wt), xForm = (k.b - wu) * (k.c - wt), yForm = (k.a - wu) * (k.c - wt);
+    EXPECT_NEAR(AreaWhere(f, onTop), topForm, 1e-3 * topForm);
+    EXPECT_NEAR(AreaWhere(f, onX), xForm, 1e-3 * xForm);
+    EXPECT_NEAR(AreaWhere(f, onY), yForm, 1e-3 * yForm);
+    if (k.continuity == 1) {
+        const double freeForm = (k.a - k.rt) + (k.b - k.rt) + M_PI * k.rt + 2.0 * (k.c - k.rt) + (k.a - k.ru) +
+                                (k.b - k.ru) + M_PI * k.ru / 2.0;
+        EXPECT_NEAR(f.freeBoundary, freeForm, 1e-3 * freeForm);
+    }
+    const gp_Pnt end(k.a - wt, k.b - wt, k.c);
+    const double skip = 0.02 * k.rt;
+    const Seams seams = SeamsOf(f.shape, onPlane, [&](const gp_Pnt& p, bool) { return p.Distance(end) < skip; });
+    const Oriented oriented = OrientedSeamsAwayFrom(f.shape, end, skip);
+    std::printf("box %g x %g x %g, upright %g, top %g, continuity %d%s: %zu faces; top %.3f (%.3f), sides %.3f / "
+                "%.3f (%.3f / %.3f), free %.3f; seams apart %.2e, normals %.3f deg, as oriented %.3f deg at (%.3f, "
+                "%.3f, %.3f)\n",
+                k.a, k.b, k.c, k.ru, k.rt, k.continuity, k.xFirst ? "" : " (y first)", f.areas.size(),
+                AreaWhere(f, onTop), topForm, AreaWhere(f, onX), AreaWhere(f, onY), xForm, yForm, f.freeBoundary,
+                seams.gap, seams.angle * 180.0 / M_PI, oriented.angle * 180.0 / M_PI, oriented.angleAt.X(),
+                oriented.angleAt.Y(), oriented.angleAt.Z());
+    EXPECT_LE(seams.gap, 0.01);
+    EXPECT_LE(seams.angle, 0.5 * M_PI / 180.0);
+    EXPECT_LE(oriented.angle, 0.5 * M_PI / 180.0) << "a face turned inside out";
+}
+
+}  // namespace
+
+// The two top edges first, then the upright one, at tangent continuity:
+// members with the upright radius below the top's, built; members with it
+// above, for which no ball fits inside the strips' rounds, refused with
+// nothing handed out.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAreBuiltWhereTheUprightBallFitsInsideTheStripsElseRefused) {
+    ExpectTopFirstBuiltOrRefused({55, 22, 26, 16.8, 18.3, 1, true}, true);
+    ExpectTopFirstBuiltOrRefused({46, 73, 55, 4.7, 6.9, 1, false}, true);
+    const TopFirstMember noBall[] = {{40, 40, 40, 6, 3, 1, true},        {22, 57, 46, 11.6, 6.9, 1, true},
+                                     {32, 54, 27, 21.8, 15.1, 1, true},   {63, 47, 43, 23.3, 12.4, 1, false},
+                                     {31, 52, 44, 19.3, 10.3, 2, true},   {56, 69, 38, 12.4, 7.5, 2, true},
+                                     {67, 51, 41, 15.8, 11, 2, false}};
+    for (const TopFirstMember& k : noBall) ExpectTopFirstBuiltOrRefused(k, false);
+}
+
+namespace {
+
+// A member of the leaning corner run the upright first: the lean of the
+// box's side in degrees, the upright radius, the foot's, the continuity,
+// and whether the foot run takes the plate first.
+struct LeaningUprightFirst {
+    double lean, ru, rf;
+    int continuity;
+    bool plateFirst;
+};
+
+// The leaning box's corner (FilletLeaningBox.h: the plate z = 0, the side
+// y = 0 and the side leaning over +x by `lean`) with its three edges in two
+// runs: the upright edge between the two sides at ru (the ball inside the
+// box), then the plate against that result at rf. The sides meet at a right
+// angle whatever the lean, so the upright fillet's contacts lie ru from the
+// edge square to it on both sides; the foot's contacts lie w = rf (at
+// tangent continuity) up the side y = 0 and, along the leaning side, w (1
+// + sin l) / cos l from its foot (at curvature continuity both as the
+// same fillet leaves them on a straight edge). One valid shell whose free edges all lie
+// on the model's limits (the plate's border, the sides' tops and far ends,
+// the upright fillet's end section at the top); in closed form the side y
+// = 0, the region of its plane between its far end x = -100, the upright
+// contact x = z tan l - wu / cos l, the foot's contact z = w and the top,
+// and the leaning side the rectangle (100 - wu)(100 / cos l - its foot's
+// reach); every seam apart by no more than the tolerance, its normals by
+// no more than 0.5 degrees, and as the shell orients them, searched
+// densely; at curvature continuity the curvatures across within a tenth of
+// the smaller radius's inverse. Or refused naming the joint, nothing handed
+// out.
+void ExpectLeaningUprightFirst(const LeaningUprightFirst& k) {
+    SCOPED_TRACE(testing::Message() << "lean " << k.lean << ", upright " << k.ru << ", foot " << k.rf
+                                    << ", continuity " << k.continuity << (k.plateFirst ? "" : ", the sides first"));
+    const double l = k.lean * M_PI / 180.0, t = std::tan(l), length = std::sqrt(1.0 + t * t);
+    const std::vector<double> net{-100, 0, 0, 0, 0, 0, -100, 0, 100, 100 * t, 0, 100};
+    const Holder sideY(UtilityTest::SurfaceBody(HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(net, fillet_test::BezierKnots(2, 0, 100), fillet_test::BezierKnots(2, 0, 100), 3, false))));
+    const double leaningOrigin[3] = {0, -100, 0}, ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0},
+                 up[3] = {t / length, 0, 1 / length}, plateOrigin[3] = {-100, -100, 0};
+    const Holder leaning(UtilityTest::SurfaceBody(fillet_test::MakePlane(leaningOrigin, uy, up, 0, 100, 0, 100 * length)));
+    const Holder plate(UtilityTest::SurfaceBody(fillet_test::MakePlane(plateOrigin, ux, uy, 0, 200, 0, 200)));
+    const FeatureRun first =
+        RunAsTheFeature(sideY, leaning, SideOf(sideY, Krx3DPoint(-50, 0, 50), Krx3DVector(0, -1, 0)),
+                        SideOf(leaning, Krx3DPoint(50 * t, -50, 50), Krx3DVector(-1, 0, t)), k.ru, k.continuity);
+    ASSERT_TRUE(first.ran);
+    const Holder sides = first.op->filletResult;
+    const int plateSign = SideOf(plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1));
+    const int sidesSign = SideOf(sides, Krx3DPoint(-50, 0, 50), Krx3DVector(0, 1, 0));
+    const FeatureRun run = k.plateFirst ? RunAsTheFeature(plate, sides, plateSign, sidesSign, k.rf, k.continuity)
+                                        : RunAsTheFeature(sides, plate, sidesSign, plateSign, k.rf, k.continuity);
+    if (!run.ran) {
+        EXPECT_EQ(k.continuity, 2) << "refused at tangent continuity";
+        EXPECT_TRUE(fillet_pairs::Posted("FilletJointCurvatureApart"));
+        EXPECT_FALSE(run.op->filletResult);
+        EXPECT_FALSE(run.op->support1Trimmed);
+        EXPECT_FALSE(run.op->support2Trimmed);
+        return;
+    }
+    const Figures f = FiguresOf(run.op->filletResult);
+    ASSERT_TRUE(fillet_feature::OneWholeShell(run, f));
+    const Straight straightF = StraightRuns(k.lean, k.rf, k.continuity), straightU = StraightRuns(0.0, k.ru, k.continuity);
+    ASSERT_TRUE(straightF.ran && straightU.ran);
+    const double wf = k.continuity == 1 ? k.rf : straightF.rise, wu = k.continuity == 1 ? k.ru : straightU.rise;
+    for (const gp_Pnt& m : f.freeMiddles) {
+        const bool border = std::fabs(std::fabs(m.X()) - 100) < 1e-3 || std::fabs(std::fabs(m.Y()) - 100) < 1e-3 ||
+                            std::fabs(m.Z() - 100) < 1e-3;
+        // The upright fillet's end section square to the leaning edge, below
+        // or above the sides' tops by up to wu tan l.
+        const bool uprightEnd = std::fabs(m.Z() - 100) <= wu * std::fabs(t) + 1e-3 &&
+                                std::fabs(m.X() - t * m.Z()) < 2.0 * wu && m.Y() > -2.0 * wu && m.Y() < 1e-3;
+        EXPECT_TRUE(border || uprightEnd) << "a free edge off the model's limits at " << m.X() << ", " << m.Y()
+                                          << ", " << m.Z();
+    }
+    const auto onY = [&](const gp_Pnt& p) { return std::fabs(p.Y()) < 1e-6 && p.Z() > 1e-6; };
+    const auto onLeaning = [&](const gp_Pnt& p) { return std::fabs(p.X() - t * p.Z()) < 1e-6 && p.Z() > 1e-6; };
+    const auto onPlate = [&](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6; };
+    const auto onPlane = [&](const gp_Pnt& p) { return onY(p) || onLeaning(p) || onPlate(p); };
+    // At curvature continuity the foot's reach along the leaning side is the
+    // same fillet's on a straight leaning edge.
+    const double reach = k.continuity == 1 ? k.rf * (1.0 + std::sin(l)) / std::cos(l) : straightF.reach;
+    const double yForm = (100.0 - wu * length) * (100.0 - wf) + t * (100.0 * 100.0 - wf * wf) / 2.0;
+    const double leaningForm = (100.0 - wu) * (100.0 / std::cos(l) - reach);
+    const Seams seams = SeamsOf(f.shape, onPlane, [](const gp_Pnt&, bool) { return false; });
+    const Oriented oriented = OrientedSeamsAwayFrom(f.shape, gp_Pnt(1e9, 1e9, 1e9), 0.0);
+    std::printf("lean %g, upright %g, foot %g, continuity %d%s: %zu faces; side y = 0 %.3f (%.3f), leaning side %.3f "
+                "(%.3f); seams apart %.2e, normals %.3f deg (as oriented %.3f), curvatures %.2e\n",
+                k.lean, k.ru, k.rf, k.continuity, k.plateFirst ? "" : " (sides first)", f.areas.size(),
+                AreaWhere(f, onY), yForm, AreaWhere(f, onLeaning), leaningForm, seams.gap,
+                seams.angle * 180.0 / M_PI, oriented.angle * 180.0 / M_PI, seams.curvature);
+    EXPECT_NEAR(AreaWhere(f, onY), yForm, 1e-3 * yForm);
+    EXPECT_NEAR(AreaWhere(f, onLeaning), leaningForm, 1e-3 * leaningForm);
+    EXPECT_LE(seams.gap, 0.01);
+    EXPECT_LE(seams.angle, 0.5 * M_PI / 180.0);
+    EXPECT_LE(oriented.angle, 0.5 * M_PI / 180.0) << "a face turned inside out";
+    if (k.continuity == 2) EXPECT_LE(seams.curvature, 0.1 / std::min(k.ru, k.rf));
+}
+
+}  // namespace
+
+TEST_F(FilletBoxCornerFamily, ThreeEdgesOfALeaningCornerTheUprightFirstAreOneShellWithTheClosedFormSides) {
+    const LeaningUprightFirst members[] = {
+        {-5.9, 13.5, 12.2, 1, false}, {-6.0, 15.1, 8.2, 1, true},  {0.4, 14.7, 16.7, 1, false},
+        {0.8, 5.5, 5.5, 1, true},     {-8.2, 8, 10.5, 1, true},    {9.4, 3.1, 1.9, 1, true},
+        {-14.8, 10.1, 10.1, 1, true}, {-6.4, 1, 1.3, 1, true},     {10.7, 24.1, 14.5, 1, true},
+        {-11.9, 4.4, 2.9, 2, false},  {3.5, 6.7, 8.2, 2, false},   {7.1, 16.7, 16.7, 2, true},
+        {-12, 1.4, 1.4, 2, false},    {12.7, 12.4, 17.6, 2, false}, {12, 6.2, 3.7, 2, false},
+        {-2.3, 8.2, 9.2, 2, true},    {10.2, 3.6, 3.6, 2, true}};
+    for (const LeaningUprightFirst& k : members) ExpectLeaningUprightFirst(k);
 }
