@@ -158,6 +158,10 @@ public:
     virtual void EvaluatePointTo(const double* uv, Krx3DPoint& point) const;
     virtual void EvaluateFirstTo(const double* uv, Krx3DVector& Su, Krx3DVector& Sv) const;
     virtual void EvaluateSecondTo(const double* uv, Krx3DVector& Suu, Krx3DVector& Suv, Krx3DVector& Svv) const;
+    // What EvaluatePointTo gives at every (u_i, v_j), into points[i * nv + j]
+    // (u-major), bit for bit: the same span basis and the same sums, but
+    // the basis of each parameter found once for the whole grid.
+    void EvaluatePointGridTo(const double* u, int nu, const double* v, int nv, Krx3DPoint* points) const;
     // The unit normal through EvaluatePointNormalTo (writes only for 3-D).
     virtual void EvaluateNormal(const double* uv, Krx3DVector& normal) const;
 

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -566,6 +568,86 @@ void KrxNurbsDiPar::EvaluatePointTo(const double* uv, Krx3DPoint& point) const {
     ObjectTarget p(point.GetData(), GetDimension());
     EvaluateRaw(uv, true, true, p.out);
     p.Finish();
+}
+
+void KrxNurbsDiPar::EvaluatePointGridTo(const double* u, int nu, const double* v, int nv, Krx3DPoint* points) const {
+    if (u == nullptr || v == nullptr || points == nullptr || nu <= 0 || nv <= 0) {
+        return;
+    }
+    auto one = [&](int i, int j) {
+        const double uv[2] = {u[i], v[j]};
+        EvaluatePointTo(uv, points[static_cast<std::size_t>(i) * nv + j]);
+    };
+    // The shared way holds where EvaluatePointTo is this class's and ends in
+    // a fixed tensor kernel writing the point itself: a non-rational 3-D net
+    // or a rational one in four values. Elsewhere each point goes alone.
+    const int dim = m_dimension;
+    const int kU = m_knotsU.GetOrder();
+    const int kV = m_knotsV.GetOrder();
+    const int nU = m_net.GetSize1();
+    const int nV = m_net.GetSize2();
+    const KrxSurfaceEvalKernels::TensorSumFunction sum =
+        typeid(*this) == typeid(KrxNurbsDiPar) && (m_rational ? dim == 4 : dim == 3) &&
+                NetFits(m_knotsU, m_knotsV, dim, nU, nV, m_net.GetSize3())
+            ? KrxSurfaceEvalKernels::FindTensorSum(kU, kV, dim)
+            : nullptr;
+    if (sum == nullptr) {
+        for (int i = 0; i < nu; ++i) {
+            for (int j = 0; j < nv; ++j) {
+                one(i, j);
+            }
+        }
+        return;
+    }
+    // Each parameter's span and basis as the point evaluation finds them;
+    // -1 where that evaluation would not reach the kernel (outside the
+    // domain, a span beyond the net): such points go alone.
+    auto spans = [](const KrxKnotVector& knots, const double* t, int n, int order, int size, std::vector<double>& basis,
+                    std::vector<int>& first) {
+        basis.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(order));
+        first.resize(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            int s = -1;
+            if (!(t[i] < knots.GetFirstKnot()) && !(t[i] > knots.GetLastKnot())) {
+                s = knots.EvaluateSpanBasis(t[i], true, basis.data() + static_cast<std::size_t>(i) * order, nullptr,
+                                            nullptr);
+                if (s < 0 || s + order > size) {
+                    s = -1;
+                }
+            }
+            first[static_cast<std::size_t>(i)] = s;
+        }
+    };
+    std::vector<double> basisU, basisV;
+    std::vector<int> firstU, firstV;
+    spans(m_knotsU, u, nu, kU, nU, basisU, firstU);
+    spans(m_knotsV, v, nv, kV, nV, basisV, firstV);
+    const double* net = m_net.GetData();
+    const std::size_t rowStride = static_cast<std::size_t>(nV) * static_cast<std::size_t>(dim);
+    for (int i = 0; i < nu; ++i) {
+        for (int j = 0; j < nv; ++j) {
+            const int iU = firstU[static_cast<std::size_t>(i)];
+            const int iV = firstV[static_cast<std::size_t>(j)];
+            if (iU < 0 || iV < 0) {
+                one(i, j);
+                continue;
+            }
+            const double* NU[kMaxLevel + 1] = {basisU.data() + static_cast<std::size_t>(i) * kU};
+            const double* NV[kMaxLevel + 1] = {basisV.data() + static_cast<std::size_t>(j) * kV};
+            const double* first = net + static_cast<std::size_t>(iU) * rowStride + static_cast<std::size_t>(iV) * dim;
+            double* point = points[static_cast<std::size_t>(i) * nv + j].GetData();
+            if (!m_rational) {
+                double* const arrays[kRawArrayCount] = {point};
+                sum(first, rowStride, 0, NU, NV, arrays);
+                continue;
+            }
+            double homogeneous[4];
+            double* const A[kRawArrayCount] = {homogeneous};
+            sum(first, rowStride, 0, NU, NV, A);
+            double* const arrays[kRawArrayCount] = {point};
+            KrxSurfaceEvalKernels::RationalQuotient3<0>(A, SafeWeight(homogeneous[3]), arrays);
+        }
+    }
 }
 
 void KrxNurbsDiPar::EvaluateFirstTo(const double* uv, Krx3DVector& Su, Krx3DVector& Sv) const {

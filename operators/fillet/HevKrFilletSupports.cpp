@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrSupportPreparation.h"
@@ -91,24 +92,36 @@ double DistanceTo(const HevKrTopBody* body, const Krx3DPoint& point) {
 }
 
 // Average length of three iso-lines of the surface (at the start, middle and
-// end of the other direction), each measured by a fine polygon.
+// end of the other direction), each measured by a fine polygon. The points
+// come from one grid evaluation, which gives each point bit for bit as its
+// own evaluation does, so the sums are those of point-by-point evaluation.
 double AverageIsoLength(const KrxNurbsDiPar& surface, bool alongU) {
     double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
     surface.GetDomain(u0, u1, v0, v1);
-    const int samples = 128;
+    constexpr int samples = 128;
+    double along[samples + 1];
+    double fixed[3];
+    for (int i = 0; i <= samples; ++i) {
+        along[i] = alongU ? u0 + (u1 - u0) * i / samples : v0 + (v1 - v0) * i / samples;
+    }
+    for (int k = 0; k < 3; ++k) {
+        fixed[k] = alongU ? v0 + 0.5 * k * (v1 - v0) : u0 + 0.5 * k * (u1 - u0);
+    }
+    // Row-major over the first parameter: along U, the rows are the samples
+    // and each line is a column; along V, each line is a row.
+    std::vector<Krx3DPoint> grid(static_cast<std::size_t>(3 * (samples + 1)));
+    if (alongU) {
+        surface.EvaluatePointGridTo(along, samples + 1, fixed, 3, grid.data());
+    } else {
+        surface.EvaluatePointGridTo(fixed, 3, along, samples + 1, grid.data());
+    }
+    auto point = [&](int k, int i) -> const Krx3DPoint& {
+        return grid[alongU ? static_cast<std::size_t>(i) * 3 + k : static_cast<std::size_t>(k) * (samples + 1) + i];
+    };
     double total = 0.0;
     for (int k = 0; k < 3; ++k) {
-        const double fixed = alongU ? v0 + 0.5 * k * (v1 - v0) : u0 + 0.5 * k * (u1 - u0);
-        Krx3DPoint previous;
-        for (int i = 0; i <= samples; ++i) {
-            const double t = alongU ? u0 + (u1 - u0) * i / samples : v0 + (v1 - v0) * i / samples;
-            const double uv[2] = {alongU ? t : fixed, alongU ? fixed : t};
-            Krx3DPoint p;
-            surface.EvaluatePointTo(uv, p);
-            if (i > 0) {
-                total += p.DistanceTo(previous);
-            }
-            previous = p;
+        for (int i = 1; i <= samples; ++i) {
+            total += point(k, i).DistanceTo(point(k, i - 1));
         }
     }
     return total / 3.0;

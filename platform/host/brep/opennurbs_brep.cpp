@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 ON_OBJECT_IMPLEMENT(ON_BrepVertex, ON_Point)
@@ -949,14 +950,85 @@ bool ON_Brep::CullUnusedSurfaces()
 
 namespace {
 
-// The components of the wanted faces of b copied into work (empty), renumbered
-// in their order in b, as the deletion of the other faces and the compaction
-// leave them, with the geometry they use; `retyped` gets the edges (their
-// indices in work) that lost trims of faces left out. False, with work
-// untouched, where b holds a component of no live face (an edge without
-// trims, a trim in no loop, ...) or a trim along no edge at a vertex left
-// without edges: the deletion decides those.
-bool CopyFaceComponents(const ON_Brep& b, const std::vector<bool>& wanted, ON_Brep& work, std::vector<int>& retyped)
+// True when every live component of b is a live face's: each loop listed
+// once, in its own face's list; each trim listed once, in its own loop's;
+// each trim's edge live; each edge with trims of its own, all naming it.
+// Anything else goes the general way in SubBrep, where the copy keeps it, so
+// this one look at the whole brep cannot be left out; it reads indices only.
+bool FacesAlone(const ON_Brep& b)
+{
+    const auto& m_E = b.m_E;
+    const auto& m_T = b.m_T;
+    const auto& m_L = b.m_L;
+    const auto& m_F = b.m_F;
+    const int ne = m_E.Count(), nt = m_T.Count(), nl = m_L.Count(), nf = m_F.Count();
+    auto liveLoop = [&](int li) { return li >= 0 && li < nl && m_L[li].m_loop_index == li; };
+    auto liveTrim = [&](int ti) { return ti >= 0 && ti < nt && m_T[ti].m_trim_index == ti; };
+    auto liveEdge = [&](int ei) { return ei >= 0 && ei < ne && m_E[ei].m_edge_index == ei; };
+    // Scratch kept between calls: copying a brep's faces one by one does not
+    // allocate for each.
+    static thread_local std::vector<char> loopListed, trimListed;
+    loopListed.assign(static_cast<size_t>(nl), 0);
+    trimListed.assign(static_cast<size_t>(nt), 0);
+    for (int fi = 0; fi < nf; ++fi) {
+        const ON_BrepFace& f = m_F[fi];
+        if (f.m_face_index != fi) continue;
+        for (int k = 0; k < f.m_li.Count(); ++k) {
+            const int li = f.m_li[k];
+            if (!liveLoop(li) || m_L[li].m_fi != fi || loopListed[static_cast<size_t>(li)]) return false;
+            loopListed[static_cast<size_t>(li)] = 1;
+        }
+    }
+    for (int li = 0; li < nl; ++li) {
+        const ON_BrepLoop& l = m_L[li];
+        if (l.m_loop_index != li) continue;
+        if (!loopListed[static_cast<size_t>(li)]) return false;
+        for (int k = 0; k < l.m_ti.Count(); ++k) {
+            const int ti = l.m_ti[k];
+            if (!liveTrim(ti) || m_T[ti].m_li != li || trimListed[static_cast<size_t>(ti)]) return false;
+            trimListed[static_cast<size_t>(ti)] = 1;
+        }
+    }
+    for (int ti = 0; ti < nt; ++ti) {
+        const ON_BrepTrim& t = m_T[ti];
+        if (t.m_trim_index != ti) continue;
+        if (!trimListed[static_cast<size_t>(ti)]) return false;
+        if (t.m_ei >= 0 && !liveEdge(t.m_ei)) return false;
+    }
+    for (int ei = 0; ei < ne; ++ei) {
+        const ON_BrepEdge& e = m_E[ei];
+        if (e.m_edge_index != ei) continue;
+        if (e.m_ti.Count() == 0) return false;
+        for (int k = 0; k < e.m_ti.Count(); ++k) {
+            const int ti = e.m_ti[k];
+            if (!liveTrim(ti) || m_T[ti].m_ei != ei) return false;
+        }
+    }
+    return true;
+}
+
+// The new index of i in a sorted list of the kept old indices; -1 for one
+// not kept.
+int RankIn(const std::vector<int>& kept, int i)
+{
+    const auto it = std::lower_bound(kept.begin(), kept.end(), i);
+    return it != kept.end() && *it == i ? static_cast<int>(it - kept.begin()) : -1;
+}
+
+void SortUnique(std::vector<int>& a)
+{
+    std::sort(a.begin(), a.end());
+    a.erase(std::unique(a.begin(), a.end()), a.end());
+}
+
+// The components of the faces (sorted, live) of b, which FacesAlone passed,
+// copied into work (empty), renumbered in their order in b, as the deletion
+// of the other faces and the compaction leave them, with the geometry they
+// use; `retyped` gets the edges (their indices in work) that lost trims of
+// faces left out. Reads only what the faces reach. False, with work
+// untouched, where a trim along no edge lies at a vertex left without edges:
+// the deletion decides that one.
+bool CopyFaceComponents(const ON_Brep& b, const std::vector<int>& faces, ON_Brep& work, std::vector<int>& retyped)
 {
     const auto& m_V = b.m_V;
     const auto& m_E = b.m_E;
@@ -966,196 +1038,134 @@ bool CopyFaceComponents(const ON_Brep& b, const std::vector<bool>& wanted, ON_Br
     const auto& m_C2 = b.m_C2;
     const auto& m_C3 = b.m_C3;
     const auto& m_S = b.m_S;
-    // Every live component is a live face's: each loop in its face's list, each
-    // trim in its loop's, each edge with a trim of its own; anything else goes
-    // the general way below, where the copy keeps it.
-    const int nv = m_V.Count(), ne = m_E.Count(), nt = m_T.Count(), nl = m_L.Count(), nf = m_F.Count();
-    auto liveLoop = [&](int li) { return li >= 0 && li < nl && m_L[li].m_loop_index == li; };
-    auto liveTrim = [&](int ti) { return ti >= 0 && ti < nt && m_T[ti].m_trim_index == ti; };
-    auto liveEdge = [&](int ei) { return ei >= 0 && ei < ne && m_E[ei].m_edge_index == ei; };
-    auto liveFace = [&](int fi) { return fi >= 0 && fi < nf && m_F[fi].m_face_index == fi; };
-    std::vector<int> loopOwner(static_cast<size_t>(nl), -1), trimOwner(static_cast<size_t>(nt), -1);
-    for (int fi = 0; fi < nf; ++fi) {
-        const ON_BrepFace& f = m_F[fi];
-        if (f.m_face_index != fi) continue;
-        for (int k = 0; k < f.m_li.Count(); ++k) {
-            const int li = f.m_li[k];
-            if (!liveLoop(li) || m_L[li].m_fi != fi || loopOwner[static_cast<size_t>(li)] >= 0) return false;
-            loopOwner[static_cast<size_t>(li)] = fi;
-        }
-    }
-    for (int li = 0; li < nl; ++li) {
-        const ON_BrepLoop& l = m_L[li];
-        if (l.m_loop_index != li) continue;
-        if (loopOwner[static_cast<size_t>(li)] < 0) return false;
-        for (int k = 0; k < l.m_ti.Count(); ++k) {
-            const int ti = l.m_ti[k];
-            if (!liveTrim(ti) || m_T[ti].m_li != li || trimOwner[static_cast<size_t>(ti)] >= 0) return false;
-            trimOwner[static_cast<size_t>(ti)] = li;
-        }
-    }
-    for (int ti = 0; ti < nt; ++ti) {
-        const ON_BrepTrim& t = m_T[ti];
-        if (t.m_trim_index != ti) continue;
-        if (trimOwner[static_cast<size_t>(ti)] < 0) return false;
-        if (t.m_ei >= 0 && !liveEdge(t.m_ei)) return false;
-    }
-    for (int ei = 0; ei < ne; ++ei) {
-        const ON_BrepEdge& e = m_E[ei];
-        if (e.m_edge_index != ei) continue;
-        bool own = false;
-        for (int k = 0; k < e.m_ti.Count(); ++k) {
-            const int ti = e.m_ti[k];
-            if (!liveTrim(ti) || m_T[ti].m_ei != ei) return false;
-            own = true;
-        }
-        if (!own) return false;
-    }
-    // What stays: the wanted faces, their loops and trims, the edges those
-    // trims run along, the vertices these use.
+    const int nv = m_V.Count(), nt = m_T.Count();
+    // With every component a face's, a live trim is kept when its loop's
+    // face is, and the kept loops and trims are those the faces list.
     auto keptTrim = [&](int ti) {
-        return liveTrim(ti) && wanted[static_cast<size_t>(loopOwner[static_cast<size_t>(trimOwner[static_cast<size_t>(ti)])])];
+        return ti >= 0 && ti < nt && m_T[ti].m_trim_index == ti &&
+               std::binary_search(faces.begin(), faces.end(), m_L[m_T[ti].m_li].m_fi);
     };
-    std::vector<int> mf(static_cast<size_t>(nf), -1), ml(static_cast<size_t>(nl), -1), mt(static_cast<size_t>(nt), -1),
-        me(static_cast<size_t>(ne), -1), mv(static_cast<size_t>(nv), -1);
-    std::vector<bool> lostTrims(static_cast<size_t>(ne), false);
-    int n = 0;
-    for (int fi = 0; fi < nf; ++fi)
-        if (liveFace(fi) && wanted[static_cast<size_t>(fi)]) mf[static_cast<size_t>(fi)] = n++;
-    n = 0;
-    for (int li = 0; li < nl; ++li)
-        if (liveLoop(li) && wanted[static_cast<size_t>(loopOwner[static_cast<size_t>(li)])]) ml[static_cast<size_t>(li)] = n++;
-    n = 0;
-    for (int ti = 0; ti < nt; ++ti)
-        if (keptTrim(ti)) mt[static_cast<size_t>(ti)] = n++;
-    n = 0;
-    for (int ei = 0; ei < ne; ++ei) {
+    std::vector<int> loops, trims, edges, vertices, c2, c3, srfs;
+    for (int fi : faces)
+        for (int k = 0; k < m_F[fi].m_li.Count(); ++k) loops.push_back(m_F[fi].m_li[k]);
+    std::sort(loops.begin(), loops.end());
+    for (int li : loops)
+        for (int k = 0; k < m_L[li].m_ti.Count(); ++k) trims.push_back(m_L[li].m_ti[k]);
+    std::sort(trims.begin(), trims.end());
+    // An edge stays where one of the trims it lists stays (each names it).
+    std::vector<int> along;
+    for (int ti : trims)
+        if (m_T[ti].m_ei >= 0) along.push_back(m_T[ti].m_ei);
+    SortUnique(along);
+    std::vector<bool> lostTrims;
+    for (int ei : along) {
         const ON_BrepEdge& e = m_E[ei];
-        if (e.m_edge_index != ei) continue;
         bool kept = false, lost = false;
         for (int k = 0; k < e.m_ti.Count(); ++k) (keptTrim(e.m_ti[k]) ? kept : lost) = true;
         if (!kept) continue;
-        me[static_cast<size_t>(ei)] = n++;
-        lostTrims[static_cast<size_t>(ei)] = lost;
+        edges.push_back(ei);
+        lostTrims.push_back(lost);
     }
-    std::vector<bool> usedV(static_cast<size_t>(nv), false);
     auto useVertex = [&](int vi) {
-        if (vi >= 0 && vi < nv && m_V[vi].m_vertex_index == vi) usedV[static_cast<size_t>(vi)] = true;
+        if (vi >= 0 && vi < nv && m_V[vi].m_vertex_index == vi) vertices.push_back(vi);
     };
-    for (int ei = 0; ei < ne; ++ei)
-        if (me[static_cast<size_t>(ei)] >= 0) {
-            useVertex(m_E[ei].m_vi[0]);
-            useVertex(m_E[ei].m_vi[1]);
-        }
-    for (int ti = 0; ti < nt; ++ti)
-        if (mt[static_cast<size_t>(ti)] >= 0) {
-            const ON_BrepTrim& t = m_T[ti];
-            // A trim along no edge at a vertex left without any edge is
-            // dropped by the general way: it decides.
-            if (t.m_ei < 0) {
-                for (int vi : {t.m_vi[0], t.m_vi[1]}) {
-                    const ON_BrepVertex* v = m_V.At(vi);
-                    bool edged = false;
-                    for (int k = 0; v && k < v->m_ei.Count() && !edged; ++k)
-                        edged = liveEdge(v->m_ei[k]) && me[static_cast<size_t>(v->m_ei[k])] >= 0;
-                    if (v && !edged) return false;
-                }
+    for (int ei : edges) {
+        useVertex(m_E[ei].m_vi[0]);
+        useVertex(m_E[ei].m_vi[1]);
+    }
+    for (int ti : trims) {
+        const ON_BrepTrim& t = m_T[ti];
+        // A trim along no edge at a vertex left without any edge is
+        // dropped by the general way: it decides.
+        if (t.m_ei < 0) {
+            for (int vi : {t.m_vi[0], t.m_vi[1]}) {
+                const ON_BrepVertex* v = m_V.At(vi);
+                bool edged = false;
+                for (int k = 0; v && k < v->m_ei.Count() && !edged; ++k)
+                    edged = std::binary_search(edges.begin(), edges.end(), v->m_ei[k]);
+                if (v && !edged) return false;
             }
-            useVertex(t.m_vi[0]);
-            useVertex(t.m_vi[1]);
         }
-    n = 0;
-    for (int vi = 0; vi < nv; ++vi)
-        if (usedV[static_cast<size_t>(vi)]) mv[static_cast<size_t>(vi)] = n++;
+        useVertex(t.m_vi[0]);
+        useVertex(t.m_vi[1]);
+    }
+    SortUnique(vertices);
+    for (int ti : trims) {
+        const int c = m_T[ti].m_c2i;
+        if (c >= 0 && c < m_C2.Count() && m_C2[c]) c2.push_back(c);
+    }
+    for (int ei : edges) {
+        const int c = m_E[ei].m_c3i;
+        if (c >= 0 && c < m_C3.Count() && m_C3[c]) c3.push_back(c);
+    }
+    for (int fi : faces) {
+        const int c = m_F[fi].m_si;
+        if (c >= 0 && c < m_S.Count() && m_S[c]) srfs.push_back(c);
+    }
+    SortUnique(c2);
+    SortUnique(c3);
+    SortUnique(srfs);
 
-    auto at = [](const std::vector<int>& map, int i) {
-        return i >= 0 && static_cast<size_t>(i) < map.size() ? map[static_cast<size_t>(i)] : -1;
-    };
-    auto mapped = [&](const std::vector<int>& map, const ON_SimpleArray<int>& a) {
+    auto mapped = [](const std::vector<int>& kept, const ON_SimpleArray<int>& a) {
         ON_SimpleArray<int> out;
         for (int k = 0; k < a.Count(); ++k) {
-            const int j = at(map, a[k]);
+            const int j = RankIn(kept, a[k]);
             if (j >= 0) out.Append(j);
         }
         return out;
     };
-    std::vector<int> m2(static_cast<size_t>(m_C2.Count()), -1), m3(static_cast<size_t>(m_C3.Count()), -1),
-        ms(static_cast<size_t>(m_S.Count()), -1);
-    for (int ti = 0; ti < nt; ++ti) {
-        const int c = m_T[ti].m_c2i;
-        if (mt[static_cast<size_t>(ti)] >= 0 && c >= 0 && c < m_C2.Count() && m_C2[c]) m2[static_cast<size_t>(c)] = 0;
-    }
-    for (int ei = 0; ei < ne; ++ei) {
-        const int c = m_E[ei].m_c3i;
-        if (me[static_cast<size_t>(ei)] >= 0 && c >= 0 && c < m_C3.Count() && m_C3[c]) m3[static_cast<size_t>(c)] = 0;
-    }
-    for (int fi = 0; fi < nf; ++fi) {
-        const int c = m_F[fi].m_si;
-        if (mf[static_cast<size_t>(fi)] >= 0 && c >= 0 && c < m_S.Count() && m_S[c]) ms[static_cast<size_t>(c)] = 0;
-    }
-
     work.ON_Geometry::operator=(b);
-    for (int i = 0, k = 0; i < m_C2.Count(); ++i)
-        if (m2[static_cast<size_t>(i)] == 0) {
-            m2[static_cast<size_t>(i)] = k++;
-            work.m_C2.Append(m_C2[i]->Duplicate());
-        }
-    for (int i = 0, k = 0; i < m_C3.Count(); ++i)
-        if (m3[static_cast<size_t>(i)] == 0) {
-            m3[static_cast<size_t>(i)] = k++;
-            work.m_C3.Append(m_C3[i]->Duplicate());
-        }
-    for (int i = 0, k = 0; i < m_S.Count(); ++i)
-        if (ms[static_cast<size_t>(i)] == 0) {
-            ms[static_cast<size_t>(i)] = k++;
-            work.m_S.Append(m_S[i]->Duplicate());
-        }
-    for (int vi = 0; vi < nv; ++vi) {
-        if (mv[static_cast<size_t>(vi)] < 0) continue;
+    work.m_C2.Reserve(static_cast<int>(c2.size()));
+    for (int i : c2) work.m_C2.Append(m_C2[i]->Duplicate());
+    work.m_C3.Reserve(static_cast<int>(c3.size()));
+    for (int i : c3) work.m_C3.Append(m_C3[i]->Duplicate());
+    work.m_S.Reserve(static_cast<int>(srfs.size()));
+    for (int i : srfs) work.m_S.Append(m_S[i]->Duplicate());
+    for (int n = 0; n < static_cast<int>(vertices.size()); ++n) {
+        const int vi = vertices[static_cast<size_t>(n)];
         work.m_V.Append(m_V[vi]);
-        ON_BrepVertex& v = work.m_V[work.m_V.Count() - 1];
-        v.m_vertex_index = mv[static_cast<size_t>(vi)];
-        v.m_ei = mapped(me, m_V[vi].m_ei);
+        ON_BrepVertex& v = work.m_V[n];
+        v.m_vertex_index = n;
+        v.m_ei = mapped(edges, m_V[vi].m_ei);
     }
-    for (int ei = 0; ei < ne; ++ei) {
-        if (me[static_cast<size_t>(ei)] < 0) continue;
+    for (int n = 0; n < static_cast<int>(edges.size()); ++n) {
+        const int ei = edges[static_cast<size_t>(n)];
         work.m_E.Append(m_E[ei]);
-        ON_BrepEdge& e = work.m_E[work.m_E.Count() - 1];
-        e.m_edge_index = me[static_cast<size_t>(ei)];
-        e.m_c3i = at(m3, e.m_c3i);
-        e.m_vi[0] = at(mv, e.m_vi[0]);
-        e.m_vi[1] = at(mv, e.m_vi[1]);
-        e.m_ti = mapped(mt, m_E[ei].m_ti);
+        ON_BrepEdge& e = work.m_E[n];
+        e.m_edge_index = n;
+        e.m_c3i = RankIn(c3, e.m_c3i);
+        e.m_vi[0] = RankIn(vertices, e.m_vi[0]);
+        e.m_vi[1] = RankIn(vertices, e.m_vi[1]);
+        e.m_ti = mapped(trims, m_E[ei].m_ti);
     }
-    for (int ti = 0; ti < nt; ++ti) {
-        if (mt[static_cast<size_t>(ti)] < 0) continue;
-        work.m_T.Append(m_T[ti]);
-        ON_BrepTrim& t = work.m_T[work.m_T.Count() - 1];
-        t.m_trim_index = mt[static_cast<size_t>(ti)];
-        t.m_c2i = at(m2, t.m_c2i);
-        t.m_ei = at(me, t.m_ei);
-        t.m_vi[0] = at(mv, t.m_vi[0]);
-        t.m_vi[1] = at(mv, t.m_vi[1]);
-        t.m_li = at(ml, t.m_li);
+    for (int n = 0; n < static_cast<int>(trims.size()); ++n) {
+        work.m_T.Append(m_T[trims[static_cast<size_t>(n)]]);
+        ON_BrepTrim& t = work.m_T[n];
+        t.m_trim_index = n;
+        t.m_c2i = RankIn(c2, t.m_c2i);
+        t.m_ei = RankIn(edges, t.m_ei);
+        t.m_vi[0] = RankIn(vertices, t.m_vi[0]);
+        t.m_vi[1] = RankIn(vertices, t.m_vi[1]);
+        t.m_li = RankIn(loops, t.m_li);
     }
-    for (int li = 0; li < nl; ++li) {
-        if (ml[static_cast<size_t>(li)] < 0) continue;
+    for (int n = 0; n < static_cast<int>(loops.size()); ++n) {
+        const int li = loops[static_cast<size_t>(n)];
         work.m_L.Append(m_L[li]);
-        ON_BrepLoop& l = work.m_L[work.m_L.Count() - 1];
-        l.m_loop_index = ml[static_cast<size_t>(li)];
-        l.m_fi = at(mf, l.m_fi);
-        l.m_ti = mapped(mt, m_L[li].m_ti);
+        ON_BrepLoop& l = work.m_L[n];
+        l.m_loop_index = n;
+        l.m_fi = RankIn(faces, l.m_fi);
+        l.m_ti = mapped(trims, m_L[li].m_ti);
     }
-    for (int fi = 0; fi < nf; ++fi) {
-        if (mf[static_cast<size_t>(fi)] < 0) continue;
+    for (int n = 0; n < static_cast<int>(faces.size()); ++n) {
+        const int fi = faces[static_cast<size_t>(n)];
         work.m_F.Append(m_F[fi]);
-        ON_BrepFace& f = work.m_F[work.m_F.Count() - 1];
-        f.m_face_index = mf[static_cast<size_t>(fi)];
-        f.m_si = at(ms, f.m_si);
-        f.m_li = mapped(ml, m_F[fi].m_li);
+        ON_BrepFace& f = work.m_F[n];
+        f.m_face_index = n;
+        f.m_si = RankIn(srfs, f.m_si);
+        f.m_li = mapped(loops, m_F[fi].m_li);
     }
-    for (int ei = 0; ei < ne; ++ei)
-        if (me[static_cast<size_t>(ei)] >= 0 && lostTrims[static_cast<size_t>(ei)]) retyped.push_back(me[static_cast<size_t>(ei)]);
+    for (size_t n = 0; n < edges.size(); ++n)
+        if (lostTrims[n]) retyped.push_back(static_cast<int>(n));
     return true;
 }
 
@@ -1164,37 +1174,46 @@ bool CopyFaceComponents(const ON_Brep& b, const std::vector<bool>& wanted, ON_Br
 ON_Brep* ON_Brep::SubBrep(int subfi_count, const int* sub_fi, ON_Brep* sub_brep) const
 {
     if (subfi_count <= 0 || !sub_fi) return nullptr;
-    std::vector<bool> wanted(static_cast<size_t>(m_F.Count()), false);
+    std::vector<int> picked(static_cast<size_t>(subfi_count));
     for (int k = 0; k < subfi_count; ++k) {
         const int fi = sub_fi[k];
         if (fi < 0 || fi >= m_F.Count() || m_F[fi].m_face_index != fi) return nullptr;
-        wanted[static_cast<size_t>(fi)] = true;
+        picked[static_cast<size_t>(k)] = fi;
     }
+    SortUnique(picked);
     // A brep made of faces alone (every live edge, trim and loop belongs to a
     // live face) gives the kept faces' own components and nothing else: they
     // are copied straight, without the whole brep, so that taking its faces
     // one by one costs each face and not the brep each time.
-    {
-        ON_Brep direct;
+    if (FacesAlone(*this)) {
+        std::unique_ptr<ON_Brep> direct(new ON_Brep());
         std::vector<int> retyped;
-        if (CopyFaceComponents(*this, wanted, direct, retyped)) {
+        if (CopyFaceComponents(*this, picked, *direct, retyped)) {
             // A trim whose edge lost the trims of faces left out is typed as
             // their deletion types it: by the trims that stay on the edge.
             for (int ei : retyped) {
-                const ON_BrepEdge& e = direct.m_E[ei];
+                const ON_BrepEdge& e = direct->m_E[ei];
                 for (int k = 0; k < e.m_ti.Count(); ++k)
-                    if (ON_BrepTrim* t = direct.m_T.At(e.m_ti[k])) direct.SetTrimTypeFlag(*t);
+                    if (ON_BrepTrim* t = direct->m_T.At(e.m_ti[k])) direct->SetTrimTypeFlag(*t);
             }
-            // As below, the compaction (dropping nothing here) links the
-            // components to the copied geometry.
-            direct.CullUnusedVertices();
+            // Every vertex copied is used and every component live, so the
+            // compaction drops nothing but a curve or surface that failed to
+            // copy; with none it only links the components to the geometry.
+            bool copied = true;
+            for (int i = 0; copied && i < direct->m_C2.Count(); ++i) copied = direct->m_C2[i] != nullptr;
+            for (int i = 0; copied && i < direct->m_C3.Count(); ++i) copied = direct->m_C3[i] != nullptr;
+            for (int i = 0; copied && i < direct->m_S.Count(); ++i) copied = direct->m_S[i] != nullptr;
+            if (copied) direct->RelinkComponents();
+            else direct->CullUnusedVertices();
             if (sub_brep) {
-                *sub_brep = direct;
+                *sub_brep = *direct;
                 return sub_brep;
             }
-            return new ON_Brep(direct);
+            return direct.release();
         }
     }
+    std::vector<bool> wanted(static_cast<size_t>(m_F.Count()), false);
+    for (int fi : picked) wanted[static_cast<size_t>(fi)] = true;
     // The faces are deleted from a copy of the components alone (deleting
     // reads no geometry); only the curves and surfaces that live components
     // still use are then copied, the others left null for the compaction to
