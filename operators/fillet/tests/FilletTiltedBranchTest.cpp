@@ -322,26 +322,24 @@ TEST_F(FilletTiltedBranch, TiltedBranchesOfOtherSizesGetTheRingOfTheOneFaceMainP
 // across the join on the acute side with curvatures too far apart (most
 // where the branch's seam splits the ring beside the join), and the ring
 // was refused. Fitted as one grid cut back at the junctions, they meet by
-// construction: each member gets the one-face main pipe's ring; where even
-// so a joint stays apart (the branch 3.46 with its seam beside the join)
-// the run is refused saying so, both pipes as they were.
+// construction; the grid closing on itself at the junction where the
+// sections change least (not at the acute side, where the branch 3.46 with
+// its seam beside the join had its two ends fitted apart), each member gets
+// the one-face main pipe's ring.
 TEST_F(FilletTiltedBranch, HalvesJoinedThroughTheFootGiveTheOneFaceRing) {
-    std::vector<std::pair<Member, bool>> rows;  // the member, whether it may be refused
+    std::vector<Member> rows;
     for (const double branchSeam : {0.0, 180.0, 270.0}) {
         for (const Member& m : {Member{7.0, 4.0, -1.5, 28.0, 2.4, 2, true}, Member{6.8, 3.46, -1.8, 29.16, 2.84, 2, true},
                                 Member{6.3, 5.11, 1.0, 24.8, 2.67, 2, true}}) {
-            rows.push_back({m, m.branchRadius == 3.46 && branchSeam != 270.0});
-            rows.back().first.branchSeam = branchSeam;
+            rows.push_back(m);
+            rows.back().branchSeam = branchSeam;
         }
     }
-    for (const auto& [m, mayRefuse] : rows) {
+    for (const Member& m : rows) {
         SCOPED_TRACE(NameOf(m));
         const Outcome got = ExpectMember(m);
-        if (!got.built) {
-            EXPECT_TRUE(mayRefuse) << "refused: " << got.said;
-            EXPECT_EQ(got.said, "FilletJointCurvatureApart");
-            continue;
-        }
+        EXPECT_TRUE(got.built) << "refused: " << got.said;
+        if (!got.built) continue;
         const Outcome reference = ExpectMember(ReferenceOf(m));
         ASSERT_TRUE(reference.built) << reference.said;
         EXPECT_NEAR(got.areas.main, reference.areas.main, 1e-4 * reference.areas.main);
