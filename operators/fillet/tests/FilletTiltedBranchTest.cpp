@@ -348,6 +348,21 @@ TEST_F(FilletTiltedBranch, HalvesJoinedThroughTheFootGiveTheOneFaceRing) {
     }
 }
 
+// Neighbours of the halves joined through the foot at curvature continuity:
+// the branch's seam anywhere round it, other sizes, offsets either side and
+// the tilt the other way; each the ring of the one-face main pipe.
+TEST_F(FilletTiltedBranch, HalvesJoinedThroughTheFootWithTheBranchSeamAnywhereGiveTheOneFaceRing) {
+    for (const double branchSeam : {45.0, 90.0, 135.0, 315.0}) {
+        for (const Member& q : {Member{6.8, 3.46, -1.8, 29.16, 2.84, 2, true}, Member{7.0, 4.0, 1.5, 28.0, 2.4, 2, true},
+                                Member{6.0, 3.0, -1.0, 25.0, 2.5, 2, true}, Member{6.3, 5.11, 0.0, -24.8, 2.67, 2, true}}) {
+            Member m = q;
+            m.branchSeam = branchSeam;
+            ExpectTheReferencesRing(m);
+            HevKrErrorMsgHandler::Instance()->ClearMessages();
+        }
+    }
+}
+
 namespace {
 
 // The ball's centre path of a member, in closed form: the point at
