@@ -283,7 +283,6 @@ void HevKrTopFilletOperator310::FitSegmentsGlobally(RunLists& lists) {
               lists.transitions[size_t(n - 1)].secondTangentAngle <= kGroupAngle));
         WrappedRing wrapped;
         if (closesSmoothly && WrapClosedStrip(group.strip, group.junctions, wrapped)) {
-            const std::vector<int> inner(wrapped.cuts.begin() + 1, wrapped.cuts.end() - 1);
             std::vector<int> twos(wrapped.cuts.size(), 2);
             FitOutcome wrappedOutcome;
             std::vector<double> used;
