@@ -64,6 +64,100 @@ void JoinStrip(HevKrFilletStrip& group, const HevKrFilletStrip& next, std::vecto
     group.sectionCount = last + next.sectionCount;
 }
 
+// A closed ring's grid runs from its closing section round to the same
+// section again; fitted as it stands, the surface's two ends are fitted
+// apart there and meet with curvatures apart, most where the sections
+// change fast along the ring (the acute side of a tilted branch). The ring
+// is fitted instead as a grid that starts and ends at the junction where its
+// sections change least (the smallest second difference of the sections
+// along the ring), wrapped with a few sections from beyond either end, so
+// that every other junction, the ring's own closing one among them, lies
+// inside the one fit and the two ends are fitted on the same data either
+// side of the junction they share.
+struct WrappedRing {
+    HevKrFilletStrip strip;
+    std::vector<int> cuts;   // rows of the wrapped grid to cut at, first and last the ends kept
+    int firstMember = 0;     // the group member whose piece follows the first cut
+};
+
+bool WrapClosedStrip(const HevKrFilletStrip& ring, const std::vector<int>& junctions, WrappedRing& out) {
+    const int rows = ring.sectionCount;
+    const int last = rows - 1;
+    const int m = std::min(8, last / 4);
+    const int stride = ring.pointsPerSection * ring.dimension;
+    if (m < 2 || ring.parameters.size() != size_t(rows) || ring.controlPoints.size() != size_t(rows * stride) ||
+        ring.normals.size() != size_t(6 * rows) || ring.normalCurvatures.size() != size_t(2 * rows)) {
+        return false;
+    }
+    const auto period = [&](const std::vector<double>& v) { return v.size() == size_t(rows) ? v[size_t(last)] - v[0] : 0.0; };
+    // Row and period count of an unrolled index.
+    const auto rowOf = [&](int u, int& turns) {
+        turns = u >= 0 ? u / last : -((-u + last - 1) / last);
+        return u - turns * last;
+    };
+    const auto point = [&](int u, int c) {
+        int turns = 0;
+        return ring.controlPoints[size_t(rowOf(u, turns) * stride + c)];
+    };
+    const auto parameter = [&](int u) {
+        int turns = 0;
+        const int r = rowOf(u, turns);
+        return ring.parameters[size_t(r)] + turns * period(ring.parameters);
+    };
+    // The junction (or the closing section, row 0) where the sections'
+    // second divided difference along the ring is smallest.
+    std::vector<int> starts{0};
+    starts.insert(starts.end(), junctions.begin(), junctions.end());
+    int start = 0, member = 0;
+    double least = -1.0;
+    for (size_t g = 0; g < starts.size(); ++g) {
+        const int q = starts[g];
+        const double ta = parameter(q - 1), tb = parameter(q), tc = parameter(q + 1);
+        if (!(tb > ta) || !(tc > tb)) return false;
+        double change = 0.0;
+        for (int c = 0; c < stride; ++c) {
+            const double d = ((point(q + 1, c) - point(q, c)) / (tc - tb) - (point(q, c) - point(q - 1, c)) / (tb - ta)) /
+                             (0.5 * (tc - ta));
+            change += d * d;
+        }
+        if (least < 0.0 || change < least) least = change, start = q, member = int(g);
+    }
+    out.strip = ring;
+    out.firstMember = member;
+    const auto rebuild = [&](const std::vector<double>& v, int per, double p) {
+        std::vector<double> list;
+        for (int u = start - m; u <= start + last + m; ++u) {
+            int turns = 0;
+            const int r = rowOf(u, turns);
+            for (int c = 0; c < per; ++c) list.push_back(v[size_t(r * per + c)] + turns * p);
+        }
+        return list;
+    };
+    out.strip.controlPoints = rebuild(ring.controlPoints, stride, 0.0);
+    out.strip.normals = rebuild(ring.normals, 6, 0.0);
+    out.strip.normalCurvatures = rebuild(ring.normalCurvatures, 2, 0.0);
+    out.strip.parameters = rebuild(ring.parameters, 1, period(ring.parameters));
+    if (ring.firstTraceLengths.size() == size_t(rows))
+        out.strip.firstTraceLengths = rebuild(ring.firstTraceLengths, 1, period(ring.firstTraceLengths));
+    if (ring.secondTraceLengths.size() == size_t(rows))
+        out.strip.secondTraceLengths = rebuild(ring.secondTraceLengths, 1, period(ring.secondTraceLengths));
+    // Knot lines of the supports are the ring's own; unrolled, they move.
+    out.strip.firstKnotSections.clear();
+    out.strip.firstKnotValues.clear();
+    out.strip.secondKnotSections.clear();
+    out.strip.secondKnotValues.clear();
+    out.strip.sectionCount = last + 2 * m + 1;
+    out.cuts.clear();
+    for (size_t g = 0; g <= starts.size(); ++g) {
+        const int q = starts[(size_t(member) + g) % starts.size()];
+        int u = q;
+        while (u < start) u += last;
+        if (g == starts.size()) u = start + last;
+        out.cuts.push_back(u - (start - m));
+    }
+    return true;
+}
+
 struct Group {
     HevKrFilletStrip strip;
     std::vector<int> junctions;       // section index of each inner junction
@@ -156,28 +250,60 @@ void HevKrTopFilletOperator310::FitSegmentsGlobally(RunLists& lists) {
         if (group.members.empty()) continue;
 
         // ---- one surface for the group, cut at its junctions
-        std::vector<int> twos(group.junctions.size(), 2);
         FitOutcome outcome;
         std::vector<double> fitted;
         Segment* first = lists.segments[size_t(group.members.front())].Get();
-        HevKrRefPtr<KrxNurbsDiPar> surface =
-            FitStrip(first, group.strip, &group.junctions, &twos, lowContinuity, group.members.size() == 1,
-                     group.smallestMaximum, outcome, &fitted, lists.closed != 0 && lists.segments.size() == 1);
-        std::vector<HevKrRefPtr<KrxNurbsDiPar>> pieces;
-        if (surface) {
-            pieces.push_back(surface);
-            for (int section : group.junctions) {
-                const double cut = section < static_cast<int>(fitted.size()) ? fitted[size_t(section)]
-                                                                            : group.strip.parameters[size_t(section)];
+        // Cuts the surface at the given sections of the grid it was fitted
+        // to; pieces empty where a cut fails.
+        const auto cutAt = [](const HevKrRefPtr<KrxNurbsDiPar>& whole, const std::vector<int>& sections,
+                              const std::vector<double>& used, const std::vector<double>& given) {
+            std::vector<HevKrRefPtr<KrxNurbsDiPar>> cut{whole};
+            for (int section : sections) {
+                const double at = section < static_cast<int>(used.size()) ? used[size_t(section)] : given[size_t(section)];
                 KrxNurbsDiPar* after = nullptr;
-                HevKrRefPtr<KrxNurbsDiPar> piece = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*pieces.back()));
-                if (!piece->Split(cut, false, 0, &after) || after == nullptr) {
-                    pieces.clear();
-                    break;
-                }
-                pieces.back() = piece;
-                pieces.push_back(HevKrRefPtr<KrxNurbsDiPar>::Adopt(after));
+                HevKrRefPtr<KrxNurbsDiPar> piece = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*cut.back()));
+                if (!piece->Split(at, false, 0, &after) || after == nullptr) return std::vector<HevKrRefPtr<KrxNurbsDiPar>>();
+                cut.back() = piece;
+                cut.push_back(HevKrRefPtr<KrxNurbsDiPar>::Adopt(after));
             }
+            return cut;
+        };
+        HevKrRefPtr<KrxNurbsDiPar> surface;
+        std::vector<HevKrRefPtr<KrxNurbsDiPar>> pieces;
+        // A curvature-continuous ring of several strips, all of them in the
+        // group and smooth across its closing junction too: fitted wrapped
+        // round its closing section.
+        const int n = static_cast<int>(lists.segments.size());
+        const bool closesSmoothly =
+            lists.closed != 0 && n > 1 && !lowContinuity && static_cast<int>(group.members.size()) == n &&
+            group.members.front() == 0 && (n - 1 >= static_cast<int>(lists.junctionFlags.size()) ||
+                                           lists.junctionFlags[size_t(n - 1)] >= 0) &&
+            (n - 1 >= static_cast<int>(lists.transitions.size()) ||
+             (lists.transitions[size_t(n - 1)].firstTangentAngle <= kGroupAngle &&
+              lists.transitions[size_t(n - 1)].secondTangentAngle <= kGroupAngle));
+        WrappedRing wrapped;
+        if (closesSmoothly && WrapClosedStrip(group.strip, group.junctions, wrapped)) {
+            std::vector<int> twos(wrapped.cuts.size(), 2);
+            FitOutcome wrappedOutcome;
+            std::vector<double> used;
+            HevKrRefPtr<KrxNurbsDiPar> whole = FitStrip(first, wrapped.strip, &wrapped.cuts, &twos, lowContinuity, false,
+                                                        group.smallestMaximum, wrappedOutcome, &used, false);
+            std::vector<HevKrRefPtr<KrxNurbsDiPar>> cut;
+            if (whole) cut = cutAt(whole, wrapped.cuts, used, wrapped.strip.parameters);
+            if (cut.size() == group.members.size() + 2) {
+                surface = whole;
+                outcome = wrappedOutcome;
+                pieces.resize(group.members.size());
+                for (size_t g = 0; g < group.members.size(); ++g) {
+                    pieces[(size_t(wrapped.firstMember) + g) % group.members.size()] = cut[g + 1];
+                }
+            }
+        }
+        if (pieces.empty()) {
+            std::vector<int> twos(group.junctions.size(), 2);
+            surface = FitStrip(first, group.strip, &group.junctions, &twos, lowContinuity, group.members.size() == 1,
+                               group.smallestMaximum, outcome, &fitted, lists.closed != 0 && lists.segments.size() == 1);
+            if (surface) pieces = cutAt(surface, group.junctions, fitted, group.strip.parameters);
         }
         if (!pieces.empty()) {
             std::vector<Segment*> members;

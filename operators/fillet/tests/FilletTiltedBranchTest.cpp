@@ -322,32 +322,155 @@ TEST_F(FilletTiltedBranch, TiltedBranchesOfOtherSizesGetTheRingOfTheOneFaceMainP
 // across the join on the acute side with curvatures too far apart (most
 // where the branch's seam splits the ring beside the join), and the ring
 // was refused. Fitted as one grid cut back at the junctions, they meet by
-// construction: each member gets the one-face main pipe's ring; where even
-// so a joint stays apart (the branch 3.46 with its seam beside the join)
-// the run is refused saying so, both pipes as they were.
+// construction; the grid closing on itself at the junction where the
+// sections change least (not at the acute side, where the branch 3.46 with
+// its seam beside the join had its two ends fitted apart), each member gets
+// the one-face main pipe's ring.
 TEST_F(FilletTiltedBranch, HalvesJoinedThroughTheFootGiveTheOneFaceRing) {
-    std::vector<std::pair<Member, bool>> rows;  // the member, whether it may be refused
+    std::vector<Member> rows;
     for (const double branchSeam : {0.0, 180.0, 270.0}) {
         for (const Member& m : {Member{7.0, 4.0, -1.5, 28.0, 2.4, 2, true}, Member{6.8, 3.46, -1.8, 29.16, 2.84, 2, true},
                                 Member{6.3, 5.11, 1.0, 24.8, 2.67, 2, true}}) {
-            rows.push_back({m, m.branchRadius == 3.46 && branchSeam != 270.0});
-            rows.back().first.branchSeam = branchSeam;
+            rows.push_back(m);
+            rows.back().branchSeam = branchSeam;
         }
     }
-    for (const auto& [m, mayRefuse] : rows) {
+    for (const Member& m : rows) {
         SCOPED_TRACE(NameOf(m));
         const Outcome got = ExpectMember(m);
-        if (!got.built) {
-            EXPECT_TRUE(mayRefuse) << "refused: " << got.said;
-            EXPECT_EQ(got.said, "FilletJointCurvatureApart");
-            continue;
-        }
+        EXPECT_TRUE(got.built) << "refused: " << got.said;
+        if (!got.built) continue;
         const Outcome reference = ExpectMember(ReferenceOf(m));
         ASSERT_TRUE(reference.built) << reference.said;
         EXPECT_NEAR(got.areas.main, reference.areas.main, 1e-4 * reference.areas.main);
         EXPECT_NEAR(got.areas.branch, reference.areas.branch, 1e-3 * reference.areas.branch);
         EXPECT_NEAR(got.areas.fillet, reference.areas.fillet, 1e-3 * reference.areas.fillet);
     }
+}
+
+// Neighbours of the halves joined through the foot at curvature continuity:
+// the branch's seam anywhere round it, other sizes, offsets either side and
+// the tilt the other way; each the ring of the one-face main pipe.
+TEST_F(FilletTiltedBranch, HalvesJoinedThroughTheFootWithTheBranchSeamAnywhereGiveTheOneFaceRing) {
+    for (const double branchSeam : {45.0, 90.0, 135.0, 315.0}) {
+        for (const Member& q : {Member{6.8, 3.46, -1.8, 29.16, 2.84, 2, true}, Member{7.0, 4.0, 1.5, 28.0, 2.4, 2, true},
+                                Member{6.0, 3.0, -1.0, 25.0, 2.5, 2, true}, Member{6.3, 5.11, 0.0, -24.8, 2.67, 2, true}}) {
+            Member m = q;
+            m.branchSeam = branchSeam;
+            ExpectTheReferencesRing(m);
+            HevKrErrorMsgHandler::Instance()->ClearMessages();
+        }
+    }
+}
+
+namespace {
+
+// The ball's centre path of a member, in closed form: the point at
+// rb + r from the branch's axis in the direction phi round it (from its
+// first direction towards its second) and Rm + r from the main axis, the
+// first such point up the branch from its foot.
+Krx3DVector CentreAt(const Member& m, double phi) {
+    const Krx3DVector a = BranchAxis(m);
+    const Krx3DVector q = Krx3DVector(0, m.offset, 0) +
+                          (BranchFirst(m) * std::cos(phi) + BranchSecond(m) * std::sin(phi)) * (m.branchRadius + m.r);
+    const double A = a[1] * a[1] + a[2] * a[2], B = 2.0 * (q[1] * a[1] + q[2] * a[2]),
+                 C = q[1] * q[1] + q[2] * q[2] - (m.mainRadius + m.r) * (m.mainRadius + m.r);
+    return q + a * ((-B + std::sqrt(B * B - 4.0 * A * C)) / (2.0 * A));
+}
+
+// How far the ball's circular sections reach towards the axis about which
+// its centre path turns: the largest, over the path and over each section's
+// arc between its two contacts, of r kappa (N . d), with kappa and N the
+// path's curvature and principal normal and d the unit direction from the
+// centre to the arc's point. A sweep of circles in the path's normal planes
+// has dX/dphi . T = |c'| (1 - r kappa N . d): at 1 the sections reach the
+// path's curvature axis and neighbouring ones cross, the surface folds.
+double CircularSectionsReach(const Member& m) {
+    const int n = 3600;
+    const double h = 2.0 * M_PI / n;
+    double reach = -1e9;
+    const Krx3DVector a = BranchAxis(m), foot(0, m.offset, 0);
+    for (int i = 0; i < n; ++i) {
+        const double phi = i * h;
+        const Krx3DVector c0 = CentreAt(m, phi - h), c = CentreAt(m, phi), c2 = CentreAt(m, phi + h);
+        const Krx3DVector d1 = (c2 - c0) * (0.5 / h), d2 = (c2 - c * 2.0 + c0) * (1.0 / (h * h));
+        const double speed = d1.Length();
+        const double kappa = d1.Cross(d2).Length() / (speed * speed * speed);
+        const Krx3DVector t = d1 * (1.0 / speed);
+        Krx3DVector normal = d2 - t * d2.Dot(t);
+        normal.Normalize();
+        // From the centre to its contact on the main pipe and on the branch.
+        Krx3DVector toMain(0.0, -c[1], -c[2]);
+        toMain.Normalize();
+        Krx3DVector radial = c - foot;
+        radial = radial - a * radial.Dot(a);
+        Krx3DVector toBranch = radial * -1.0;
+        toBranch.Normalize();
+        const double angle = std::acos(std::clamp(toMain.Dot(toBranch), -1.0, 1.0));
+        for (int j = 0; j <= 60; ++j) {
+            const double w = j / 60.0;
+            const Krx3DVector d =
+                (toMain * std::sin((1.0 - w) * angle) + toBranch * std::sin(w * angle)) * (1.0 / std::sin(angle));
+            reach = std::max(reach, m.r * kappa * normal.Dot(d));
+        }
+    }
+    return reach;
+}
+
+}  // namespace
+
+// Where the ball's sections fold. A branch tilted further towards the main
+// pipe turns the ball's centre path on the acute side tighter, a larger
+// ball reaches further towards the axis it turns about: where the circular
+// sections reach it (measured above, in closed form) no tangent ring exists,
+// and the tangent run is refused "FilletRadiusTooLarge", both pipes as they
+// were; short of it the ring is built. Members within 3% of the fold are
+// not judged. A curvature-continuous section between the same contacts
+// bulges further towards the pipes' corner than the arc, so it folds
+// wherever the arc does, and before (main 6, branch 3 off -1 tilted 35
+// degrees, r 2.5: the arc reaches 0.82 of the way, the curvature-continuous
+// sections already cross); those members are refused saying so or built
+// whole.
+TEST_F(FilletTiltedBranch, SectionsFoldWhereTheBallsCentrePathTurnsTighterThanTheBall) {
+    struct Row {
+        double main, branch, offset, tilt, r;
+        bool sideways;
+    };
+    const Row rows[] = {
+        {6.0, 3.0, -1.0, 35.0, 1.0, false},  {6.0, 3.0, -1.0, 35.0, 2.5, false},  {6.0, 3.0, -1.0, 35.0, 3.0, false},
+        {6.0, 3.0, -1.0, 35.0, 3.3, false},  {6.0, 3.0, -1.0, 35.0, 4.2, false},  {6.0, 3.0, -1.0, 35.0, 4.5, false},
+        {6.0, 3.0, -1.0, 25.0, 2.5, false},  {6.0, 3.0, -1.0, 40.0, 2.5, false},  {6.0, 3.0, -1.0, 50.0, 2.5, false},
+        {6.0, 3.0, -1.0, 55.0, 2.5, false},  {6.0, 3.0, 1.0, -42.0, 2.5, false},  {7.0, 4.0, 1.5, 28.0, 2.4, false},
+        {7.0, 4.0, 1.5, 28.0, 5.0, false},   {6.8, 3.46, 1.8, 29.16, 2.84, true}, {6.8, 3.46, 1.8, 45.0, 3.5, true},
+        {5.0, 2.0, 0.5, 40.0, 2.0, false},   {5.0, 2.0, 0.5, 50.0, 2.0, false},
+    };
+    int folded = 0, clear = 0;
+    for (const Row& row : rows) {
+        Member m{row.main, row.branch, row.offset, row.tilt, row.r, 1};
+        m.sideways = row.sideways;
+        m.mainSeam = 180.0;
+        const double reach = CircularSectionsReach(m);
+        std::printf("%-64s sections reach %.4f\n", NameOf(m).c_str(), reach);
+        if (std::fabs(reach - 1.0) < 0.03) continue;
+        for (const int continuity : {1, 2}) {
+            m.continuity = continuity;
+            SCOPED_TRACE(NameOf(m) + ", reach " + std::to_string(reach));
+            const Outcome got = ExpectMember(m);
+            HevKrErrorMsgHandler::Instance()->ClearMessages();
+            if (reach > 1.0) {
+                EXPECT_FALSE(got.built) << "built though its sections fold";
+                if (!got.built) EXPECT_EQ(got.said, "FilletRadiusTooLarge");
+            } else if (continuity == 1) {
+                EXPECT_TRUE(got.built) << "refused though its sections do not fold: " << got.said;
+            } else if (!got.built) {
+                EXPECT_EQ(got.said, "FilletRadiusTooLarge");
+            }
+        }
+        (reach > 1.0 ? folded : clear) += 1;
+    }
+    // The table spans both sides of the fold.
+    EXPECT_GE(folded, 3);
+    EXPECT_GE(clear, 3);
 }
 
 }  // namespace tilted_branch
