@@ -90,7 +90,13 @@ protected:
         list->SetInt(HevKrWString(u"DomainIndicator"), 1);
         const int answer = fillet_feature_test::BuildOnce(*op);
         result = HevKrTopFilletOperator::ObjectHolder();
-        if (HevKrTopFilletOperator* top = op->GetTopFilletOperator()) top->GetResult(result);
+        // The feature's own result, as the document keeps it (the faces of
+        // the supports' objects the fillet did not touch joined to it).
+        if (op->GetResult()) {
+            result = op->GetResult();
+        } else if (HevKrTopFilletOperator* top = op->GetTopFilletOperator()) {
+            top->GetResult(result);
+        }
         return answer;
     }
 
@@ -100,8 +106,9 @@ protected:
     int m_previous = 0;
 };
 
-// The upright edge rounded after the top, the first result picked whole at
-// a point on each side as the dialog takes a pick on an object. Whatever
+// The upright edge rounded after the top (the sides picked for it as one
+// object or face by face), the first result picked whole at a point on
+// each side as the dialog takes a pick on an object. Whatever
 // the build answers, a refusal keeps nothing and says why, and a result is
 // one valid shell whose free edges all lie on the box's limits x, y or
 // z = 0 (measured by OpenCASCADE).
@@ -112,40 +119,51 @@ TEST_F(FilletBoxCornerTopFirst, TheUprightAfterTheTopIsOneShellOnTheLimitsOrRefu
     };
     const Case cases[] = {{30, 50, 25, 3, 3.6, 2}, {40, 40, 40, 3, 3.6, 2}, {30, 50, 25, 3, 3, 2},
                           {30, 50, 25, 3, 3.6, 1}, {60, 40, 30, 5, 4, 2},   {20, 30, 20, 2, 3, 1}};
+    // The sides picked as the one object they form, or face by face.
+    const auto walls = [&](bool faces) -> std::vector<HevKrRefPtr<HevKrFeatureInfo>> {
+        if (!faces) return {HevKrFeatureInfo::FromObject(m_sides)};
+        return {HevKrFeatureInfo::FromComponent(m_sides, ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_face, 0)),
+                HevKrFeatureInfo::FromComponent(m_sides, ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_face, 1))};
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.a << " x " << c.b << " x " << c.h << ", top " << c.rt << ", upright "
-                                        << c.ru << ", continuity " << c.continuity);
-        ASSERT_TRUE(AddCorner(c.a, c.b, c.h));
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        HevKrTopFilletOperator::ObjectHolder first;
-        ASSERT_EQ(Build(HevKrFeatureInfo::FromComponent(m_top, ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_face, 0)),
-                        {HevKrFeatureInfo::FromObject(m_sides)}, nullptr, nullptr, c.rt, c.continuity, first),
-                  0)
-            << fillet_feature_test::PostedMessages();
-        HevKrRefPtr<HevKrFeatureInfo> stored;
-        ASSERT_TRUE(HevKrPartDocument::GetCurrent()->SaveResult(first.Get(), stored, 0, HevKrWString(u"Fillet")));
-        const CRhinoObject* object = stored->GetObject();
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        const Krx3DPoint p1(c.a / 2, c.b, 0.4 * c.h), p2(c.a, c.b / 2, 0.4 * c.h);
-        HevKrTopFilletOperator::ObjectHolder result;
-        const int answer = Build(HevKrFeatureInfo::FromObject(object), {HevKrFeatureInfo::FromObject(object)}, &p1, &p2,
-                                 c.ru, c.continuity, result);
-        const std::string said = fillet_feature_test::PostedMessages();
-        const fillet_figures::Figures f = fillet_figures::FiguresOf(result);
-        std::printf(
-            "%g x %g x %g top %g upright %g c%d: answer %d, %zu faces, %d "
-            "shells, valid %d; said:%s\n",
-            c.a, c.b, c.h, c.rt, c.ru, c.continuity, answer, f.areas.size(), f.shells, int(f.valid), said.c_str());
-        if (answer != 0) {
-            EXPECT_FALSE(result);
-            EXPECT_FALSE(said.empty());
-            continue;
-        }
-        EXPECT_TRUE(f.valid);
-        EXPECT_EQ(f.shells, 1);
-        for (const gp_Pnt& m : f.freeMiddles) {
-            EXPECT_TRUE(std::fabs(m.X()) < 1e-3 || std::fabs(m.Y()) < 1e-3 || std::fabs(m.Z()) < 1e-3)
-                << "a free edge at " << m.X() << " " << m.Y() << " " << m.Z();
+        for (const bool facesPicked : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.a << " x " << c.b << " x " << c.h << ", top " << c.rt << ", upright " << c.ru
+                         << ", continuity " << c.continuity << (facesPicked ? ", sides picked face by face" : ""));
+            ASSERT_TRUE(AddCorner(c.a, c.b, c.h));
+            HevKrErrorMsgHandler::Instance()->ClearMessages();
+            HevKrTopFilletOperator::ObjectHolder first;
+            ASSERT_EQ(
+                Build(HevKrFeatureInfo::FromComponent(m_top, ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_face, 0)),
+                      walls(facesPicked), nullptr, nullptr, c.rt, c.continuity, first),
+                0)
+                << fillet_feature_test::PostedMessages();
+            HevKrRefPtr<HevKrFeatureInfo> stored;
+            ASSERT_TRUE(HevKrPartDocument::GetCurrent()->SaveResult(first.Get(), stored, 0, HevKrWString(u"Fillet")));
+            const CRhinoObject* object = stored->GetObject();
+            HevKrErrorMsgHandler::Instance()->ClearMessages();
+            const Krx3DPoint p1(c.a / 2, c.b, 0.4 * c.h), p2(c.a, c.b / 2, 0.4 * c.h);
+            HevKrTopFilletOperator::ObjectHolder result;
+            const int answer = Build(HevKrFeatureInfo::FromObject(object), {HevKrFeatureInfo::FromObject(object)}, &p1,
+                                     &p2, c.ru, c.continuity, result);
+            const std::string said = fillet_feature_test::PostedMessages();
+            const fillet_figures::Figures f = fillet_figures::FiguresOf(result);
+            std::printf(
+                "%g x %g x %g top %g upright %g c%d%s: answer %d, %zu faces, %d "
+                "shells, valid %d; said:%s\n",
+                c.a, c.b, c.h, c.rt, c.ru, c.continuity, facesPicked ? " (faces)" : "", answer, f.areas.size(),
+                f.shells, int(f.valid), said.c_str());
+            if (answer != 0) {
+                EXPECT_FALSE(result);
+                EXPECT_FALSE(said.empty());
+                continue;
+            }
+            EXPECT_TRUE(f.valid);
+            EXPECT_EQ(f.shells, 1);
+            for (const gp_Pnt& m : f.freeMiddles) {
+                EXPECT_TRUE(std::fabs(m.X()) < 1e-3 || std::fabs(m.Y()) < 1e-3 || std::fabs(m.Z()) < 1e-3)
+                    << "a free edge at " << m.X() << " " << m.Y() << " " << m.Z();
+            }
         }
     }
 }
