@@ -297,8 +297,8 @@ std::vector<SegmentFigures> FiguresOf(const HevKrTopFilletOperator::SegmentList&
 }
 
 // Face pairs whose contacts cross trim edges, run along one within the
-// tolerance, touch one at a single point, or cross slanted edges, beside
-// edges far from them: the segments of every solution with and without
+// tolerance, touch one at a single point, cross slanted edges or end on
+// one where the other face ends before, beside edges far from them: the segments of every solution with and without
 // the skip are the same (ranges, contact ranges, exit directions).
 TEST_F(FilletFarEdges, TheSegmentsOfTrimmedFacePairsAreTheSame) {
     using namespace fillet_test;
@@ -316,6 +316,7 @@ TEST_F(FilletFarEdges, TheSegmentsOfTrimmedFacePairsAreTheSame) {
         HevKrRefPtr<KrxNurbsDiPar> s1, s2;
         int sign1, sign2;
         std::vector<Krx2DPoint> face1, face2;  // empty: the whole surface
+        bool startOnEdge = false;              // face 1 cut where the solution starts
     };
     // On the wedge the first contact runs along v = 5 (the radius).
     const Case cases[] = {
@@ -330,21 +331,31 @@ TEST_F(FilletFarEdges, TheSegmentsOfTrimmedFacePairsAreTheSame) {
          {Krx2DPoint(0, 0), Krx2DPoint(10, 0), Krx2DPoint(7, 10), Krx2DPoint(1, 10)},
          {}},
         {"cylinder on a cut floor", floor, cylinder, floorSign, cylinderSign, Box2(0, 20, 0, 30), {}},
+        // The solution's start on an edge of the first face (the face cut
+        // there below), the second face starting later.
+        {"ending on an edge", plane1, plane2, sign1, sign2, {}, Box2(2, 10, 0, 10), true},
     };
     HevKrRefPtr<HevKrTopFilletOperator> op = CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HevKrRefPtr<HevKrTopFace> f1 =
-            c.face1.empty() ? PolygonFace(c.s1, Box2(0, 30, 0, 30)) : PolygonFace(c.s1, c.face1);
-        HevKrRefPtr<HevKrTopFace> f2 = c.face2.empty() ? FirstFace(UtilityTest::SurfaceBody(c.s2))
-                                                       : PolygonFace(c.s2, c.face2);
-        ASSERT_TRUE(f1 && f2);
         HevKrRefPtr<KrxGeoFillet> fillet;
         op->CreateKernelFillet(fillet, 0, 5.0, HevKrRefPtr<KrxNurbsBlendLaw>());
         fillet->SetFirstSurface(c.s1.Get(), c.sign1);
         fillet->SetSecondSurface(c.s2.Get(), c.sign2);
         ASSERT_TRUE(fillet->Compute());
         ASSERT_GT(fillet->GetSegmentCount(), 0);
+        std::vector<Krx2DPoint> polygon1 = c.face1.empty() ? Box2(0, 30, 0, 30) : c.face1;
+        if (c.startOnEdge) {
+            ASSERT_TRUE(fillet->SetCurrentSegment(0));
+            double t0 = 0.0, t1 = 0.0, uv[2], d[2], dd[2];
+            fillet->GetDomain(&t0, &t1);
+            fillet->EvaluateFirstContact(t0, uv, d, dd);
+            polygon1 = Box2(uv[0], 8, 0, 10);
+        }
+        HevKrRefPtr<HevKrTopFace> f1 = PolygonFace(c.s1, polygon1);
+        HevKrRefPtr<HevKrTopFace> f2 = c.face2.empty() ? FirstFace(UtilityTest::SurfaceBody(c.s2))
+                                                       : PolygonFace(c.s2, c.face2);
+        ASSERT_TRUE(f1 && f2);
         int made = 0;
         for (int solution = 0; solution < fillet->GetSegmentCount(); ++solution) {
             HevKrTopFilletOperator::SegmentList full, skipped;
