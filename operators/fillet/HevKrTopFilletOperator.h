@@ -317,6 +317,23 @@ public:
     // a curve; t and s are then left unwritten.
     static double ContactCurveToEdgeCurveDistance(bool side, KrxGeoFillet* fillet, HevKrCurve* curve, double* t,
                                                   double* s, int windowMode, int startMode);
+    // A box holding one contact curve of the current solution over its
+    // whole domain (each span of the trace held in the hull of its Bezier
+    // points); false when the trace gives none (fewer than two samples,
+    // samples not increasing, values not finite).
+    static bool ContactCurveBox(bool side, KrxGeoFillet* fillet, double* lo, double* hi);
+    // The same per span of the trace: six values a span (low x y z, high
+    // x y z), span i from sample i to sample i + 1 of the current solution's
+    // table; false (boxes emptied) where ContactCurveBox is false.
+    static bool ContactSpanBoxes(bool side, KrxGeoFillet* fillet, std::vector<double>& boxes);
+    // A box holding an edge curve over its domain: the control points of a
+    // host NURBS curve of positive weights, the ends of a host line; false
+    // for other curves, 2-D curves and domains beyond the host curve's.
+    static bool EdgeCurveBox(HevKrCurve* curve, double* lo, double* hi);
+    // Whether the segments on faces skip the distance solves of the edges
+    // whose box lies provably too far from the contact's box for a crossing
+    // (on by default; off for the comparison with the full search).
+    static bool skipFarEdges;
 
 private:
     std::unique_ptr<HevKrFilletSegmentRebuilder> segmentRebuilder;

@@ -17,7 +17,12 @@
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/fillet/HevKrTopFilletSolvers.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
+#include "platform/host/geometry/opennurbs_curveonsurface.h"
+#include "platform/host/geometry/opennurbs_linecurve.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "topology/HevKrCurve.h"
+#include "topology/HevKrCurveImpl.h"
 #include "topology/HevKrTopFace.h"
 
 namespace {
@@ -45,6 +50,50 @@ Krx3DVector EdgeDirection(HevKrCurve* curve, double s) {
     curve->EvaluateFirst(s, p, d);
     return d.size() >= 3 ? Krx3DVector(d[0], d[1], d[2]) : Krx3DVector();
 }
+
+// An axis-aligned box; empty until a point is added.
+struct Box {
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    double hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    bool finite = true;
+
+    void Add(const double* p) {
+        for (int k = 0; k < 3; ++k) {
+            finite = finite && std::isfinite(p[k]);
+            lo[k] = std::min(lo[k], p[k]);
+            hi[k] = std::max(hi[k], p[k]);
+        }
+    }
+    bool Usable() const { return finite && lo[0] <= hi[0] && lo[1] <= hi[1] && lo[2] <= hi[2]; }
+    // Widened by a relative margin that covers the rounding of the points
+    // that were added against the curve's own evaluation.
+    void Widen() {
+        double size = 1.0;
+        for (int k = 0; k < 3; ++k) size = std::max({size, std::fabs(lo[k]), std::fabs(hi[k])});
+        const double w = 1e-9 * size;
+        for (int k = 0; k < 3; ++k) {
+            lo[k] -= w;
+            hi[k] += w;
+        }
+    }
+};
+
+// The squared distance between two boxes: no point of one lies nearer any
+// point of the other.
+double SquaredGap(const Box& a, const Box& b) {
+    double g = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        const double d = std::max({0.0, a.lo[k] - b.hi[k], b.lo[k] - a.hi[k]});
+        g += d * d;
+    }
+    return g;
+}
+
+// An edge whose squared distance to the contact is at least this never
+// becomes a crossing: the search below takes a crossing under 0.001 and
+// searches again only under 0.02. The margin leaves the rounding of the
+// solves' own distances far behind.
+constexpr double kFarEdgeSquaredGap = 0.02 * 1.01;
 
 // One side of the pair: a contact curve of the fillet and its face.
 struct Side {
@@ -254,8 +303,32 @@ void CollectEdgeCrossings(Side& side, double t0, double t1) {
         std::size_t edge;
     };
     std::vector<Crossing> found;
+    // Most edges of a large face lie far from the contact: where the boxes
+    // of the two curves lie apart by more than any accepted distance, the
+    // solve would answer "no crossing" for that edge, and it is skipped.
+    // The contact is boxed span by span: a contact running round a closed
+    // face has a box that holds most of its edges.
+    std::vector<double> spans;
+    const bool boxed =
+        HevKrTopFilletOperator::skipFarEdges && HevKrTopFilletOperator::ContactSpanBoxes(side.first, side.fillet, spans);
+    auto far = [&spans](const Box& edgeBox) {
+        for (std::size_t j = 0; j + 6 <= spans.size(); j += 6) {
+            Box span;
+            std::copy(&spans[j], &spans[j] + 3, span.lo);
+            std::copy(&spans[j] + 3, &spans[j] + 6, span.hi);
+            if (!(SquaredGap(span, edgeBox) > kFarEdgeSquaredGap)) {
+                return false;
+            }
+        }
+        return true;
+    };
     for (std::size_t i = 0; i < edges.size(); ++i) {
         HevKrCurve* edge = edges[i].Get();
+        Box edgeBox;
+        if (boxed && HevKrTopFilletOperator::EdgeCurveBox(edge, edgeBox.lo, edgeBox.hi) && far(edgeBox)) {
+            continue;
+        }
+
         double t = 0.0, s = 0.0;
         double d = HevKrTopFilletOperator::ContactCurveToEdgeCurveDistance(side.first, side.fillet, edge, &t, &s, 0,
                                                                            2);
@@ -469,6 +542,216 @@ void HevKrTopFilletOperator::InsertSortedParameter(std::vector<double>& paramete
     }
     parameters.insert(parameters.begin() + static_cast<long>(at), value);
     vectors.insert(vectors.begin() + static_cast<long>(std::min(at, vectors.size())), vector);
+}
+
+bool HevKrTopFilletOperator::skipFarEdges = true;
+
+bool HevKrTopFilletOperator::ContactSpanBoxes(bool side, KrxGeoFillet* fillet, std::vector<double>& boxes) {
+    boxes.clear();
+    if (fillet == nullptr) {
+        return false;
+    }
+    // The current solution's trace: the rails are read from its table,
+    // each span a polynomial fixed by the values and derivatives at its
+    // ends (quintic with second derivatives, cubic without), held in the
+    // hull of its Bezier points.
+    const KrxInterpol* table = fillet->GetSegmentInterpol(fillet->GetCurrentSegment());
+    if (table == nullptr || table->GetCount() < 2) {
+        return false;
+    }
+    const bool quintic = table->HasSecondDerivatives();
+    const int n = table->GetCount();
+    double p0[3], d0[3], s0[3], p1[3], d1[3], s1[3];
+    auto rail = [&](double t, double* p, double* d, double* dd) {
+        if (side) {
+            fillet->EvaluateFirstRail(t, p, d, dd);
+        } else {
+            fillet->EvaluateSecondRail(t, p, d, dd);
+        }
+    };
+    double previous = table->GetParameter(0);
+    rail(previous, p0, d0, s0);
+    boxes.reserve(static_cast<std::size_t>(6 * (n - 1)));
+    for (int i = 1; i < n; ++i) {
+        const double t = table->GetParameter(i);
+        const double h = t - previous;
+        if (!(h > 0.0)) {
+            boxes.clear();
+            return false;
+        }
+        rail(t, p1, d1, s1);
+        double b[4][3];
+        for (int k = 0; k < 3; ++k) {
+            if (quintic) {
+                b[0][k] = p0[k] + h * d0[k] / 5.0;
+                b[1][k] = p0[k] + 2.0 * h * d0[k] / 5.0 + h * h * s0[k] / 20.0;
+                b[2][k] = p1[k] - 2.0 * h * d1[k] / 5.0 + h * h * s1[k] / 20.0;
+                b[3][k] = p1[k] - h * d1[k] / 5.0;
+            } else {
+                b[0][k] = b[1][k] = p0[k] + h * d0[k] / 3.0;
+                b[2][k] = b[3][k] = p1[k] - h * d1[k] / 3.0;
+            }
+        }
+        Box box;
+        box.Add(p0);
+        for (const auto& q : b) box.Add(q);
+        box.Add(p1);
+        if (!box.Usable()) {
+            boxes.clear();
+            return false;
+        }
+        box.Widen();
+        boxes.insert(boxes.end(), {box.lo[0], box.lo[1], box.lo[2], box.hi[0], box.hi[1], box.hi[2]});
+        std::copy(p1, p1 + 3, p0);
+        std::copy(d1, d1 + 3, d0);
+        std::copy(s1, s1 + 3, s0);
+        previous = t;
+    }
+    return true;
+}
+
+bool HevKrTopFilletOperator::ContactCurveBox(bool side, KrxGeoFillet* fillet, double* lo, double* hi) {
+    std::vector<double> boxes;
+    if (lo == nullptr || hi == nullptr || !ContactSpanBoxes(side, fillet, boxes)) {
+        return false;
+    }
+    for (int k = 0; k < 3; ++k) {
+        lo[k] = HUGE_VAL;
+        hi[k] = -HUGE_VAL;
+    }
+    for (std::size_t i = 0; i + 6 <= boxes.size(); i += 6) {
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], boxes[i + k]);
+            hi[k] = std::max(hi[k], boxes[i + 3 + k]);
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// The box of the first `dimension` coordinates of a NURBS curve's control
+// points (positive weights only), other coordinates 0: it holds the curve
+// over its domain.
+bool ControlPointsBox(const ON_NurbsCurve* nurbs, int dimension, Box& box) {
+    if (nurbs == nullptr || !nurbs->IsValid() || nurbs->Dimension() < dimension) {
+        return false;
+    }
+    const bool rational = nurbs->IsRational();
+    const int wAt = nurbs->Dimension();
+    for (int i = 0; i < nurbs->CVCount(); ++i) {
+        const double* cv = nurbs->CV(i);
+        if (cv == nullptr) {
+            return false;
+        }
+        const double w = rational ? cv[wAt] : 1.0;
+        if (!(w > 0.0)) {
+            return false;
+        }
+        double q[3] = {0.0, 0.0, 0.0};
+        for (int k = 0; k < dimension; ++k) q[k] = cv[k] / w;
+        box.Add(q);
+    }
+    return true;
+}
+
+// A box holding a host curve over [a, b] (within its domain).
+bool HostCurveBox(const ON_Curve* c, double a, double b, Box& box) {
+    if (c == nullptr) {
+        return false;
+    }
+    const ON_Interval domain = c->Domain();
+    if (!(domain[0] <= std::min(a, b) && std::max(a, b) <= domain[1])) {
+        return false;
+    }
+    if (const auto* cs = dynamic_cast<const ON_CurveOnSurface*>(c)) {
+        if (cs->m_c3 != nullptr) {
+            return cs->m_c3->Dimension() == 3 && HostCurveBox(cs->m_c3, a, b, box);
+        }
+        // The surface at the 2-D curve's points: the surface's part over the
+        // box of the 2-D curve, held in the control points of that part.
+        const auto* surface = dynamic_cast<const ON_NurbsSurface*>(cs->m_s);
+        const auto* curve2 = dynamic_cast<const ON_NurbsCurve*>(cs->m_c2);
+        if (surface == nullptr || curve2 == nullptr || surface->Dimension() != 3 || !surface->IsValid()) {
+            return false;
+        }
+        Box uv;
+        if (!ControlPointsBox(curve2, 2, uv) || !uv.Usable()) {
+            return false;
+        }
+        ON_NurbsSurface part(*surface);
+        for (int dir = 0; dir < 2; ++dir) {
+            const ON_Interval d = surface->Domain(dir);
+            double lo = uv.lo[dir], hi = uv.hi[dir];
+            if (!(d[0] <= lo && hi <= d[1] && d[0] < d[1])) {
+                return false;
+            }
+            if (!(lo < hi)) {
+                // A 2-D curve along an iso line: a thin strip about it.
+                const double w = 1e-9 * (d[1] - d[0]);
+                lo = std::max(d[0], lo - w);
+                hi = std::min(d[1], hi + w);
+            }
+            if (!(lo < hi) || !part.Trim(dir, ON_Interval(lo, hi))) {
+                return false;
+            }
+        }
+        const bool rational = part.IsRational();
+        for (int i = 0; i < part.CVCount(0); ++i) {
+            for (int j = 0; j < part.CVCount(1); ++j) {
+                const double* cv = part.CV(i, j);
+                if (cv == nullptr) {
+                    return false;
+                }
+                const double w = rational ? cv[3] : 1.0;
+                if (!(w > 0.0)) {
+                    return false;
+                }
+                const double q[3] = {cv[0] / w, cv[1] / w, cv[2] / w};
+                box.Add(q);
+            }
+        }
+        return true;
+    }
+    if (c->Dimension() != 3) {
+        return false;
+    }
+    if (const auto* nurbs = dynamic_cast<const ON_NurbsCurve*>(c)) {
+        return ControlPointsBox(nurbs, 3, box);
+    }
+    if (const auto* line = dynamic_cast<const ON_LineCurve*>(c)) {
+        if (!line->m_t.IsIncreasing()) {
+            return false;
+        }
+        const double p[3] = {line->m_line.from.x, line->m_line.from.y, line->m_line.from.z};
+        const double q[3] = {line->m_line.to.x, line->m_line.to.y, line->m_line.to.z};
+        box.Add(p);
+        box.Add(q);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool HevKrTopFilletOperator::EdgeCurveBox(HevKrCurve* curve, double* lo, double* hi) {
+    if (curve == nullptr || lo == nullptr || hi == nullptr) {
+        return false;
+    }
+    const auto* host = dynamic_cast<const HevKrCurveContRHN*>(curve->GetContainer().Get());
+    if (host == nullptr || !host->GetImpl()) {
+        return false;
+    }
+    const HevKrCurveImpl* impl = host->GetImpl().Get();
+    Box box;
+    if (!HostCurveBox(impl->GetCurve().Get(), impl->GetStartParameter(), impl->GetEndParameter(), box) ||
+        !box.Usable()) {
+        return false;
+    }
+    box.Widen();
+    std::copy(box.lo, box.lo + 3, lo);
+    std::copy(box.hi, box.hi + 3, hi);
+    return true;
 }
 
 double HevKrTopFilletOperator::DistanceToEdgeCurve(HevKrCurve* curve, const double* point, double* foot) {
