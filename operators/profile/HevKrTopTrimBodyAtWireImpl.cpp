@@ -3689,12 +3689,16 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
             if (where < 0) return false;
             if (where == 0) continue;
             // A hole whose loop touches the face's outer loop (grazes it
-            // closer than twice the edges' tolerance) would make no valid
-            // face as a loop of its own: the two are one loop through the
-            // point they touch at, the boundary running on to it, round the
-            // cut and on from it. A cut that keeps what it encloses touches
-            // nothing of its own piece.
-            if (where > 0 && closest < 2.0 * kEdgeTolerance) {
+            // within the crossing distance, where a graze was dropped) would
+            // make no valid face as a loop of its own: the join gives the
+            // hole's edge the tolerance of the edge it meets (a fitted
+            // contact off the cut by more than the hair between them) and
+            // may move it across the outer loop. The two are one loop
+            // through the point they touch at, the boundary running on to
+            // it, round the cut and on from it, the hair between closed in
+            // one vertex. A cut that keeps what it encloses touches nothing
+            // of its own piece.
+            if (where > 0 && closest < kCrossingDistance) {
                 if (graze.cutCurve < 0) return false;
                 if (!surface) face->GetSurface(surface, true, false, false, false, false, status);
                 if (!surface) return false;
@@ -3709,7 +3713,9 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
             }
             if (touching) {
                 Crossing t;
-                if (!(TouchOfCut(*cut, *boundary, graze, step, t) < 2.0 * kEdgeTolerance)) return false;
+                const double touchAt = TouchOfCut(*cut, *boundary, graze, step, t);
+                if (!(touchAt < kCrossingDistance)) return false;
+                touchGap = touchAt;
                 const int last = cut->GetCurveCount() - 1;
                 // A touch beside a joint of the cut is taken at the joint,
                 // which lies as near the boundary: the cut is not split a
@@ -3728,7 +3734,7 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
                 // from the touch, the touch is taken at the joint, else the
                 // loop passes the joint's vertex, joined onto the boundary,
                 // a hair from the touch's and bounds a sliver between them.
-                double jointReach = 2.0 * kEdgeTolerance;
+                double jointReach = touchAt < 2.0 * kEdgeTolerance ? 2.0 * kEdgeTolerance : kCrossingDistance;
                 if (!atJoint) {
                     const KrxCurve* along = CurveAt(*cut, t.cutCurve);
                     KrxCurve* edge = const_cast<KrxCurve*>(CurveAt(*boundary, t.boundaryCurve));

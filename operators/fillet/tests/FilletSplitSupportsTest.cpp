@@ -743,6 +743,47 @@ TEST_F(FilletSplitSupports, AFloorCutAlongALineTangentToTheContactIsTheOneFaceRe
     }
 }
 
+// The post in pieces on a floor cut along a line tilted a little (its ends
+// at x = c -+ t), a hair from the contact (c the contact's radius plus -2e-3
+// to 5e-3), turned about the axis: the fitted contact ring passes within a
+// ten-thousandth of the line without crossing it, crosses it for a short
+// stretch, or crosses it. Where the ring comes that near the panel's line,
+// the join gives the ring's edge a tolerance reaching past the line: the
+// panel holding the ring cannot keep it as a hole of its own. Each is the
+// one-face result, one valid shell by OpenCASCADE's check.
+TEST_F(FilletSplitSupports, APostOfPiecesOnAFloorCutAlongATiltedLineAHairFromTheContactIsTheOneFaceResult) {
+    using namespace split_at_contact;
+    const struct {
+        double r;
+        std::vector<double> post;
+        double offset, tilt, turned;
+    } cases[] = {
+        {6.25, {189, 233}, 0.00156, 0.274, 251.7},
+        {6.25, {189, 233}, 0.001, 0.274, 251.7},
+        {6.25, {189, 233}, 0.003, 0.274, 251.7},
+        {6.25, {189, 233}, 0.00156, -0.2, 251.7},
+        {6.25, {0}, 0.00156, 0.274, 251.7},
+        {5.0, {40, 250}, 0.0015, 0.25, 110.0},
+        {3.5, {10, 130, 250}, 0.0012, -0.28, 20.0},
+        {6.25, {189, 233}, 0.0, 0.274, 251.7},
+        {6.25, {189, 233}, 0.005, 0.274, 251.7},
+        {6.25, {189, 233}, -0.0015, 0.274, 251.7},
+        {6.25, {189, 233}, 0.0005, 0.1, 251.7},
+        {2.0, {70, 200}, 0.0008, 0.3, 300.0},
+        {4.5, {189, 233}, 0.0002, -0.25, 251.7},
+    };
+    for (const auto& c : cases) {
+        const Holder post = PostOf(c.post);
+        const Reference one = ReferenceRun(post, c.r, 1);
+        const double at = one.contact + c.offset;
+        char name[128];
+        std::snprintf(name, sizeof name, "r %g, post in %zu, line %+g tilted %g turned %g", c.r, c.post.size(), c.offset,
+                      c.tilt, c.turned);
+        ExpectTheOneFaceResult(name, Turned(FloorAcross(at - c.tilt, at + c.tilt), c.turned), post, c.r, 1, one,
+                               c.turned);
+    }
+}
+
 // The post on a floor in four panels whose common corner lies on the
 // contact, or inside or outside it by 0.1, 0.01, 1e-3, at several angles
 // about the axis, radii 1 to 4 and both continuities. A corner a hair inside
