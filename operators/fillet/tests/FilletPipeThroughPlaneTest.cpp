@@ -61,6 +61,7 @@ using fillet_feature::FeatureRun;
 using fillet_feature::SideOf;
 using fillet_figures::Figures;
 using fillet_figures::FiguresOf;
+using fillet_figures::WidestSeam;
 
 std::string ErrorsSaid() {
     std::string said;
@@ -186,30 +187,6 @@ FeatureRun RunMember(const Member& m, const Supports& s) {
     driver.SetUp(*run.op, m.pipeFirst ? s.pipe : s.plane, m.pipeFirst ? s.plane : s.pipe, Holder(), true);
     run.ran = run.op->Run(run.trimmed);
     return run;
-}
-
-// Of every edge two different faces share, the largest distance at one
-// parameter between the edge's curve and each face's point on its own
-// curve of the edge, and between the two faces' points: 400 samples an
-// edge.
-double WidestSeam(const TopoDS_Shape& shape, gp_Pnt& where) {
-    double widest = 0.0;
-    fillet_figures::ForEachSharedEdge(shape, [&](const TopoDS_Edge& edge, const TopoDS_Face& f0,
-                                                 const TopoDS_Face& f1) {
-        const BRepAdaptor_Curve curve(edge);
-        const BRepAdaptor_Surface s0(f0), s1(f1);
-        const BRepAdaptor_Curve2d c0(edge, f0), c1(edge, f1);
-        const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
-        for (int i = 0; i <= 400; ++i) {
-            const double t = t0 + (t1 - t0) * i / 400.0;
-            const gp_Pnt e = curve.Value(t);
-            const gp_Pnt2d a = c0.Value(t), b = c1.Value(t);
-            const gp_Pnt p = s0.Value(a.X(), a.Y()), q = s1.Value(b.X(), b.Y());
-            const double apart = std::max({p.Distance(q), p.Distance(e), q.Distance(e)});
-            if (apart > widest) widest = apart, where = e;
-        }
-    });
-    return widest;
 }
 
 // Where a point of a face lies: on the plane, on the pipe, or neither (the

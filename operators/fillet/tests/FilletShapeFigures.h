@@ -7,6 +7,7 @@
 #pragma once
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Curve2d.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
@@ -23,6 +24,7 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -131,6 +133,29 @@ inline void ForEachSharedEdge(const TopoDS_Shape& shape,
         if (BRep_Tool::Degenerated(edge) || faces.Extent() != 2) continue;
         take(edge, TopoDS::Face(faces.First()), TopoDS::Face(faces.Last()));
     }
+}
+
+// Of every edge two different faces share, the largest distance at one
+// parameter between the edge's curve and each face's point on its own
+// curve of the edge, and between the two faces' points: 400 samples an
+// edge; where it is largest goes to where.
+inline double WidestSeam(const TopoDS_Shape& shape, gp_Pnt& where) {
+    double widest = 0.0;
+    ForEachSharedEdge(shape, [&](const TopoDS_Edge& edge, const TopoDS_Face& f0, const TopoDS_Face& f1) {
+        const BRepAdaptor_Curve curve(edge);
+        const BRepAdaptor_Surface s0(f0), s1(f1);
+        const BRepAdaptor_Curve2d c0(edge, f0), c1(edge, f1);
+        const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
+        for (int i = 0; i <= 400; ++i) {
+            const double t = t0 + (t1 - t0) * i / 400.0;
+            const gp_Pnt e = curve.Value(t);
+            const gp_Pnt2d a = c0.Value(t), b = c1.Value(t);
+            const gp_Pnt p = s0.Value(a.X(), a.Y()), q = s1.Value(b.X(), b.Y());
+            const double apart = std::max({p.Distance(q), p.Distance(e), q.Distance(e)});
+            if (apart > widest) widest = apart, where = e;
+        }
+    });
+    return widest;
 }
 
 }  // namespace fillet_figures

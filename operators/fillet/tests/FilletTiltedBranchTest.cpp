@@ -45,6 +45,7 @@ using fillet_feature::FeatureRun;
 using fillet_feature::SideOf;
 using fillet_figures::Figures;
 using fillet_figures::FiguresOf;
+using fillet_figures::WidestSeam;
 
 struct Member {
     double mainRadius, branchRadius, offset, tiltDegrees, r;
@@ -124,30 +125,6 @@ FeatureRun RunMember(const Member& m, const Pipes& p) {
     return fillet_feature::RunAsTheFeature(p.main, p.branch,
                                            SideOf(p.main, Krx3DPoint(-20, 0, m.mainRadius), Krx3DVector(0, 0, 1)),
                                            SideOf(p.branch, onBranch, BranchSecond(m)), m.r, m.continuity);
-}
-
-// Of every edge two different faces share, the largest distance at one
-// parameter between the edge's curve and each face's point on its own
-// curve of the edge, and between the two faces' points: 400 samples an
-// edge.
-double WidestSeam(const TopoDS_Shape& shape, gp_Pnt& where) {
-    double widest = 0.0;
-    fillet_figures::ForEachSharedEdge(shape, [&](const TopoDS_Edge& edge, const TopoDS_Face& f0,
-                                                 const TopoDS_Face& f1) {
-        const BRepAdaptor_Curve curve(edge);
-        const BRepAdaptor_Surface s0(f0), s1(f1);
-        const BRepAdaptor_Curve2d c0(edge, f0), c1(edge, f1);
-        const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
-        for (int i = 0; i <= 400; ++i) {
-            const double t = t0 + (t1 - t0) * i / 400.0;
-            const gp_Pnt e = curve.Value(t);
-            const gp_Pnt2d a = c0.Value(t), b = c1.Value(t);
-            const gp_Pnt p = s0.Value(a.X(), a.Y()), q = s1.Value(b.X(), b.Y());
-            const double apart = std::max({p.Distance(q), p.Distance(e), q.Distance(e)});
-            if (apart > widest) widest = apart, where = e;
-        }
-    });
-    return widest;
 }
 
 // The areas of the faces on the main pipe, on the branch and of the rest
