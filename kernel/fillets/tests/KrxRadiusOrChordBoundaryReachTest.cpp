@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/fillets/tests/FilletSameSegments.h"
 #include "kernel/fillets/tests/FilletTestSupports.h"
 #include "kernel/surfaces/tests/SurfaceShapes.h"
 
@@ -185,42 +186,7 @@ TEST(KrxRadiusOrChordBoundaryReach, LeavingOutBoundariesOutOfReachFindsWhatEvery
             EXPECT_EQ(checked->GetBoundariesOutOfReach(), 0);
         }
         leftOut += checked->GetBoundariesOutOfReach();
-        ASSERT_GT(every->GetBoundarySolutionCount(), 0);
-        EXPECT_EQ(checked->GetBoundarySolutionCount(), every->GetBoundarySolutionCount());
-        ASSERT_EQ(checked->GetSegmentCount(), every->GetSegmentCount());
-        for (int s = 0; s < every->GetSegmentCount(); ++s) {
-            ASSERT_TRUE(every->SetCurrentSegment(s));
-            ASSERT_TRUE(checked->SetCurrentSegment(s));
-            double e0 = 0, e1 = 0, f0 = 0, f1 = 0;
-            every->GetDomain(&e0, &e1);
-            checked->GetDomain(&f0, &f1);
-            ASSERT_EQ(f0, e0);
-            ASSERT_EQ(f1, e1);
-            ASSERT_EQ(checked->GetBoundaryCrossingCount(), every->GetBoundaryCrossingCount());
-            for (int k = 0; k < every->GetBoundaryCrossingCount(); ++k) {
-                int ce = -1, cf = -2;
-                double te = 0, tf = 0;
-                every->GetBoundaryCrossing(k, &ce, &te);
-                checked->GetBoundaryCrossing(k, &cf, &tf);
-                EXPECT_EQ(cf, ce);
-                EXPECT_EQ(tf, te);
-            }
-            for (int k = 0; k <= 40; ++k) {
-                const double t = e0 + (e1 - e0) * k / 40.0;
-                double ue[2], uf[2], we[2], wf[2], pe[3], pf[3];
-                every->EvaluateFirstContact(t, ue, nullptr, nullptr);
-                checked->EvaluateFirstContact(t, uf, nullptr, nullptr);
-                every->EvaluateSecondContact(t, we, nullptr, nullptr);
-                checked->EvaluateSecondContact(t, wf, nullptr, nullptr);
-                every->EvaluateCenter(t, pe, nullptr);
-                checked->EvaluateCenter(t, pf, nullptr);
-                for (int i = 0; i < 2; ++i) {
-                    EXPECT_EQ(uf[i], ue[i]) << t;
-                    EXPECT_EQ(wf[i], we[i]) << t;
-                }
-                for (int i = 0; i < 3; ++i) EXPECT_EQ(pf[i], pe[i]) << t;
-            }
-        }
+        fillet_test::ExpectSameSegments(*every, *checked, 0.0);
     }
     EXPECT_GT(leftOut, 0);
 }

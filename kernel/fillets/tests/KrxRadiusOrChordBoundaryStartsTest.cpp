@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "kernel/fillets/KrxFilletStartGrid.h"
+#include "kernel/fillets/tests/FilletSameSegments.h"
 #include "kernel/fillets/tests/FilletTestSupports.h"
 
 namespace {
@@ -200,43 +201,6 @@ TEST(KrxRadiusOrChordBoundaryStarts, FewStartsFindWhatEveryNodeFinds) {
         const bool done = every->Compute();
         ASSERT_EQ(few->Compute(), done);
         ASSERT_TRUE(done);
-        ASSERT_GT(every->GetBoundarySolutionCount(), 0);
-        EXPECT_EQ(few->GetBoundarySolutionCount(), every->GetBoundarySolutionCount());
-        ASSERT_EQ(few->GetSegmentCount(), every->GetSegmentCount());
-        for (int s = 0; s < every->GetSegmentCount(); ++s) {
-            ASSERT_TRUE(every->SetCurrentSegment(s));
-            ASSERT_TRUE(few->SetCurrentSegment(s));
-            double e0 = 0, e1 = 0, f0 = 0, f1 = 0;
-            every->GetDomain(&e0, &e1);
-            few->GetDomain(&f0, &f1);
-            ASSERT_NEAR(f0, e0, 1e-12);
-            ASSERT_NEAR(f1, e1, 1e-12);
-            ASSERT_EQ(few->GetBoundaryCrossingCount(), every->GetBoundaryCrossingCount());
-            for (int k = 0; k < every->GetBoundaryCrossingCount(); ++k) {
-                int ce = -1, cf = -2;
-                double te = 0, tf = 0;
-                every->GetBoundaryCrossing(k, &ce, &te);
-                few->GetBoundaryCrossing(k, &cf, &tf);
-                EXPECT_EQ(cf, ce);
-                EXPECT_NEAR(tf, te, 1e-12);
-            }
-            for (int k = 0; k <= 40; ++k) {
-                const double t = e0 + (e1 - e0) * k / 40.0;
-                double ue[2], uf[2], we[2], wf[2], pe[3], pf[3];
-                every->EvaluateFirstContact(t, ue, nullptr, nullptr);
-                few->EvaluateFirstContact(t, uf, nullptr, nullptr);
-                every->EvaluateSecondContact(t, we, nullptr, nullptr);
-                few->EvaluateSecondContact(t, wf, nullptr, nullptr);
-                every->EvaluateCenter(t, pe, nullptr);
-                few->EvaluateCenter(t, pf, nullptr);
-                for (int i = 0; i < 2; ++i) {
-                    EXPECT_NEAR(uf[i], ue[i], 1e-12) << t;
-                    EXPECT_NEAR(wf[i], we[i], 1e-12) << t;
-                }
-                for (int i = 0; i < 3; ++i) {
-                    EXPECT_NEAR(pf[i], pe[i], 1e-12) << t;
-                }
-            }
-        }
+        fillet_test::ExpectSameSegments(*every, *few, 1e-12);
     }
 }
