@@ -30,6 +30,7 @@
 
 #include "framework/HevKrEvent.h"
 #include "framework/HevKrEventSubscriber.h"
+#include "framework/HevKrListLease.h"
 #include "framework/HevKrString.h"
 #include "model/document/HevKrDocumentEvents.h"
 #include "platform/host/base/opennurbs_component_index.h"
@@ -933,32 +934,9 @@ private:
     mutable std::uint64_t m_readyWalk = 0;
     mutable const Visited* m_readyVisitsOwner = nullptr;
 
-    // Working lists of an update kept between uses: on a large tree they
-    // outgrow the allocator's small blocks, and a fresh one per question
-    // (freed again at its end) sends the allocator over its lists of freed
-    // small blocks on every such request and release, each a cache miss on
-    // memory long cold. A lease takes the kept list (empty) and gives it back
-    // cleared at its end; a lease taken while another holds the list makes a
-    // list of its own, and the larger of the two is kept.
+    // Working lists of an update kept between uses (see HevKrListLease).
     template <class List>
-    class Scratch {
-    public:
-        explicit Scratch(List& home) : m_home(home) { m_list.swap(home); }
-        ~Scratch() {
-            m_list.clear();
-            if (m_list.capacity() >= m_home.capacity()) {
-                m_list.swap(m_home);
-            }
-        }
-        Scratch(const Scratch&) = delete;
-        Scratch& operator=(const Scratch&) = delete;
-        List& operator*() { return m_list; }
-        List* operator->() { return &m_list; }
-
-    private:
-        List& m_home;
-        List m_list;
-    };
+    using Scratch = HevKrListLease<List>;
     // A definition on a walk marking below (see MarkDescendants).
     struct MarkFrame {
         HevKrFeatureDefinition* definition;

@@ -4,6 +4,7 @@
 // feature results among the inputs by those features' own inputs.
 #include "model/features/HevKrBuildOperator.h"
 
+#include "framework/HevKrListLease.h"
 #include "model/document/HevKrDocumentEventWatcher.h"
 #include "model/document/HevKrDocumentEvents.h"
 #include "model/document/HevKrFeatureInfo.h"
@@ -44,27 +45,10 @@ thread_local std::vector<Followed> t_followedStore;
 // Working lists of a replacement, kept between calls: a hand-over follows
 // the replaced object through every stored set of every feature it reaches
 // (a feature rebuilt a dozen times holds a dozen sets), and a list made and
-// freed for each set is an allocation per set on memory long cold. A lease
-// takes the kept list and gives it back cleared at its end; one taken while
-// another holds the list (a replacement made from within one) makes its own.
+// freed for each set is an allocation per set on memory long cold (see
+// HevKrListLease).
 template <class List>
-class ListLease {
-public:
-    explicit ListLease(List& home) : m_home(home) { m_list.swap(home); }
-    ~ListLease() {
-        m_list.clear();
-        if (m_list.capacity() >= m_home.capacity()) {
-            m_list.swap(m_home);
-        }
-    }
-    ListLease(const ListLease&) = delete;
-    ListLease& operator=(const ListLease&) = delete;
-    List& operator*() { return m_list; }
-
-private:
-    List& m_home;
-    List m_list;
-};
+using ListLease = HevKrListLease<List>;
 
 thread_local std::vector<HevKrRefPtr<HevKrBRepAccess>> t_itemsStore;
 thread_local HevKrBuildOperator::InfoList t_highlightStore;
