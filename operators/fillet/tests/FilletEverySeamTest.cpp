@@ -55,6 +55,8 @@
 namespace every_seam {
 namespace {
 
+using fillet_feature::ErrorsSaid;
+
 using Holder = HevKrTopFilletOperator::ObjectHolder;
 using fillet_feature::FeatureRun;
 using fillet_feature::SideOf;
@@ -74,14 +76,6 @@ FeatureRun RunAt(const Holder& first, const Holder& second, int sign1, int sign2
     driver.SetUp(*run.op, first, second, Holder(), true);
     run.ran = run.op->Run(run.trimmed);
     return run;
-}
-
-std::string ErrorsSaid() {
-    std::string said;
-    std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
-    HevKrErrorMsgHandler::Instance()->CollectMessages(HevKrMessageError, messages);
-    for (const auto& m : messages) said += std::string(said.empty() ? "" : " ") + (m->GetId() ? m->GetId() : "?");
-    return said;
 }
 
 using OnSupport = std::function<bool(const gp_Pnt&)>;

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "framework/HevKrErrorMessage.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "topology/HevKrJournal.h"
 
@@ -115,5 +117,14 @@ public:
     Krx3DPoint pick{10, 5, 4};  // on the wall of the protocol's edge-fillet body
     HevKrRefPtr<HevKrJournal> journal = HevKrMakeRef<HevKrJournal>();
 };
+
+// The ids of the error messages the handler holds, in order, one space apart.
+inline std::string ErrorsSaid() {
+    std::string said;
+    std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+    HevKrErrorMsgHandler::Instance()->CollectMessages(HevKrMessageError, messages);
+    for (const auto& m : messages) said += std::string(said.empty() ? "" : " ") + (m->GetId() ? m->GetId() : "?");
+    return said;
+}
 
 }  // namespace fillet_feature

@@ -49,6 +49,8 @@
 namespace leaning_back_corner {
 namespace {
 
+using fillet_feature::ErrorsSaid;
+
 using Holder = HevKrTopFilletOperator::ObjectHolder;
 using fillet_feature::FeatureRun;
 using fillet_feature::RunAsTheFeature;
@@ -116,14 +118,6 @@ FeatureRun RunOnBox(const Box& box, double r) {
     const int plateSign = SideOf(box.plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1));
     const int sidesSign = SideOf(box.sides, Krx3DPoint(-50, 0, 50), Krx3DVector(0, 1, 0));
     return RunAsTheFeature(box.plate, box.sides, plateSign, sidesSign, r, 1);
-}
-
-std::string ErrorsSaid() {
-    std::string said;
-    std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
-    HevKrErrorMsgHandler::Instance()->CollectMessages(HevKrMessageError, messages);
-    for (const auto& m : messages) said += std::string(said.empty() ? "" : " ") + (m->GetId() ? m->GetId() : "?");
-    return said;
 }
 
 class FilletLeaningBackCorner : public UtilityTest::FreshFactoryTest {};

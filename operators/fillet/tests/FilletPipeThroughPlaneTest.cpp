@@ -56,20 +56,14 @@
 namespace pipe_through_plane {
 namespace {
 
+using fillet_feature::ErrorsSaid;
+
 using Holder = HevKrTopFilletOperator::ObjectHolder;
 using fillet_feature::FeatureRun;
 using fillet_feature::SideOf;
 using fillet_figures::Figures;
 using fillet_figures::FiguresOf;
 using fillet_figures::WidestSeam;
-
-std::string ErrorsSaid() {
-    std::string said;
-    std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
-    HevKrErrorMsgHandler::Instance()->CollectMessages(HevKrMessageError, messages);
-    for (const auto& m : messages) said += std::string(said.empty() ? "" : " ") + (m->GetId() ? m->GetId() : "?");
-    return said;
-}
 
 struct Member {
     double seam;      // degrees from the pipe's top line towards +y

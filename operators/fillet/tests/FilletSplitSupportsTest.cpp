@@ -176,7 +176,6 @@ protected:
     }
 };
 
-
 namespace {
 
 using Corners = std::array<std::array<double, 2>, 4>;
@@ -610,15 +609,8 @@ TEST_F(FilletSplitSupports, ABicubicFloorAndWallSplitBesideTheContactAreTheOneFa
 // Its own namespace: the folder's tests are built joined.
 namespace split_at_contact {
 
+using fillet_feature::ErrorsSaid;
 using fillet_feature::OneWholeShell;
-
-std::string ErrorsSaid() {
-    std::string said;
-    std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
-    HevKrErrorMsgHandler::Instance()->CollectMessages(HevKrMessageError, messages);
-    for (const auto& m : messages) said += std::string(said.empty() ? "" : " ") + (m->GetId() ? m->GetId() : "?");
-    return said;
-}
 
 // The panels turned by `angle` degrees about the post's axis.
 std::vector<Corners> Turned(std::vector<Corners> panels, double angle) {
@@ -811,7 +803,6 @@ TEST_F(FilletSplitSupports, AFloorOfPanelsMeetingAtTheContactIsTheOneFaceResult)
         }
     }
 }
-
 
 // A floor cut along a line tangent to the contact where the post's own seam
 // meets the floor, the seam turned to 0, 45 and 90 degrees and the line with

@@ -40,6 +40,8 @@
 namespace tilted_branch {
 namespace {
 
+using fillet_feature::ErrorsSaid;
+
 using Holder = HevKrTopFilletOperator::ObjectHolder;
 using fillet_feature::FeatureRun;
 using fillet_feature::SideOf;
@@ -63,14 +65,6 @@ std::string NameOf(const Member& m) {
                   m.mainRadius, m.branchRadius, m.offset, m.tiltDegrees, m.sideways ? " sideways" : "", m.r,
                   m.continuity, m.halves ? ", main in halves" : "", m.mainSeam, m.branchSeam);
     return name;
-}
-
-std::string ErrorsSaid() {
-    std::string said;
-    std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
-    HevKrErrorMsgHandler::Instance()->CollectMessages(HevKrMessageError, messages);
-    for (const auto& m : messages) said += std::string(said.empty() ? "" : " ") + (m->GetId() ? m->GetId() : "?");
-    return said;
 }
 
 Krx3DVector BranchAxis(const Member& m) {
