@@ -3692,7 +3692,15 @@ bool HevKrTopFilletOperator310::ContactSeamsClosed(const ObjectHolder& filletAlo
         // tolerance along all of it, as the result is read: the fit's own
         // figures are taken at its sections and rails, not at the seams
         // the cut and the join made.
+        // Measured where each support is made of several faces, where the
+        // contact passes from one face of a support to the next (a side
+        // onto the strip a fillet before left along it) and the fit's
+        // figures, taken face by face, miss the turn between them.
         if (support1Continuity < 1 || support2Continuity < 1) return true;
+        for (const ObjectHolder& given : {support1, support2}) {
+            const HevKrTopBody* body = dynamic_cast<const HevKrTopBody*>(given.Get());
+            if (body == nullptr || body->GetNumberOfFaces() < 2) return true;
+        }
         // So do the fillet's own faces across their joints.
         std::vector<char> measuredEdges = contacts;
         measuredEdges.resize(size_t(joined->m_E.Count()), 0);
