@@ -1579,6 +1579,31 @@ const ON_Brep* BrepOfBody(const HevKrTopBody& body) {
     return impl != nullptr ? impl->GetBrep().object : nullptr;
 }
 
+// Whether the fillet's contact with the support stays on what the cut
+// kept: every point of the fillet's free edges (nine inside each) that lies
+// on the support within `tolerance` lies on the cut result too. A cut whose
+// wire came short of the contact (a stretch of it over one face of the
+// support left out of the wire) drops that face whole while the fillet
+// still runs over it.
+bool ContactKeptByCut(const ON_Brep* fillet, const HevKrTopBody& support, const HevKrRefPtr<HevKrTopObject>& result,
+                      double tolerance) {
+    HevKrTopBody* kept = dynamic_cast<HevKrTopBody*>(result.Get());
+    if (fillet == nullptr || kept == nullptr) return true;
+    for (int ei = 0; ei < fillet->m_E.Count(); ++ei) {
+        const ON_BrepEdge& edge = fillet->m_E[ei];
+        if (edge.m_ti.Count() != 1) continue;
+        for (int k = 1; k <= 9; ++k) {
+            const ON_3dPoint q = edge.PointAt(edge.Domain().ParameterAt(k / 10.0));
+            const Krx3DPoint p(q.x, q.y, q.z);
+            const double onSupport = support.DistanceToPoint(p, 0.0);
+            if (!(onSupport >= 0.0 && onSupport <= tolerance)) continue;
+            const double onKept = kept->DistanceToPoint(p, 0.0);
+            if (!(onKept >= 0.0 && onKept <= tolerance)) return false;
+        }
+    }
+    return true;
+}
+
 bool BoundedByWireAndSupport(const HevKrRefPtr<HevKrTopObject>& result, const HevKrTopBody& support,
                              const HevKrRefPtr<HevKrTopBody>& wire, double reach, bool joinsOnly = false,
                              double joinReach = -1.0) {
@@ -3126,8 +3151,10 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
                     CutsAlongWire(HevKrRefPtr<HevKrTopBody>(told), wirePoints,
                                   5.0 * std::max(approxTolerance, trimTolerance)) &&
                     (body->GetNumberOfFaces() < 2 ||
-                     BoundedByWireAndSupport(told, *body, curve, 10.0 * std::max(approxTolerance, trimTolerance), true,
-                                             10.0 * std::max(approxTolerance, trimTolerance)))) {
+                     (BoundedByWireAndSupport(told, *body, curve, 10.0 * std::max(approxTolerance, trimTolerance),
+                                              true, 10.0 * std::max(approxTolerance, trimTolerance)) &&
+                      ContactKeptByCut(filletResult ? BrepOfResult(filletResult) : nullptr, *body, told,
+                                       10.0 * std::max(approxTolerance, trimTolerance))))) {
                     return told;
                 }
             } else if (attempt == 4) {
@@ -3535,6 +3562,95 @@ void FilletContactsCutAtSupportCrossings(ON_Brep& fillet, const std::vector<cons
     }
 }
 
+// How far the normals of the two faces either side of a contact edge turn
+// apart, as lines, at the edge's point at `s`: each face's foot of that
+// point is found by Newton steps from its trim's point at the same share
+// of the way along. -1 where a foot does not settle or a face's normal
+// vanishes there (the fillet's section shrunk to a point, where the
+// normal is only a limit).
+double NormalsAcrossEdgeAt(const ON_Brep& brep, const ON_BrepEdge& edge, double s) {
+    const ON_Interval d = edge.Domain();
+    const ON_3dPoint p = edge.PointAt(s);
+    const double share = d.Length() > 0.0 ? (s - d[0]) / d.Length() : 0.5;
+    ON_3dVector normals[2];
+    for (int k = 0; k < 2; ++k) {
+        const ON_BrepTrim& trim = brep.m_T[edge.m_ti[k]];
+        const ON_Surface* surface = trim.SurfaceOf();
+        if (surface == nullptr || trim.TrimCurveOf() == nullptr) return -1.0;
+        const ON_Interval td = trim.Domain();
+        const ON_3dPoint uv = trim.PointAt(td.ParameterAt(trim.m_bRev3d ? 1.0 - share : share));
+        double u = uv.x, v = uv.y;
+        const ON_Interval du = surface->Domain(0), dv = surface->Domain(1);
+        ON_3dPoint q;
+        ON_3dVector su, sv;
+        for (int iteration = 0; iteration < 8; ++iteration) {
+            if (!surface->Ev1Der(u, v, q, su, sv)) return -1.0;
+            const ON_3dVector r = p - q;
+            const double a = su * su, b = su * sv, c = sv * sv, det = a * c - b * b;
+            if (!(det > 1e-14 * a * c)) return -1.0;
+            const double gu = r * su, gv = r * sv;
+            const double stepU = (c * gu - b * gv) / det, stepV = (a * gv - b * gu) / det;
+            u = std::min(std::max(u + stepU, du.Min()), du.Max());
+            v = std::min(std::max(v + stepV, dv.Min()), dv.Max());
+            if ((su * stepU + sv * stepV).Length() <= 1e-10 * (1.0 + r.Length())) break;
+        }
+        if (!surface->Ev1Der(u, v, q, su, sv)) return -1.0;
+        const ON_3dVector n = ON_CrossProduct(su, sv);
+        if (!(n.Length() > 1e-6 * su.Length() * sv.Length()) || !(n.Length() > 0.0)) return -1.0;
+        normals[k] = n;
+    }
+    const double cosine = std::fabs(normals[0] * normals[1]) / (normals[0].Length() * normals[1].Length());
+    return std::acos(std::min(1.0, cosine));
+}
+
+// The largest turn of the normals across the edges marked (the contacts,
+// fillet beside support, 1, and the fillet's joints, 2), with `where` its point: each edge searched at 64 points, then
+// twice more finely round the largest of them (it lies where the support
+// passes from one face to the next, or near where the fillet ends, as
+// often as anywhere between). 0 where no edge is measured.
+double WidestNormalTurnAcrossContacts(const ON_Brep& brep, const std::vector<char>& contacts, ON_3dPoint& where) {
+    constexpr int kSamples = 64, kFine = 16;
+    constexpr double kCrease = 10.0 * M_PI / 180.0;
+    double widest = 0.0;
+    for (int ei = 0; ei < brep.m_E.Count() && size_t(ei) < contacts.size(); ++ei) {
+        if (!contacts[size_t(ei)]) continue;
+        const ON_BrepEdge& edge = brep.m_E[ei];
+        if (edge.m_ti.Count() != 2) continue;
+        const ON_Interval d = edge.Domain();
+        if (!(d.Length() > 0.0)) continue;
+        // A joint of the fillet's faces made as a crease (strips cut where
+        // they meet over a corner) is no tangent joint: left out.
+        if (contacts[size_t(ei)] == 2 && !(NormalsAcrossEdgeAt(brep, edge, d.Mid()) < kCrease)) continue;
+        double best = -1.0, at = d.Mid(), step = d.Length() / kSamples;
+        for (int k = 0; k < kSamples; ++k) {
+            const double s = d[0] + (k + 0.5) * step;
+            const double angle = NormalsAcrossEdgeAt(brep, edge, s);
+            if (angle > best) {
+                best = angle;
+                at = s;
+            }
+        }
+        for (int round = 0; round < 2 && best >= 0.0; ++round) {
+            const double from = at - step, to = at + step;
+            step = (to - from) / kFine;
+            for (int k = 0; k <= kFine; ++k) {
+                const double s = from + k * step;
+                if (!(s > d[0] && s < d[1])) continue;
+                const double angle = NormalsAcrossEdgeAt(brep, edge, s);
+                if (angle > best) {
+                    best = angle;
+                    at = s;
+                }
+            }
+        }
+        if (best > widest) {
+            widest = best;
+            where = edge.PointAt(at);
+        }
+    }
+    return widest;
+}
+
 }  // namespace
 
 // The joined result's contact edges (fillet beside support) are laid on
@@ -3570,7 +3686,43 @@ bool HevKrTopFilletOperator310::ContactSeamsClosed(const ObjectHolder& filletAlo
     // The contact edges too: a fillet that leaves its support along them by
     // more than the tolerance is no fillet of it.
     if (!(apart > tolerance)) apart = ContactEdgesApart(*joined, contacts, filletFaces, tolerance, where, &measured);
-    if (!(apart > tolerance)) return true;
+    if (!(apart > tolerance)) {
+        // Where the fillet is held tangent to its supports, the faces
+        // either side of each contact keep their normals within the angle
+        // tolerance along all of it, as the result is read: the fit's own
+        // figures are taken at its sections and rails, not at the seams
+        // the cut and the join made.
+        // Measured where each support is made of several faces, where the
+        // contact passes from one face of a support to the next (a side
+        // onto the strip a fillet before left along it) and the fit's
+        // figures, taken face by face, miss the turn between them.
+        if (support1Continuity < 1 || support2Continuity < 1) return true;
+        for (const ObjectHolder& given : {support1, support2}) {
+            const HevKrTopBody* body = dynamic_cast<const HevKrTopBody*>(given.Get());
+            if (body == nullptr || body->GetNumberOfFaces() < 2) return true;
+        }
+        // So do the fillet's own faces across their joints.
+        std::vector<char> measuredEdges = contacts;
+        measuredEdges.resize(size_t(joined->m_E.Count()), 0);
+        for (int ei = 0; ei < joined->m_E.Count(); ++ei) {
+            const ON_BrepEdge& edge = joined->m_E[ei];
+            if (edge.m_ti.Count() != 2) continue;
+            bool both = true;
+            for (int k = 0; k < 2; ++k) {
+                const int li = joined->m_T[edge.m_ti[k]].m_li;
+                const int fi = li >= 0 && li < joined->m_L.Count() ? joined->m_L[li].m_fi : -1;
+                both = both && fi >= 0 && size_t(fi) < filletFaces.size() && filletFaces[size_t(fi)];
+            }
+            if (both) measuredEdges[size_t(ei)] = 2;
+        }
+        ON_3dPoint turned;
+        const double turn = WidestNormalTurnAcrossContacts(*joined, measuredEdges, turned);
+        if (!(turn > normalTolerance)) return true;
+        RefuseResult(nullptr);
+        const std::string at = HevKrFormatC("(%.3f, %.3f, %.3f)", turned.x, turned.y, turned.z);
+        PostErrorMessage("FilletNormalsApartAtContact", kFilletGroup, {Utf8ToWString(at)}, HevKrMessageError);
+        return false;
+    }
     // A support's boundary that runs across itself (the strips' contacts
     // passing each other before the corner joins them) parts its seams
     // where it crosses: the crossing is the cause, and the check that

@@ -3128,8 +3128,10 @@ struct TopFirstMember {
 // by no more than the tolerance and its normals, as the shell orients
 // them, by no more than 0.5 degrees, searched densely, except within 0.02
 // rt of the point where the upright fillet ends (its section shrinks to
-// nothing there and its normal is the limit of the top's).
-void ExpectTopFirstBuiltOrRefused(const TopFirstMember& k, bool mustBuild) {
+// nothing there and its normal is the limit of the top's). With `either`
+// the member may come out either way, but a refusal names its cause and
+// hands out nothing.
+void ExpectTopFirstBuiltOrRefused(const TopFirstMember& k, bool mustBuild, bool either = false) {
     SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
                                     << ", top " << k.rt << ", continuity " << k.continuity
                                     << (k.xFirst ? "" : ", the y side first"));
@@ -3171,7 +3173,12 @@ void ExpectTopFirstBuiltOrRefused(const TopFirstMember& k, bool mustBuild) {
     const int ySign = SideOf(y, Krx3DPoint(k.a / 2, k.b, (k.c - k.rt) / 2), Krx3DVector(0, -1, 0));
     const FeatureRun run = k.xFirst ? RunAsTheFeature(x, y, xSign, ySign, k.ru, k.continuity)
                                     : RunAsTheFeature(y, x, ySign, xSign, k.ru, k.continuity);
-    if (!mustBuild) {
+    if (!mustBuild || (either && !run.ran)) {
+        if (either) {
+            std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+            HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
+            EXPECT_FALSE(messages.empty()) << "refused without a cause";
+        }
         EXPECT_FALSE(run.ran);
         EXPECT_EQ(run.trimmed, 0);
         EXPECT_FALSE(run.op->filletResult);
@@ -3249,6 +3256,20 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAreBuiltWhereTheUprightBallFi
                                      {31, 52, 44, 19.3, 10.3, 2, true},   {56, 69, 38, 12.4, 7.5, 2, true},
                                      {67, 51, 41, 15.8, 11, 2, false}};
     for (const TopFirstMember& k : noBall) ExpectTopFirstBuiltOrRefused(k, false);
+}
+
+// Members whose upright run came out wrong yet answered as success (a strip
+// of a support dropped whole, a seam or the normals parting where the
+// upright fillet passes from the sides onto the strips or near its end):
+// each built with every check holding, or refused naming why with nothing
+// handed out and both supports as they were.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAreBuiltRightOrRefusedNeverWrong) {
+    const TopFirstMember members[] = {
+        {23, 67, 53, 5.3, 5.3, 1, true},   {23, 67, 53, 5.3, 5.3, 1, false}, {25, 60, 50, 5, 5, 1, true},
+        {60, 79, 76, 1.6, 2.6, 1, false},  {30, 61, 29, 5.4, 5.8, 1, true},  {69, 38, 44, 5.1, 7.7, 1, true},
+        {40, 70, 25, 3, 8, 1, true},       {72, 32, 30, 9.6, 15.7, 1, true}, {54, 67, 60, 6, 7.7, 2, false},
+        {39, 52, 73, 10.4, 14.8, 2, false}, {40, 50, 71, 7.2, 8.7, 2, false}, {67, 23, 44, 7, 12.8, 2, false}};
+    for (const TopFirstMember& k : members) ExpectTopFirstBuiltOrRefused(k, true, true);
 }
 
 namespace {
