@@ -3960,6 +3960,20 @@ bool HevKrTopFilletOperator310::CompleteResult(RunLists& /*lists*/, int& trimSta
                 if (*support) trimmed.push_back(BrepOfResult(*support));
             }
             FilletContactsCutAtSupportCrossings(*fillet, trimmed, std::max(approxTolerance, 1e-6), joinTolerance);
+            // And the other way round: a support's contact edge that runs on
+            // past the fillet's end (the fillet's end section square to its
+            // spine, the support's edge on to its own limit at a slant to
+            // it) is cut where the fillet's contact ends on it, so that the
+            // join pairs the stretch beside the fillet and leaves the rest
+            // free, instead of taking both ends for one vertex.
+            const std::vector<const ON_Brep*> filletAlone{fillet};
+            for (const ObjectHolder* support : {&support1Trimmed, &support2Trimmed}) {
+                ON_Brep* brep = *support ? BrepOfResult(*support) : nullptr;
+                if (brep != nullptr) {
+                    FilletContactsCutAtSupportCrossings(*brep, filletAlone, std::max(approxTolerance, 1e-6),
+                                                        joinTolerance);
+                }
+            }
         }
         double reported = joinTolerance;
         auto join = [&](const ObjectList& objects) -> ObjectHolder {
