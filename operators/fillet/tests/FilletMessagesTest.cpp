@@ -53,7 +53,8 @@ TEST(FilletMessages, EveryPostedKeyHasATextInBothLanguages) {
                           "FilletNotFinished",              "FilletCornerNotClosedForCurvature",
                           "FilletCornerNotClosedAtRoundedEdge", "FilletSeamApart",           "FilletSharpEdgeLeft",           "FilletSupportLeftOpen",
                           "FilletBoundaryCrossesItself",      "FilletJointCurvatureApart",
-                          "FilletPatchNormalsApartFromSupport", "FilletPatchCurvatureApartFromSupport"};
+                          "FilletPatchNormalsApartFromSupport", "FilletPatchCurvatureApartFromSupport",
+                          "RadiusTooLargeForSupports"};
     const auto english = ReadMessages(MessageFolder() / "english" / "ZorFilletDlgWnd.ZorNls");
     const auto german = ReadMessages(MessageFolder() / "german" / "ZorFilletDlgWnd.ZorNls");
     for (const char* key : keys) {
