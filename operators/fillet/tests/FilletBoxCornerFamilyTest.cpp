@@ -3245,8 +3245,8 @@ void ExpectTopFirstBuiltOrRefused(const TopFirstMember& k, bool mustBuild) {
 
 // The two top edges first, then the upright one, at tangent continuity:
 // members with the upright radius below the top's, built; members with it
-// above, for which no ball fits inside the strips' rounds, refused with
-// nothing handed out.
+// above, for which no ball fits inside the strips' rounds, refused naming
+// the radius with nothing handed out.
 TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAreBuiltWhereTheUprightBallFitsInsideTheStripsElseRefused) {
     ExpectTopFirstBuiltOrRefused({55, 22, 26, 16.8, 18.3, 1, true}, true);
     ExpectTopFirstBuiltOrRefused({46, 73, 55, 4.7, 6.9, 1, false}, true);
