@@ -843,6 +843,25 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             trimStatus = statusBefore;
         }
     }
+    // Supports left untrimmed by a fillet whose ball was turned back where
+    // it would reach into a support: the traces ended there, where a round
+    // of a support tighter than the ball jams it (the upright's ball wider
+    // than the top's rounds it meets), short of the supports' limits, so no
+    // trim had a contact to cut along. That the ball of this radius does not
+    // roll between the supports is the reason the designer can act on; the
+    // trims' failure only follows from it.
+    if (!done && ballNotClear &&
+        (refusedFor("TrimmingSupportAllFails") || refusedFor("TrimmingSupport1Fails") ||
+         refusedFor("TrimmingSupport2Fails"))) {
+        const HevKrRefPtr<HevKrErrorMessage> trims = handler->GetLastMessage(HevKrMessageError);
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> said;
+        handler->CollectMessages(0, said);
+        handler->ClearMessages();
+        for (const auto& m : said) {
+            if (m.Get() != trims.Get()) handler->AddMessage(m);
+        }
+        PostErrorMessage("RadiusTooLargeForSupports", kFilletGroup, HevKrMessageError);
+    }
     return done;
 }
 

@@ -3180,6 +3180,12 @@ void ExpectTopFirstBuiltOrRefused(const TopFirstMember& k, bool mustBuild, bool 
             EXPECT_FALSE(messages.empty()) << "refused without a cause";
         }
         EXPECT_FALSE(run.ran);
+        // The reason is the radius: the upright's ball is wider than the
+        // top's rounds it meets, which the trims' failure only follows from.
+        EXPECT_TRUE(fillet_pairs::Posted("RadiusTooLargeForSupports") || fillet_pairs::Posted("FilletRadiusTooLarge"))
+            << "refused for a reason other than the radius";
+        EXPECT_FALSE(fillet_pairs::Posted("TrimmingSupportAllFails") || fillet_pairs::Posted("TrimmingSupport1Fails") ||
+                     fillet_pairs::Posted("TrimmingSupport2Fails"));
         EXPECT_EQ(run.trimmed, 0);
         EXPECT_FALSE(run.op->filletResult);
         EXPECT_FALSE(run.op->support1Trimmed);
@@ -3246,15 +3252,22 @@ void ExpectTopFirstBuiltOrRefused(const TopFirstMember& k, bool mustBuild, bool 
 
 // The two top edges first, then the upright one, at tangent continuity:
 // members with the upright radius below the top's, built; members with it
-// above, for which no ball fits inside the strips' rounds, refused with
-// nothing handed out.
+// above, for which no ball fits inside the strips' rounds, refused naming
+// the radius with nothing handed out.
 TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAreBuiltWhereTheUprightBallFitsInsideTheStripsElseRefused) {
     ExpectTopFirstBuiltOrRefused({55, 22, 26, 16.8, 18.3, 1, true}, true);
     ExpectTopFirstBuiltOrRefused({46, 73, 55, 4.7, 6.9, 1, false}, true);
     const TopFirstMember noBall[] = {{40, 40, 40, 6, 3, 1, true},        {22, 57, 46, 11.6, 6.9, 1, true},
                                      {32, 54, 27, 21.8, 15.1, 1, true},   {63, 47, 43, 23.3, 12.4, 1, false},
                                      {31, 52, 44, 19.3, 10.3, 2, true},   {56, 69, 38, 12.4, 7.5, 2, true},
-                                     {67, 51, 41, 15.8, 11, 2, false}};
+                                     {67, 51, 41, 15.8, 11, 2, false},
+                                     // Boxes of other proportions, both
+                                     // support orders, both continuities.
+                                     {37, 35, 61, 28.8, 17, 1, false},    {47, 75, 37, 19.6, 15.1, 1, false},
+                                     {29, 51, 51, 19.5, 10, 1, false},    {63, 30, 32, 8.6, 4.5, 1, false},
+                                     {42, 23, 68, 7.9, 6.3, 1, true},     {69, 27, 36, 4.1, 2.3, 1, true},
+                                     {70, 28, 23, 15.3, 13.6, 2, false},  {77, 41, 77, 21, 12.9, 2, false},
+                                     {31, 77, 34, 22.5, 11.9, 1, true},   {62, 42, 38, 5.7, 4.9, 1, false}};
     for (const TopFirstMember& k : noBall) ExpectTopFirstBuiltOrRefused(k, false);
 }
 

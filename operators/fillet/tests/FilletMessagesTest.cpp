@@ -54,7 +54,7 @@ TEST(FilletMessages, EveryPostedKeyHasATextInBothLanguages) {
                           "FilletCornerNotClosedAtRoundedEdge", "FilletSeamApart",           "FilletSharpEdgeLeft",           "FilletSupportLeftOpen",
                           "FilletBoundaryCrossesItself",      "FilletJointCurvatureApart",
                           "FilletPatchNormalsApartFromSupport", "FilletPatchCurvatureApartFromSupport",
-                          "FilletNormalsApartAtContact"};
+                          "FilletNormalsApartAtContact",      "RadiusTooLargeForSupports"};
     const auto english = ReadMessages(MessageFolder() / "english" / "ZorFilletDlgWnd.ZorNls");
     const auto german = ReadMessages(MessageFolder() / "german" / "ZorFilletDlgWnd.ZorNls");
     for (const char* key : keys) {
