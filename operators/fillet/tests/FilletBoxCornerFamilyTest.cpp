@@ -3180,12 +3180,16 @@ void ExpectTopFirstBuiltOrRefused(const TopFirstMember& k, bool mustBuild, bool 
             EXPECT_FALSE(messages.empty()) << "refused without a cause";
         }
         EXPECT_FALSE(run.ran);
-        // The reason is the radius: the upright's ball is wider than the
-        // top's rounds it meets, which the trims' failure only follows from.
-        EXPECT_TRUE(fillet_pairs::Posted("RadiusTooLargeForSupports") || fillet_pairs::Posted("FilletRadiusTooLarge"))
-            << "refused for a reason other than the radius";
-        EXPECT_FALSE(fillet_pairs::Posted("TrimmingSupportAllFails") || fillet_pairs::Posted("TrimmingSupport1Fails") ||
-                     fillet_pairs::Posted("TrimmingSupport2Fails"));
+        if (!either) {
+            // A member that must be refused has the upright's ball wider than
+            // the top's rounds it meets: the reason is the radius, which the
+            // trims' failure only follows from.
+            EXPECT_TRUE(fillet_pairs::Posted("RadiusTooLargeForSupports") ||
+                        fillet_pairs::Posted("FilletRadiusTooLarge"))
+                << "refused for a reason other than the radius";
+            EXPECT_FALSE(fillet_pairs::Posted("TrimmingSupportAllFails") ||
+                         fillet_pairs::Posted("TrimmingSupport1Fails") || fillet_pairs::Posted("TrimmingSupport2Fails"));
+        }
         EXPECT_EQ(run.trimmed, 0);
         EXPECT_FALSE(run.op->filletResult);
         EXPECT_FALSE(run.op->support1Trimmed);
