@@ -25,6 +25,7 @@
 #include <TopoDS_Shape.hxx>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -153,6 +154,38 @@ inline double WidestSeam(const TopoDS_Shape& shape, gp_Pnt& where) {
             const gp_Pnt p = s0.Value(a.X(), a.Y()), q = s1.Value(b.X(), b.Y());
             const double apart = std::max({p.Distance(q), p.Distance(e), q.Distance(e)});
             if (apart > widest) widest = apart, where = e;
+        }
+    });
+    return widest;
+}
+
+// Of every edge two different faces share, the largest angle between the
+// two faces' normals (as lines, so either face's orientation does) at the
+// edge's point, each taken through the face's own curve of the edge: 400
+// samples an edge, points where a face has no normal (a section shrunk to a
+// point) left out; where it is largest goes to where.
+inline double WidestNormalTurn(const TopoDS_Shape& shape, gp_Pnt& where, TopoDS_Face* face0 = nullptr,
+                               TopoDS_Face* face1 = nullptr, double* share = nullptr) {
+    double widest = 0.0;
+    ForEachSharedEdge(shape, [&](const TopoDS_Edge& edge, const TopoDS_Face& f0, const TopoDS_Face& f1) {
+        if (f0.IsSame(f1)) return;
+        const BRepAdaptor_Curve curve(edge);
+        const BRepAdaptor_Surface s0(f0), s1(f1);
+        const BRepAdaptor_Curve2d c0(edge, f0), c1(edge, f1);
+        const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
+        for (int i = 0; i <= 400; ++i) {
+            const double t = t0 + (t1 - t0) * i / 400.0;
+            const gp_Pnt2d a = c0.Value(t), b = c1.Value(t);
+            gp_Pnt p, q;
+            gp_Dir n0, n1;
+            if (!FaceNormal(s0, f0, a.X(), a.Y(), p, n0) || !FaceNormal(s1, f1, b.X(), b.Y(), q, n1)) continue;
+            const double turn = std::acos(std::min(1.0, std::fabs(n0.Dot(n1))));
+            if (turn > widest) {
+                widest = turn, where = curve.Value(t);
+                if (face0 != nullptr) *face0 = f0;
+                if (face1 != nullptr) *face1 = f1;
+                if (share != nullptr) *share = i / 400.0;
+            }
         }
     });
     return widest;

@@ -164,6 +164,14 @@ TEST_F(FilletSupportTangency, TheReportedAngleIsTheLargestAlongTheRails) {
         // a thousandth of a degree), and not above it.
         EXPECT_GE(op->resultAngleDeviation, largest - 2e-5);
         EXPECT_LE(op->resultAngleDeviation, largest + 2e-5);
+        // The normals across the joined result's shared edges, as read.
+        const fillet_figures::Figures f = fillet_figures::FiguresOf(op->filletResult);
+        if (f.converted) {
+            gp_Pnt at;
+            const double turn = fillet_figures::WidestNormalTurn(f.shape, at);
+            std::printf("%s: normals turn across the result's edges %.4f deg at (%.3f, %.3f, %.3f)\n", c.what,
+                        turn * 180.0 / M_PI, at.X(), at.Y(), at.Z());
+        }
     }
 }
 

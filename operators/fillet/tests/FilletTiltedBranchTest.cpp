@@ -146,10 +146,24 @@ Sorted SortedAreas(const Figures& f, const Member& m) {
     return s;
 }
 
+// Which of the model's surfaces a face of the result lies on.
+const char* KindOf(const TopoDS_Face& face, const Member& m) {
+    if (face.IsNull()) return "none";
+    const gp_Pnt p = fillet_figures::PointInside(face);
+    const Krx3DVector along = BranchAxis(m);
+    const double h = p.X() * along[0] + (p.Y() - m.offset) * along[1] + p.Z() * along[2];
+    const double dx = p.X() - along[0] * h, dy = p.Y() - m.offset - along[1] * h, dz = p.Z() - along[2] * h;
+    if (std::fabs(std::hypot(p.Y(), p.Z()) - m.mainRadius) < 1e-5) return "main";
+    if (std::fabs(std::sqrt(dx * dx + dy * dy + dz * dz) - m.branchRadius) < 1e-5) return "branch";
+    return "fillet";
+}
+
 struct Outcome {
     bool built = false;
     Sorted areas;
     std::string said;
+    double turn = 0.0;  // the widest normals turn across its shared edges, radians
+    gp_Pnt turnedAt;
 };
 
 // One member: built whole or refused with both pipes as they were.
@@ -180,6 +194,14 @@ Outcome ExpectMember(const Member& m, double tolerance = 0.01) {
     if (!f.converted) return out;
     gp_Pnt where;
     const double seam = WidestSeam(f.shape, where);
+    gp_Pnt turnedAt;
+    TopoDS_Face turned0, turned1;
+    double share = 0.0;
+    out.turn = fillet_figures::WidestNormalTurn(f.shape, turnedAt, &turned0, &turned1, &share);
+    out.turnedAt = turnedAt;
+    std::printf("%-64s normals turn %.4f deg at (%.3f, %.3f, %.3f), between %s and %s, %.3f along the edge\n",
+                name.c_str(), out.turn * 180.0 / M_PI, turnedAt.X(), turnedAt.Y(), turnedAt.Z(),
+                KindOf(turned0, m), KindOf(turned1, m), share);
     out.areas = SortedAreas(f, m);
     const double freeBoundary = 4.0 * M_PI * m.mainRadius + 2.0 * M_PI * m.branchRadius;
     std::printf("%-64s built, main %.3f, branch %.3f, fillet %.3f, free %.3f (%.3f), seam %.1e\n", name.c_str(),
@@ -331,6 +353,36 @@ TEST_F(FilletTiltedBranch, HalvesJoinedThroughTheFootWithTheBranchSeamAnywhereGi
             ExpectTheReferencesRing(m);
             HevKrErrorMsgHandler::Instance()->ClearMessages();
         }
+    }
+}
+
+// The halves joined through the foot at curvature continuity: the fillet's
+// strips either side of the join, as read back, keep their normals within
+// the run's normal tolerance across their joint, measured independently on
+// the result converted (each face's normal through its own curve of the
+// edge). Disabled: these members are built, yet their strips meet at an
+// end of their joint in the join's plane (on the main pipe at
+// (-2.802, 0, 7) or (14.074, 0, 7), on the branch at (-11.167, 0, 11.985))
+// 0.51-0.69 degrees apart, above the half degree the run holds; along the
+// rest of the joint and along the contacts with the pipes they stay within
+// about 0.53 degrees.
+TEST_F(FilletTiltedBranch, DISABLED_HalvesJoinedThroughTheFootKeepTheStripsNormalsTogether) {
+    std::vector<Member> rows;
+    for (const double branchSeam : {270.0, 45.0, 90.0}) {
+        rows.push_back(Member{7.0, 4.0, -1.5, 28.0, 2.4, 2, true});
+        rows.back().branchSeam = branchSeam;
+        rows.push_back(Member{7.0, 4.0, 1.5, 28.0, 2.4, 2, true});
+        rows.back().branchSeam = branchSeam;
+    }
+    rows.push_back(Member{6.3, 5.11, 0.0, -24.8, 2.67, 2, true});
+    rows.back().branchSeam = 315.0;
+    for (const Member& m : rows) {
+        SCOPED_TRACE(NameOf(m));
+        const Outcome got = ExpectMember(m);
+        if (!got.built) continue;
+        EXPECT_LE(got.turn, kHevKrFilletHalfDegree)
+            << got.turn * 180.0 / M_PI << " degrees at (" << got.turnedAt.X() << ", " << got.turnedAt.Y() << ", "
+            << got.turnedAt.Z() << ")";
     }
 }
 
