@@ -136,12 +136,23 @@ inline void ForEachSharedEdge(const TopoDS_Shape& shape,
     }
 }
 
-// Of every edge two different faces share, the largest distance at one
-// parameter between the edge's curve and each face's point on its own
-// curve of the edge, and between the two faces' points: 400 samples an
-// edge; where it is largest goes to where.
-inline double WidestSeam(const TopoDS_Shape& shape, gp_Pnt& where) {
-    double widest = 0.0;
+// A sample of an edge two faces share: the edge's point at t, a share of
+// the way along its curve, and each face's parameters there on its own
+// curve of the edge.
+struct SharedEdgeSample {
+    const TopoDS_Face& f0;
+    const TopoDS_Face& f1;
+    const BRepAdaptor_Surface& s0;
+    const BRepAdaptor_Surface& s1;
+    const BRepAdaptor_Curve& curve;
+    double t, share;
+    gp_Pnt2d a, b;
+};
+
+// Every shared edge of the shape (see ForEachSharedEdge) at 401 samples,
+// its ends included.
+inline void ForEachSharedEdgeSample(const TopoDS_Shape& shape,
+                                    const std::function<void(const SharedEdgeSample&)>& take) {
     ForEachSharedEdge(shape, [&](const TopoDS_Edge& edge, const TopoDS_Face& f0, const TopoDS_Face& f1) {
         const BRepAdaptor_Curve curve(edge);
         const BRepAdaptor_Surface s0(f0), s1(f1);
@@ -149,12 +160,22 @@ inline double WidestSeam(const TopoDS_Shape& shape, gp_Pnt& where) {
         const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
         for (int i = 0; i <= 400; ++i) {
             const double t = t0 + (t1 - t0) * i / 400.0;
-            const gp_Pnt e = curve.Value(t);
-            const gp_Pnt2d a = c0.Value(t), b = c1.Value(t);
-            const gp_Pnt p = s0.Value(a.X(), a.Y()), q = s1.Value(b.X(), b.Y());
-            const double apart = std::max({p.Distance(q), p.Distance(e), q.Distance(e)});
-            if (apart > widest) widest = apart, where = e;
+            take(SharedEdgeSample{f0, f1, s0, s1, curve, t, i / 400.0, c0.Value(t), c1.Value(t)});
         }
+    });
+}
+
+// Of every edge two different faces share, the largest distance at one
+// parameter between the edge's curve and each face's point on its own
+// curve of the edge, and between the two faces' points: 400 samples an
+// edge; where it is largest goes to where.
+inline double WidestSeam(const TopoDS_Shape& shape, gp_Pnt& where) {
+    double widest = 0.0;
+    ForEachSharedEdgeSample(shape, [&](const SharedEdgeSample& k) {
+        const gp_Pnt e = k.curve.Value(k.t);
+        const gp_Pnt p = k.s0.Value(k.a.X(), k.a.Y()), q = k.s1.Value(k.b.X(), k.b.Y());
+        const double apart = std::max({p.Distance(q), p.Distance(e), q.Distance(e)});
+        if (apart > widest) widest = apart, where = e;
     });
     return widest;
 }
@@ -167,25 +188,17 @@ inline double WidestSeam(const TopoDS_Shape& shape, gp_Pnt& where) {
 inline double WidestNormalTurn(const TopoDS_Shape& shape, gp_Pnt& where, TopoDS_Face* face0 = nullptr,
                                TopoDS_Face* face1 = nullptr, double* share = nullptr) {
     double widest = 0.0;
-    ForEachSharedEdge(shape, [&](const TopoDS_Edge& edge, const TopoDS_Face& f0, const TopoDS_Face& f1) {
-        if (f0.IsSame(f1)) return;
-        const BRepAdaptor_Curve curve(edge);
-        const BRepAdaptor_Surface s0(f0), s1(f1);
-        const BRepAdaptor_Curve2d c0(edge, f0), c1(edge, f1);
-        const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
-        for (int i = 0; i <= 400; ++i) {
-            const double t = t0 + (t1 - t0) * i / 400.0;
-            const gp_Pnt2d a = c0.Value(t), b = c1.Value(t);
-            gp_Pnt p, q;
-            gp_Dir n0, n1;
-            if (!FaceNormal(s0, f0, a.X(), a.Y(), p, n0) || !FaceNormal(s1, f1, b.X(), b.Y(), q, n1)) continue;
-            const double turn = std::acos(std::min(1.0, std::fabs(n0.Dot(n1))));
-            if (turn > widest) {
-                widest = turn, where = curve.Value(t);
-                if (face0 != nullptr) *face0 = f0;
-                if (face1 != nullptr) *face1 = f1;
-                if (share != nullptr) *share = i / 400.0;
-            }
+    ForEachSharedEdgeSample(shape, [&](const SharedEdgeSample& k) {
+        if (k.f0.IsSame(k.f1)) return;
+        gp_Pnt p, q;
+        gp_Dir n0, n1;
+        if (!FaceNormal(k.s0, k.f0, k.a.X(), k.a.Y(), p, n0) || !FaceNormal(k.s1, k.f1, k.b.X(), k.b.Y(), q, n1)) return;
+        const double turn = std::acos(std::min(1.0, std::fabs(n0.Dot(n1))));
+        if (turn > widest) {
+            widest = turn, where = k.curve.Value(k.t);
+            if (face0 != nullptr) *face0 = k.f0;
+            if (face1 != nullptr) *face1 = k.f1;
+            if (share != nullptr) *share = k.share;
         }
     });
     return widest;
