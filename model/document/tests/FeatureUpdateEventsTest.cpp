@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "model/document/tests/FeatureGraphs.h"
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -64,21 +66,8 @@ public:
     std::function<void(HevKrFeatureDefinition*)> hook;
 };
 
-std::vector<std::vector<int>> Chain(int n) {
-    std::vector<std::vector<int>> parents(n);
-    for (int i = 1; i < n; ++i) {
-        parents[i] = {i - 1};
-    }
-    return parents;
-}
-
-std::vector<std::vector<int>> Fan(int n) {
-    std::vector<std::vector<int>> parents(n);
-    for (int i = 1; i < n; ++i) {
-        parents[i] = {0};
-    }
-    return parents;
-}
+using feature_graphs::Chain;
+using feature_graphs::Fan;
 
 // Each feature over the two before it.
 std::vector<std::vector<int>> Lattice(int n) {

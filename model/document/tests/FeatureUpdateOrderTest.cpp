@@ -8,6 +8,7 @@
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParUIValue.h"
 #include "model/document/HevKrObjectStatus.h"
+#include "model/document/tests/FeatureGraphs.h"
 #include "model/features/HevKrPartDocument.h"
 
 #include <gtest/gtest.h>
@@ -355,22 +356,6 @@ protected:
     int expectedPasses = 0;
 };
 
-std::vector<std::vector<int>> ChainGraph(int n) {
-    std::vector<std::vector<int>> parents(n);
-    for (int i = 1; i < n; ++i) {
-        parents[i] = {i - 1};
-    }
-    return parents;
-}
-
-std::vector<std::vector<int>> FanGraph(int n) {
-    std::vector<std::vector<int>> parents(n);
-    for (int i = 1; i < n; ++i) {
-        parents[i] = {0};
-    }
-    return parents;
-}
-
 // Diamonds stacked: a top, two sides over it, a bottom over both sides,
 // which is the next diamond's top.
 std::vector<std::vector<int>> DiamondGraph(int diamonds) {
@@ -409,8 +394,8 @@ TEST_F(FeatureGraphUpdate, ChangeRebuildsExactlyWhatIsDownstreamInAnOrderRespect
         std::vector<int> changed;
     };
     const std::vector<Case> cases = {
-        {"chain", ChainGraph(40), {0, 17, 39}},
-        {"fan", FanGraph(40), {0, 5, 39}},
+        {"chain", feature_graphs::Chain(40), {0, 17, 39}},
+        {"fan", feature_graphs::Fan(40), {0, 5, 39}},
         {"diamonds", DiamondGraph(8), {0, 3, 4, 13, 24}},
         {"random graph", RandomGraph(60, 5), {0, 1, 20, 45, 59}},
         {"random graph", RandomGraph(60, 6), {2, 30, 31}},
