@@ -3595,6 +3595,10 @@ double NormalsAcrossEdgeAt(const ON_Brep& brep, const ON_BrepEdge& edge, double 
             if ((su * stepU + sv * stepV).Length() <= 1e-10 * (1.0 + r.Length())) break;
         }
         if (!surface->Ev1Der(u, v, q, su, sv)) return -1.0;
+        // A foot that stalled (on the domain's clamp beside a closed face's
+        // seam, say) stands for another point: that sample is not measured.
+        const double reach = 10.0 * std::max(edge.m_tolerance > 0.0 ? edge.m_tolerance : 0.0, 1e-3);
+        if (!(p.DistanceTo(q) <= reach)) return -1.0;
         const ON_3dVector n = ON_CrossProduct(su, sv);
         if (!(n.Length() > 1e-6 * su.Length() * sv.Length()) || !(n.Length() > 0.0)) return -1.0;
         normals[k] = n;
