@@ -202,9 +202,38 @@ bool KrxInterpol::TraceFunction(KrxFunctionM1& function, double step, const doub
         return static_cast<int>(bounded) + 2;
     };
 
+    // A function orients each solved row's tangent by a rule of its own (a
+    // fillet by the sense of its supports' normals crossed); where the rule's
+    // reference vanishes on the curve (a fillet's section shrinking to a
+    // point, the two normals meeting) the rule turns the tangent over while
+    // the curve runs smoothly on. A step whose snapped end points back along
+    // the way it came, and that the tangent turned the other way accepts,
+    // passes such a point; from then on the direction orients every row it
+    // solves along the row it came from (the prediction's start, or the span
+    // its midpoint interpolates), so that the rows on either side belong to
+    // one curve run one way.
+    const auto alongBlock = [d](const double* row, const double* reference) {
+        double dot = 0.0;
+        for (int j = 0; j < d; ++j) {
+            dot += row[d + j] * reference[d + j];
+        }
+        return dot;
+    };
+    const auto turnOver = [d](double* row) {
+        for (int j = 0; j < d; ++j) {
+            row[d + j] = -row[d + j];
+        }
+    };
+    const auto orientAlong = [&](double* row, const double* reference) {
+        if (alongBlock(row, reference) < 0.0) {
+            turnOver(row);
+        }
+    };
+
     for (int pass = 0; pass < 2; ++pass) {
         const double sigma = pass == 0 ? -1.0 : 1.0;
         double parameter = 0.0;
+        bool byContinuity = false;
         const long long stepCap = static_cast<long long>(kStepCapFactor) * m;
         long long completed = 0;
         // How the direction ended: a fixed status 3, or the status re-read
@@ -256,6 +285,9 @@ bool KrxInterpol::TraceFunction(KrxFunctionM1& function, double step, const doub
                     accepted = snapOf(1)[0] >= -0.5;
                 }
                 if (accepted) {
+                    if (byContinuity) {
+                        orientAlong(row1, S);
+                    }
                     l = function.GetStepLength(S, row1);
                     h = function.ClassifyPoint(row1);
                     if (h >= 3 || h < 0) {
@@ -267,7 +299,18 @@ bool KrxInterpol::TraceFunction(KrxFunctionM1& function, double step, const doub
                             ended = true;
                             break;
                         }
-                        const double ls = sigma * l;
+                        double ls = sigma * l;
+                        if (!byContinuity && ls < 0.0 && alongBlock(row1, S) < 0.0) {
+                            turnOver(row1);
+                            const double turned = function.GetStepLength(S, row1);
+                            if (sigma * turned > 0.5 * s && sigma * turned < 1.75 * s) {
+                                byContinuity = true;
+                                l = turned;
+                                ls = sigma * l;
+                            } else {
+                                turnOver(row1);
+                            }
+                        }
                         accepted = ls > 0.5 * s && ls < 1.75 * s;
                     }
                 }
@@ -327,6 +370,9 @@ bool KrxInterpol::TraceFunction(KrxFunctionM1& function, double step, const doub
                 }
                 std::copy(mid, mid + u, rowM);
                 bool solvedM = solveStep(rowM);
+                if (solvedM && byContinuity) {
+                    orientAlong(rowM, mid);
+                }
                 if (!solvedM) {
                     // Second try from the mean of the two end rows.
                     for (int j = 0; j < rowLength; ++j) {
@@ -339,6 +385,9 @@ bool KrxInterpol::TraceFunction(KrxFunctionM1& function, double step, const doub
                     }
                     std::copy(mid, mid + u, rowM);
                     solvedM = solveStep(rowM);
+                    if (solvedM && byContinuity) {
+                        orientAlong(rowM, mid);
+                    }
                 }
                 m_workspaceMark[M] = function.IsClamped() ? 1 : 0;
                 double* snapM = snapOf(M);

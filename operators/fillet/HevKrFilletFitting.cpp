@@ -568,6 +568,10 @@ HevKrRefPtr<KrxNurbsDiPar> HevKrTopFilletOperator310::FitStrip(Segment* segment,
             tolerance = std::max(0.001, tolerance * 0.5);
             continue;
         }
+        if (fitNormalsCloser && normal > normalTolerance && position > 0.0 && tolerance > 1e-5) {
+            tolerance = std::max(1e-5, std::min(0.5 * tolerance, 0.5 * position));
+            continue;
+        }
         int defects = 0;
         const bool ok = surface->CheckControlPolygons(0, &defects, true, false, nullptr, nullptr, 0);
         bool accept = ok;

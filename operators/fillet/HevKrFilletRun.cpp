@@ -843,6 +843,36 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             trimStatus = statusBefore;
         }
     }
+    // A run refused for normals that part across a contact is made once
+    // more with its strips fitted until their normals meet the angle
+    // tolerance at their sections (fitNormalsCloser). A strip whose section
+    // shrinks to a point (the upright ball of a box corner leaving both top
+    // strips where their contacts cross) is fitted within a small part of
+    // the tolerance by a single span, and yet its normals beside that end
+    // turn from the supports' by degrees: only a closer fit there holds
+    // them. The try is measured as any run; refused again, the run is
+    // refused as the first one said.
+    if (!done && refusedFor("FilletNormalsApartAtContact")) {
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> said;
+        handler->CollectMessages(0, said);
+        const bool notClear = ballNotClear;
+        const int statusBefore = trimStatus;
+        struct KeepFits {
+            bool& closer;
+            ~KeepFits() { closer = false; }
+        } keepFits{fitNormalsCloser};
+        takeBackSince(queued);
+        settingsAsGiven();
+        fitNormalsCloser = true;
+        done = runAtTolerances();
+        if (!done) {
+            handler->ClearMessages();
+            for (const auto& m : said) handler->AddMessage(m);
+            ballNotClear = notClear;
+            RefuseResult(nullptr);
+            trimStatus = statusBefore;
+        }
+    }
     // Supports left untrimmed by a fillet whose ball was turned back where
     // it would reach into a support: the traces ended there, where a round
     // of a support tighter than the ball jams it (the upright's ball wider

@@ -927,6 +927,12 @@ public:
     // made again with closer fits, and says why only if that misses too.
     bool holdJointRefusal = false;
     bool jointsMissCurvature = false;
+    // While set (a run made again after its normals parted across a
+    // contact), a strip whose fit misses the angle tolerance at its
+    // sections with its points already within the closest tolerance the
+    // fit is otherwise driven to is fitted closer still, below the
+    // deviation it reached (no closer than 1e-5), until its normals meet.
+    bool fitNormalsCloser = false;
     // Set by ChooseDomain when it kept one domain of several, and by the
     // support trims when a support to be trimmed could not be: a domain kept
     // alone whose contacts bound no region of a support (one strip of the

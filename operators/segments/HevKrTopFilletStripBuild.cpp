@@ -388,9 +388,54 @@ int HevKrTopFilletSegment310::BuildSurface(HevKrBaseUnknown* profileSolver, bool
             }
         }
     }
+    // 10. An end where the section shrinks to a point (the two contacts
+    // meet where the ball leaves both supports at once, as the upright
+    // ball of a box corner does where the top strips' contacts cross)
+    // takes sections at halving distances from that end within the last
+    // step: the strip narrows to nothing there, and over a step of the
+    // even spacing its normals, held only at the sections, turn from the
+    // supports' by degrees while its points stay well within the
+    // tolerance. A section counts as a point when it is narrower than a
+    // fiftieth of the widest section of the strip.
+    if (!linked && params.size() >= 3) {
+        const auto widthAt = [&](double t) {
+            double a[3], b[3];
+            if (!EvaluateContacts(t, a, b)) return -1.0;
+            return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                             (a[2] - b[2]) * (a[2] - b[2]));
+        };
+        double widest = 0.0;
+        for (const double t : params) widest = std::max(widest, widthAt(t));
+        constexpr int kHalvings = 8;
+        for (const bool atEnd : {true, false}) {
+            const size_t n = params.size();
+            const size_t e = atEnd ? n - 1 : 0, inner = atEnd ? n - 2 : 1;
+            const double we = widthAt(params[e]);
+            if (!(widest > 0.0) || !(we >= 0.0) || !(we < 0.02 * widest)) continue;
+            // Nearest the inner section first, so that they keep the order.
+            std::vector<double> addedParams, addedPlaced;
+            for (int k = 1; k <= kHalvings; ++k) {
+                const double f = std::ldexp(1.0, -k);
+                addedParams.push_back(params[e] + (params[inner] - params[e]) * f);
+                addedPlaced.push_back(placed[e] + (placed[inner] - placed[e]) * f);
+            }
+            if (!atEnd) {
+                std::reverse(addedParams.begin(), addedParams.end());
+                std::reverse(addedPlaced.begin(), addedPlaced.end());
+            }
+            const size_t at = atEnd ? n - 1 : 1;
+            params.insert(params.begin() + static_cast<long>(at), addedParams.begin(), addedParams.end());
+            placed.insert(placed.begin() + static_cast<long>(at), addedPlaced.begin(), addedPlaced.end());
+            for (int side = 0; side < 2; ++side) {
+                for (int& index : knotSections[side]) {
+                    if (index - m >= static_cast<int>(at)) index += kHalvings;
+                }
+            }
+        }
+    }
     count = static_cast<int>(params.size());
 
-    // 10. The sections.
+    // 11. The sections.
     out.parameters.reserve(out.parameters.size() + count);
     out.normals.reserve(out.normals.size() + 6 * count);
     const double referenceValues[3] = {m_referenceDirection.GetX(), m_referenceDirection.GetY(),

@@ -441,3 +441,103 @@ TEST(KrxRadiusOrChordFillet, ResultDoesNotDependOnEarlierQueriesOnTheSupports) {
         }
     }
 }
+
+namespace {
+
+// A quarter of the round of radius R along a box edge: the arc from the top
+// (z = R, the arc's start) down to the side, about the axis x = 0, z = 0
+// along y over [from, to] (alongX false), or about y = 0, z = 0 along x
+// (alongX true), the arc then running from the top to the side y = R.
+HevKrRefPtr<KrxNurbsDiPar> EdgeRound(double R, bool alongX, double from, double to) {
+    const double w = std::sqrt(0.5);
+    // (across, z, weight) of the arc's control points.
+    const double arc[3][3] = {{0, R, 1}, {R, R, w}, {R, 0, 1}};
+    std::vector<double> net;
+    for (const auto& p : arc) {
+        for (const double along : {from, to}) {
+            const double x = alongX ? along : p[0], y = alongX ? p[0] : along;
+            net.insert(net.end(), {p[2] * x, p[2] * y, p[2] * p[1], p[2]});
+        }
+    }
+    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(net, fillet_test::BezierKnots(3, 0.0, 1.0),
+                                                              fillet_test::BezierKnots(2, from, to), 4, true));
+}
+
+}  // namespace
+
+// The upright ball of a box corner whose top edges were rounded first at R
+// (the rounds about x = 0 and y = 0, the top z = R, the sides x = R and
+// y = R): the ball of radius r < R rolls up inside both rounds, its centre
+// (s, s, z) at R - r from both axes, until the rounds' contacts with the
+// top cross at (0, 0, R), where both of its contacts arrive at once and its
+// section shrinks to nothing. There the trace runs on through the point
+// (both supports' normals meet, and the tangent a fillet's supports orient
+// turns over with them) to the arcs' starts, crossed at one parameter with
+// both contacts at the crossing: the fillet ends where the ball leaves
+// both rounds, not short of it.
+TEST(KrxRadiusOrChordFillet, TheBallLeavingTwoRoundsAtOnceIsTracedToWhereTheirContactsCross) {
+    for (const double R : {7.6, 12.4, 3.0}) {
+        for (const double share : {0.5, 0.75, 0.9}) {
+            const double r = share * R;
+            SCOPED_TRACE(testing::Message() << "rounds " << R << ", ball " << r);
+            const HevKrRefPtr<KrxNurbsDiPar> a = EdgeRound(R, false, -20.0, R);
+            const HevKrRefPtr<KrxNurbsDiPar> b = EdgeRound(R, true, -20.0, R);
+            // Each round keeps the side towards its own axis, where the ball is.
+            const double towardsA[3] = {-std::sqrt(0.5), 0.0, -std::sqrt(0.5)};
+            const double towardsB[3] = {0.0, -std::sqrt(0.5), -std::sqrt(0.5)};
+            auto f = HevKrRefPtr<KrxRadiusOrChordFillet>::Adopt(new KrxRadiusOrChordFillet());
+            f->SetFirstSurface(a.Get(), fillet_test::KeepsSide(*a, 0.5, 0.0, towardsA) ? 1 : -1);
+            f->SetSecondSurface(b.Get(), fillet_test::KeepsSide(*b, 0.5, 0.0, towardsB) ? 1 : -1);
+            f->SetRadius(r);
+            f->SetTolerance(1e-5);
+            ASSERT_TRUE(f->Compute());
+            bool reached = false;
+            for (int segment = 0; segment < f->GetSegmentCount() && !reached; ++segment) {
+                ASSERT_TRUE(f->SetCurrentSegment(segment));
+                // Both arcs' starts (the first support's u low, the
+                // second's) crossed at one parameter.
+                std::vector<double> first, second;
+                for (int i = 0; i < f->GetBoundaryCrossingCount(); ++i) {
+                    int code = -1;
+                    double t = 0.0;
+                    f->GetBoundaryCrossing(i, &code, &t);
+                    if (code == 0) first.push_back(t);
+                    if (code == 4) second.push_back(t);
+                }
+                for (const double t1 : first) {
+                    for (const double t2 : second) {
+                        if (std::fabs(t1 - t2) > 1e-4) continue;
+                        reached = true;
+                        double p1[3], p2[3], c[3];
+                        f->EvaluateFirstRail(t1, p1, nullptr, nullptr);
+                        f->EvaluateSecondRail(t1, p2, nullptr, nullptr);
+                        f->EvaluateCenter(t1, c, nullptr);
+                        const double crossing[3] = {0.0, 0.0, R}, centre[3] = {0.0, 0.0, R - r};
+                        EXPECT_LT(RadiusOrChordFilletDist(p1, crossing), 1e-4);
+                        EXPECT_LT(RadiusOrChordFilletDist(p2, crossing), 1e-4);
+                        EXPECT_LT(RadiusOrChordFilletDist(c, centre), 1e-4);
+                        // On the way up, the centre in closed form and both
+                        // contacts at the radius from it.
+                        double d0 = 0.0, d1 = 0.0;
+                        f->GetDomain(&d0, &d1);
+                        int along = 0;
+                        for (int k = 0; k <= 200; ++k) {
+                            const double t = d0 + (d1 - d0) * k / 200.0;
+                            f->EvaluateCenter(t, c, nullptr);
+                            f->EvaluateFirstRail(t, p1, nullptr, nullptr);
+                            f->EvaluateSecondRail(t, p2, nullptr, nullptr);
+                            if (!(c[0] > 1e-3 && c[2] > 0.0)) continue;
+                            ++along;
+                            EXPECT_NEAR(c[0], c[1], 1e-4) << t;
+                            EXPECT_NEAR(std::hypot(c[0], c[2]), R - r, 1e-4) << t;
+                            EXPECT_NEAR(RadiusOrChordFilletDist(c, p1), r, 1e-4) << t;
+                            EXPECT_NEAR(RadiusOrChordFilletDist(c, p2), r, 1e-4) << t;
+                        }
+                        EXPECT_GT(along, 20);
+                    }
+                }
+            }
+            EXPECT_TRUE(reached) << "the trace stopped short of where the contacts cross";
+        }
+    }
+}

@@ -3289,6 +3289,25 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAreBuiltRightOrRefusedNeverWr
     for (const TopFirstMember& k : members) ExpectTopFirstBuiltOrRefused(k, true, true);
 }
 
+// The upright radius below the top's at tangent continuity, on boxes of
+// other proportions, radii from half the top's to nearly all of it, both
+// support orders: the upright ball rolls up between the strips to the
+// point where their contacts on the top cross, its section shrinking to
+// nothing there, and every member is built, one shell with the first run's
+// top, every free edge on the model's limits, the faces' areas the closed
+// forms', seams and normals within the tolerances (each was refused
+// before: the trace ended a hundredth short of that point and no trim
+// reached the strips' corner, or the strip's normals turned from the
+// supports' by degrees beside it).
+TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstWithTheUprightTighterAreBuiltToWhereTheStripsContactsCross) {
+    const TopFirstMember members[] = {
+        {22, 57, 46, 6.3, 7, 1, false},     {68, 27, 27, 12.7, 16.4, 1, true}, {46, 56, 31, 6.5, 12.4, 1, true},
+        {37, 35, 61, 10.8, 15.5, 1, false}, {54, 67, 60, 5.7, 7.6, 1, true},   {76, 72, 70, 7.3, 12.2, 1, false},
+        {72, 76, 71, 4.4, 8.3, 1, true},    {50, 64, 45, 4.5, 7.1, 1, true},   {50, 57, 30, 5.2, 10.4, 1, false},
+        {25, 21, 69, 12.3, 15.7, 1, false}, {78, 64, 37, 2.9, 4.4, 1, false},  {64, 69, 47, 9.8, 10.7, 1, true}};
+    for (const TopFirstMember& k : members) ExpectTopFirstBuiltOrRefused(k, true);
+}
+
 namespace {
 
 // A member of the leaning corner run the upright first: the lean of the
