@@ -304,8 +304,8 @@ int HevKrTopFilletOperator310::EndContinuities(RunLists& lists, FitBoundary& b, 
 }
 
 int HevKrTopFilletOperator310::BuildSegmentStrip(Segment* segment, int startContinuity, int endContinuity,
-                                                 int arcModeArg, HevKrFilletStrip& strip) {
-    segment->SetRefinementLevel(discretizationLevel);
+                                                 int arcModeArg, HevKrFilletStrip& strip, int refinementLevel) {
+    segment->SetRefinementLevel(refinementLevel >= 0 ? refinementLevel : discretizationLevel);
     const int circleKind = 1;
     // Only a chain before comes ahead of the segment's own sections.
     const HevKrTopFilletSegment* before = segment->GetStartNeighbour();
@@ -564,8 +564,9 @@ HevKrRefPtr<KrxNurbsDiPar> HevKrTopFilletOperator310::FitStrip(Segment* segment,
                 continue;
             }
         }
-        if (normal > normalTolerance && tolerance > 0.001) {
-            tolerance = std::max(0.001, tolerance * 0.5);
+        const double closest = std::min(0.001, 0.1 * approxTolerance);
+        if (normal > normalTolerance && tolerance > closest) {
+            tolerance = std::max(closest, tolerance * 0.5);
             continue;
         }
         if (fitNormalsCloser && normal > normalTolerance && position > 0.0 && tolerance > 1e-5) {
@@ -630,7 +631,9 @@ HevKrRefPtr<KrxNurbsDiPar> HevKrTopFilletOperator310::FitStrip(Segment* segment,
 double HevKrTopFilletOperator310::MeasureRailNormalDeviation(const KrxNurbsDiPar& surface, bool secondRail,
                                                              int samples,
                                                              const std::vector<HevKrRefPtr<HevKrTopFace>>& faces,
-                                                             Krx3DPoint& worst, int joints) const {
+                                                             Krx3DPoint& worst, int joints,
+                                                             double* farthest) const {
+    if (farthest != nullptr) *farthest = 0.0;
     const HevKrRefPtr<HevKrTopBody> support(secondRail ? support2 : support1);
     if (!support && faces.empty()) return -1.0;
     // The closest point on the faces (or the support) with its normal: the
@@ -821,6 +824,7 @@ double HevKrTopFilletOperator310::MeasureRailNormalDeviation(const KrxNurbsDiPar
         if (distance > 1e-6 * (1.0 + point.DistanceTo(Krx3DPoint())) &&
             away.LineAngleTo(supportNormal) > 2.0 * kHevKrFilletHalfDegree)
             return -1.0;
+        if (farthest != nullptr) *farthest = std::max(*farthest, distance);
         if (at != nullptr) *at = point;
         return normal.LineAngleTo(supportNormal);
     };
@@ -901,8 +905,10 @@ double HevKrTopFilletOperator310::MeasureRailNormalDeviation(const KrxNurbsDiPar
 }
 
 double HevKrTopFilletOperator310::RailNormalFigure(const KrxNurbsDiPar& surface, int samples,
-                                                   const std::vector<Segment*>& segments, Krx3DPoint& worst) const {
+                                                   const std::vector<Segment*>& segments, Krx3DPoint& worst,
+                                                   double* farthest) const {
     double largest = 0.0;
+    if (farthest != nullptr) *farthest = 0.0;
     for (bool second : {false, true}) {
         if ((second ? support2Continuity : support1Continuity) < 1) continue;
         std::vector<HevKrRefPtr<HevKrTopFace>> faces;
@@ -915,7 +921,9 @@ double HevKrTopFilletOperator310::RailNormalFigure(const KrxNurbsDiPar& surface,
             if (!listed) faces.push_back(face);
         }
         Krx3DPoint at;
-        const double angle = MeasureRailNormalDeviation(surface, second, samples, faces, at);
+        double apart = 0.0;
+        const double angle = MeasureRailNormalDeviation(surface, second, samples, faces, at, 0, &apart);
+        if (farthest != nullptr) *farthest = std::max(*farthest, apart);
         if (angle > largest) {
             largest = angle;
             worst = at;
@@ -925,15 +933,17 @@ double HevKrTopFilletOperator310::RailNormalFigure(const KrxNurbsDiPar& surface,
 }
 
 double HevKrTopFilletOperator310::RecordFit(const FitOutcome& outcome, const KrxNurbsDiPar& surface,
-                                            Krx3DPoint& worstPoint, const std::vector<Segment*>& segments) {
+                                            Krx3DPoint& worstPoint, const std::vector<Segment*>& segments,
+                                            const double* railAngle, const Krx3DPoint* railPointKnown) {
     resultDeviation = std::max(resultDeviation, outcome.position);
     // The fit measures its normals at the sections it was made through; the
     // surface turns away from the supports most between them, so the rails
     // are measured again against the supports themselves.
     double normal = outcome.normal;
     Krx3DPoint normalPoint = outcome.normalPoint;
-    Krx3DPoint railPoint;
-    const double rails = RailNormalFigure(surface, outcome.samples, segments, railPoint);
+    Krx3DPoint railPoint = railPointKnown != nullptr ? *railPointKnown : Krx3DPoint();
+    const double rails =
+        railAngle != nullptr ? *railAngle : RailNormalFigure(surface, outcome.samples, segments, railPoint);
     if (rails > normal) {
         normal = rails;
         normalPoint = railPoint;
@@ -1082,6 +1092,52 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
             RemoveFailedSegment(lists, k, false);
             continue;
         }
+        // The fit holds the surface within the tolerance at the sections it
+        // was made through; between them its rails may leave the supports
+        // by more (at a tolerance of a thousandth, one and a half to three
+        // times it on a tilted branch's ring), and the contact seams the
+        // trims and the join make there part by as much. Where they do, the
+        // strip is built again with sections closer together (one and then
+        // two refinement levels up) and fitted again; the fit whose rails
+        // lie closest to the supports is kept, the first within the
+        // tolerance ending the search.
+        Krx3DPoint railPoint;
+        double railApart = 0.0;
+        double railAngle = RailNormalFigure(*surface, outcome.samples, {segment}, railPoint, &railApart);
+        int keptLevel = discretizationLevel;
+        const auto excess = [&](double apart, double angle) {
+            return std::max(apart / std::max(approxTolerance, 1e-12), angle / std::max(normalTolerance, 1e-12));
+        };
+        for (int extra = 1; extra <= 2 && excess(railApart, std::max(railAngle, outcome.normal)) > 1.0; ++extra) {
+            HevKrFilletStrip denser;
+            if (BuildSegmentStrip(segment, startContinuity, endContinuity, arcModeArg, denser,
+                                  discretizationLevel + extra) < 0)
+                break;
+            if (!(denser.sectionCount > strip.sectionCount)) break;
+            FitOutcome closer;
+            std::vector<double> closerParameters;
+            HevKrRefPtr<KrxNurbsDiPar> refitted =
+                FitStrip(segment, denser, nullptr, nullptr, lowContinuity, true, -1.0, closer, &closerParameters,
+                         lists.closed != 0 && lists.segments.size() == 1);
+            if (!refitted || !(closer.position <= approxTolerance)) continue;
+            Krx3DPoint closerPoint;
+            double closerApart = 0.0;
+            const double closerAngle =
+                RailNormalFigure(*refitted, closer.samples, {segment}, closerPoint, &closerApart);
+            if (!(excess(closerApart, std::max(closerAngle, closer.normal)) <
+                  excess(railApart, std::max(railAngle, outcome.normal))))
+                continue;
+            surface = refitted;
+            outcome = closer;
+            usedParameters = closerParameters;
+            railApart = closerApart;
+            railAngle = closerAngle;
+            railPoint = closerPoint;
+            keptLevel = discretizationLevel + extra;
+        }
+        // The segment keeps the level of the sections its surface was made
+        // through.
+        segment->SetRefinementLevel(keptLevel);
         int f1 = -1, f2 = -1;
         segment->GetFaceIndices(&f1, &f2);
         lists.faceIndices1.push_back(f1);
@@ -1091,7 +1147,7 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
         lists.sideCodes.push_back(0);
         LinkSurfaceToCorners(lists.gapSegments, segment, surface, lists.surfaces);
         lists.fitNormals.resize(lists.surfaces.size(), 0.0);
-        lists.fitNormals.back() = RecordFit(outcome, *surface, worstPoint, {segment});
+        lists.fitNormals.back() = RecordFit(outcome, *surface, worstPoint, {segment}, &railAngle, &railPoint);
         fittedNetCheckFailed[size_t(k)] = outcome.netOk ? 0 : 1;
         if (hasPieces) {
             const double u = (minIndex >= 0 && minIndex < static_cast<int>(usedParameters.size()))

@@ -769,10 +769,11 @@ public:
     // its normals just inside the section. The closest points are sought on the support faces given
     // (the faces the surface's segments lie on), on the whole support when
     // none is given. -1 when nothing was measured; `worst` is the rail point
-    // of the largest angle.
+    // of the largest angle. `farthest`, where given, receives the largest
+    // distance of a measured rail point from its foot on the support.
     double MeasureRailNormalDeviation(const KrxNurbsDiPar& surface, bool secondRail, int samples,
                                       const std::vector<HevKrRefPtr<HevKrTopFace>>& faces, Krx3DPoint& worst,
-                                      int joints = 0) const;
+                                      int joints = 0, double* farthest = nullptr) const;
     // Statistics reset, section profile made, boundary state read.
     void PrepareFitting(RunLists& lists, FitBoundary& boundary);
     // The geometric boundary pieces at the strip's free ends. The single
@@ -784,10 +785,11 @@ public:
     // segment is no chain end or its end treatment cleared the flag).
     int EndContinuities(RunLists& lists, FitBoundary& boundary, int k, int previousJunction, int junction,
                         int& startContinuity, int& endContinuity);
-    // The segment's strip of sections; -1 (-2) when the first (repeated)
-    // build is degenerate, else 0. Parameters come out rising.
+    // The segment's strip of sections at the run's refinement level (or
+    // the one given); -1 (-2) when the first (repeated) build is
+    // degenerate, else 0. Parameters come out rising.
     int BuildSegmentStrip(HevKrTopFilletSegment310* segment, int startContinuity, int endContinuity,
-                          int arcModeArg, HevKrFilletStrip& strip);
+                          int arcModeArg, HevKrFilletStrip& strip, int refinementLevel = -1);
     // The fitted surface of a strip after the order, tolerance and
     // control-check attempts (empty: none acceptable); rowsA/rowsB are
     // sections the solver treats as rows of their own with their values.
@@ -801,12 +803,17 @@ public:
     // The statistics of an accepted fit of the surface of the segments.
     // Records a fit's figures in the run's; answers the largest angle of its
     // rails against the supports.
+    // Where the rails were measured already (`railAngle` with its point),
+    // those figures are taken.
     double RecordFit(const FitOutcome& outcome, const KrxNurbsDiPar& surface, Krx3DPoint& worstPoint,
-                     const std::vector<HevKrTopFilletSegment310*>& segments);
+                     const std::vector<HevKrTopFilletSegment310*>& segments, const double* railAngle = nullptr,
+                     const Krx3DPoint* railPoint = nullptr);
     // The largest angle of a surface's rails against the support faces of
-    // the given segments (each rail whose side asks for tangency).
+    // the given segments (each rail whose side asks for tangency); with
+    // `farthest`, the largest distance of those rails from the faces too.
     double RailNormalFigure(const KrxNurbsDiPar& surface, int samples,
-                            const std::vector<HevKrTopFilletSegment310*>& segments, Krx3DPoint& worst) const;
+                            const std::vector<HevKrTopFilletSegment310*>& segments, Krx3DPoint& worst,
+                            double* farthest = nullptr) const;
     void RecordSegmentMeasures(HevKrTopFilletSegment310* segment, bool firstOfChain, double& minRadius,
                                Krx3DPoint& minRadiusPoint);
     void MeasureSectionCurvature(const HevKrFilletStrip& strip, int index, double& minRadius, Krx3DPoint& point);

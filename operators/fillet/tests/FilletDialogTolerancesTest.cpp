@@ -1,0 +1,202 @@
+// Fillets at the tolerances a new fillet takes in the dialog from the
+// global options: the position tolerance 0.001 and the normal tolerance
+// 0.1 degrees (also the initial angle tolerance), the smoothing 0.1, the
+// segment tolerance 1.0 and the curvature tolerance 1.0. The fit then works
+// a tenth of the tolerance the family tests use; a fit held within it at
+// its sections may still leave the supports by more between them (its
+// rails one and a half to three times the tolerance off on a tilted
+// branch's ring), and the run, measuring its contact seams along all of
+// them, refused the ring as parting from the pipe.
+//
+// A branch pipe on a main pipe, the branch off the main axis and tilted
+// across it: the main pipe of radius Rm about the x axis over x in [-25, 25]
+// (one closed face, its seam turned from its top line), the branch of
+// radius rb about the line through (0, y0, 0) leaning from z towards +y
+// (or towards +x) by the tilt, 25 along its axis; both normals outwards.
+// Each member is one valid shell with both pipes trimmed, its free
+// boundary both main ends and the branch's top circle, every shared edge
+// within the tolerance where it is widest apart (400 samples an edge, in
+// OpenCASCADE), and the faces on each support and the fillet of the areas
+// the same member gets with the main seam on its bottom line. The run's
+// angle figure is within the normal tolerance, so the dialog warns of
+// nothing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "framework/HevKrConfig.h"
+#include "framework/HevKrErrorMessage.h"
+#include "operators/base/tests/FreshFactoryTest.h"
+#include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/fillet/tests/FilletFeatureDriver.h"
+#include "operators/fillet/tests/FilletFeatureRun.h"
+#include "operators/fillet/tests/FilletShapeFigures.h"
+#include "operators/fillet/tests/FilletSupportPairs.h"
+#include "topology/HevKrTopBody.h"
+
+namespace dialog_tolerances {
+namespace {
+
+using fillet_feature::ErrorsSaid;
+using fillet_feature::FeatureRun;
+using fillet_feature::SideOf;
+using fillet_figures::Figures;
+using fillet_figures::FiguresOf;
+using Holder = HevKrTopFilletOperator::ObjectHolder;
+
+constexpr double kPosition = 0.001;
+constexpr double kTenthDegree = 0.1 * M_PI / 180.0;
+constexpr double kHalf = 25.0, kBranchLength = 25.0;
+
+struct Member {
+    double mainRadius, branchRadius, offset, tiltDegrees, r;
+    int continuity;
+    bool sideways;      // leaning towards +y, across the main pipe, instead of +x
+    double mainSeam;    // turned from the top line towards +y, degrees
+};
+
+std::string NameOf(const Member& m) {
+    char name[160];
+    std::snprintf(name, sizeof name, "main %g, branch %g off %g tilted %g%s, r %g, c%d, main seam %g", m.mainRadius,
+                  m.branchRadius, m.offset, m.tiltDegrees, m.sideways ? " sideways" : "", m.r, m.continuity,
+                  m.mainSeam);
+    return name;
+}
+
+Krx3DVector AxisOf(const Member& m) {
+    const double t = m.tiltDegrees * M_PI / 180.0;
+    return m.sideways ? Krx3DVector(0.0, std::sin(t), std::cos(t)) : Krx3DVector(std::sin(t), 0.0, std::cos(t));
+}
+Krx3DVector FirstOf(const Member& m) {
+    const double t = m.tiltDegrees * M_PI / 180.0;
+    return m.sideways ? Krx3DVector(1, 0, 0) : Krx3DVector(std::cos(t), 0.0, -std::sin(t));
+}
+Krx3DVector SecondOf(const Member& m) {
+    const double t = m.tiltDegrees * M_PI / 180.0;
+    return m.sideways ? Krx3DVector(0.0, std::cos(t), -std::sin(t)) : Krx3DVector(0, 1, 0);
+}
+
+struct Pipes {
+    Holder main, branch;
+};
+
+Pipes PipesOf(const Member& m) {
+    const double a = m.mainSeam * M_PI / 180.0;
+    Pipes p;
+    p.main = Holder(UtilityTest::SurfaceBody(
+        fillet_pairs::WholeCylinder(Krx3DPoint(0, 0, 0), Krx3DVector(1, 0, 0), Krx3DVector(0, std::sin(a), std::cos(a)),
+                                    Krx3DVector(0, -std::cos(a), std::sin(a)), m.mainRadius, -kHalf, kHalf)));
+    p.branch = Holder(UtilityTest::SurfaceBody(fillet_pairs::WholeCylinder(
+        Krx3DPoint(0, m.offset, 0), AxisOf(m), FirstOf(m), SecondOf(m), m.branchRadius, 0.0, kBranchLength)));
+    return p;
+}
+
+// The run as the dialog sets a new fillet up: the feature's set-up with
+// the global options' tolerances in place of the family tests' ones.
+FeatureRun RunAsTheDialog(const Member& m, const Pipes& p) {
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    const Krx3DPoint onBranch = Krx3DPoint(0, m.offset, 0) + AxisOf(m) * 20.0 + SecondOf(m) * m.branchRadius;
+    fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(
+        m.r, SideOf(p.main, Krx3DPoint(-20, 0, m.mainRadius), Krx3DVector(0, 0, 1)),
+        SideOf(p.branch, onBranch, SecondOf(m)), m.continuity, kPosition));
+    driver.withPick = false;
+    FeatureRun run;
+    run.op = HevKrRefPtr<HevKrTopFilletOperator310>(
+        dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
+    driver.SetUp(*run.op, p.main, p.branch, Holder(), true);
+    run.op->SetParameters(6, 0, kPosition, 0.1, 0, 1.0, kTenthDegree, kTenthDegree, 0, 0.1, 3, 2, 0, 0, false, 0, 0);
+    run.op->SetTolerances(2.0, 0.5, 0.01, 1.0);
+    run.ran = run.op->Run(run.trimmed);
+    return run;
+}
+
+struct Outcome {
+    bool built = false;
+    double main = 0.0, branch = 0.0, fillet = 0.0;
+};
+
+Outcome ExpectBuilt(const Member& m) {
+    SCOPED_TRACE(NameOf(m));
+    const Pipes p = PipesOf(m);
+    const FeatureRun run = RunAsTheDialog(m, p);
+    Outcome out;
+    EXPECT_TRUE(run.ran) << "refused: " << ErrorsSaid();
+    if (!run.ran) return out;
+    const Figures f = FiguresOf(run.op->filletResult);
+    EXPECT_TRUE(fillet_feature::OneWholeShell(run, f));
+    if (!f.converted) return out;
+    out.built = true;
+    gp_Pnt where, turnedAt;
+    const double seam = fillet_figures::WidestSeam(f.shape, where);
+    const double turn = fillet_figures::WidestNormalTurn(f.shape, turnedAt);
+    const double freeBoundary = 4.0 * M_PI * m.mainRadius + 2.0 * M_PI * m.branchRadius;
+    const Krx3DVector along = AxisOf(m);
+    for (size_t k = 0; k < f.areas.size(); ++k) {
+        const gp_Pnt& q = f.points[k];
+        const double h = q.X() * along[0] + (q.Y() - m.offset) * along[1] + q.Z() * along[2];
+        const double dx = q.X() - along[0] * h, dy = q.Y() - m.offset - along[1] * h, dz = q.Z() - along[2] * h;
+        if (std::fabs(std::hypot(q.Y(), q.Z()) - m.mainRadius) < 1e-5) {
+            out.main += f.areas[k];
+        } else if (std::fabs(std::sqrt(dx * dx + dy * dy + dz * dz) - m.branchRadius) < 1e-5) {
+            out.branch += f.areas[k];
+        } else {
+            out.fillet += f.areas[k];
+        }
+    }
+    std::printf("%-66s seam %.1e, normals %.3f deg (run says %.3f), areas %.3f / %.3f / %.3f\n", NameOf(m).c_str(),
+                seam, turn * 180.0 / M_PI, run.op->resultAngleDeviation * 180.0 / M_PI, out.main, out.branch,
+                out.fillet);
+    EXPECT_LT(seam, kPosition) << "faces apart at (" << where.X() << ", " << where.Y() << ", " << where.Z() << ")";
+    EXPECT_NEAR(f.freeBoundary, freeBoundary, 1e-3 * freeBoundary);
+    for (const gp_Pnt& q : f.freeMiddles) {
+        const double h = q.X() * along[0] + (q.Y() - m.offset) * along[1] + q.Z() * along[2];
+        EXPECT_TRUE(std::fabs(std::fabs(q.X()) - kHalf) < 1e-4 || std::fabs(h - kBranchLength) < 1e-4)
+            << "a free edge inside the model at (" << q.X() << ", " << q.Y() << ", " << q.Z() << ")";
+    }
+    EXPECT_LE(run.op->resultAngleDeviation, kTenthDegree) << "the dialog would warn of the normals";
+    return out;
+}
+
+class FilletDialogTolerances : public UtilityTest::FreshFactoryTest {
+protected:
+    void TearDown() override {
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        UtilityTest::FreshFactoryTest::TearDown();
+    }
+};
+
+}  // namespace
+
+// A branch tilted across the main pipe and off its axis, at the dialog's
+// own tolerances, the main seam turned anywhere the ring does not reach
+// (its bottom, its sides, between): each member is built whole, its seams
+// within the thousandth, and the ring is the one of the seam on the
+// bottom line.
+TEST_F(FilletDialogTolerances, TiltedBranchesAreBuiltWithinTheDialogsTolerances) {
+    const Member shapes[] = {
+        {8.0, 4.5, 1.0, 20.0, 1.5, 2, true, 0.0}, {8.0, 4.5, 1.0, 20.0, 5.0, 2, true, 0.0},
+        {8.0, 4.5, 1.0, 20.0, 1.5, 1, true, 0.0}, {8.0, 4.5, 1.0, 20.0, 5.0, 1, true, 0.0},
+        {7.5, 4.0, 1.2, 20.0, 2.0, 2, false, 0.0}, {6.0, 3.0, -1.0, 30.0, 2.0, 2, false, 0.0},
+        {8.0, 5.0, 0.0, 15.0, 3.0, 2, false, 0.0}, {6.5, 3.2, 2.0, 30.0, 2.2, 1, true, 0.0},
+    };
+    for (const Member& shape : shapes) {
+        Member reference = shape;
+        reference.mainSeam = 180.0;
+        const Outcome first = ExpectBuilt(reference);
+        if (!first.built) continue;
+        for (const double seam : {90.0, 137.0, 250.0}) {
+            Member m = shape;
+            m.mainSeam = seam;
+            const Outcome got = ExpectBuilt(m);
+            if (!got.built) continue;
+            SCOPED_TRACE(NameOf(m));
+            EXPECT_NEAR(got.main, first.main, 1e-4 * first.main);
+            EXPECT_NEAR(got.branch, first.branch, 1e-3 * first.branch);
+            EXPECT_NEAR(got.fillet, first.fillet, 1e-3 * first.fillet);
+        }
+    }
+}
+
+}  // namespace dialog_tolerances
