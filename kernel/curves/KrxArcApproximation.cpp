@@ -138,23 +138,34 @@ void KrxOrder6Circle::ComputeControlPoints(const Krx3DPoint& p0, Krx3DPoint& a, 
                                    q.GetData());
 }
 
+namespace {
+
+// The constructions of one thread, for the static calls: its solver is made
+// on the first solve and kept, instead of being made and dropped for every
+// arc (a fillet's sections come by the hundred). Each construction sets all
+// it reads before its solve, and a solve starts afresh from what it is
+// given, so an arc comes out bit for bit as from a construction of its own.
+KrxOrder6Circle& SharedOrder6Circle() {
+    thread_local KrxOrder6Circle arc;
+    return arc;
+}
+
+}  // namespace
+
 void KrxOrder6Circle::Compute(Krx2AxesArray& points) {
     points.Resize(6, 3, true);
     double* d = points.GetData();
-    KrxOrder6Circle arc;
-    arc.ComputeControlPointsFromCoords(d, d + 3, d + 6, d + 9, d + 12, d + 15);
+    SharedOrder6Circle().ComputeControlPointsFromCoords(d, d + 3, d + 6, d + 9, d + 12, d + 15);
 }
 
 void KrxOrder6Circle::Compute(const Krx3DPoint& p0, Krx3DPoint& a, Krx3DPoint& b2, Krx3DPoint& b3,
                               Krx3DPoint& b4, const Krx3DPoint& q) {
-    KrxOrder6Circle arc;
-    arc.ComputeControlPoints(p0, a, b2, b3, b4, q);
+    SharedOrder6Circle().ComputeControlPoints(p0, a, b2, b3, b4, q);
 }
 
 void KrxOrder6Circle::Compute(const double* p0, double* a, double* b2, double* b3, double* b4,
                               const double* q) {
-    KrxOrder6Circle arc;
-    arc.ComputeControlPointsFromCoords(p0, a, b2, b3, b4, q);
+    SharedOrder6Circle().ComputeControlPointsFromCoords(p0, a, b2, b3, b4, q);
 }
 
 // ======================================================================= order 8

@@ -799,12 +799,23 @@ double HevKrTopFilletOperator310::MeasureRailNormalDeviation(const KrxNurbsDiPar
                 return true;
             }
         }
-        std::vector<double> P, Pu, Pv;
-        surface.EvaluateFirst(uv, P, Pu, Pv);
-        if (P.size() < 3 || Pu.size() < 3 || Pv.size() < 3) return false;
-        S = Krx3DPoint(P[0], P[1], P[2]);
-        Su = Krx3DVector(Pu[0], Pu[1], Pu[2]);
-        Sv = Krx3DVector(Pv[0], Pv[1], Pv[2]);
+        // The surface's own evaluation (EvaluateFirst's), into the stack
+        // where its coordinates fit: no lists made for every sample.
+        const int dimension = surface.GetDimension();
+        if (dimension < 3) return false;
+        double P[4], Pu[4], Pv[4];
+        std::vector<double> wideP, widePu, widePv;
+        double *p = P, *pu = Pu, *pv = Pv;
+        if (dimension > 4) {
+            wideP.resize(size_t(dimension));
+            widePu.resize(size_t(dimension));
+            widePv.resize(size_t(dimension));
+            p = wideP.data(), pu = widePu.data(), pv = widePv.data();
+        }
+        surface.EvaluateRaw(uv, true, true, p, pu, pv);
+        S = Krx3DPoint(p[0], p[1], p[2]);
+        Su = Krx3DVector(pu[0], pu[1], pu[2]);
+        Sv = Krx3DVector(pv[0], pv[1], pv[2]);
         return true;
     };
     // The angle at u, or -1 where the rail has no normal or its closest point

@@ -3583,8 +3583,11 @@ double NormalsAcrossEdgeAt(const ON_Brep& brep, const ON_BrepEdge& edge, double 
         const ON_Interval du = surface->Domain(0), dv = surface->Domain(1);
         ON_3dPoint q;
         ON_3dVector su, sv;
+        // Where q, su and sv were last taken.
+        double takenU = u, takenV = v;
         for (int iteration = 0; iteration < 8; ++iteration) {
             if (!surface->Ev1Der(u, v, q, su, sv)) return -1.0;
+            takenU = u, takenV = v;
             const ON_3dVector r = p - q;
             const double a = su * su, b = su * sv, c = sv * sv, det = a * c - b * b;
             if (!(det > 1e-14 * a * c)) return -1.0;
@@ -3594,7 +3597,10 @@ double NormalsAcrossEdgeAt(const ON_Brep& brep, const ON_BrepEdge& edge, double 
             v = std::min(std::max(v + stepV, dv.Min()), dv.Max());
             if ((su * stepU + sv * stepV).Length() <= 1e-10 * (1.0 + r.Length())) break;
         }
-        if (!surface->Ev1Der(u, v, q, su, sv)) return -1.0;
+        // A last step below the parameters' rounding leaves them as they
+        // were (most feet, the trim's point being the foot already): what
+        // was taken there stands.
+        if (!(u == takenU && v == takenV) && !surface->Ev1Der(u, v, q, su, sv)) return -1.0;
         // A foot that stalled (on the domain's clamp beside a closed face's
         // seam, say) stands for another point: that sample is not measured.
         const double reach = 10.0 * std::max(edge.m_tolerance > 0.0 ? edge.m_tolerance : 0.0, 1e-3);

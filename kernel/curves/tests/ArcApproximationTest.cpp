@@ -258,3 +258,57 @@ TEST(ArcApproximation, ReusedObjectGivesTheSameResult) {
         for (int k = 0; k < 18; ++k) EXPECT_NEAR(pts[k], first[k], 1e-12);
     }
 }
+
+// The static construction keeps one solver for all its arcs: each arc comes
+// out bit for bit as a construction of its own gives it, whatever came
+// before (arcs of every branch taken in turn, a refused chord between them),
+// and the solved arcs lie on their circles.
+TEST(ArcApproximation, Order6ArcsOfTheSharedConstructionAreThoseOfAFreshOne) {
+    struct Case {
+        double r, span;
+        bool tilted;
+    };
+    // Solved (span well above 0.01 rad), nearly straight (the closed forms
+    // below 1e-7 and 1e-12 of turn across the chord), wide and tight arcs.
+    const Case cases[] = {{5.0, M_PI / 2, false}, {0.3, 2.9, true},   {120.0, 1e-3, false}, {7.0, 1e-9, true},
+                          {2.0, 1e-14, false},   {6.0, M_PI / 3, true}, {1e3, 0.02, false},  {4.0, 2.0, true},
+                          {9.0, 0.011, true},    {0.01, 1.2, false}};
+    auto inputs = [](const Case& c, double* p0, double* a, double* q) {
+        const Arc arc = c.tilted ? TiltedArc(c.r, c.span) : Arc{c.r, c.span, {1, 0, 0}, {0, 1, 0}};
+        double t[3];
+        arc.At(0.0, p0);
+        arc.Tangent(0.0, t);
+        for (int i = 0; i < 3; ++i) a[i] = p0[i] + t[i];
+        arc.At(c.span, q);
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (size_t k = 0; k < sizeof(cases) / sizeof(cases[0]); ++k) {
+            // Backwards in the second round: other arcs come before each.
+            const Case& c = cases[round == 1 ? sizeof(cases) / sizeof(cases[0]) - 1 - k : k];
+            SCOPED_TRACE(testing::Message() << "r " << c.r << ", span " << c.span << ", round " << round);
+            double p0[3], a[3], q[3], b2[3], b3[3], b4[3];
+            inputs(c, p0, a, q);
+            double fa[3] = {a[0], a[1], a[2]}, f2[3], f3[3], f4[3];
+            KrxOrder6Circle fresh;
+            fresh.ComputeControlPointsFromCoords(p0, fa, f2, f3, f4, q);
+            KrxOrder6Circle::Compute(p0, a, b2, b3, b4, q);
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(a[i], fa[i]);
+                EXPECT_EQ(b2[i], f2[i]);
+                EXPECT_EQ(b3[i], f3[i]);
+                EXPECT_EQ(b4[i], f4[i]);
+            }
+            if (c.span > 0.05) {
+                const std::vector<double> pts = {p0[0], p0[1], p0[2], a[0],  a[1],  a[2],  b2[0], b2[1], b2[2],
+                                                 b3[0], b3[1], b3[2], b4[0], b4[1], b4[2], q[0],  q[1],  q[2]};
+                EXPECT_LT(MaxRadialDeviation(*Bezier(pts), c.r), 1e-3 * c.r);
+            }
+            // A chord too short to divide by is refused and leaves the
+            // construction as good as before for the next arc.
+            if (round == 2) {
+                double z[3] = {p0[0], p0[1], p0[2]}, za[3] = {a[0], a[1], a[2]}, x2[3], x3[3], x4[3];
+                EXPECT_THROW(KrxOrder6Circle::Compute(z, za, x2, x3, x4, z), HevKrException);
+            }
+        }
+    }
+}
