@@ -92,8 +92,6 @@ public:
     // children uses this order, so that two walks of equal lists agree.
     int GetCount() const { return static_cast<int>(m_children.size()); }
     HevKrParBase* GetAt(int position) const;
-    // Where the children lie, for asking ahead for them (null when none).
-    const void* ChildrenData() const { return m_children.data(); }
     int GetNameCount() const { return static_cast<int>(NameEntryCount()); }
     // True when the child is held by either index.
     bool Holds(const HevKrParBase* child) const;

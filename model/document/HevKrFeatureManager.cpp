@@ -83,16 +83,11 @@ void AskAhead(const HevKrFeatureManager::DefinitionList& definitions, std::size_
             HevKrAskAhead(inputs.front().Get());
         }
     }
-    // The list's children, the host object (whose serial number a rebuild
-    // reads first and whose status data it writes; it spans several lines,
-    // its serial number past its attributes), the stored input's items, its
-    // highlight list and the list it stands in.
+    // The host object (whose serial number a rebuild reads first and whose
+    // status data it writes; it spans several lines, its serial number past
+    // its attributes), the stored input's items, its highlight list and the
+    // list it stands in.
     if (const HevKrFeatureDefinition* nearer = ahead(2)) {
-        if (const HevKrBuildOperator* op = nearer->GetOperator().Get()) {
-            if (const HevKrParList* list = op->GetParameterList()) {
-                HevKrAskAhead(list->GetChildIndex().ChildrenData());
-            }
-        }
         const HevKrFeatureInfo* info = nearer->GetResult().Get();
         if (const HevKrFeatureInfoImpl* impl = info != nullptr ? info->GetImplPtr() : nullptr) {
             if (const char* object = reinterpret_cast<const char*>(impl->GetObject())) {
@@ -109,7 +104,8 @@ void AskAhead(const HevKrFeatureManager::DefinitionList& definitions, std::size_
             HevKrAskAhead(input.GetParent());
         }
     }
-    // What each of the list's first children is (the hand-over asks), the
+    // What each of the list's first children is (the hand-over asks; the
+    // list of children is read here, the one miss left in the asking), the
     // stored input's first item and highlight entries.
     if (const HevKrFeatureDefinition* next = ahead(1)) {
         if (const HevKrBuildOperator* op = next->GetOperator().Get()) {
