@@ -323,9 +323,10 @@
 // on the prefetches of the farthest definitions (the instruction after
 // each), cold lines the asking only moves earlier; in the twelfth change at
 // 10,000 the allocator's sweeps of freed small blocks (its consolidation and
-// unlinking, about 10 % of the change against 2 % at 1,000), started mostly
-// by the host's undo record growing its list of actions at each replaced
-// object after the many small frees of a rebuild.
+// unlinking, about 10 % of the change against 2 % at 1,000), about half of
+// them started by the host's undo record growing its list of actions at a
+// replaced object after the many small frees of a rebuild, the rest by the
+// message texts and parameter-set copies of each rebuild.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"
