@@ -300,6 +300,33 @@
 // stored set's input (each set's input, item list, highlight list and list
 // notified, cold, twelve a feature), the watcher's release of the change
 // list's references (3-4 % against 1 %), page faults of new memory.
+// A chain or a lattice rebuilds one feature a pass, so the asking ahead
+// over the pass's own list had nothing to ask for: a pass of one now asks
+// along the tree's list from the feature's position (a tree built in order
+// rebuilds its next features next), five places deep: the definition's
+// lines, then its operator, result reference and stored inputs, then the
+// operator's list, the result's body and the first stored input, then the
+// host object and the stored input's items, highlight list and list, then
+// the list's first children (what the hand-over asks each is) and the first
+// item. The watcher's release of the change list asks for the geometry
+// holder of the references two records ahead (the count it lowers was the
+// one cold line of each release). Six rounds alternating on core 11 (a
+// machine loaded to 24-36 on 15 cores), medians (min-max), ms, before
+// against after: chain 5.79 (5.66-6.65) / 86.6 (83.6-89.1) against 5.86
+// (5.69-6.14) / 81.5 (78.1-84.9) at 1,000 / 10,000 (14.9x against 13.9x),
+// fan 4.59 / 71.0 (65.0-76.5) against 4.63 / 67.9 (60.8-73.9) (15.5x
+// against 14.7x), lattice 5.95 / 82.1 against 6.07 / 81.5 (13.8x against
+// 13.4x), twelfth change at 10,000 160.5 (150-184) against 151 (148-169);
+// the middle changes unchanged (46 ms both). Asking ahead for the next
+// ones' input keys in the relations too measured within the noise and was
+// left out. What is left: inside the asking ahead itself, the samples fall
+// on the prefetches of the farthest definitions (the instruction after
+// each), cold lines the asking only moves earlier; in the twelfth change at
+// 10,000 the allocator's sweeps of freed small blocks (its consolidation and
+// unlinking, about 10 % of the change against 2 % at 1,000), about half of
+// them started by the host's undo record growing its list of actions at a
+// replaced object after the many small frees of a rebuild, the rest by the
+// message texts and parameter-set copies of each rebuild.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"

@@ -260,6 +260,14 @@ void HevKrDocumentEventWatcher::KeepStorage(std::unique_ptr<HevKrChangeObjectsEv
                 HevKrAskAhead(ahead->GetImplPtr());
             }
         }
+        // The holder of the body's geometry, whose count the release lowers.
+        if (i + 2 < count) {
+            if (const HevKrFeatureInfo* ahead = records[i + 2].GetOld().Get()) {
+                if (const HevKrFeatureInfoImpl* impl = ahead->GetImplPtr()) {
+                    HevKrAskAhead(impl->GetGeometryRef().holder);
+                }
+            }
+        }
         const HevKrModificationInfo released(std::move(records[i]));
     }
     records.clear();

@@ -44,65 +44,85 @@ bool IsJoinType(const HevKrFeatureDefinition& definition) { return definition.Is
 bool ControlKeyDown() { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
 
 // A definition handed records or rebuilt reads its operator, the operator's
-// parameter list, its result and its stored sets' note of inputs, each cold
-// on a large tree. While the one at `k` is handled, those a few places
-// ahead in the list are asked for, a level deeper the nearer they are, each
-// level read from the one asked for a step before.
+// parameter list and its children, its result and its stored sets' note of
+// inputs, each cold on a large tree. While the one at `k` is handled, those
+// a few places ahead in the list are asked for, a level deeper the nearer
+// they are, each level read from the one asked for a step before.
 void AskAhead(const HevKrFeatureManager::DefinitionList& definitions, std::size_t k) {
     const std::size_t count = definitions.size();
+    const auto ahead = [&](std::size_t steps) -> const HevKrFeatureDefinition* {
+        return k + steps < count ? definitions[k + steps].Get() : nullptr;
+    };
     // The definitions themselves lie cold too: their first lines (the
-    // status, read first, the operator and the result's reference, read on
-    // the next step).
-    if (k + 4 < count) {
-        const HevKrFeatureDefinition* farthest = definitions[k + 4].Get();
+    // status, read first) and the fields read on the next step.
+    if (const HevKrFeatureDefinition* farthest = ahead(5)) {
         const char* bytes = reinterpret_cast<const char*>(farthest);
         HevKrAskAhead(bytes);
         HevKrAskAhead(bytes + 64);
         HevKrAskAhead(&farthest->GetOperator());
         HevKrAskAhead(&farthest->GetResult());
+        HevKrAskAhead(&farthest->GetParameterSets());
     }
-    // The result's reference, its body and the host object (whose serial
-    // number a rebuild reads first and whose status data it writes): one
-    // level a step, the host object on the step before the definition's turn.
-    if (k + 3 < count) {
-        HevKrAskAhead(definitions[k + 3]->GetResult().Get());
+    // What the definition holds: its operator, its result's reference and
+    // the stored sets' note of inputs.
+    if (const HevKrFeatureDefinition* far = ahead(4)) {
+        HevKrAskAhead(far->GetOperator().Get());
+        HevKrAskAhead(far->GetResult().Get());
+        HevKrAskAhead(far->GetParameterSets().GetInputs().data());
     }
-    if (k + 2 < count) {
-        if (const HevKrFeatureInfo* info = definitions[k + 2]->GetResult().Get()) {
+    // The operator's list, the result's body, the first stored input.
+    if (const HevKrFeatureDefinition* near = ahead(3)) {
+        if (const HevKrBuildOperator* op = near->GetOperator().Get()) {
+            HevKrAskAhead(op->GetParameterList());
+        }
+        if (const HevKrFeatureInfo* info = near->GetResult().Get()) {
             HevKrAskAhead(info->GetImplPtr());
         }
+        const auto& inputs = near->GetParameterSets().GetInputs();
+        if (!inputs.empty()) {
+            HevKrAskAhead(inputs.front().Get());
+        }
     }
-    if (k + 1 < count) {
-        const HevKrFeatureInfo* info = definitions[k + 1]->GetResult().Get();
+    // The host object (whose serial number a rebuild reads first and whose
+    // status data it writes; it spans several lines, its serial number past
+    // its attributes), the stored input's items, its highlight list and the
+    // list it stands in.
+    if (const HevKrFeatureDefinition* nearer = ahead(2)) {
+        const HevKrFeatureInfo* info = nearer->GetResult().Get();
         if (const HevKrFeatureInfoImpl* impl = info != nullptr ? info->GetImplPtr() : nullptr) {
-            // The host object spans several lines, and its serial number
-            // lies past its attributes: its first three lines are asked for.
-            const char* object = reinterpret_cast<const char*>(impl->GetObject());
-            if (object != nullptr) {
+            if (const char* object = reinterpret_cast<const char*>(impl->GetObject())) {
                 HevKrAskAhead(object);
                 HevKrAskAhead(object + 64);
                 HevKrAskAhead(object + 128);
             }
         }
+        const auto& inputs = nearer->GetParameterSets().GetInputs();
+        if (!inputs.empty()) {
+            const HevKrFeatureInput& input = *inputs.front();
+            HevKrAskAhead(input.GetItems().data());
+            HevKrAskAhead(&input.GetHighlightList());
+            HevKrAskAhead(input.GetParent());
+        }
     }
-    if (k + 3 < count) {
-        const HevKrFeatureDefinition* far = definitions[k + 3].Get();
-        HevKrAskAhead(&far->GetOperator());
-        HevKrAskAhead(&far->GetParameterSets());
-    }
-    if (k + 2 < count) {
-        const HevKrFeatureDefinition* near = definitions[k + 2].Get();
-        HevKrAskAhead(near->GetOperator().Get());
-        HevKrAskAhead(near->GetParameterSets().GetInputs().data());
-    }
-    if (k + 1 < count) {
-        const HevKrFeatureDefinition* next = definitions[k + 1].Get();
+    // What each of the list's first children is (the hand-over asks; the
+    // list of children is read here, the one miss left in the asking), the
+    // stored input's first item and highlight entries.
+    if (const HevKrFeatureDefinition* next = ahead(1)) {
         if (const HevKrBuildOperator* op = next->GetOperator().Get()) {
-            HevKrAskAhead(op->GetParameterList());
+            if (const HevKrParList* list = op->GetParameterList()) {
+                const int children = std::min(list->GetChildCount(), 4);
+                for (int i = 0; i < children; ++i) {
+                    HevKrAskAhead(list->GetChildAt(i));
+                }
+            }
         }
         const auto& inputs = next->GetParameterSets().GetInputs();
         if (!inputs.empty()) {
-            HevKrAskAhead(inputs.front().Get());
+            const HevKrFeatureInput& input = *inputs.front();
+            if (!input.GetItems().empty()) {
+                HevKrAskAhead(input.GetItems().front().Get());
+            }
+            HevKrAskAhead(input.GetHighlightList().data());
         }
     }
 }
@@ -1949,7 +1969,11 @@ void HevKrFeatureManager::UpdateFeatures(bool full, int saveType) {
     while (!pending.empty()) {
         bool attempted = false;
         for (std::size_t k = 0; k < pending.size(); ++k) {
-            AskAhead(pending, k);
+            // A pass of one (a chain, each feature over the one before) has
+            // nothing ahead in its own list: the next passes take the ones
+            // after it in the tree's list, as a tree built in order has them.
+            const std::size_t at = pending.size() == 1 ? PositionOf(pending[k].Get()) : kNoPosition;
+            AskAhead(at != kNoPosition ? m_definitions : pending, at != kNoPosition ? at : k);
             const DefinitionRef& definition = pending[k];
             if (definition->GetStatus() == 0 || (!full && !definition->IsParametric()) ||
                 HasUpdateCycle(definition.Get())) {
