@@ -272,7 +272,9 @@ void HevKrTopFilletOperator310::FitSegmentsGlobally(RunLists& lists) {
         std::vector<HevKrRefPtr<KrxNurbsDiPar>> pieces;
         // A curvature-continuous ring of several strips, all of them in the
         // group and smooth across its closing junction too: fitted wrapped
-        // round its closing section.
+        // round its closing section, unless the run asks for the ring as one
+        // grid from its first junction to its last (a try of its own where
+        // the wrapped ring's result was refused).
         const int n = static_cast<int>(lists.segments.size());
         const bool closesSmoothly =
             lists.closed != 0 && n > 1 && !lowContinuity && static_cast<int>(group.members.size()) == n &&
@@ -282,7 +284,7 @@ void HevKrTopFilletOperator310::FitSegmentsGlobally(RunLists& lists) {
              (lists.transitions[size_t(n - 1)].firstTangentAngle <= kGroupAngle &&
               lists.transitions[size_t(n - 1)].secondTangentAngle <= kGroupAngle));
         WrappedRing wrapped;
-        if (closesSmoothly && WrapClosedStrip(group.strip, group.junctions, wrapped)) {
+        if (closesSmoothly && wrapClosedRing && WrapClosedStrip(group.strip, group.junctions, wrapped)) {
             std::vector<int> twos(wrapped.cuts.size(), 2);
             FitOutcome wrappedOutcome;
             std::vector<double> used;

@@ -803,15 +803,21 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         }
     }
     // A closed ring of curvature-continuous strips refused at a joint
-    // (curvatures apart across it, or sections crossing beside it) is tried
+    // (curvatures apart across it, sections crossing beside it, or normals
+    // apart across it beyond the angle tolerance where the strips were
+    // fitted apart and the improver could not bring them together) is tried
     // again: first as one strip through its junctions between the same two
     // faces (a closed face's seam crossing the ring splits it there only
     // for the faces' sake), then with its strips fitted as one grid cut
     // back at the junctions, so that they meet by construction (a main pipe
-    // of two halves joined through the branch's foot). Each try is measured
-    // as any run; refused by both, the run is refused as it was.
+    // of two halves joined through the branch's foot): wrapped round the
+    // ring, and, where that result is refused, as one grid from the ring's
+    // first junction to its last, the closing joint improved as any. Each
+    // try is measured as any run; refused by all, the run is refused as it
+    // was.
     if (!done && curvatureAsked && curvatureRingSeen &&
-        (refusedFor("FilletJointCurvatureApart") || refusedFor("FilletRadiusTooLarge"))) {
+        (refusedFor("FilletJointCurvatureApart") || refusedFor("FilletRadiusTooLarge") ||
+         refusedFor("FilletNormalsApartAtContact"))) {
         std::vector<HevKrRefPtr<HevKrErrorMessage>> said;
         handler->CollectMessages(0, said);
         const bool notClear = ballNotClear;
@@ -819,18 +825,23 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         struct KeepTries {
             bool& merge;
             int& global;
+            bool& wrap;
             int given;
             ~KeepTries() {
                 merge = false;
                 global = given;
+                wrap = true;
             }
-        } keepTries{mergeCurvatureRing, globalFitting, globalFitting};
-        for (const bool merge : {true, false}) {
+        } keepTries{mergeCurvatureRing, globalFitting, wrapClosedRing, globalFitting};
+        enum class Try { Merged, Wrapped, OneGrid };
+        for (const Try attempt : {Try::Merged, Try::Wrapped, Try::OneGrid}) {
+            const bool merge = attempt == Try::Merged;
             if (!merge && keepTries.given != 0) break;
             takeBackSince(queued);
             settingsAsGiven();
             mergeCurvatureRing = merge;
             globalFitting = merge ? keepTries.given : 1;
+            wrapClosedRing = attempt != Try::OneGrid;
             curvatureRingMerged = false;
             done = runAtTolerances() && (curvatureRingMerged || !merge);
             if (done) break;

@@ -2664,6 +2664,7 @@ bool MovedByRoundingOnly(const KrxNurbsDiPar& moved, const KrxNurbsDiPar& fitted
 }  // namespace
 
 void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
+    improvedJoints.clear();
     if (lists.surfaces.size() < 2) return;
     HevKrRefPtr<KrxNDiParsC0ToG1> improver;
     CreateNDiParsC0ToG1(improver, config, normalTolerance, initialAngleTolerance, 4);
@@ -2736,6 +2737,25 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
         // Unmeasured is no joint within the tolerance.
         deviations[j] = angle < 0.0 ? 3.14159265358979323846 / 2.0 : angle;
         points[j] = worst;
+    }
+    // The joints held tangent, as they now lie, for the measure across the
+    // result's joints: the end section of the strip before each (the strip
+    // after starts on it).
+    const int held = static_cast<int>(lists.surfaces.size());
+    for (size_t j = 0; j < lists.junctionFlags.size(); ++j) {
+        if (lists.junctionFlags[j] <= 0 || (j + 1 >= size_t(held) && lists.closed == 0)) continue;
+        const KrxNurbsDiPar* strip = lists.surfaces[j % size_t(held)].Get();
+        if (strip == nullptr) continue;
+        double u0, u1, v0, v1;
+        strip->GetDomain(u0, u1, v0, v1);
+        std::vector<Krx3DPoint> section;
+        for (int k = 0; k <= 32; ++k) {
+            const double uv[2] = {u1, v0 + (v1 - v0) * k / 32.0};
+            Krx3DPoint point;
+            strip->EvaluatePointTo(uv, point);
+            section.push_back(point);
+        }
+        if (!section.empty()) improvedJoints.push_back(std::move(section));
     }
     double largest = 0.0;
     for (size_t j = 0; j < deviations.size() && j < lists.junctionFlags.size(); ++j) {
@@ -3705,26 +3725,60 @@ bool HevKrTopFilletOperator310::ContactSeamsClosed(const ObjectHolder& filletAlo
         // Measured where each support is made of several faces, where the
         // contact passes from one face of a support to the next (a side
         // onto the strip a fillet before left along it) and the fit's
-        // figures, taken face by face, miss the turn between them.
+        // figures, taken face by face, miss the turn between them; there
+        // the fillet's own faces are measured across all their joints too.
+        // On every run the joints the improver held tangent between two of
+        // the chain's strips are measured too: where the improver cannot
+        // bring two strips within the angle tolerance (at a joint's end on a
+        // support, where each strip is held to the support), its figure is
+        // only reported (a main pipe of two halves joined through a tilted
+        // branch's foot: 0.69 degrees at the joint's end on the main pipe,
+        // answered success).
         if (support1Continuity < 1 || support2Continuity < 1) return true;
+        bool several = true;
         for (const ObjectHolder& given : {support1, support2}) {
             const HevKrTopBody* body = dynamic_cast<const HevKrTopBody*>(given.Get());
-            if (body == nullptr || body->GetNumberOfFaces() < 2) return true;
+            if (body == nullptr || body->GetNumberOfFaces() < 2) several = false;
         }
-        // So do the fillet's own faces across their joints.
         std::vector<char> measuredEdges = contacts;
+        if (!several) measuredEdges.assign(contacts.size(), 0);
         measuredEdges.resize(size_t(joined->m_E.Count()), 0);
+        // Whether the point lies on a joint the improver held tangent (on
+        // the end section of the strip before it, within ten times the
+        // tolerance).
+        const double reach = 10.0 * tolerance;
+        const auto onHeldJoint = [&](const ON_3dPoint& p) {
+            const Krx3DPoint q(p.x, p.y, p.z);
+            for (const std::vector<Krx3DPoint>& section : improvedJoints) {
+                for (size_t k = 0; k + 1 < section.size(); ++k) {
+                    const Krx3DVector along = section[k + 1] - section[k];
+                    const double length2 = along.Dot(along);
+                    const double t =
+                        length2 > 0.0 ? std::clamp((q - section[k]).Dot(along) / length2, 0.0, 1.0) : 0.0;
+                    if ((section[k] + along * t).DistanceTo(q) <= reach) return true;
+                }
+            }
+            return false;
+        };
+        bool any = several;
         for (int ei = 0; ei < joined->m_E.Count(); ++ei) {
             const ON_BrepEdge& edge = joined->m_E[ei];
             if (edge.m_ti.Count() != 2) continue;
             bool both = true;
+            int faces[2] = {-1, -1};
             for (int k = 0; k < 2; ++k) {
                 const int li = joined->m_T[edge.m_ti[k]].m_li;
                 const int fi = li >= 0 && li < joined->m_L.Count() ? joined->m_L[li].m_fi : -1;
+                faces[k] = fi;
                 both = both && fi >= 0 && size_t(fi) < filletFaces.size() && filletFaces[size_t(fi)];
             }
-            if (both) measuredEdges[size_t(ei)] = 2;
+            if (!both) continue;
+            if (several || (faces[0] != faces[1] && onHeldJoint(edge.PointAt(edge.Domain().Mid())))) {
+                measuredEdges[size_t(ei)] = 2;
+                any = true;
+            }
         }
+        if (!any) return true;
         ON_3dPoint turned;
         const double turn = WidestNormalTurnAcrossContacts(*joined, measuredEdges, turned);
         if (!(turn > normalTolerance)) return true;

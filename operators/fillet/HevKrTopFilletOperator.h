@@ -416,6 +416,13 @@ public:
     // try merged any, and whether a run since Run began met such a ring.
     bool mergeCurvatureRing = false;
     bool curvatureRingMerged = false;
+    // Whether the global fit wraps a closed curvature-continuous ring round
+    // its closing junction (set off by a run for its last try of such a ring).
+    bool wrapClosedRing = true;
+    // The joints the improver made tangent between the chain's strips, each
+    // as points along the first strip's end section, for the measure of the
+    // normals across the result's joints (see ContactSeamsClosed).
+    std::vector<std::vector<Krx3DPoint>> improvedJoints;
     bool curvatureRingSeen = false;
     bool resultTrimmed = false;
     int trimmedResultSide = 1;

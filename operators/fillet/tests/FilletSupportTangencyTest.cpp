@@ -175,6 +175,52 @@ TEST_F(FilletSupportTangency, TheReportedAngleIsTheLargestAlongTheRails) {
     }
 }
 
+// The touching pipes (the branch 2 beside the main axis, where its side
+// touches the main pipe at (0, 10, 0) and the fillet's section shrinks to a
+// point): the exact rolling-ball fillet meets both pipes with the ball's own
+// normals, so the angle the fit leaves against them near that point is the
+// fit's, not the body's. Fitted within a tighter approximation tolerance,
+// the same run's largest angle along the rails (brute force, as above) falls
+// with it, below the normal tolerance.
+TEST_F(FilletSupportTangency, TheAngleWhereThePipesTouchFallsWithTheFitTolerance) {
+    const TangencyAxis main{Krx3DPoint(0, 0, 0), Krx3DVector(1, 0, 0), Krx3DVector(0, 0, -1), Krx3DVector(0, 1, 0),
+                            10.0};
+    const TangencyAxis pipes[2] = {
+        main, {Krx3DPoint(0, 2, 0), Krx3DVector(0, 0, 1), Krx3DVector(0, -1, 0), Krx3DVector(1, 0, 0), 8.0}};
+    const HevKrRefPtr<KrxNurbsDiPar> mainPipe = TangencyPipe(main, -30.0, 30.0);
+    const HevKrRefPtr<KrxNurbsDiPar> branch = TangencyPipe(pipes[1], 0.0, 30.0);
+    double before = -1.0;
+    for (const double tolerance : {0.01, 0.003, 0.001}) {
+        SCOPED_TRACE(testing::Message() << "approximation tolerance " << tolerance);
+        HevKrRefPtr<TangencyRun> op = HevKrMakeRef<TangencyRun>();
+        op->support1 = HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(mainPipe));
+        op->support2 = HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(branch));
+        const double up[3] = {0, 0, 1}, side[3] = {0, -1, 0};
+        op->support1Orientation = fillet_test::KeepsSide(*mainPipe, 0.5, 0.0, up) ? 1 : -1;
+        op->support2Orientation = fillet_test::KeepsSide(*branch, 0.0, 15.0, side) ? 1 : -1;
+        op->firstAttempt = true;
+        op->SetRadii(2.0, 2.0, 1.5, 0);
+        op->SetContinuity(1, 1, 1);
+        op->SetBoundaryConditions(false, 0, false, false, 0, false, 1.0);
+        op->SetTrimOptions(1, 1, 0);
+        op->SetParameters(6, 0, tolerance, 0.1, 0, 0.1, kHevKrFilletHalfDegree, 0.001745329252, 0, 0.1, 3, 2, 0, 0,
+                          false, 0, 0);
+        op->SetTolerances(2.0, 0.5, tolerance, 0.1);
+        int trimmed = -1;
+        ASSERT_TRUE(fillet_whole::RunWholeOrWithoutTrims(*op, trimmed));
+        ASSERT_FALSE(op->fitted.empty());
+        double largest = 0.0;
+        for (const auto& s : op->fitted) largest = std::max(largest, TangencyBruteForce(*s, pipes, 20000, 0.05));
+        std::printf("touching pipes, tolerance %g: reported %.4f deg, largest along the rails %.4f deg\n", tolerance,
+                    op->resultAngleDeviation * 180.0 / M_PI, largest * 180.0 / M_PI);
+        if (before >= 0.0) {
+            EXPECT_LT(largest, before);
+            EXPECT_LT(largest, kHevKrFilletHalfDegree);
+        }
+        before = largest;
+    }
+}
+
 namespace {
 
 using RailHolder = HevKrTopFilletOperator::ObjectHolder;

@@ -360,13 +360,13 @@ TEST_F(FilletTiltedBranch, HalvesJoinedThroughTheFootWithTheBranchSeamAnywhereGi
 // strips either side of the join, as read back, keep their normals within
 // the run's normal tolerance across their joint, measured independently on
 // the result converted (each face's normal through its own curve of the
-// edge). Disabled: these members are built, yet their strips meet at an
-// end of their joint in the join's plane (on the main pipe at
-// (-2.802, 0, 7) or (14.074, 0, 7), on the branch at (-11.167, 0, 11.985))
-// 0.51-0.69 degrees apart, above the half degree the run holds; along the
-// rest of the joint and along the contacts with the pipes they stay within
-// about 0.53 degrees.
-TEST_F(FilletTiltedBranch, DISABLED_HalvesJoinedThroughTheFootKeepTheStripsNormalsTogether) {
+// edge). Fitted apart and improved, these members' strips met at an end of
+// their joint in the join's plane (on the main pipe at (-2.802, 0, 7) or
+// (14.074, 0, 7), on the branch at (-11.167, 0, 11.985)) 0.51-0.69 degrees
+// apart, the improver's own figure the same, and the run answered success;
+// now such a result is refused and the ring tried again as one grid cut back
+// at its junctions, whose strips meet by construction.
+TEST_F(FilletTiltedBranch, HalvesJoinedThroughTheFootKeepTheStripsNormalsTogether) {
     std::vector<Member> rows;
     for (const double branchSeam : {270.0, 45.0, 90.0}) {
         rows.push_back(Member{7.0, 4.0, -1.5, 28.0, 2.4, 2, true});
@@ -379,10 +379,49 @@ TEST_F(FilletTiltedBranch, DISABLED_HalvesJoinedThroughTheFootKeepTheStripsNorma
     for (const Member& m : rows) {
         SCOPED_TRACE(NameOf(m));
         const Outcome got = ExpectMember(m);
+        EXPECT_TRUE(got.built) << "refused: " << got.said;
         if (!got.built) continue;
         EXPECT_LE(got.turn, kHevKrFilletHalfDegree)
             << got.turn * 180.0 / M_PI << " degrees at (" << got.turnedAt.X() << ", " << got.turnedAt.Y() << ", "
             << got.turnedAt.Z() << ")";
+    }
+}
+
+// The ring of one strip round the branch's foot (both pipes one face each,
+// the main seam on its bottom line, the branch's seam turned or not), closed
+// on itself: its own seam, as read back, keeps the normals of its two sides
+// within the run's normal tolerance (measured independently on the result
+// converted, the face's normal on each of its two curves of the seam).
+// Disabled: the strip is fitted as one surface from its closing section
+// round to the same section, its two ends fitted apart, and no joint
+// improvement or measure reaches a strip's meeting with itself: these
+// members' rings meet themselves 0.72 degrees (tangent and curvature-
+// continuous, seams 180/0), 3.25 and 4.68 degrees (tangent, seams 180/0 and
+// 180/2.22) apart, at their seams beside the acute side (about (10, -1.2,
+// 8.3)), and are answered success.
+TEST_F(FilletTiltedBranch, DISABLED_TheOneStripRingMeetsItselfAcrossItsSeamWithinTheNormalTolerance) {
+    const struct {
+        int continuity;
+        double branchSeam;
+    } rows[] = {{1, 0.0}, {1, 2.22}, {2, 0.0}};
+    for (const auto& row : rows) {
+        Member m{6.80, 3.46, -1.80, 29.16, 2.84, row.continuity};
+        m.mainSeam = 180.0;
+        m.branchSeam = row.branchSeam;
+        SCOPED_TRACE(NameOf(m));
+        const Pipes p = PipesOf(m);
+        ASSERT_TRUE(p.main && p.branch);
+        const FeatureRun run = RunMember(m, p);
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        if (!run.ran) continue;
+        const Figures f = FiguresOf(run.op->filletResult);
+        ASSERT_TRUE(f.converted);
+        gp_Pnt at;
+        const double turn = fillet_figures::WidestNormalTurnAcrossOwnSeams(f.shape, at);
+        std::printf("%-64s own seams turn %.4f deg at (%.3f, %.3f, %.3f)\n", NameOf(m).c_str(), turn * 180.0 / M_PI,
+                    at.X(), at.Y(), at.Z());
+        EXPECT_LE(turn, kHevKrFilletHalfDegree)
+            << turn * 180.0 / M_PI << " degrees at (" << at.X() << ", " << at.Y() << ", " << at.Z() << ")";
     }
 }
 
