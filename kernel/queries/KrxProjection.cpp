@@ -294,7 +294,7 @@ double KrxProjection::ImageDeviation(const KrxNurbsMonoForm& fit, const Segment&
     return worst;
 }
 
-HevKrRefPtr<KrxNurbsMonoForm> KrxProjection::FitSegment(const Segment& segment, int k) {
+HevKrRefPtr<KrxNurbsMonoForm> KrxProjection::FitSegment(const Segment& segment, int k, const KrxKnotVector* start) {
     HevKrRefPtr<KrxNurbsMonoForm> last;
     const std::size_t n = segment.parameters.size();
     if (n < 2 || segment.values.size() != static_cast<std::size_t>(k) * n) {
@@ -307,7 +307,11 @@ HevKrRefPtr<KrxNurbsMonoForm> KrxProjection::FitSegment(const Segment& segment, 
     }
     KrxKnotVector knots;
     KrxKnotVector* own = m_curve->GetKnotVector();
-    if (m_boundaryMode) {
+    if (start != nullptr && start->GetNumberOfKnots() >= 2 && start->GetOrder() >= 2 &&
+        std::fabs(start->GetFirstKnot() - first) <= kMinimalParameterLength &&
+        std::fabs(start->GetLastKnot() - end) <= kMinimalParameterLength) {
+        knots = *start;
+    } else if (m_boundaryMode) {
         const int order = m_boundarySide == 0 || m_boundarySide == 1
                               ? m_surface->GetOrderU()
                               : std::max(m_surface->GetOrderU(), m_surface->GetOrderV());
@@ -432,8 +436,11 @@ HevKrRefPtr<KrxNurbsMonoForm> KrxProjection::FitSegmentChecked(Segment& segment,
             if (i + 1 == n) {
                 break;
             }
-            // Two check points per interval, at its thirds.
-            for (const double f : {1.0 / 3.0, 2.0 / 3.0}) {
+            // Two check points per interval, at its thirds; three, at its
+            // quarters, for fits started from the last round's knots (which
+            // were placed for fewer samples and may bend more between them).
+            static const std::vector<double> thirds{1.0 / 3.0, 2.0 / 3.0}, quarters{0.25, 0.5, 0.75};
+            for (const double f : m_refitFromLastKnots ? quarters : thirds) {
                 const double t = (1.0 - f) * segment.curveParameters[i] + f * segment.curveParameters[i + 1];
                 double uv[2] = {(1.0 - f) * segment.uv[2 * i] + f * segment.uv[2 * i + 2],
                                 (1.0 - f) * segment.uv[2 * i + 1] + f * segment.uv[2 * i + 3]};
@@ -492,7 +499,10 @@ HevKrRefPtr<KrxNurbsMonoForm> KrxProjection::FitSegmentChecked(Segment& segment,
             break;
         }
         segment = std::move(refined);
-        HevKrRefPtr<KrxNurbsMonoForm> better = FitSegment(segment, k);
+        // The rounds keep the segment's first and last samples: the last
+        // fit's knots span the refined segment too.
+        HevKrRefPtr<KrxNurbsMonoForm> better =
+            FitSegment(segment, k, m_refitFromLastKnots ? &fit->GetKnotVectorConst() : nullptr);
         if (!better) {
             break;
         }

@@ -56,6 +56,15 @@ public:
     // surface parameters) takes its projection from the round before (on,
     // the default) or is projected again; both give the same result.
     void SetCheckPointReuse(bool on) { m_checkPointReuse = on; }
+    // Whether a round of the refinement fits from the knots the round before
+    // ended with (on) or from the source curve's own knots again (off, the
+    // default). The rounds only add samples, so the last round's knots are
+    // about where the next fit would insert its way back to: started there
+    // it solves a few times fewer. Knots placed for fewer samples may let
+    // the fit bend more between them, so such fits are checked at the
+    // quarters of each interval instead of the thirds. The result meets the
+    // same tolerance; its knots may differ from the default's.
+    void SetRefitFromLastKnots(bool on) { m_refitFromLastKnots = on; }
 
     // True when a result curve was made.
     bool Compute();
@@ -80,7 +89,8 @@ private:
 
     void ProjectCurve();
     // Fits the segment (values of dimension k); null when nothing was made.
-    HevKrRefPtr<KrxNurbsMonoForm> FitSegment(const Segment& segment, int k);
+    // With `start` (knots over the segment's range), the fit begins from it.
+    HevKrRefPtr<KrxNurbsMonoForm> FitSegment(const Segment& segment, int k, const KrxKnotVector* start = nullptr);
     // FitSegment, then checks the fit at the thirds between the samples against
     // the projected source curve; where it misses the tolerance there, the
     // projected check points join the samples and the segment is fitted again
@@ -115,4 +125,5 @@ private:
     HevKrRefPtr<KrxNormalProjOnSurf> m_normalProjector;
     int m_segmentCount = 0;
     bool m_checkPointReuse = true;
+    bool m_refitFromLastKnots = false;
 };

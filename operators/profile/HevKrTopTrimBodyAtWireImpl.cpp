@@ -488,6 +488,12 @@ CurvePtr OnSurfaceParameters(KrxNurbsDiPar* surface, const CurvePtr& curve, int 
     if (!curve || curve->GetKind() != KrxCurve::kMonoForm) return curve;
     HevKrRefPtr<KrxProjection> projection = HevKrRefPtr<KrxProjection>::Adopt(new KrxProjection(surface, curve.Get(), true));
     projection->SetModes(true, true, false);
+    // A ring's image across a closed face (a parallel round a post or a
+    // sphere) bends in the parameters as the face's rational form does and
+    // takes several rounds of the projection's refinement: those rounds fit
+    // from the knots the round before ended with. Other curves keep the
+    // projection's own rounds.
+    projection->SetRefitFromLastKnots(closed == 0 || closed == 1);
     if (!projection->Compute()) return curve;
     HevKrRefPtr<KrxNurbsMonoForm> uv = projection->GetResult();
     if (!uv || uv->GetDimension() != 2) return curve;
@@ -768,13 +774,56 @@ bool SortHoles(const std::vector<HoleSamples>& holes, const std::vector<ON_2dPoi
                const std::vector<Krx3DPoint>& cut, double gap, std::vector<int>& inside, std::vector<int>& outside) {
     inside.clear();
     outside.clear();
+    // The cut's segments in runs, each run's box widened by the gap and a
+    // hair more (the rounding of the measure below): a hole point beyond
+    // the widened box lies farther than the gap from every segment of the
+    // run, whose segments then need no measure. Each hole point meets the
+    // few runs beside it instead of every segment of a long cut.
+    const std::size_t kRun = 8;
+    struct Run {
+        std::size_t first = 0, last = 0;  // segments first..last-1
+        double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    };
+    std::vector<Run> runs;
+    double scale = 0.0;
+    for (const Krx3DPoint& p : cut) {
+        for (int k = 0; k < 3; ++k) scale = std::max(scale, std::fabs(p[k]));
+    }
+    for (const HoleSamples& hole : holes) {
+        for (const Krx3DPoint& p : hole.xyz) {
+            for (int k = 0; k < 3; ++k) scale = std::max(scale, std::fabs(p[k]));
+        }
+    }
+    const double widen = gap + 1e-9 * (gap + scale);
+    for (std::size_t i = 0; i + 1 < cut.size(); i += kRun) {
+        Run run;
+        run.first = i;
+        run.last = std::min(i + kRun, cut.size() - 1);
+        for (std::size_t j = run.first; j <= run.last; ++j) {
+            for (int k = 0; k < 3; ++k) {
+                run.lo[k] = std::min(run.lo[k], cut[j][k]);
+                run.hi[k] = std::max(run.hi[k], cut[j][k]);
+            }
+        }
+        for (int k = 0; k < 3; ++k) {
+            run.lo[k] -= widen;
+            run.hi[k] += widen;
+        }
+        runs.push_back(run);
+    }
     for (const HoleSamples& hole : holes) {
         int in = 0;
         for (const ON_2dPoint& q : hole.uv) in += InsidePolygon(outer, q) ? 1 : 0;
         if (in != 0 && in != static_cast<int>(hole.uv.size())) return false;
         for (const Krx3DPoint& p : hole.xyz) {
-            for (std::size_t i = 0; i + 1 < cut.size(); ++i) {
-                if (SegmentDistance(p, cut[i], cut[i + 1]) < gap) return false;
+            for (const Run& run : runs) {
+                // Not a number falls through to the measure, as before.
+                bool beyond = false;
+                for (int k = 0; k < 3 && !beyond; ++k) beyond = p[k] < run.lo[k] || p[k] > run.hi[k];
+                if (beyond) continue;
+                for (std::size_t i = run.first; i < run.last; ++i) {
+                    if (SegmentDistance(p, cut[i], cut[i + 1]) < gap) return false;
+                }
             }
         }
         (in != 0 ? inside : outside).push_back(hole.loop);

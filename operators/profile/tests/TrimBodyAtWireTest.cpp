@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -1532,6 +1533,99 @@ TEST_F(TrimBodyAtWire, ATiltedRingOnAClosedSphereZoneCutsAlongTheRingWhereverThe
                     EXPECT_EQ(Contains(pieces[0], p), off > 0.0 ? up : !up) << a << " " << off;
                 }
             }
+            const double area = up ? above : whole - above;
+            EXPECT_NEAR(Area(pieces[0]), area, 1e-4 * area) << side;
+        }
+        EXPECT_EQ(kept, 1);
+    }
+}
+
+// A parallel ring on a closed sphere band whose top parallel lies anywhere
+// from near the pole down to just above the ring (the ring concentric
+// beside the band's own edge, 0.17 from it at the least), the ring where a
+// fillet of radius 1 to 10 on a floor would touch the sphere, made of cubic
+// Hermite pieces (a hair off the sphere between them), the band's seam and
+// the ring's first curve anywhere, the ring in 1 to 16 curves. The piece
+// above is a valid face whose boundary holds the whole ring and the whole
+// top parallel: all round either, densely, lie edge points of the piece
+// within the projection's tolerance of it; and every edge point of the
+// piece lies on the ring or on the top parallel (or on the seam between
+// them). The piece below holds the ring and the band's bottom parallel.
+// Each piece has the closed form's area 2 pi Rs^2 (sin top - sin ring).
+TEST_F(TrimBodyAtWire, AParallelRingOnASphereBandCutsAlongItWhereverTheBandsTopLies) {
+    const double Rs = 20.0, low = 10.0 * M_PI / 180.0, deg = M_PI / 180.0;
+    struct Case {
+        double ring, top, seam, start;  // latitudes in degrees
+        int pieces;
+    } cases[] = {
+        {30.0, 85.0, 0.0, 0.0, 1},    {33.6, 80.0, 0.9, 0.4, 2},    {38.7, 60.0, 2.5, 5.9, 16},
+        {41.8, 45.0, 4.0, 2.2, 4},    {41.8, 42.3, 5.8, 3.3, 3},    {30.0, 30.5, 3.3, 0.0, 12},
+        {36.0, 50.0, 1.7, 1.7, 8},    {25.0, 70.0, 6.1, 4.4, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ring at " << c.ring << ", top at " << c.top << ", seam at " << c.seam
+                                        << ", from " << c.start << " in " << c.pieces << " curves");
+        const double b = c.ring * deg, high = c.top * deg;
+        HevKrRefPtr<KrxNurbsDiPar> surface = TurnedSphereZone(Rs, low, high, c.seam);
+        HevKrRefPtr<HevKrTopBodyImpl> band = ImplOf(UtilityTest::SurfaceBody(surface));
+        ASSERT_TRUE(band);
+        auto parallel = [&](double lat, double a) {
+            return Krx3DPoint(Rs * std::cos(lat) * std::cos(a), Rs * std::cos(lat) * std::sin(a), Rs * std::sin(lat));
+        };
+        auto point = [&](double a) { return parallel(b, a); };
+        auto tangent = [&](double a) {
+            return Krx3DVector(-Rs * std::cos(b) * std::sin(a), Rs * std::cos(b) * std::cos(a), 0.0);
+        };
+        const std::vector<HevKrRefPtr<KrxCurve>> curves = HermiteRing(point, tangent, c.start, c.pieces);
+        HevKrRefPtr<HevKrTopBodyImpl> ring = ImplOf(UtilityTest::WireBody(curves));
+        ASSERT_TRUE(ring);
+        int kept = 0;
+        for (int side : {1, -1}) {
+            HevKrTopTrimBodyAtWireImpl op(band.Get(), ring.Get(), nullptr, false, false);
+            op.SetSide(side);
+            std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+            ASSERT_EQ(pieces.size(), 1u) << side;
+            GeometryRef<ON_Brep> brep = pieces[0]->GetBrep();
+            ASSERT_TRUE(brep);
+            ON_TextLog log;
+            EXPECT_TRUE(brep->IsValid(&log)) << log.Text();
+            const bool up = Contains(pieces[0], parallel(0.5 * (b + high), 1.0));
+            kept += up ? 1 : 0;
+            const double edge = up ? high : low;
+            // The piece's edges, densely.
+            std::vector<ON_3dPoint> samples;
+            for (int e = 0; e < brep->m_E.Count(); ++e) {
+                const ON_Interval d = brep->m_E[e].Domain();
+                for (int j = 0; j <= 2000; ++j) samples.push_back(brep->m_E[e].PointAt(d.ParameterAt(j / 2000.0)));
+            }
+            // Each edge point on the ring, on the kept parallel, or on the
+            // seam between them.
+            double offLoops = 0.0;
+            for (const ON_3dPoint& q : samples) {
+                const double a = std::atan2(q.y, q.x), lat = std::atan2(q.z, std::hypot(q.x, q.y));
+                double off = std::min(Rs * std::fabs(lat - b), Rs * std::fabs(lat - edge));
+                const double between = up ? (lat > b && lat < edge) : (lat > edge && lat < b);
+                if (between) off = std::min(off, Rs * std::cos(lat) * std::fabs(Wrapped(a - c.seam)));
+                offLoops = std::max(offLoops, off);
+            }
+            EXPECT_LT(offLoops, 2e-3) << side;
+            // The ring and the kept parallel held all round: each of 720
+            // steps of longitude along either holds an edge point of the
+            // piece within 2e-3 of it (the edge samples lie closer along
+            // the edges than a step: a full turn in 2000 samples).
+            for (const double lat : {b, edge}) {
+                std::vector<char> held(720, 0);
+                for (const ON_3dPoint& q : samples) {
+                    const double a = std::atan2(q.y, q.x), at = std::atan2(q.z, std::hypot(q.x, q.y));
+                    if (!(Rs * std::fabs(at - lat) < 2e-3 && std::fabs(std::hypot(std::hypot(q.x, q.y), q.z) - Rs) < 2e-3))
+                        continue;
+                    const double turn = a < 0.0 ? a + 2.0 * M_PI : a;
+                    held[std::size_t(std::min(719.0, std::floor(turn / (2.0 * M_PI) * 720.0)))] = 1;
+                }
+                EXPECT_EQ(std::count(held.begin(), held.end(), 1), 720) << side << " " << lat;
+            }
+            const double above = 2.0 * M_PI * Rs * Rs * (std::sin(high) - std::sin(b));
+            const double whole = 2.0 * M_PI * Rs * Rs * (std::sin(high) - std::sin(low));
             const double area = up ? above : whole - above;
             EXPECT_NEAR(Area(pieces[0]), area, 1e-4 * area) << side;
         }
