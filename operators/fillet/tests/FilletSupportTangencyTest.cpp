@@ -179,17 +179,19 @@ TEST_F(FilletSupportTangency, TheReportedAngleIsTheLargestAlongTheRails) {
 // touches the main pipe at (0, 10, 0) and the fillet's section shrinks to a
 // point): the exact rolling-ball fillet meets both pipes with the ball's own
 // normals, so the angle the fit leaves against them near that point is the
-// fit's, not the body's. Fitted within a tighter approximation tolerance,
-// the same run's largest angle along the rails (brute force, as above) falls
-// with it, below the normal tolerance.
-TEST_F(FilletSupportTangency, TheAngleWhereThePipesTouchFallsWithTheFitTolerance) {
+// fit's, not the body's. The run fits such a strip again through denser
+// sections where its rails turn away from the supports by more than the
+// normal tolerance: at every approximation tolerance the largest angle
+// along the rails (brute force, as above) is within the normal tolerance,
+// and the tightest tolerance leaves less of it than the loosest.
+TEST_F(FilletSupportTangency, TheAngleWhereThePipesTouchIsWithinTheNormalToleranceAtEveryFitTolerance) {
     const TangencyAxis main{Krx3DPoint(0, 0, 0), Krx3DVector(1, 0, 0), Krx3DVector(0, 0, -1), Krx3DVector(0, 1, 0),
                             10.0};
     const TangencyAxis pipes[2] = {
         main, {Krx3DPoint(0, 2, 0), Krx3DVector(0, 0, 1), Krx3DVector(0, -1, 0), Krx3DVector(1, 0, 0), 8.0}};
     const HevKrRefPtr<KrxNurbsDiPar> mainPipe = TangencyPipe(main, -30.0, 30.0);
     const HevKrRefPtr<KrxNurbsDiPar> branch = TangencyPipe(pipes[1], 0.0, 30.0);
-    double before = -1.0;
+    double loosest = -1.0;
     for (const double tolerance : {0.01, 0.003, 0.001}) {
         SCOPED_TRACE(testing::Message() << "approximation tolerance " << tolerance);
         HevKrRefPtr<TangencyRun> op = HevKrMakeRef<TangencyRun>();
@@ -213,11 +215,12 @@ TEST_F(FilletSupportTangency, TheAngleWhereThePipesTouchFallsWithTheFitTolerance
         for (const auto& s : op->fitted) largest = std::max(largest, TangencyBruteForce(*s, pipes, 20000, 0.05));
         std::printf("touching pipes, tolerance %g: reported %.4f deg, largest along the rails %.4f deg\n", tolerance,
                     op->resultAngleDeviation * 180.0 / M_PI, largest * 180.0 / M_PI);
-        if (before >= 0.0) {
-            EXPECT_LT(largest, before);
-            EXPECT_LT(largest, kHevKrFilletHalfDegree);
+        EXPECT_LT(largest, kHevKrFilletHalfDegree);
+        if (loosest < 0.0) {
+            loosest = largest;
+        } else if (tolerance == 0.001) {
+            EXPECT_LT(largest, loosest);
         }
-        before = largest;
     }
 }
 
