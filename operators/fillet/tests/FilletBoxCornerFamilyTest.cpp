@@ -3674,3 +3674,80 @@ TEST_F(FilletBoxCornerFamily, TheTopAgainstTheJoinedSidesMitresItsTwoStripsWithi
         }
     }
 }
+
+namespace {
+
+// A fold like the upright one above, its second side turned about the
+// leaning edge so that the two sides open at `angle` degrees on the ball's
+// side (90 is the box's fold): the side y = 0 as before, and the side
+// through the edge along d = cos(angle) dY + sin(angle) (0, -1, 0) (dY the
+// first side's direction away from the edge, square to it), bounded by the
+// levels z = 0 and z = 100 and 100 wide along its level lines. The circular
+// fillet is a cylinder round an axis parallel to the edge, its end
+// sections square to it: each side loses the band between the edge and its
+// contact, r / tan(angle / 2) wide, 100 len long; the fillet (pi - angle) r
+// 100 len. One valid shell, free edges on the sides' limits or at the
+// fillet's ends, seams within the tolerance and the normals across within
+// 0.5 degrees, searched densely.
+void ExpectOpenFoldBuilt(double lean, double angle, double r) {
+    SCOPED_TRACE(testing::Message() << "lean " << lean << ", angle " << angle << ", r " << r);
+    const double t = std::tan(lean * M_PI / 180.0), len = std::sqrt(1 + t * t), a = angle * M_PI / 180.0;
+    const gp_Vec axis(t / len, 0, 1 / len), dY(-1 / len, 0, t / len), dL = dY * std::cos(a) + gp_Vec(0, -1, 0) * std::sin(a);
+    const gp_Vec normalL = axis.Crossed(dL).Normalized();
+    gp_Vec level = normalL.Crossed(gp_Vec(0, 0, 1)).Normalized();
+    if (level.Dot(dL) < 0.0) level.Reverse();
+    const gp_Pnt p0(0, 0, 0), p1(100 * t, 0, 100);
+    const gp_Pnt f0 = p0.Translated(level * 100.0), f1 = p1.Translated(level * 100.0);
+    const std::vector<double> netY{-100, 0, 0, 0, 0, 0, -100, 0, 100, 100 * t, 0, 100};
+    const std::vector<double> netL{f0.X(), f0.Y(), f0.Z(), 0, 0, 0, f1.X(), f1.Y(), f1.Z(), p1.X(), p1.Y(), p1.Z()};
+    const Holder sideY(UtilityTest::SurfaceBody(HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(netY, fillet_test::BezierKnots(2, 0, 100), fillet_test::BezierKnots(2, 0, 100), 3, false))));
+    const Holder sideL(UtilityTest::SurfaceBody(HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(netL, fillet_test::BezierKnots(2, 0, 100), fillet_test::BezierKnots(2, 0, 100), 3, false))));
+    const gp_Pnt inL = p0.Translated(level * 50.0 + gp_Vec(p0, p1) * 0.5);
+    const gp_Vec towardsY = normalL * (normalL.Dot(dY) > 0.0 ? 1.0 : -1.0);
+    const int ySign = SideOf(sideY, Krx3DPoint(-50, 0, 50), Krx3DVector(0, dL.Y() < 0.0 ? -1 : 1, 0));
+    const int lSign = SideOf(sideL, Krx3DPoint(inL.X(), inL.Y(), inL.Z()), Krx3DVector(towardsY.X(), towardsY.Y(), towardsY.Z()));
+    const FeatureRun run = RunAsTheFeature(sideY, sideL, ySign, lSign, r, 1);
+    const Figures f = run.ran ? FiguresOf(run.op->filletResult) : Figures();
+    ASSERT_TRUE(fillet_feature::OneWholeShell(run, f)) << MessagesSaid();
+    const auto onY = [&](const gp_Pnt& p) { return std::fabs(p.Y()) < 1e-6; };
+    const auto onL = [&](const gp_Pnt& p) { return std::fabs(gp_Vec(p0, p).Dot(normalL)) < 1e-6; };
+    const auto onFillet = [&](const gp_Pnt& p) { return !onY(p) && !onL(p); };
+    const double yFull = 10000.0 * (1.0 + t / 2.0);
+    const double lFull = 100.0 * gp_Vec(p0, p1).Crossed(level).Magnitude();
+    const double band = 100.0 * len * r / std::tan(a / 2.0);
+    const double yLost = yFull - AreaWhere(f, onY), lLost = lFull - AreaWhere(f, onL);
+    std::printf("lean %g, angle %g, r %g: sides lose %.3f / %.3f (%.3f), fillet %.3f (%.3f)\n", lean, angle, r, yLost,
+                lLost, band, AreaWhere(f, onFillet), (M_PI - a) * r * 100.0 * len);
+    EXPECT_NEAR(yLost, band, 2e-4 * yFull);
+    EXPECT_NEAR(lLost, band, 2e-4 * lFull);
+    EXPECT_NEAR(AreaWhere(f, onFillet), (M_PI - a) * r * 100.0 * len, 2e-3 * r * 100.0);
+    // Free edges: the levels, the sides' far edges, or the fillet's ends
+    // (within the contacts' reach of the edge and their rise of a level).
+    const double reach = r / std::tan(a / 2.0) + r, rise = reach * std::fabs(t) + 0.01;
+    const gp_Lin edgeLine(p0, gp_Dir(axis)), farL(f0, gp_Dir(axis));
+    for (const gp_Pnt& m : f.freeMiddles) {
+        const bool atEnd = (m.Z() < rise || m.Z() > 100 - rise) && edgeLine.Distance(m) < reach + 0.01;
+        const bool limit = std::fabs(m.Z()) < 1e-3 || std::fabs(m.Z() - 100) < 1e-3 || std::fabs(m.X() + 100) < 1e-3 ||
+                           farL.Distance(m) < 1e-3 || atEnd;
+        EXPECT_TRUE(limit) << "free edge off the limits at (" << m.X() << ", " << m.Y() << ", " << m.Z() << ")";
+    }
+    const Seams seams = SeamsOf(f.shape, [&](const gp_Pnt& p) { return onY(p) || onL(p); },
+                                [](const gp_Pnt&, bool) { return false; });
+    EXPECT_GT(seams.edges, 0);
+    EXPECT_LT(seams.gap, 0.01);
+    EXPECT_LT(seams.angle, 0.5 * M_PI / 180.0);
+}
+
+}  // namespace
+
+// Folds opening wider or narrower than the box's, leaning a little: the
+// contacts end apart in height at the level tops as on the square fold.
+TEST_F(FilletBoxCornerFamily, AFoldOpeningAtOtherAnglesLeaningALittleIsItsCylinder) {
+    for (const double angle : {70.0, 110.0, 135.0}) {
+        for (const double lean : {-0.7, -0.3, 0.4, 0.9}) {
+            for (const double r : {2.5, 5.0}) ExpectOpenFoldBuilt(lean, angle, r);
+        }
+    }
+}
