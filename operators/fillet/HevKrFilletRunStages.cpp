@@ -221,10 +221,11 @@ HevKrRefPtr<HevKrTopBody> WireProlongedTowardsOther(const HevKrRefPtr<HevKrTopBo
 // How far the wire's end must run on along its tangent to leave the support:
 // the first step at which the point's foot on the support lies on the
 // support's boundary, plus a margin; 0 when the end already lies on the
-// boundary, -1 when the ray does not leave the support within `reach`.
+// boundary (within `onBoundary`), -1 when the ray does not leave the
+// support within `reach`.
 double RunToLeaveSupport(const HevKrTopBody& support, const Krx3DPoint& end, const Krx3DVector& outwards,
-                         double reach, double tolerance) {
-    if (!(support.DistanceToPoint(end, 0.0) > tolerance)) return 0.0;
+                         double reach, double tolerance, double onBoundary) {
+    if (!(support.DistanceToPoint(end, 0.0) > onBoundary)) return 0.0;
     constexpr int kSteps = 200;
     for (int k = 1; k <= kSteps; ++k) {
         const double t = reach * k / kSteps;
@@ -416,7 +417,12 @@ HevKrRefPtr<HevKrTopBody> WireProlongedPastSupport(const HevKrRefPtr<HevKrTopBod
     int endsAtOther = -1;  // not yet asked
     double lengths[2];
     for (int k = 0; k < 2; ++k) {
-        lengths[k] = RunToLeaveSupport(*support, ends[k], outwards[k], reach, tolerance);
+        // The cut did not take the wire to the boundary: an end short of it
+        // by less than the tolerance (the contact of a fillet whose end
+        // section is cut where the other contact reaches its own limit a
+        // hundredth earlier) runs on too; only an end on the boundary to
+        // rounding stays.
+        lengths[k] = RunToLeaveSupport(*support, ends[k], outwards[k], reach, tolerance, 1e-3 * tolerance);
         if (lengths[k] < 0.0) return {};
         const double chord = std::min(ends[k].DistanceTo(otherEnds[0]), ends[k].DistanceTo(otherEnds[1]));
         if (lengths[k] > chord + tolerance && !RunOnLeavesOther(*other, ends[k], outwards[k], lengths[k], tolerance)) {
@@ -1175,12 +1181,24 @@ void SeamsLaidOnTheirCrossing(ON_Brep& brep, double apart, double inStep) {
                 before = std::max(before, seam.Face(0, s).DistanceTo(seam.Face(1, s)));
             }
         }
-        for (int k = 1; k < 64 && before > apart; ++k) {
+        for (int k = 1; k < 64; ++k) {
             const ON_3dPoint ua = uvOf(A, da, k / 64.0), ub = uvOf(B, db, k / 64.0);
             const ON_3dVector na = sa->NormalAt(ua.x, ua.y), nb = sb->NormalAt(ub.x, ub.y);
             crossing += ON_CrossProduct(na, nb).Length() > std::sin(2.0 * ON_PI / 180.0) ? 1 : 0;
         }
-        if (!(before > apart) || crossing < 32) continue;
+        if (crossing < 32) continue;
+        // The cuts part most near the mitre's end on a support, where the
+        // strips come out of it nearly flat and their crossing turns within
+        // a hundredth of the edge: a peak there falls between the coarse
+        // steps. Where those find the seam closed, the seam measure's own
+        // dense search tells.
+        if (!(before > apart)) {
+            std::vector<char> only(size_t(brep.m_E.Count()), 0);
+            only[size_t(ei)] = 1;
+            ON_3dPoint where;
+            before = std::max(before, fillet_contact::WidestSeam(brep, where, apart, &only));
+        }
+        if (!(before > apart)) continue;
         ON_NurbsCurve *bestEdge = nullptr, *bestA = nullptr, *bestB = nullptr;
         double after = HUGE_VAL;
         // The coordinates' slope on a surface for a slope in space (least
@@ -3490,6 +3508,83 @@ bool NakedEdgeCutAt(ON_Brep& brep, int ei, const std::vector<double>& cuts, doub
     return true;
 }
 
+// The join sews the fillet to its supports and gives each contact edge new
+// trims fitted to the sewn edge's parameter; on the fillet's face such a
+// fit may run off its boundary's pace by far more than the tolerance over a
+// few hundredths of the edge (beside the short free stretch a support's
+// contact runs on past the fillet's end section), though the fillet's own
+// trim there is its boundary exactly. Where a contact edge of `joined` so
+// parts from its fillet face by more than `tolerance`, and that face's trim
+// runs between the same two points of the face as a trim of the fillet as
+// it came in (the same stretch of its boundary, the join having cut
+// nothing there), the fillet's own trim is taken back; the edge and the
+// support's trim are then laid on it with the other contacts.
+void FilletTrimsTakenBackAfterJoin(ON_Brep& joined, const ON_Brep& fillet, const std::vector<char>& filletFaces,
+                                   double tolerance) {
+    std::vector<char> one(size_t(joined.m_E.Count()), 0);
+    for (int ti = 0; ti < joined.m_T.Count(); ++ti) {
+        ON_BrepTrim& trim = joined.m_T[ti];
+        if (trim.m_trim_index < 0 || trim.m_ei < 0 || trim.m_ei >= joined.m_E.Count()) continue;
+        const int fi = trim.Face() != nullptr ? trim.Face()->m_face_index : -1;
+        if (fi < 0 || size_t(fi) >= filletFaces.size() || !filletFaces[size_t(fi)]) continue;
+        const ON_BrepEdge& edge = joined.m_E[trim.m_ei];
+        if (edge.m_ti.Count() != 2) continue;
+        // Only a contact: the edge's other face is a support's.
+        const ON_BrepTrim& other = joined.m_T[edge.m_ti[edge.m_ti[0] == ti ? 1 : 0]];
+        const int fo = other.Face() != nullptr ? other.Face()->m_face_index : -1;
+        if (fo < 0 || size_t(fo) >= filletFaces.size() || filletFaces[size_t(fo)]) continue;
+        const ON_Surface* surface = trim.SurfaceOf();
+        if (surface == nullptr || trim.TrimCurveOf() == nullptr) continue;
+        // The fillet's trim on the same surface between the same points.
+        const ON_3dPoint a = trim.PointAtStart(), b = trim.PointAtEnd();
+        const double slack = 1e-9 * (1.0 + surface->Domain(0).Length() + surface->Domain(1).Length() +
+                                     std::fabs(a.x) + std::fabs(a.y));
+        const ON_BrepTrim* own = nullptr;
+        for (int tj = 0; tj < fillet.m_T.Count() && own == nullptr; ++tj) {
+            const ON_BrepTrim& t = fillet.m_T[tj];
+            if (t.m_trim_index < 0 || t.m_ei < 0 || t.TrimCurveOf() == nullptr || t.SurfaceOf() == nullptr) continue;
+            if (fillet.m_E[t.m_ei].m_ti.Count() != 1) continue;
+            if (t.PointAtStart().DistanceTo(a) > slack || t.PointAtEnd().DistanceTo(b) > slack) continue;
+            const ON_Surface* s0 = t.SurfaceOf();
+            const ON_Interval u = s0->Domain(0), v = s0->Domain(1);
+            if (!(s0->PointAt(u.Mid(), v.Mid()).DistanceTo(surface->PointAt(u.Mid(), v.Mid())) <= 1e-9 * (1.0 + u.Length() + v.Length())) ||
+                surface->Domain(0) != u || surface->Domain(1) != v) {
+                continue;
+            }
+            own = &t;
+        }
+        if (own == nullptr) continue;
+        // A trim the join kept as it was (edges paired end to end on the
+        // breps' own geometry) is the fillet's own already.
+        ON_NurbsCurve kept, sewn;
+        if (own->GetNurbForm(kept, 0.0, nullptr) > 0 && trim.GetNurbForm(sewn, 0.0, nullptr) > 0 &&
+            kept.Order() == sewn.Order() && kept.CVCount() == sewn.CVCount() && kept.IsRational() == sewn.IsRational()) {
+            bool same = true;
+            for (int i = 0; i < kept.CVCount() && same; ++i) {
+                ON_3dPoint p, q;
+                same = kept.GetCV(i, p) && sewn.GetCV(i, q) && p.DistanceTo(q) <= slack;
+            }
+            for (int i = 0; i < kept.KnotCount() && same; ++i) same = std::fabs(kept.Knot(i) - sewn.Knot(i)) <= slack;
+            if (same) continue;
+        }
+        // Already in step as sewn: left as it is.
+        std::fill(one.begin(), one.end(), 0);
+        one[size_t(trim.m_ei)] = 1;
+        ON_3dPoint where;
+        if (!(fillet_contact::WidestSeam(joined, where, tolerance, &one) > tolerance)) continue;
+        auto* curve = new ON_NurbsCurve();
+        if (own->GetNurbForm(*curve, 0.0, nullptr) <= 0 || !(curve->PointAtStart().DistanceTo(a) <= slack) ||
+            !(curve->PointAtEnd().DistanceTo(b) <= slack)) {
+            delete curve;
+            continue;
+        }
+        const int index = joined.AddTrimCurve(curve);
+        if (index < 0) continue;
+        fillet_contact::TrimTakesCurve(trim, curve, index);
+        trim.m_iso = own->m_iso;
+    }
+}
+
 // The fillet's contact edges cut where a trimmed support's contact ends
 // on them. A support face's stretch of the contact ends where the cut
 // crosses that face's border (a floor line crossing the contact); the
@@ -3506,7 +3601,7 @@ bool NakedEdgeCutAt(ON_Brep& brep, int ei, const std::vector<double>& cuts, doub
 // lies on it too; cut there, its short stretch would be joined onto the
 // support's end edge, the two faces folded onto each other.
 void FilletContactsCutAtSupportCrossings(ON_Brep& fillet, const std::vector<const ON_Brep*>& supports,
-                                         double tolerance, double reach) {
+                                         double tolerance, double reach, bool sectionEndsAnywhere) {
     std::vector<ON_3dPoint> ends;
     std::vector<const ON_BrepEdge*> naked;
     for (const ON_Brep* support : supports) {
@@ -3521,6 +3616,50 @@ void FilletContactsCutAtSupportCrossings(ON_Brep& fillet, const std::vector<cons
         }
     }
     if (ends.empty()) return;
+    // The other brep's free edges' ends, each with its edge: where asked
+    // for, a contact edge is cut at the end of a section of the other (a
+    // free edge of it that does not run along this brep's own free edges: a
+    // fillet's end section, whose ends are where its contacts stop) wherever
+    // along the contact edge that end lies: a support's contact that runs on
+    // past the fillet's end section by any length.
+    struct EdgeEnd {
+        ON_3dPoint point;
+        const ON_BrepEdge* edge;
+    };
+    std::vector<EdgeEnd> edgeEnds;
+    if (sectionEndsAnywhere) {
+        for (const ON_Brep* support : supports) {
+            if (support == nullptr) continue;
+            for (int ei = 0; ei < support->m_E.Count(); ++ei) {
+                const ON_BrepEdge& e = support->m_E[ei];
+                if (e.m_edge_index < 0 || e.m_ti.Count() != 1 || e.m_vi[0] < 0 || e.m_vi[1] < 0) continue;
+                for (const int vi : e.m_vi) edgeEnds.push_back({support->m_V[vi].point, &e});
+            }
+        }
+    }
+    // Whether an edge of the other brep is a section: asked only of the
+    // edges whose end lies on a contact edge, once each, against this
+    // brep's free edges as they are then (some cut already).
+    std::vector<std::pair<const ON_BrepEdge*, bool>> sections;
+    const auto isSection = [&](const ON_BrepEdge* edge) {
+        for (const auto& known : sections) {
+            if (known.first == edge) return known.second;
+        }
+        const ON_3dPoint middle = edge->PointAt(edge->Domain().Mid());
+        bool along = false;
+        for (int ei = 0; ei < fillet.m_E.Count() && !along; ++ei) {
+            const ON_BrepEdge& e = fillet.m_E[ei];
+            if (e.m_edge_index < 0 || e.m_ti.Count() != 1) continue;
+            ON_BoundingBox box = e.BoundingBox();
+            box.m_min -= ON_3dVector(reach, reach, reach);
+            box.m_max += ON_3dVector(reach, reach, reach);
+            if (!box.IsPointIn(middle)) continue;
+            double t = 0.0;
+            along = e.GetClosestPoint(middle, &t) && e.PointAt(t).DistanceTo(middle) <= reach;
+        }
+        sections.emplace_back(edge, !along);
+        return !along;
+    };
     // Each free edge's box, widened by the reach, is made once: the supports
     // do not change here, and every contact edge of the fillet is tried
     // against all of them.
@@ -3559,17 +3698,32 @@ void FilletContactsCutAtSupportCrossings(ON_Brep& fillet, const std::vector<cons
         const ON_3dPoint high(std::max(first.x, last.x) + wide, std::max(first.y, last.y) + wide,
                               std::max(first.z, last.z) + wide);
         std::vector<double> cuts;
+        const auto cutAt = [&](const ON_3dPoint& p) {
+            double t = 0.0;
+            if (!e.GetClosestPoint(p, &t) || !(t > d[0] && t < d[1])) return;
+            const ON_3dPoint foot = e.PointAt(t);
+            if (!(foot.DistanceTo(p) <= tolerance) || !(std::min(foot.DistanceTo(first), foot.DistanceTo(last)) > tolerance)) {
+                return;
+            }
+            cuts.push_back(t);
+        };
         for (const ON_3dPoint& p : ends) {
             if (p.x < low.x || p.x > high.x || p.y < low.y || p.y > high.y || p.z < low.z || p.z > high.z) continue;
             const double off = std::min(p.DistanceTo(first), p.DistanceTo(last));
             if (!(off > tolerance) || !(off <= reach)) continue;
-            double t = 0.0;
-            if (!e.GetClosestPoint(p, &t) || !(t > d[0] && t < d[1])) continue;
-            const ON_3dPoint foot = e.PointAt(t);
-            if (!(foot.DistanceTo(p) <= tolerance) || !(std::min(foot.DistanceTo(first), foot.DistanceTo(last)) > tolerance)) {
-                continue;
+            cutAt(p);
+        }
+        if (!edgeEnds.empty()) {
+            ON_BoundingBox box = e.BoundingBox();
+            box.m_min -= ON_3dVector(tolerance, tolerance, tolerance);
+            box.m_max += ON_3dVector(tolerance, tolerance, tolerance);
+            for (const EdgeEnd& end : edgeEnds) {
+                const ON_3dPoint& p = end.point;
+                if (!box.IsPointIn(p) || !(std::min(p.DistanceTo(first), p.DistanceTo(last)) > reach)) continue;
+                double t = 0.0;
+                if (!e.GetClosestPoint(p, &t) || !(e.PointAt(t).DistanceTo(p) <= tolerance)) continue;
+                if (isSection(end.edge)) cutAt(p);
             }
-            cuts.push_back(t);
         }
         if (cuts.empty()) continue;
         std::sort(cuts.begin(), cuts.end());
@@ -4023,7 +4177,7 @@ bool HevKrTopFilletOperator310::CompleteResult(RunLists& /*lists*/, int& trimSta
             for (const ObjectHolder* support : {&support1Trimmed, &support2Trimmed}) {
                 if (*support) trimmed.push_back(BrepOfResult(*support));
             }
-            FilletContactsCutAtSupportCrossings(*fillet, trimmed, std::max(approxTolerance, 1e-6), joinTolerance);
+            FilletContactsCutAtSupportCrossings(*fillet, trimmed, std::max(approxTolerance, 1e-6), joinTolerance, false);
             // And the other way round: a support's contact edge that runs on
             // past the fillet's end (the fillet's end section square to its
             // spine, the support's edge on to its own limit at a slant to
@@ -4035,7 +4189,7 @@ bool HevKrTopFilletOperator310::CompleteResult(RunLists& /*lists*/, int& trimSta
                 ON_Brep* brep = *support ? BrepOfResult(*support) : nullptr;
                 if (brep != nullptr) {
                     FilletContactsCutAtSupportCrossings(*brep, filletAlone, std::max(approxTolerance, 1e-6),
-                                                        joinTolerance);
+                                                        joinTolerance, true);
                 }
             }
         }
@@ -4060,6 +4214,11 @@ bool HevKrTopFilletOperator310::CompleteResult(RunLists& /*lists*/, int& trimSta
             return false;
         }
         const ObjectHolder filletAlone = filletResult;
+        if (ON_Brep* sewn = BrepOfResult(joined); sewn != nullptr && BrepOfResult(filletAlone) != nullptr) {
+            const ON_Brep& own = *BrepOfResult(filletAlone);
+            FilletTrimsTakenBackAfterJoin(*sewn, own, fillet_contact::FilletFacesOf(*sewn, own),
+                                          std::max(approxTolerance, 1e-6));
+        }
         assembledResult = joined;
         filletResult = joined;
         if (hasFurtherObjects) AdjustTrimmedSupports(support1Trimmed, support2Trimmed, reported, joinTolerance);

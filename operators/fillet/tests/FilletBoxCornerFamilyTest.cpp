@@ -24,6 +24,7 @@
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRep_Builder.hxx>
 #include <TopoDS_Compound.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp.hxx>
 #include <BRepLProp_SLProps.hxx>
@@ -31,6 +32,7 @@
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GProp_GProps.hxx>
 #include <Poly_Triangulation.hxx>
@@ -42,6 +44,7 @@
 #include <gp_Lin.hxx>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -3511,15 +3514,259 @@ TEST_F(FilletBoxCornerFamily, TheUprightFoldLeaningALittleIsTheQuarterCylinder) 
 }
 
 // The same fold over leans -1..1 degrees in steps of 0.1 at several radii
-// and both continuities. Some members are still refused with the seam
-// apart where a contact meets its side's level edge or the bottom
-// (FilletSeamApart), or a support not trimmed; run by hand.
-TEST_F(FilletBoxCornerFamily, DISABLED_TheUprightFoldLeaningALittleIsTheQuarterCylinderAtEveryRadius) {
+// and both continuities: the contact that ends first leaves its side's
+// contact edge a run on of about r tan(lean) to the level edge (a few
+// thousandths to over a tenth long), and the other contact ends a hair
+// short of its own side's level edge.
+TEST_F(FilletBoxCornerFamily, TheUprightFoldLeaningALittleIsTheQuarterCylinderAtEveryRadius) {
     for (const int k : {1, 2}) {
         for (const double r : {2.0, 3.5, 3.9, 6.2}) {
             for (double lean = -1.0; lean <= 1.0 + 1e-9; lean += 0.1) {
                 ExpectFoldBuilt(std::round(lean * 10) / 10, r, k);
             }
+        }
+    }
+}
+
+namespace {
+
+// A leaning corner's foot refused at curvature continuity for a joint of
+// its strips (the upright edge first at ru, then the foot along both sides
+// at rf, as ExpectLeaningUprightFirst runs them): nothing handed out, and
+// the refusal right as far as the fit can tell. Run again with the joints'
+// bound lifted and fitted ten times closer (0.001), the result's curvatures
+// across the joints between the foot's own faces, searched densely on the
+// result converted to OpenCASCADE (every such edge to its ends), still lie
+// farther apart than the run's bound on them (a tenth of the sections'
+// largest curvature, at least of 1 / rf), by a good part of it: the closer
+// fit brings them little nearer, so the miss is not the fit's tolerance.
+void ExpectJointRefusalHoldsFittedCloser(const LeaningUprightFirst& k) {
+    SCOPED_TRACE(testing::Message() << "lean " << k.lean << ", upright " << k.ru << ", foot " << k.rf
+                                    << (k.plateFirst ? "" : ", the sides first"));
+    const double l = k.lean * M_PI / 180.0, t = std::tan(l), length = std::sqrt(1.0 + t * t);
+    const std::vector<double> net{-100, 0, 0, 0, 0, 0, -100, 0, 100, 100 * t, 0, 100};
+    const Holder sideY(UtilityTest::SurfaceBody(HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(net, fillet_test::BezierKnots(2, 0, 100), fillet_test::BezierKnots(2, 0, 100), 3, false))));
+    const double leaningOrigin[3] = {0, -100, 0}, ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0},
+                 up[3] = {t / length, 0, 1 / length}, plateOrigin[3] = {-100, -100, 0};
+    const Holder leaning(UtilityTest::SurfaceBody(fillet_test::MakePlane(leaningOrigin, uy, up, 0, 100, 0, 100 * length)));
+    const Holder plate(UtilityTest::SurfaceBody(fillet_test::MakePlane(plateOrigin, ux, uy, 0, 200, 0, 200)));
+    const FeatureRun first =
+        RunAsTheFeature(sideY, leaning, SideOf(sideY, Krx3DPoint(-50, 0, 50), Krx3DVector(0, -1, 0)),
+                        SideOf(leaning, Krx3DPoint(50 * t, -50, 50), Krx3DVector(-1, 0, t)), k.ru, 2);
+    ASSERT_TRUE(first.ran);
+    const Holder sides = first.op->filletResult;
+    const int plateSign = SideOf(plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1));
+    const int sidesSign = SideOf(sides, Krx3DPoint(-50, 0, 50), Krx3DVector(0, 1, 0));
+    const auto foot = [&](double tolerance, double jointShare) {
+        return k.plateFirst ? RunAsTheFeature(plate, sides, plateSign, sidesSign, k.rf, 2, tolerance, jointShare)
+                            : RunAsTheFeature(sides, plate, sidesSign, plateSign, k.rf, 2, tolerance, jointShare);
+    };
+    const FeatureRun run = foot(0.01, -1.0);
+    ASSERT_FALSE(run.ran);
+    EXPECT_TRUE(fillet_pairs::Posted("FilletJointCurvatureApart")) << MessagesSaid();
+    EXPECT_FALSE(run.op->filletResult);
+    EXPECT_FALSE(run.op->support1Trimmed);
+    EXPECT_FALSE(run.op->support2Trimmed);
+    double bound = 0.1 / k.rf;
+    for (const auto& figure : run.op->jointCurvatureFigures) bound = std::max(bound, figure.bound);
+    const FeatureRun closer = foot(0.001, 1e9);
+    ASSERT_TRUE(closer.ran) << MessagesSaid();
+    const Figures f = FiguresOf(closer.op->filletResult);
+    ASSERT_TRUE(f.converted);
+    // The foot's faces: off the three planes and low on the sides (the
+    // upright fillet's faces run up to the top).
+    const auto onPlane = [&](const gp_Pnt& p) {
+        return std::fabs(p.Y()) < 1e-6 || std::fabs(p.X() - t * p.Z()) < 1e-6 * length || std::fabs(p.Z()) < 1e-6;
+    };
+    std::vector<gp_Pnt> footInside;
+    for (TopExp_Explorer it(f.shape, TopAbs_FACE); it.More(); it.Next()) {
+        const TopoDS_Face face = TopoDS::Face(it.Current());
+        const gp_Pnt inside = PointInside(face);
+        Bnd_Box box;
+        BRepBndLib::Add(face, box);
+        double x0, y0, z0, x1, y1, z1;
+        box.Get(x0, y0, z0, x1, y1, z1);
+        if (!onPlane(inside) && z1 < 50.0) footInside.push_back(inside);
+    }
+    ASSERT_GE(footInside.size(), 2u);
+    const auto notFoot = [&](const gp_Pnt& p) {
+        for (const gp_Pnt& q : footInside) {
+            if (q.Distance(p) < 1e-9) return false;
+        }
+        return true;
+    };
+    double apart = 0.0;
+    gp_Pnt at;
+    int joints = 0;
+    for (const CurvatureApart& e : FilletCurvaturesApartToTheEnds(f.shape, notFoot)) {
+        ++joints;
+        if (e.apart > apart) apart = e.apart, at = e.at;
+    }
+    std::printf("lean %g, upright %g, foot %g%s: refused, bound %.4f; fitted to 0.001 without it %d joints, curvatures "
+                "%.4f apart at (%.3f, %.3f, %.3f)\n",
+                k.lean, k.ru, k.rf, k.plateFirst ? "" : " (sides first)", bound, joints, apart, at.X(), at.Y(), at.Z());
+    EXPECT_GE(joints, 1);
+    EXPECT_GT(apart, 1.2 * bound) << "a joint that meets its neighbour within the bound when fitted closer";
+}
+
+}  // namespace
+
+// Leaning corners whose foot at curvature continuity is refused for the
+// curvature across a joint of its strips where it passes from a side onto
+// the upright fillet: fitted ten times closer without the bound, those
+// joints still miss it.
+TEST_F(FilletBoxCornerFamily, ALeaningCornersFootRefusedForItsJointsMissesTheBoundFittedTenTimesCloserToo) {
+    const LeaningUprightFirst members[] = {{-6.3, 4.4, 8.8, 2, true},   {1.5, 2.7, 15.1, 2, true},
+                                           {-4.1, 4.7, 18.4, 2, false}, {3.5, 1.9, 3.5, 2, true},
+                                           {-6.0, 5.9, 18.0, 2, false}, {4.5, 2.0, 15.5, 2, true}};
+    for (const LeaningUprightFirst& k : members) ExpectJointRefusalHoldsFittedCloser(k);
+}
+
+namespace {
+
+// The top of the box [0, a] x [0, b] x [0, c] against its two sides y = b
+// and x = a joined along their upright edge, both top edges in one run at
+// r (the first run of the corner taken the top first): the two strips cut
+// where they meet over the upright edge, the mitre between them running
+// down to where their contacts on the sides meet the upright edge, nearly
+// flat there at curvature continuity. One valid shell, every free edge on
+// the model's limits (x, y or z = 0); in closed form the top (a - w)(b - w)
+// and the sides a (c - w) and b (c - w) (w the contact's distance from its
+// edge: r at tangent continuity, at curvature continuity as the same
+// fillet leaves it on a straight edge); every seam, the mitre's too, apart
+// by no more than the tolerance, and the contacts' normals by no more than
+// 0.5 degrees, searched densely.
+void ExpectTopAgainstTheJoinedSides(double a, double b, double c, double r, int continuity) {
+    SCOPED_TRACE(testing::Message() << "box " << a << " x " << b << " x " << c << ", r " << r << ", continuity "
+                                    << continuity);
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1};
+    const double topOrigin[3] = {0, 0, c}, yOrigin[3] = {0, b, 0}, xOrigin[3] = {a, 0, 0};
+    const Holder top(UtilityTest::SurfaceBody(fillet_test::MakePlane(topOrigin, ux, uy, 0, a, 0, b)));
+    const Holder sides(fillet_pairs::JoinedFaces(
+        {fillet_test::MakePlane(yOrigin, uz, ux, 0, c, 0, a), fillet_test::MakePlane(xOrigin, uy, uz, 0, b, 0, c)}));
+    ASSERT_TRUE(sides);
+    const int topSign = SideOf(top, Krx3DPoint(a / 2, b / 2, c), Krx3DVector(0, 0, -1));
+    const int sidesSign = SideOf(sides, Krx3DPoint(a, b / 2, c / 2), Krx3DVector(-1, 0, 0));
+    const FeatureRun run = RunAsTheFeature(top, sides, topSign, sidesSign, r, continuity);
+    const Figures f = run.ran ? FiguresOf(run.op->filletResult) : Figures();
+    ASSERT_TRUE(fillet_feature::OneWholeShell(run, f)) << MessagesSaid();
+    for (const gp_Pnt& m : f.freeMiddles) {
+        EXPECT_TRUE(std::fabs(m.X()) < 1e-3 || std::fabs(m.Y()) < 1e-3 || std::fabs(m.Z()) < 1e-3)
+            << "a free edge off the model's limits at " << m.X() << ", " << m.Y() << ", " << m.Z();
+    }
+    const Straight straight = StraightRuns(0.0, r, continuity);
+    ASSERT_TRUE(straight.ran);
+    const double w = continuity == 1 ? r : straight.rise;
+    const auto onTop = [&](const gp_Pnt& p) { return std::fabs(p.Z() - c) < 1e-6; };
+    const auto onX = [&](const gp_Pnt& p) { return std::fabs(p.X() - a) < 1e-6; };
+    const auto onY = [&](const gp_Pnt& p) { return std::fabs(p.Y() - b) < 1e-6; };
+    const double topForm = (a - w) * (b - w), xForm = b * (c - w), yForm = a * (c - w);
+    // The mitre is a crease: its normals are not measured, its gap is.
+    const Seams seams = SeamsOf(f.shape, [&](const gp_Pnt& p) { return onTop(p) || onX(p) || onY(p); },
+                                [](const gp_Pnt&, bool besideSupport) { return !besideSupport; });
+    std::printf("box %g x %g x %g, r %g, continuity %d: %zu faces; top %.3f (%.3f), sides %.3f / %.3f (%.3f / %.3f); "
+                "seams apart %.2e, normals %.3f deg\n",
+                a, b, c, r, continuity, f.areas.size(), AreaWhere(f, onTop), topForm, AreaWhere(f, onX),
+                AreaWhere(f, onY), xForm, yForm, seams.gap, seams.angle * 180.0 / M_PI);
+    EXPECT_NEAR(AreaWhere(f, onTop), topForm, 1e-3 * topForm);
+    EXPECT_NEAR(AreaWhere(f, onX), xForm, 1e-3 * xForm);
+    EXPECT_NEAR(AreaWhere(f, onY), yForm, 1e-3 * yForm);
+    EXPECT_GE(seams.edges, 3);
+    EXPECT_LE(seams.gap, 0.01);
+    EXPECT_LE(seams.angle, 0.5 * M_PI / 180.0);
+}
+
+}  // namespace
+
+// The top against the joined sides at curvature continuity, the box's
+// sizes and the radius varied: the mitre between the two strips parts
+// most within a few hundredths of its end on the sides, between the steps
+// of a coarse look; it is laid on the strips' crossing there too.
+TEST_F(FilletBoxCornerFamily, TheTopAgainstTheJoinedSidesMitresItsTwoStripsWithinTheTolerance) {
+    ExpectTopAgainstTheJoinedSides(66, 36, 67, 9.3, 2);
+    ExpectTopAgainstTheJoinedSides(66, 36, 67, 9.3, 1);
+    for (const int k : {1, 2}) {
+        for (const auto& box : std::vector<std::array<double, 4>>{{40, 50, 60, 5}, {30, 70, 45, 12.5}, {55, 25, 38, 3.3},
+                                                                  {72, 64, 30, 15.8}}) {
+            ExpectTopAgainstTheJoinedSides(box[0], box[1], box[2], box[3], k);
+        }
+    }
+}
+
+namespace {
+
+// A fold like the upright one above, its second side turned about the
+// leaning edge so that the two sides open at `angle` degrees on the ball's
+// side (90 is the box's fold): the side y = 0 as before, and the side
+// through the edge along d = cos(angle) dY + sin(angle) (0, -1, 0) (dY the
+// first side's direction away from the edge, square to it), bounded by the
+// levels z = 0 and z = 100 and 100 wide along its level lines. The circular
+// fillet is a cylinder round an axis parallel to the edge, its end
+// sections square to it: each side loses the band between the edge and its
+// contact, r / tan(angle / 2) wide, 100 len long; the fillet (pi - angle) r
+// 100 len. One valid shell, free edges on the sides' limits or at the
+// fillet's ends, seams within the tolerance and the normals across within
+// 0.5 degrees, searched densely.
+void ExpectOpenFoldBuilt(double lean, double angle, double r) {
+    SCOPED_TRACE(testing::Message() << "lean " << lean << ", angle " << angle << ", r " << r);
+    const double t = std::tan(lean * M_PI / 180.0), len = std::sqrt(1 + t * t), a = angle * M_PI / 180.0;
+    const gp_Vec axis(t / len, 0, 1 / len), dY(-1 / len, 0, t / len), dL = dY * std::cos(a) + gp_Vec(0, -1, 0) * std::sin(a);
+    const gp_Vec normalL = axis.Crossed(dL).Normalized();
+    gp_Vec level = normalL.Crossed(gp_Vec(0, 0, 1)).Normalized();
+    if (level.Dot(dL) < 0.0) level.Reverse();
+    const gp_Pnt p0(0, 0, 0), p1(100 * t, 0, 100);
+    const gp_Pnt f0 = p0.Translated(level * 100.0), f1 = p1.Translated(level * 100.0);
+    const std::vector<double> netY{-100, 0, 0, 0, 0, 0, -100, 0, 100, 100 * t, 0, 100};
+    const std::vector<double> netL{f0.X(), f0.Y(), f0.Z(), 0, 0, 0, f1.X(), f1.Y(), f1.Z(), p1.X(), p1.Y(), p1.Z()};
+    const Holder sideY(UtilityTest::SurfaceBody(HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(netY, fillet_test::BezierKnots(2, 0, 100), fillet_test::BezierKnots(2, 0, 100), 3, false))));
+    const Holder sideL(UtilityTest::SurfaceBody(HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(netL, fillet_test::BezierKnots(2, 0, 100), fillet_test::BezierKnots(2, 0, 100), 3, false))));
+    const gp_Pnt inL = p0.Translated(level * 50.0 + gp_Vec(p0, p1) * 0.5);
+    const gp_Vec towardsY = normalL * (normalL.Dot(dY) > 0.0 ? 1.0 : -1.0);
+    const int ySign = SideOf(sideY, Krx3DPoint(-50, 0, 50), Krx3DVector(0, dL.Y() < 0.0 ? -1 : 1, 0));
+    const int lSign = SideOf(sideL, Krx3DPoint(inL.X(), inL.Y(), inL.Z()), Krx3DVector(towardsY.X(), towardsY.Y(), towardsY.Z()));
+    const FeatureRun run = RunAsTheFeature(sideY, sideL, ySign, lSign, r, 1);
+    const Figures f = run.ran ? FiguresOf(run.op->filletResult) : Figures();
+    ASSERT_TRUE(fillet_feature::OneWholeShell(run, f)) << MessagesSaid();
+    const auto onY = [&](const gp_Pnt& p) { return std::fabs(p.Y()) < 1e-6; };
+    const auto onL = [&](const gp_Pnt& p) { return std::fabs(gp_Vec(p0, p).Dot(normalL)) < 1e-6; };
+    const auto onFillet = [&](const gp_Pnt& p) { return !onY(p) && !onL(p); };
+    const double yFull = 10000.0 * (1.0 + t / 2.0);
+    const double lFull = 100.0 * gp_Vec(p0, p1).Crossed(level).Magnitude();
+    const double band = 100.0 * len * r / std::tan(a / 2.0);
+    const double yLost = yFull - AreaWhere(f, onY), lLost = lFull - AreaWhere(f, onL);
+    std::printf("lean %g, angle %g, r %g: sides lose %.3f / %.3f (%.3f), fillet %.3f (%.3f)\n", lean, angle, r, yLost,
+                lLost, band, AreaWhere(f, onFillet), (M_PI - a) * r * 100.0 * len);
+    EXPECT_NEAR(yLost, band, 2e-4 * yFull);
+    EXPECT_NEAR(lLost, band, 2e-4 * lFull);
+    EXPECT_NEAR(AreaWhere(f, onFillet), (M_PI - a) * r * 100.0 * len, 2e-3 * r * 100.0);
+    // Free edges: the levels, the sides' far edges, or the fillet's ends
+    // (within the contacts' reach of the edge and their rise of a level).
+    const double reach = r / std::tan(a / 2.0) + r, rise = reach * std::fabs(t) + 0.01;
+    const gp_Lin edgeLine(p0, gp_Dir(axis)), farL(f0, gp_Dir(axis));
+    for (const gp_Pnt& m : f.freeMiddles) {
+        const bool atEnd = (m.Z() < rise || m.Z() > 100 - rise) && edgeLine.Distance(m) < reach + 0.01;
+        const bool limit = std::fabs(m.Z()) < 1e-3 || std::fabs(m.Z() - 100) < 1e-3 || std::fabs(m.X() + 100) < 1e-3 ||
+                           farL.Distance(m) < 1e-3 || atEnd;
+        EXPECT_TRUE(limit) << "free edge off the limits at (" << m.X() << ", " << m.Y() << ", " << m.Z() << ")";
+    }
+    const Seams seams = SeamsOf(f.shape, [&](const gp_Pnt& p) { return onY(p) || onL(p); },
+                                [](const gp_Pnt&, bool) { return false; });
+    EXPECT_GT(seams.edges, 0);
+    EXPECT_LT(seams.gap, 0.01);
+    EXPECT_LT(seams.angle, 0.5 * M_PI / 180.0);
+}
+
+}  // namespace
+
+// Folds opening wider or narrower than the box's, leaning a little: the
+// contacts end apart in height at the level tops as on the square fold.
+TEST_F(FilletBoxCornerFamily, AFoldOpeningAtOtherAnglesLeaningALittleIsItsCylinder) {
+    for (const double angle : {70.0, 110.0, 135.0}) {
+        for (const double lean : {-0.7, -0.3, 0.4, 0.9}) {
+            for (const double r : {2.5, 5.0}) ExpectOpenFoldBuilt(lean, angle, r);
         }
     }
 }
