@@ -165,23 +165,124 @@ bool WireEnds(const HevKrRefPtr<HevKrTopBody>& body, Krx3DPoint ends[2], Krx3DVe
     return true;
 }
 
+// The straight run on from `end` along `outwards` of the given length laid
+// on the support: its points at sixteen even steps each moved onto its foot
+// on the support, a point past the last one whose foot lies inside the
+// support moved as the moves bent over the last points inside (so the run
+// on leaves the support across its boundary, not along it), joined by the
+// cubic through them with tangents by central differences (its control
+// points, on knots of multiplicity two, written into `controls`; `knots` and
+// `multiplicities` its knot vector). A
+// straight run on over a curved support stands off it where it crosses the
+// support's boundary, by more than the cut's tolerance a few units from the
+// contact's end: a face of a split support whose join the run on crosses
+// near that boundary then finds no crossing there. False where a foot cannot
+// be had or the cubic strays from the support by more than a quarter of the
+// tolerance half way between those points inside it.
+bool RunOnOnSupport(const HevKrTopBody& support, const Krx3DPoint& end, const Krx3DVector& outwards, double length,
+                    double tolerance, std::vector<double>& controls, std::vector<double>& knots,
+                    std::vector<int>& multiplicities) {
+    constexpr int kSpans = 16;
+    bool inside = true;
+    int lastInside = 0;
+    double w[kSpans + 1][3], shift[kSpans + 1][3];
+    for (int k = 0; k <= kSpans; ++k) {
+        const Krx3DPoint p = end + outwards * (length * k / kSpans);
+        for (int d = 0; d < 3; ++d) shift[k][d] = 0.0;
+        if (k > 0 && inside) {
+            Krx3DPoint foot;
+            if (support.ClosestPoint(p, &foot, nullptr, 0.0) < 0.0) return false;
+            inside = support.DistanceToPoint(foot, 0.0) > tolerance;
+            if (inside) {
+                lastInside = k;
+                for (int d = 0; d < 3; ++d) shift[k][d] = foot[d] - p[d];
+            }
+        }
+        if (k > lastInside) {
+            // Past the support's boundary the move runs on as it bent
+            // over the last three points inside.
+            const int l = lastInside, j = k - l;
+            for (int d = 0; d < 3; ++d) {
+                const double s0 = shift[l][d], s1 = l >= 1 ? shift[l - 1][d] : s0, s2 = l >= 2 ? shift[l - 2][d] : s1;
+                shift[k][d] = s0 + j * (s0 - s1) + 0.5 * j * j * (s0 - 2.0 * s1 + s2);
+            }
+        }
+        for (int d = 0; d < 3; ++d) w[k][d] = p[d] + shift[k][d];
+    }
+    // Tangents per span (the span's length is one).
+    double slope[kSpans + 1][3];
+    for (int k = 0; k <= kSpans; ++k) {
+        for (int d = 0; d < 3; ++d) {
+            if (k == 0) {
+                slope[k][d] = 0.5 * (-3.0 * w[0][d] + 4.0 * w[1][d] - w[2][d]);
+            } else if (k == kSpans) {
+                slope[k][d] = 0.5 * (3.0 * w[k][d] - 4.0 * w[k - 1][d] + w[k - 2][d]);
+            } else {
+                slope[k][d] = 0.5 * (w[k + 1][d] - w[k - 1][d]);
+            }
+        }
+    }
+    controls.clear();
+    auto add = [&](int k, double sign) {
+        for (int d = 0; d < 3; ++d) controls.push_back(w[k][d] + sign * slope[k][d] / 3.0);
+    };
+    add(0, 0.0);
+    add(0, 1.0);
+    for (int k = 1; k < kSpans; ++k) {
+        add(k, -1.0);
+        add(k, 1.0);
+    }
+    add(kSpans, -1.0);
+    add(kSpans, 0.0);
+    knots.clear();
+    multiplicities.clear();
+    for (int k = 0; k <= kSpans; ++k) {
+        knots.push_back(double(k) / kSpans);
+        multiplicities.push_back(k == 0 || k == kSpans ? 4 : 2);
+    }
+    // Half way along each span inside the support, the cubic (its Bezier
+    // span from the two points and their tangents) lies on it.
+    for (int k = 0; k < lastInside; ++k) {
+        double on[3];
+        for (int d = 0; d < 3; ++d) {
+            const double b1 = w[k][d] + slope[k][d] / 3.0, b2 = w[k + 1][d] - slope[k + 1][d] / 3.0;
+            on[d] = 0.125 * (w[k][d] + 3.0 * b1 + 3.0 * b2 + w[k + 1][d]);
+        }
+        const double off = support.ClosestPoint(Krx3DPoint(on), nullptr, nullptr, 0.0);
+        if (!(off >= 0.0 && off <= 0.25 * tolerance)) return false;
+    }
+    return true;
+}
+
 // The wire with a straight piece of the given length (none for 0) added at
-// each end along its end tangent, joined into one wire. Null when no piece is
-// added or the pieces cannot be made or joined.
+// each end along its end tangent, joined into one wire; laid on the support
+// where one is given (RunOnOnSupport). Null when no piece is added or the
+// pieces cannot be made or joined.
 HevKrRefPtr<HevKrTopBody> WireWithStraightEnds(const HevKrRefPtr<HevKrTopBody>& wire, const Krx3DPoint ends[2],
                                                const Krx3DVector outwards[2], const double lengths[2],
-                                               HevKrConfig* config, HevKrJournal* journal, double tolerance) {
+                                               HevKrConfig* config, HevKrJournal* journal, double tolerance,
+                                               const HevKrTopBody* support = nullptr) {
     HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(wire.Get());
     if (!factory) return {};
     std::vector<HevKrRefPtr<HevKrTopObject>> pieces{HevKrRefPtr<HevKrTopObject>(wire)};
     for (int k = 0; k < 2; ++k) {
         if (!(lengths[k] > 0.0)) continue;
-        double values[6];
-        for (int c = 0; c < 3; ++c) {
-            values[c] = ends[k][c];
-            values[3 + c] = ends[k][c] + lengths[k] * outwards[k][c];
+        HevKrRefPtr<KrxNurbsMonoForm> line;
+        std::vector<double> laid, knots;
+        std::vector<int> multiplicities;
+        if (support != nullptr &&
+            RunOnOnSupport(*support, ends[k], outwards[k], lengths[k], tolerance, laid, knots, multiplicities)) {
+            line = HevKrMakeRef<KrxNurbsMonoForm>(
+                laid, KrxKnotVector(4, static_cast<int>(knots.size()), knots.data(), multiplicities.data()), 3, 1,
+                false);
+        } else {
+            double values[6];
+            for (int c = 0; c < 3; ++c) {
+                values[c] = ends[k][c];
+                values[3 + c] = ends[k][c] + lengths[k] * outwards[k][c];
+            }
+            line = HevKrMakeRef<KrxNurbsMonoForm>(values, KrxKnotVector(2, 0.0, 1.0, 0.001), 3, 1, false);
         }
-        auto line = HevKrMakeRef<KrxNurbsMonoForm>(values, KrxKnotVector(2, 0.0, 1.0, 0.001), 3, 1, false);
         HevKrRefPtr<HevKrTopBody> piece =
             factory->CreateBodyFromCurve(config, HevKrRefPtr<KrxCurve>(line.Get()), false);
         if (!piece) return {};
@@ -222,7 +323,10 @@ HevKrRefPtr<HevKrTopBody> WireProlongedTowardsOther(const HevKrRefPtr<HevKrTopBo
 // the first step at which the point's foot on the support lies on the
 // support's boundary, plus a margin; 0 when the end already lies on the
 // boundary (within `onBoundary`), -1 when the ray does not leave the
-// support within `reach`.
+// support within `reach`. An end that stops a few thousandths short of the
+// boundary (a contact ending at a leaning edge of its support) runs on too:
+// a face of a split support cut along it finds no crossing there, its trim
+// taking that far for a miss.
 double RunToLeaveSupport(const HevKrTopBody& support, const Krx3DPoint& end, const Krx3DVector& outwards,
                          double reach, double tolerance, double onBoundary) {
     if (!(support.DistanceToPoint(end, 0.0) > onBoundary)) return 0.0;
@@ -432,7 +536,7 @@ HevKrRefPtr<HevKrTopBody> WireProlongedPastSupport(const HevKrRefPtr<HevKrTopBod
             if (endsAtOther == 0) return {};
         }
     }
-    return WireWithStraightEnds(wire, ends, outwards, lengths, config, journal, tolerance);
+    return WireWithStraightEnds(wire, ends, outwards, lengths, config, journal, tolerance, support.Get());
 }
 
 // The kept pieces of a cut, as one body: joined where they meet, else side by
@@ -1878,9 +1982,29 @@ HevKrRefPtr<HevKrTopObject> CutAlongChains(const HevKrRefPtr<HevKrTopBody>& body
         return {};
     }
     const double side = along > 0.0 ? 1.0 : -1.0;
-    // A chain's sample off the piece's boundary by more than `inside`.
-    auto through = [&](const HevKrRefPtr<HevKrTopBody>& piece, const std::vector<Krx3DPoint>& points, double inside) {
+    // Whether a chain runs through a piece is asked on eight times as many
+    // samples: a chain leaving the face across its end through a corner of
+    // a panel (the join a little beside the contact's end) runs through that
+    // corner for less than the plain samples' step.
+    std::vector<std::vector<Krx3DPoint>> dense;
+    for (const auto& chain : chains) dense.push_back(WireSamples(chain, 512));
+    // A chain's sample off the piece's boundary by more than `inside`; only
+    // samples in the piece's box (widened by the tolerance) are looked at.
+    auto through = [&](const HevKrRefPtr<HevKrTopBody>& piece, const std::vector<Krx3DPoint>& given, double inside) {
+        const std::vector<Krx3DPoint>* denser = nullptr;
+        for (size_t c = 0; c < samples.size(); ++c) {
+            if (&given == &samples[c]) denser = &dense[c];
+        }
+        const std::vector<Krx3DPoint>& points = denser != nullptr && !denser->empty() ? *denser : given;
+        Krx3DBox box;
+        piece->GetBoundingBox(box);
+        Krx3DPoint low, high;
+        box.GetMin(low);
+        box.GetMax(high);
         for (const Krx3DPoint& p : points) {
+            bool out = false;
+            for (int d = 0; d < 3; ++d) out = out || p[d] < low[d] - tolerance || p[d] > high[d] + tolerance;
+            if (out) continue;
             Krx3DPoint foot;
             const double d = piece->ClosestPoint(p, &foot, nullptr, 0.0);
             if (d >= 0.0 && d <= tolerance && piece->DistanceToPoint(foot, 0.0) > inside) return true;
@@ -1892,12 +2016,24 @@ HevKrRefPtr<HevKrTopObject> CutAlongChains(const HevKrRefPtr<HevKrTopBody>& body
         piece->GetFaces(own);
         Krx3DPoint inside;
         if (own.size() != 1 || !PointInFace(*own[0], inside)) return -1;
+        // The contact beside a point: its foot on the nearest chain (the
+        // chain's samples lie half a unit apart or more on a long contact,
+        // and how far in front of the other support the contact lies
+        // changes along it: a sliver a few hundredths wide beside it would
+        // be told by a sample off to one side), else the nearest sample.
+        Krx3DPoint footOnChain;
         auto nearestTo = [&](const Krx3DPoint& q) {
             const Krx3DPoint* nearest = &samples[0].front();
             for (const auto& points : samples) {
                 for (const Krx3DPoint& p : points) {
                     if (p.DistanceTo(q) < nearest->DistanceTo(q)) nearest = &p;
                 }
+            }
+            double best = nearest->DistanceTo(q);
+            for (const auto& chain : chains) {
+                Krx3DPoint foot;
+                const double d = chain->ClosestPoint(q, &foot, nullptr, 0.0);
+                if (d >= 0.0 && d < best) best = d, footOnChain = foot, nearest = &footOnChain;
             }
             return nearest;
         };

@@ -63,6 +63,7 @@ struct Figures {
     int count[3] = {0, 0, 0};          // faces on support 1, support 2, neither (the fillet's)
     double area[3] = {0.0, 0.0, 0.0};  // their areas
     std::vector<std::vector<gp_Pnt>> nodes[3];  // the mesh nodes of each face
+    std::vector<TopoDS_Face> faceShapes[3];     // the faces themselves
     double freeBoundary = 0.0;
     std::vector<TopoDS_Edge> freeEdges;
     std::vector<gp_Pnt> freeMiddles;
@@ -96,6 +97,7 @@ Figures Measure(const Holder& object, const Distance& toFirst, const Distance& t
         ++f.count[which];
         f.area[which] += properties.Mass();
         f.nodes[which].push_back(std::move(nodes));
+        f.faceShapes[which].push_back(face);
     }
     const ShapeAnalysis_FreeBounds bounds(shape, 1e-4, false, false);
     for (const TopoDS_Compound& wires : {bounds.GetClosedWires(), bounds.GetOpenWires()}) {
@@ -120,6 +122,47 @@ double DistanceToEdges(const gp_Pnt& p, const std::vector<TopoDS_Edge>& edges) {
         if (distance.IsDone()) best = std::min(best, distance.Value());
     }
     return best;
+}
+
+// The distance from the point to the nearest of the faces (trimmed).
+double DistanceToFaces(const gp_Pnt& p, const std::vector<TopoDS_Face>& faces) {
+    double best = 1e300;
+    const TopoDS_Vertex vertex = BRepBuilderAPI_MakeVertex(p);
+    for (const TopoDS_Face& face : faces) {
+        BRepExtrema_DistShapeShape distance(vertex, face);
+        if (distance.IsDone()) best = std::min(best, distance.Value());
+    }
+    return best;
+}
+
+// How far the free edges of `f` stray from those of `one`: the largest
+// distance of a point of theirs (seven inside each) from the nearest of
+// `one`'s free edges.
+double FarthestFreeEdgePoint(const Figures& f, const Figures& one) {
+    double farthest = 0.0;
+    for (const TopoDS_Edge& edge : f.freeEdges) {
+        const BRepAdaptor_Curve curve(edge);
+        for (int k = 1; k < 8; ++k) {
+            const double t = curve.FirstParameter() + (curve.LastParameter() - curve.FirstParameter()) * k / 8.0;
+            farthest = std::max(farthest, DistanceToEdges(curve.Value(t), one.freeEdges));
+        }
+    }
+    return farthest;
+}
+
+// How far the faces of `f` on support k reach outside those of `one` on it:
+// the largest distance of their mesh nodes (at most 150 of each face, spread
+// over it) from `one`'s faces on that support. A lens of a panel kept under
+// the fillet beside the contact lies off what the one-face run keeps.
+double FarthestSupportNode(const Figures& f, const Figures& one, int k) {
+    double farthest = 0.0;
+    for (const auto& nodes : f.nodes[k]) {
+        const size_t step = std::max<size_t>(1, nodes.size() / 150);
+        for (size_t i = 0; i < nodes.size(); i += step) {
+            farthest = std::max(farthest, DistanceToFaces(nodes[i], one.faceShapes[k]));
+        }
+    }
+    return farthest;
 }
 
 // The planar quadrilateral z = 0 with the corners a, b, c, d in turn, as a
@@ -520,11 +563,19 @@ Surfaces PiecesUV(const HevKrRefPtr<KrxNurbsDiPar>& s, const std::vector<double>
 // fillet where the contact crosses to that panel), and a wall's last panel
 // beyond the fillet's end, which the contact's run on past the end crosses.
 // Each is the one-face run's result (each support's and the fillet's faces
-// adding up to its areas within 0.1 %, its free boundary within 0.1 %,
-// every free edge on its free boundary within 0.01, one valid shell, both
-// supports trimmed), or refused with its reason, nothing handed out and both
-// supports as they were; never a lens kept under the fillet beside the
-// contact, nor a panel dropped whole.
+// adding up to its areas within 0.1 %, its free boundary within 0.01 %,
+// every free edge on its free boundary within 0.01 at seven points of each,
+// every support face's mesh nodes on the one-face run's faces of that
+// support within 0.02 (each run's contact within the approximation
+// tolerance of the exact one, and the split may segment the chain
+// elsewhere), one valid shell, both supports trimmed), or refused
+// with its reason, nothing handed out and both supports as they were; never
+// a lens kept under the fillet beside the contact, nor a panel dropped
+// whole. The members marked built are built as the one-face run is: the
+// contact crossing a join near a corner of its panel, leaving a panel
+// through its end within a step of the samples, the run on past the contact's
+// end crossing a join where a straight run on would stand off the curved
+// support, a contact end stopping a few thousandths short of a leaning edge.
 TEST_F(FilletSplitSupports, ABicubicFloorAndWallSplitBesideTheContactAreTheOneFaceResultOrRefused) {
     const HevKrRefPtr<KrxNurbsDiPar> floor = SEdgeFloor(), wall = SEdgeWall();
     const Holder floorWhole(UtilityTest::SurfaceBody(floor)), wallWhole(UtilityTest::SurfaceBody(wall));
@@ -541,28 +592,56 @@ TEST_F(FilletSplitSupports, ABicubicFloorAndWallSplitBesideTheContactAreTheOneFa
         double r;
         int continuity;
         std::vector<double> floorU, floorV, wallU, wallV;
+        bool built;
     } cases[] = {
-        {5.44, 1, {0.3793}, {}, {}, {}},
-        {5.2, 1, {0.36}, {}, {}, {}},
-        {3.97, 1, {0.2790}, {0.94}, {0.68}, {}},
-        {3.97, 1, {0.2790}, {}, {}, {}},
-        {5.9, 2, {0.4415}, {0.70}, {0.93}, {}},
-        {5.9, 1, {}, {}, {0.93}, {}},
-        {4.5, 1, {}, {0.6}, {0.95}, {}},
-        {3.0, 2, {}, {}, {0.9}, {}},
-        {2.0, 1, {0.14}, {}, {}, {}},
+        {5.44, 1, {0.3793}, {}, {}, {}, false},
+        {5.2, 1, {0.36}, {}, {}, {}, false},
+        {3.97, 1, {0.2790}, {0.94}, {0.68}, {}, true},
+        {3.97, 1, {0.2790}, {}, {}, {}, false},
+        {5.9, 2, {0.4415}, {0.70}, {0.93}, {}, false},
+        {5.9, 1, {}, {}, {0.93}, {}, false},
+        {4.5, 1, {}, {0.6}, {0.95}, {}, false},
+        {3.0, 2, {}, {}, {0.9}, {}, false},
+        {2.0, 1, {0.14}, {}, {}, {}, false},
         // Curvature-continuous: the wall or the floor split across the
         // contact changes where the chain is segmented, so the fitted
         // contact's end tangent, not the fillet; the floor's run on past
         // the fillet's start follows the exact contact and cuts the same.
-        {5.29, 2, {}, {}, {0.30}, {}},
-        {5.13, 2, {}, {0.20}, {}, {}},
-        {5.66, 2, {}, {0.69}, {}, {}},
-        {5.91, 2, {}, {0.11}, {0.16, 0.74}, {}},
-        {4.75, 2, {}, {0.87}, {}, {}},
-        {5.5, 2, {}, {0.45}, {0.35}, {}},
-        {6.0, 2, {}, {0.05}, {0.5}, {}},
-        {4.9, 1, {}, {0.2}, {0.3}, {}},
+        {5.29, 2, {}, {}, {0.30}, {}, false},
+        {5.13, 2, {}, {0.20}, {}, {}, false},
+        {5.66, 2, {}, {0.69}, {}, {}, false},
+        {5.91, 2, {}, {0.11}, {0.16, 0.74}, {}, false},
+        {4.75, 2, {}, {0.87}, {}, {}, false},
+        {5.5, 2, {}, {0.45}, {0.35}, {}, false},
+        {6.0, 2, {}, {0.05}, {0.5}, {}, false},
+        {4.9, 1, {}, {0.2}, {0.3}, {}, false},
+        // A lens of the panel beyond the join at the contact's far end,
+        // where the contact leaves through the floor's end.
+        {5.44, 1, {0.3793}, {0.88}, {}, {0.3273}, true},
+        // A sliver between the join and the run on past the contact's start
+        // near the floor's end.
+        {5.96, 1, {0.4614}, {}, {}, {}, true},
+        // The run on crossing the join near a corner of the panel, or
+        // dipping across it and back.
+        {3.16, 1, {0.2521}, {}, {}, {}, true},
+        {2.71, 1, {0.2115}, {}, {}, {}, true},
+        {4.25, 1, {}, {}, {}, {0.2686}, true},
+        {1.14, 1, {0.0927}, {}, {0.08}, {}, true},
+        {2.95, 1, {}, {0.85}, {}, {0.2136}, true},
+        {4.62, 1, {0.3633}, {}, {0.20}, {0.3256}, true},
+        {3.77, 1, {0.3018}, {0.88}, {}, {0.3012}, true},
+        {2.60, 1, {0.2030}, {0.89}, {0.92}, {0.1646}, true},
+        {5.08, 1, {0.4002}, {0.73}, {0.14, 0.86}, {}, true},
+        // The contact's end a few thousandths short of the wall's leaning
+        // end, the wall split along the contact.
+        {1.70, 1, {0.1345}, {}, {0.31}, {0.1511}, true},
+        {1.62, 1, {}, {0.27, 0.88}, {}, {0.0962}, false},
+        // Other radii and splits, both continuities.
+        {3.16, 2, {0.2521}, {}, {}, {}, false},
+        {2.71, 2, {0.1900}, {0.5}, {}, {}, false},
+        {4.25, 2, {}, {}, {0.6}, {0.2900}, false},
+        {1.2, 1, {0.0800}, {}, {}, {0.0800}, false},
+        {3.5, 1, {0.2400}, {}, {}, {0.2400}, false},
     };
     for (const auto& c : cases) {
         char name[160];
@@ -572,20 +651,23 @@ TEST_F(FilletSplitSupports, ABicubicFloorAndWallSplitBesideTheContactAreTheOneFa
                       c.wallU.empty() ? "-" : std::to_string(c.wallU[0]).c_str(),
                       c.wallV.empty() ? "-" : std::to_string(c.wallV[0]).c_str());
         SCOPED_TRACE(name);
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
         const FeatureRun reference = RunAsTheFeature(floorWhole, wallWhole, sign1, sign2, c.r, c.continuity);
         const Figures one = Measure(reference.op->filletResult, toFloor, toWall);
         ASSERT_TRUE(fillet_feature::OneWholeShell(reference, one));
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
         const Holder first(fillet_pairs::JoinedFaces(PiecesUV(floor, c.floorU, c.floorV)));
         const Holder second(fillet_pairs::JoinedFaces(PiecesUV(wall, c.wallU, c.wallV)));
         const Figures before[2] = {Measure(first, toFloor, toWall), Measure(second, toFloor, toWall)};
         const FeatureRun run = RunAsTheFeature(first, second, sign1, sign2, c.r, c.continuity);
         const Figures f = Measure(run.op->filletResult, toFloor, toWall);
-        double farthest = 0.0;
-        for (const gp_Pnt& m : f.freeMiddles) farthest = std::max(farthest, DistanceToEdges(m, one.freeEdges));
+        const double farthest = FarthestFreeEdgePoint(f, one);
+        const double off[2] = {FarthestSupportNode(f, one, 0), FarthestSupportNode(f, one, 1)};
         std::printf("%-60s run %d, trimmed %d; floor %.3f (one face %.3f), wall %.3f (%.3f), fillet %.3f (%.3f), "
-                    "free %.3f (%.3f), farthest free edge %.2e, %d shell(s), valid %d\n",
+                    "free %.3f (%.3f), farthest free edge %.2e, support nodes off %.2e %.2e, %d shell(s), valid %d\n",
                     name, int(run.ran), run.trimmed, f.area[0], one.area[0], f.area[1], one.area[1], f.area[2],
-                    one.area[2], f.freeBoundary, one.freeBoundary, farthest, f.shells, int(f.valid));
+                    one.area[2], f.freeBoundary, one.freeBoundary, farthest, off[0], off[1], f.shells, int(f.valid));
+        if (c.built) EXPECT_TRUE(run.ran) << fillet_feature::ErrorsSaid();
         if (!run.ran) {
             EXPECT_EQ(run.trimmed, 0);
             EXPECT_FALSE(run.op->filletResult);
@@ -601,8 +683,9 @@ TEST_F(FilletSplitSupports, ABicubicFloorAndWallSplitBesideTheContactAreTheOneFa
         }
         EXPECT_TRUE(fillet_feature::OneWholeShell(run, f));
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(f.area[k], one.area[k], 0.001 * one.area[k]) << k;
-        EXPECT_NEAR(f.freeBoundary, one.freeBoundary, 0.001 * one.freeBoundary);
+        EXPECT_NEAR(f.freeBoundary, one.freeBoundary, 1e-4 * one.freeBoundary);
         EXPECT_LT(farthest, 0.01);
+        for (int k = 0; k < 2; ++k) EXPECT_LT(off[k], 0.02) << k;
     }
 }
 
