@@ -40,11 +40,10 @@ struct SeamCase {
 // The dialog starts at the radius of the fillet before: the first case
 // builds at radius 2, the second already previews at it. The first case's
 // preview, at the dialog's own radius with its default curvature-continuous
-// sections and normal tolerance (0.1 degrees), has two of its surfaces meet
-// at a little more than that tolerance (0.102 degrees), and a warning box
-// says so; at radius 2 neither case warns.
+// sections and normal tolerance (0.1 degrees), meets the pipes and its own
+// joints within that tolerance too: no case shows a box.
 const SeamCase kCases[] = {
-    {"seam-on-top", "--crossing-pipes", "answer OK\nset Radius=2\ndialog OK\n"},
+    {"seam-on-top", "--crossing-pipes", "set Radius=2\ndialog OK\n"},
     {"seam-below", "--crossing-pipes-seam-below", "dialog OK\n"},
 };
 
