@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -46,6 +47,49 @@ struct alignas(double) KrxKnotVector::ExpandedBlock {
             block->~ExpandedBlock();
             ::operator delete(block);
         }
+    }
+
+    // Expands a Bezier vector (two knots of multiplicity order). Such
+    // vectors are made far more often than read (every curve and surface
+    // starts as one): the thread keeps the last expansion of each low order
+    // and a vector of the same order and the same ends, bit for bit, holds
+    // it rather than building its own.
+    static void ExpandBezier(KrxKnotVector& kv) {
+        constexpr int kKeptOrders = 16;
+        struct Kept {
+            ExpandedBlock* block = nullptr;
+            double ends[2] = {0.0, 0.0};
+            int expandedSize = 0;
+            ~Kept() { Drop(block); }
+        };
+        thread_local Kept kept[kKeptOrders];
+        const int order = kv.m_order;
+        if (order < 1 || order > kKeptOrders || kv.m_editDepth != 0 || kv.m_knots.size() != 2) {
+            kv.ResizeWork();
+            return;
+        }
+        Kept& k = kept[order - 1];
+        if (k.block != nullptr && std::memcmp(k.ends, kv.m_knots.data(), sizeof k.ends) == 0) {
+            Hold(k.block);
+            Drop(kv.m_block);
+            kv.m_block = k.block;
+            kv.m_expanded = k.block->Expanded();
+            kv.m_spanStart = k.block->SpanStarts();
+            kv.m_expandedSize = k.expandedSize;
+            kv.m_spanCount = 2;
+            kv.m_expandedValid = true;
+            kv.m_spanInterval = -1;
+            return;
+        }
+        kv.RebuildExpanded();
+        if (!kv.m_expandedValid || kv.m_spanCount != 2) {
+            return;
+        }
+        Hold(kv.m_block);
+        Drop(k.block);
+        k.block = kv.m_block;
+        std::memcpy(k.ends, kv.m_knots.data(), sizeof k.ends);
+        k.expandedSize = kv.m_expandedSize;
     }
 };
 
@@ -131,7 +175,7 @@ KrxKnotVector::KrxKnotVector(int order, double a, double b, double spacing)
     m_controlPointCount = order;
     m_periodic = false;
     m_intervalCache = 0;
-    ResizeWork();
+    ExpandedBlock::ExpandBezier(*this);
 }
 
 KrxKnotVector::KrxKnotVector(const KrxKnotVector& other, bool reverse)

@@ -233,3 +233,48 @@ TEST(KnotVectorSharedBlock, CopiesOnThreadsOfOneSource) {
     ExpectSameKnots(source, r, "source");
     ExpectReadsItsKnots(source, "source");
 }
+
+// Bezier vectors (two knots of multiplicity order) of the same order and
+// ends share one expansion: each reads its own ends, bit for bit (a zero's
+// sign included), an edit of one leaves the others, and vectors of other
+// orders or ends are not taken for them.
+TEST(KnotVectorSharedBlock, BezierVectorsOfTheSameEndsReadTheirOwnKnots) {
+    struct Ends {
+        double a, b;
+    };
+    const Ends ends[] = {{0.0, 1.0}, {-0.0, 1.0}, {0.0, 1.0}, {2.5, 7.0}, {0.0, 0.0005}, {-3.0, 1e6}};
+    for (int order = 1; order <= 20; ++order) {
+        std::vector<KrxKnotVector> all;
+        for (const Ends& e : ends) {
+            all.emplace_back(order, e.a, e.b, 0.001);
+            all.emplace_back(order, e.a, e.b, 0.001);
+        }
+        // One of each pair edited, the other kept.
+        for (std::size_t k = 0; k < all.size(); k += 2) {
+            all[k].InsertKnot(all[k].GetFirstKnot() + 0.3 * all[k].GetLength(), 1, 1e-9);
+        }
+        for (std::size_t k = 0; k < all.size(); ++k) {
+            const std::string what = "order " + std::to_string(order) + " vector " + std::to_string(k);
+            const KrxKnotVector& kv = all[k];
+            const Ends& e = ends[k / 2];
+            const double b = e.b > e.a + 0.001 ? e.b : e.a + 0.001;
+            // The edited one holds the new knot unless it would fall closer
+            // to an end than the spacing (the shortest vector).
+            EXPECT_EQ(kv.GetNumberOfKnots(), k % 2 == 0 && b - e.a > 0.01 ? 3 : 2) << what;
+            EXPECT_EQ(std::signbit(kv.GetFirstKnot()), std::signbit(e.a)) << what;
+            EXPECT_EQ(kv.GetFirstKnot(), e.a) << what;
+            EXPECT_EQ(kv.GetLastKnot(), b) << what;
+            if (order >= 2) {
+                int start = -1;
+                const double* window = kv.GetSpanKnotWindow(0, start);
+                ASSERT_NE(window, nullptr) << what;
+                EXPECT_EQ(start, 0) << what;
+                for (int j = 0; j < order - 1; ++j) {
+                    EXPECT_EQ(std::signbit(window[j]), std::signbit(e.a)) << what << " j " << j;
+                    EXPECT_EQ(window[j], e.a) << what << " j " << j;
+                }
+            }
+            ExpectReadsItsKnots(kv, what);
+        }
+    }
+}
