@@ -198,12 +198,19 @@ void Krx4SideBlend::MeasureResult(const KrxNurbsDiPar& patch) {
     }
     double uStart, uEnd, vStart, vEnd;
     patch.GetDomain(uStart, uEnd, vStart, vEnd);
+    // The work arrays of the sides, kept by the thread for its next
+    // measurement (a fill measures every patch it tries).
+    thread_local struct {
+        std::vector<double> s, feet, values[3];
+        std::vector<int> peaks;
+    } work;
     for (int side = 0; side < 4; ++side) {
         const bool alongU = side >= 2;
         const std::vector<double>& samples = alongU ? m_samplesU : m_samplesV;
         const double s0 = alongU ? uStart : vStart, s1 = alongU ? uEnd : vEnd;
         // The side's parameters: the condition samples and points between.
-        std::vector<double> s;
+        std::vector<double>& s = work.s;
+        s.clear();
         if (samples.size() >= 2) {
             for (size_t k = 0; k + 1 < samples.size(); ++k) {
                 for (int j = 0; j < kPointsPerInterval; ++j) {
@@ -239,9 +246,10 @@ void Krx4SideBlend::MeasureResult(const KrxNurbsDiPar& patch) {
         }
         Krx4SideBlendSpanPolynomials& borderSpans = m_measuredBorders[side].spans;
         borderSpans.Reset(border.get());
-        std::vector<double> feet(static_cast<size_t>(n), 0.0);
-        std::vector<double> values[3];
-        for (auto& v : values) v.assign(static_cast<size_t>(n), -1.0);
+        std::vector<double>& feet = work.feet;
+        feet.assign(static_cast<size_t>(n), 0.0);
+        std::vector<double>* const values = work.values;
+        for (int k = 0; k < 3; ++k) values[k].assign(static_cast<size_t>(n), -1.0);
         double foot = 0.0;
         if (!m_wireMode) {
             double dt = 0.0;
@@ -297,7 +305,8 @@ void Krx4SideBlend::MeasureResult(const KrxNurbsDiPar& patch) {
             }
             // The local maxima of the samples near the largest one: the
             // largest value may lie beside another sample than the largest.
-            std::vector<int> peaks;
+            std::vector<int>& peaks = work.peaks;
+            peaks.clear();
             for (int i = 0; i < n; ++i) {
                 const double x = v[static_cast<size_t>(i)];
                 const bool peak = (i == 0 || x >= v[static_cast<size_t>(i - 1)]) &&

@@ -57,6 +57,8 @@ void Krx4SideBlend::BuildSampleParameters(const KrxKnotVector& knots, std::vecto
         g[static_cast<size_t>(k)] = knots.GetGrevilleAbscissa(k);
     }
     const bool singleSpan = knots.GetNumberOfKnots() < 3;
+    // Every sample at once: the array grows once, not by doubling.
+    samples.reserve(static_cast<size_t>(fine ? (singleSpan ? 6 : 4) * (n - 1) + 1 : 1 + (singleSpan ? 3 : 2) * (n - 1)));
     if (fine) {
         const int m = singleSpan ? 6 : 4;
         for (int k = 0; k + 1 < n; ++k) {

@@ -29,10 +29,7 @@ public:
     void Reset(const KrxNurbsMonoForm* curve) {
         m_curve = curve;
         m_holds = false;
-        m_breaks.clear();
-        m_centres.clear();
-        m_inverseHalves.clear();
-        m_coefficients.clear();
+        m_spans = 0;
         m_span = 0;
         if (curve == nullptr || curve->IsRational() || curve->GetNumberOfForms() != 1 || curve->GetDimension() != 3) {
             return;
@@ -48,26 +45,31 @@ public:
         double p[3];
         curve->Evaluate(knots.GetKnot(0), p);
         m_order = order;
+        // Breaks (count), centres and inverse half lengths (one a span) and
+        // the coefficients (3 order a span) in one array, kept for the next
+        // curve.
+        const std::size_t spans = static_cast<std::size_t>(count - 1);
+        m_store.assign(static_cast<std::size_t>(count) + spans * static_cast<std::size_t>(2 + 3 * order), 0.0);
+        double* const breaks = m_store.data();
+        double* const centres = breaks + count;
+        double* const inverseHalves = centres + spans;
+        double* const coefficients = inverseHalves + spans;
         double M[KrxSpanCaching::kMaxCachedOrder * KrxSpanCaching::kMaxCachedOrder];
         for (int i = 0; i + 1 < count; ++i) {
             const double a = knots.GetKnot(i), b = knots.GetKnot(i + 1);
             int start = 0;
             const double* window = knots.GetSpanKnotWindow(i, start);
             if (window == nullptr || !(b > a) || !KrxSpanCaching::BuildSpanPowerBasis(window, order, M)) {
-                m_coefficients.clear();
                 return;
             }
             if (start < 0 || start + order > curve->GetNumberOfControlPoints()) {
-                m_coefficients.clear();
                 return;
             }
-            m_breaks.push_back(a);
-            m_centres.push_back(0.5 * (a + b));
-            m_inverseHalves.push_back(2.0 / (b - a));
+            breaks[i] = a;
+            centres[i] = 0.5 * (a + b);
+            inverseHalves[i] = 2.0 / (b - a);
             // a_j = sum_i M[j][i] P_(start + i), three coordinates each.
-            const std::size_t base = m_coefficients.size();
-            m_coefficients.resize(base + static_cast<std::size_t>(3 * order), 0.0);
-            double* a3 = m_coefficients.data() + base;
+            double* a3 = coefficients + static_cast<std::size_t>(3 * order) * static_cast<std::size_t>(i);
             for (int k = 0; k < order; ++k) {
                 double P[3];
                 curve->GetControlPointRaw(0, start + k, P);
@@ -79,7 +81,8 @@ public:
                 }
             }
         }
-        m_breaks.push_back(knots.GetKnot(count - 1));
+        breaks[count - 1] = knots.GetKnot(count - 1);
+        m_spans = count - 1;
         m_holds = true;
     }
 
@@ -87,21 +90,24 @@ public:
 
     // Point (and, when d is given, first derivative) at t.
     void Evaluate(double t, double* point, double* d = nullptr) {
-        if (!m_holds || !(t >= m_breaks.front()) || !(t <= m_breaks.back())) {
+        const int spans = m_spans;
+        const double* const breaks = m_store.data();
+        if (!m_holds || !(t >= breaks[0]) || !(t <= breaks[spans])) {
             m_curve->Evaluate(t, point, d);
             return;
         }
         // The left interval at an interior knot, as the curve's own rule.
-        const int spans = static_cast<int>(m_centres.size());
         int i = m_span;
-        if (!(t > m_breaks[static_cast<std::size_t>(i)] || i == 0) || !(t <= m_breaks[static_cast<std::size_t>(i) + 1])) {
-            i = static_cast<int>(std::lower_bound(m_breaks.begin() + 1, m_breaks.end() - 1, t) - m_breaks.begin()) - 1;
+        if (!(t > breaks[i] || i == 0) || !(t <= breaks[i + 1])) {
+            i = static_cast<int>(std::lower_bound(breaks + 1, breaks + spans, t) - breaks) - 1;
             i = std::min(std::max(i, 0), spans - 1);
             m_span = i;
         }
-        const double h = m_inverseHalves[static_cast<std::size_t>(i)];
-        const double s = (t - m_centres[static_cast<std::size_t>(i)]) * h;
-        const double* a = m_coefficients.data() + static_cast<std::size_t>(3 * m_order * i);
+        const double* const centres = breaks + spans + 1;
+        const double* const inverseHalves = centres + spans;
+        const double h = inverseHalves[i];
+        const double s = (t - centres[i]) * h;
+        const double* a = inverseHalves + spans + static_cast<std::size_t>(3 * m_order * i);
         const int top = m_order - 1;
         double p0 = a[3 * top], p1 = a[3 * top + 1], p2 = a[3 * top + 2];
         double d0 = 0.0, d1 = 0.0, d2 = 0.0;
@@ -130,7 +136,8 @@ private:
     bool m_holds = false;
     int m_order = 0;
     int m_span = 0;
-    std::vector<double> m_breaks, m_centres, m_inverseHalves, m_coefficients;
+    int m_spans = 0;
+    std::vector<double> m_store;
 };
 
 // A border curve of a patch with its spans in the power basis, held for

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <new>
 #include <utility>
 
 namespace {
@@ -12,6 +14,119 @@ constexpr double kKnotEquality = 1e-8;
 constexpr double kMargin = 0.001;
 
 }  // namespace
+
+// ---------------------------------------------------------------- expanded block
+
+// The expanded knots (expandedCapacity doubles) followed by the span starts
+// (spanCapacity ints), behind a count of the knot vectors holding it. A
+// block held by more than one vector is only read; the vector that rebuilds
+// its expansion writes into its block only while it holds it alone.
+struct alignas(double) KrxKnotVector::ExpandedBlock {
+    std::atomic<int> holders{1};
+    int expandedCapacity = 0;
+    int spanCapacity = 0;
+
+    double* Expanded() { return reinterpret_cast<double*>(this + 1); }
+    int* SpanStarts() { return reinterpret_cast<int*>(Expanded() + expandedCapacity); }
+
+    static ExpandedBlock* Make(int expandedCount, int spanCount) {
+        void* raw = ::operator new(sizeof(ExpandedBlock) + sizeof(double) * static_cast<std::size_t>(expandedCount) +
+                                   sizeof(int) * static_cast<std::size_t>(spanCount));
+        ExpandedBlock* block = new (raw) ExpandedBlock;
+        block->expandedCapacity = expandedCount;
+        block->spanCapacity = spanCount;
+        return block;
+    }
+    static void Hold(ExpandedBlock* block) {
+        if (block != nullptr) {
+            block->holders.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
+    static void Drop(ExpandedBlock* block) {
+        if (block != nullptr && block->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            block->~ExpandedBlock();
+            ::operator delete(block);
+        }
+    }
+
+    // Expands a Bezier vector (two knots of multiplicity order). Such
+    // vectors are made far more often than read (every curve and surface
+    // starts as one): the thread keeps the last expansion of each low order
+    // and a vector of the same order and the same ends, bit for bit, holds
+    // it rather than building its own.
+    static void ExpandBezier(KrxKnotVector& kv) {
+        constexpr int kKeptOrders = 16;
+        struct Kept {
+            ExpandedBlock* block = nullptr;
+            double ends[2] = {0.0, 0.0};
+            int expandedSize = 0;
+            ~Kept() { Drop(block); }
+        };
+        thread_local Kept kept[kKeptOrders];
+        const int order = kv.m_order;
+        if (order < 1 || order > kKeptOrders || kv.m_editDepth != 0 || kv.m_knots.size() != 2) {
+            kv.ResizeWork();
+            return;
+        }
+        Kept& k = kept[order - 1];
+        if (k.block != nullptr && std::memcmp(k.ends, kv.m_knots.data(), sizeof k.ends) == 0) {
+            Hold(k.block);
+            Drop(kv.m_block);
+            kv.m_block = k.block;
+            kv.m_expanded = k.block->Expanded();
+            kv.m_spanStart = k.block->SpanStarts();
+            kv.m_expandedSize = k.expandedSize;
+            kv.m_spanCount = 2;
+            kv.m_expandedValid = true;
+            kv.m_spanInterval = -1;
+            return;
+        }
+        kv.RebuildExpanded();
+        if (!kv.m_expandedValid || kv.m_spanCount != 2) {
+            return;
+        }
+        Hold(kv.m_block);
+        Drop(k.block);
+        k.block = kv.m_block;
+        std::memcpy(k.ends, kv.m_knots.data(), sizeof k.ends);
+        k.expandedSize = kv.m_expandedSize;
+    }
+};
+
+void KrxKnotVector::ReleaseExpanded() {
+    ExpandedBlock::Drop(m_block);
+    m_block = nullptr;
+    m_expanded = nullptr;
+    m_spanStart = nullptr;
+    m_expandedSize = 0;
+    m_spanCount = 0;
+    m_expandedValid = false;
+}
+
+void KrxKnotVector::ShareExpanded(const KrxKnotVector& other) {
+    if (other.m_block != m_block) {
+        ExpandedBlock::Hold(other.m_block);
+        ExpandedBlock::Drop(m_block);
+        m_block = other.m_block;
+    }
+    m_expanded = other.m_expanded;
+    m_spanStart = other.m_spanStart;
+    m_expandedSize = other.m_expandedSize;
+    m_spanCount = other.m_spanCount;
+    m_expandedValid = other.m_expandedValid;
+}
+
+void KrxKnotVector::StealExpanded(KrxKnotVector& other) {
+    ExpandedBlock::Drop(m_block);
+    m_block = other.m_block;
+    m_expanded = other.m_expanded;
+    m_spanStart = other.m_spanStart;
+    m_expandedSize = other.m_expandedSize;
+    m_spanCount = other.m_spanCount;
+    m_expandedValid = other.m_expandedValid;
+    other.m_block = nullptr;
+    other.ReleaseExpanded();
+}
 
 // ---------------------------------------------------------------- construction
 
@@ -60,7 +175,7 @@ KrxKnotVector::KrxKnotVector(int order, double a, double b, double spacing)
     m_controlPointCount = order;
     m_periodic = false;
     m_intervalCache = 0;
-    ResizeWork();
+    ExpandedBlock::ExpandBezier(*this);
 }
 
 KrxKnotVector::KrxKnotVector(const KrxKnotVector& other, bool reverse)
@@ -80,10 +195,8 @@ KrxKnotVector::KrxKnotVector(const KrxKnotVector& other, bool reverse)
         // made to be read).
         if (other.m_expandedValid && other.m_editDepth == 0 && m_knots == other.m_knots) {
             m_intervalCache = n / 3;
-            m_expanded = other.m_expanded;
-            m_spanStart = other.m_spanStart;
+            ShareExpanded(other);
             m_spanInterval = -1;
-            m_expandedValid = true;
             return;
         }
     } else {
@@ -118,15 +231,10 @@ KrxKnotVector::KrxKnotVector(KrxKnotVector&& other) noexcept
       m_intervalCache(other.m_intervalCache),
       m_rightDistances(std::move(other.m_rightDistances)),
       m_leftDistances(std::move(other.m_leftDistances)),
-      m_minimalSpacing(other.m_minimalSpacing),
-      m_expanded(std::move(other.m_expanded)),
-      m_spanStart(std::move(other.m_spanStart)),
-      m_expandedValid(other.m_expandedValid) {
+      m_minimalSpacing(other.m_minimalSpacing) {
+    StealExpanded(other);
     // The emptied source must not claim knots it no longer holds.
     other.m_stamp = NewStamp();
-    other.m_expanded.clear();
-    other.m_spanStart.clear();
-    other.m_expandedValid = false;
     other.m_multiplicities.clear();
     other.m_knots.clear();
     other.m_rightDistances.clear();
@@ -137,9 +245,25 @@ KrxKnotVector::KrxKnotVector(KrxKnotVector&& other) noexcept
     other.m_spanInterval = -1;
 }
 
-KrxKnotVector::~KrxKnotVector() = default;
+KrxKnotVector::~KrxKnotVector() { ReleaseExpanded(); }
 
 void KrxKnotVector::CopyFrom(const KrxKnotVector& other) {
+    if (&other != this && m_editDepth == 0 && other.m_editDepth == 0 && other.m_expandedValid) {
+        // The same knots and multiplicities expand to the same sequence:
+        // the copy holds the other's.
+        m_order = other.m_order;
+        m_knotCount = other.m_knotCount;
+        m_controlPointCount = other.m_controlPointCount;
+        m_knots = other.m_knots;
+        m_multiplicities = other.m_multiplicities;
+        m_periodic = other.m_periodic;
+        m_minimalSpacing = other.m_minimalSpacing;
+        m_intervalCache = m_knotCount / 3;
+        m_stamp = NewStamp();
+        m_spanInterval = -1;
+        ShareExpanded(other);
+        return;
+    }
     const ExpandedRefresh refresh(*this);
     if (&other == this) {
         return;
@@ -156,6 +280,37 @@ void KrxKnotVector::CopyFrom(const KrxKnotVector& other) {
 }
 
 void KrxKnotVector::MoveFrom(KrxKnotVector& other) {
+    if (&other != this && m_editDepth == 0 && other.m_editDepth == 0) {
+        // The knots move with their expansion.
+        m_order = other.m_order;
+        m_knotCount = other.m_knotCount;
+        m_controlPointCount = other.m_controlPointCount;
+        m_periodic = other.m_periodic;
+        m_intervalCache = other.m_intervalCache;
+        m_minimalSpacing = other.m_minimalSpacing;
+        m_knots = std::move(other.m_knots);
+        m_multiplicities = std::move(other.m_multiplicities);
+        m_rightDistances = std::move(other.m_rightDistances);
+        m_leftDistances = std::move(other.m_leftDistances);
+        other.m_knots.clear();
+        other.m_multiplicities.clear();
+        other.m_rightDistances.clear();
+        other.m_leftDistances.clear();
+        other.m_knotCount = 0;
+        other.m_controlPointCount = 0;
+        other.m_intervalCache = 0;
+        other.m_stamp = NewStamp();
+        other.m_spanInterval = -1;
+        if (other.m_expandedValid) {
+            StealExpanded(other);
+            m_stamp = NewStamp();
+            m_spanInterval = -1;
+        } else {
+            other.ReleaseExpanded();
+            RebuildExpanded();
+        }
+        return;
+    }
     const ExpandedRefresh refresh(*this);
     const ExpandedRefresh refreshOther(other);
     if (&other == this) {
@@ -217,12 +372,11 @@ void KrxKnotVector::RebuildExpanded() {
     m_stamp = NewStamp();
     m_spanInterval = -1;
     m_expandedValid = false;
-    m_expanded.clear();
-    m_spanStart.clear();
     const int count = m_knotCount;
     const int p = m_order - 1;
     if (count < 2 || p < 0 || m_knots.size() < static_cast<std::size_t>(count) ||
         m_multiplicities.size() < static_cast<std::size_t>(count)) {
+        ReleaseExpanded();
         return;
     }
     long long total = 0;
@@ -231,40 +385,54 @@ void KrxKnotVector::RebuildExpanded() {
         // Negative multiplicities come only from a damaged vector: the
         // walking code copes with them.
         if (m < 0) {
+            ReleaseExpanded();
             return;
         }
         total += m;
     }
     if (total > (1LL << 26)) {
+        ReleaseExpanded();
         return;
     }
-    m_spanStart.resize(static_cast<std::size_t>(count));
-    int sum = 0;
-    m_spanStart[0] = 0;
-    for (int k = 1; k < count; ++k) {
-        sum += m_multiplicities[static_cast<std::size_t>(k)];
-        m_spanStart[static_cast<std::size_t>(k)] = sum;
-    }
+    // One period k_0 .. k_(N-2) on a periodic vector.
+    int length = 0;
     if (m_periodic) {
-        // One period k_0 .. k_(N-2) repeated, shifted by the period.
-        int length = 0;
         for (int k = 0; k + 1 < count; ++k) {
             length += m_multiplicities[static_cast<std::size_t>(k)];
         }
         if (length <= 0) {
-            m_spanStart.clear();
+            ReleaseExpanded();
             return;
         }
-        std::vector<double> cycle;
-        cycle.reserve(static_cast<std::size_t>(length));
+    }
+    const int expandedCount = static_cast<int>(m_periodic ? length + 2 * p : total + 2 * p);
+    // The block is rewritten in place only while no copy reads it.
+    if (m_block == nullptr || m_block->holders.load(std::memory_order_acquire) != 1 ||
+        m_block->expandedCapacity < expandedCount || m_block->spanCapacity < count) {
+        ReleaseExpanded();
+        m_block = ExpandedBlock::Make(expandedCount, count);
+    }
+    double* expanded = m_block->Expanded();
+    int* spanStart = m_block->SpanStarts();
+    int sum = 0;
+    spanStart[0] = 0;
+    for (int k = 1; k < count; ++k) {
+        sum += m_multiplicities[static_cast<std::size_t>(k)];
+        spanStart[k] = sum;
+    }
+    if (m_periodic) {
+        // One period repeated, shifted by the period: the period's knots
+        // are written first in the middle, the continuation on both sides
+        // read from them, then the middle itself (shifted by zero).
+        double* cycle = expanded + p;
+        int w = 0;
         for (int k = 0; k + 1 < count; ++k) {
             for (int c = 0; c < m_multiplicities[static_cast<std::size_t>(k)]; ++c) {
-                cycle.push_back(m_knots[static_cast<std::size_t>(k)]);
+                cycle[w++] = m_knots[static_cast<std::size_t>(k)];
             }
         }
         const double period = m_knots[static_cast<std::size_t>(count - 1)] - m_knots[0];
-        m_expanded.resize(static_cast<std::size_t>(length + 2 * p));
-        for (int f = -p; f < length + p; ++f) {
+        auto continued = [&](int f) {
             int q = 0;
             int r = f;
             while (r < 0) {
@@ -276,27 +444,42 @@ void KrxKnotVector::RebuildExpanded() {
                 ++q;
             }
             double shift = 0.0;
-            for (int w = 0; w < q; ++w) {
+            for (int v = 0; v < q; ++v) {
                 shift += period;
             }
-            for (int w = 0; w > q; --w) {
+            for (int v = 0; v > q; --v) {
                 shift -= period;
             }
-            m_expanded[static_cast<std::size_t>(f + p)] = cycle[static_cast<std::size_t>(r)] + shift;
+            return cycle[r] + shift;
+        };
+        for (int f = -p; f < 0; ++f) {
+            expanded[f + p] = continued(f);
+        }
+        for (int f = length; f < length + p; ++f) {
+            expanded[f + p] = continued(f);
+        }
+        for (int f = 0; f < length; ++f) {
+            expanded[f + p] = cycle[f] + 0.0;
         }
     } else {
         // The end knots continue for ever on a clamped vector.
-        m_expanded.reserve(static_cast<std::size_t>(total + 2 * p));
-        m_expanded.assign(static_cast<std::size_t>(p), m_knots[0]);
+        int w = 0;
+        for (int c = 0; c < p; ++c) {
+            expanded[w++] = m_knots[0];
+        }
         for (int k = 0; k < count; ++k) {
             for (int c = 0; c < m_multiplicities[static_cast<std::size_t>(k)]; ++c) {
-                m_expanded.push_back(m_knots[static_cast<std::size_t>(k)]);
+                expanded[w++] = m_knots[static_cast<std::size_t>(k)];
             }
         }
         for (int c = 0; c < p; ++c) {
-            m_expanded.push_back(m_knots[static_cast<std::size_t>(count - 1)]);
+            expanded[w++] = m_knots[static_cast<std::size_t>(count - 1)];
         }
     }
+    m_expanded = expanded;
+    m_spanStart = spanStart;
+    m_expandedSize = expandedCount;
+    m_spanCount = count;
     m_expandedValid = true;
 }
 

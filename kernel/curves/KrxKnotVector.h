@@ -14,6 +14,9 @@
 // copies are independent. Next to the distinct knots the vector stores their
 // expansion and the first control point of each interval, rebuilt by every
 // constructor, assignment and edit, so that evaluation reads them directly.
+// Both lie in one block; a copy of an unchanged vector shares its block
+// (never written while shared: an edit of either builds its own), so that
+// most copies allocate only the distinct knots and multiplicities.
 #pragma once
 
 #include "framework/HevKrBaseUnknown.h"
@@ -240,12 +243,25 @@ private:
     mutable int m_spanValue = 0;
     // Expanded knot sequence, padded by order - 1 values before and after
     // (the end knots repeated, or the periodic continuation), and the first
-    // control point of each interval (m_1 + ... + m_i). Part of the knot
-    // vector's own storage, rebuilt after every change; m_expandedValid is
-    // false for damaged multiplicities, which take the walking code.
-    std::vector<double> m_expanded;
-    std::vector<int> m_spanStart;
+    // control point of each interval (m_1 + ... + m_i), both in m_block
+    // (shared by copies of the same knots, see ExpandedBlock). Rebuilt after
+    // every change; m_expandedValid is false for damaged multiplicities,
+    // which take the walking code. m_expanded and m_spanStart point into the
+    // block (null with a size 0 when there is none).
+    struct ExpandedBlock;
+    ExpandedBlock* m_block = nullptr;
+    const double* m_expanded = nullptr;
+    const int* m_spanStart = nullptr;
+    int m_expandedSize = 0;
+    int m_spanCount = 0;
     bool m_expandedValid = false;
+    // Drops this vector's hold on its block (the block is freed with its
+    // last holder) and forgets the expansion.
+    void ReleaseExpanded();
+    // Holds other's block (valid expansion of the same knots) as its own.
+    void ShareExpanded(const KrxKnotVector& other);
+    // Takes other's block over, leaving other without one.
+    void StealExpanded(KrxKnotVector& other);
     int m_editDepth = 0;
     std::uint64_t m_stamp = NewStamp();
     static std::uint64_t NewStamp();

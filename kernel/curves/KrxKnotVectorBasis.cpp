@@ -479,7 +479,7 @@ int KrxKnotVector::LocateKnotInterval(double t, bool side, double* u) const {
 
 int KrxKnotVector::FindSpan(double t, bool side) const {
     const int i = LocateKnotInterval(t, side, nullptr);
-    if (m_expandedValid && i >= 0 && i < static_cast<int>(m_spanStart.size())) {
+    if (m_expandedValid && i >= 0 && i < m_spanCount) {
         return m_spanStart[static_cast<std::size_t>(i)];
     }
     if (m_spanInterval < 0 || m_spanInterval >= m_knotCount) {
@@ -513,9 +513,9 @@ void KrxKnotVector::Distances(int i, double u, int p, double* left, double* righ
     if (p <= 0) {
         return;
     }
-    if (m_expandedValid && i >= 0 && i < static_cast<int>(m_spanStart.size())) {
+    if (m_expandedValid && i >= 0 && i < m_spanCount) {
         // Index in m_expanded of the last copy of k_i.
-        const double* e = m_expanded.data() + (p + m_multiplicities[0] + m_spanStart[static_cast<std::size_t>(i)] - 1);
+        const double* e = m_expanded + (p + m_multiplicities[0] + m_spanStart[static_cast<std::size_t>(i)] - 1);
         for (int j = 0; j < p; ++j) {
             left[j] = u - e[-j];
             right[j] = e[j + 1] - u;
@@ -573,7 +573,7 @@ int KrxKnotVector::EvaluateSpanBasis(double t, bool side, double* N, double* D1,
         i = SearchInterval(m_knots.data(), m_knotCount, side ? t - kSide : t + kSide, m_intervalCache);
         m_intervalCache = i;
     }
-    if (i < 0 || i >= static_cast<int>(m_spanStart.size())) {
+    if (i < 0 || i >= m_spanCount) {
         const int span = FindSpan(t, side);
         EvaluateBasisRaw(t, side, N, D1, D1 != nullptr ? D2 : nullptr);
         return span;
@@ -584,7 +584,7 @@ int KrxKnotVector::EvaluateSpanBasis(double t, bool side, double* N, double* D1,
     }
     double* const D[2] = {D1, D1 != nullptr ? D2 : nullptr};
     const int p = order - 1;
-    const double* e = m_expanded.data() + (p + m_multiplicities[0] + m_spanStart[static_cast<std::size_t>(i)] - 1);
+    const double* e = m_expanded + (p + m_multiplicities[0] + m_spanStart[static_cast<std::size_t>(i)] - 1);
     bool done = false;
     switch (order) {
     case 3:
@@ -615,16 +615,16 @@ int KrxKnotVector::EvaluateSpanBasis(double t, bool side, double* N, double* D1,
 const double* KrxKnotVector::GetSpanKnotWindow(int i, int& spanStart) const {
     const int p = m_order - 1;
     if (p < 1 || m_periodic || !m_expandedValid || m_knotCount < 2 || i < 0 ||
-        i >= static_cast<int>(m_spanStart.size()) || m_multiplicities.empty()) {
+        i >= m_spanCount || m_multiplicities.empty()) {
         return nullptr;
     }
     spanStart = m_spanStart[static_cast<std::size_t>(i)];
     // Index in m_expanded of the last copy of k_i, as Distances reads it.
     const long long last = static_cast<long long>(p) + m_multiplicities[0] + spanStart - 1;
-    if (last - (p - 1) < 0 || last + p >= static_cast<long long>(m_expanded.size())) {
+    if (last - (p - 1) < 0 || last + p >= static_cast<long long>(m_expandedSize)) {
         return nullptr;
     }
-    return m_expanded.data() + (last - (p - 1));
+    return m_expanded + (last - (p - 1));
 }
 
 void KrxKnotVector::EvaluateBasis(double t, bool side, std::vector<double>& N) const {

@@ -107,3 +107,42 @@ TEST(Krx4SideBlendSpanPolynomials, CurvesNotHeldAnswerThroughTheCurve) {
         }
     }
 }
+
+// One form reset over curves of more and fewer spans (and one it does not
+// hold between them), then moved, reads every curve as a form made for that
+// curve alone does, bit for bit, and as the curve does to the rounding.
+TEST(Krx4SideBlendSpanPolynomials, AResetFormReadsOnlyItsNewCurve) {
+    const SpanCurveCase cases[] = {
+        {6, {0.0, 0.1, 0.5, 0.55, 0.9, 1.0}, {6, 2, 1, 3, 1, 6}},
+        {3, {-1.0, 2.0}, {3, 3}},
+        {10, {0.0, 1.0}, {10, 10}},
+        {4, {-2.0, -1.5, 0.2, 0.25, 1.0, 2.2, 3.0}, {4, 1, 2, 1, 3, 1, 4}},
+        {2, {0.0, 0.3, 1.0}, {2, 1, 2}},
+    };
+    Krx4SideBlendSpanPolynomials reused;
+    for (const SpanCurveCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "order " << c.order << ", " << c.knots.size() << " knots");
+        HevKrRefPtr<KrxNurbsMonoForm> curve = WavyCurve(c, false);
+        reused.Reset(curve.Get());
+        Krx4SideBlendSpanPolynomials alone(curve.Get());
+        EXPECT_EQ(reused.Holds(), alone.Holds());
+        Krx4SideBlendSpanPolynomials copy = reused;
+        Krx4SideBlendSpanPolynomials moved(std::move(copy));
+        const double a = c.knots.front(), b = c.knots.back();
+        for (int k = 0; k <= 301; ++k) {
+            const double t = a + (b - a) * k / 301.0;
+            double p[3], d[3], q[3], e[3], m[3], f[3], r[3];
+            reused.Evaluate(t, p, d);
+            alone.Evaluate(t, q, e);
+            moved.Evaluate(t, m, f);
+            curve->Evaluate(t, r);
+            for (int j = 0; j < 3; ++j) {
+                EXPECT_EQ(p[j], q[j]) << "t " << t;
+                EXPECT_EQ(d[j], e[j]) << "t " << t;
+                EXPECT_EQ(m[j], q[j]) << "t " << t;
+                EXPECT_EQ(f[j], e[j]) << "t " << t;
+                EXPECT_NEAR(p[j], r[j], 1e-12 * (1.0 + std::fabs(r[j]))) << "t " << t;
+            }
+        }
+    }
+}
