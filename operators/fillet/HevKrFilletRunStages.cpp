@@ -3923,12 +3923,49 @@ double NormalsAcrossEdgeAt(const ON_Brep& brep, const ON_BrepEdge& edge, double 
     return std::acos(std::min(1.0, cosine));
 }
 
+// The width of the fillet's section through the contact edge's point at
+// `s`: the chord of the fillet face's surface across its rails (the
+// parameter direction farther from the edge's tangent) through the trim's
+// point there. A face trimmed short of its rails only gives a wider chord.
+// -1 where it cannot be taken (no fillet face beside the edge).
+double FilletSectionWidthAt(const ON_Brep& brep, const ON_BrepEdge& edge, double s,
+                            const std::vector<char>& filletFaces) {
+    const ON_Interval d = edge.Domain();
+    const double share = d.Length() > 0.0 ? (s - d[0]) / d.Length() : 0.5;
+    for (int k = 0; k < edge.m_ti.Count(); ++k) {
+        const ON_BrepTrim& trim = brep.m_T[edge.m_ti[k]];
+        const int li = trim.m_li;
+        const int fi = li >= 0 && li < brep.m_L.Count() ? brep.m_L[li].m_fi : -1;
+        if (fi < 0 || size_t(fi) >= filletFaces.size() || !filletFaces[size_t(fi)]) continue;
+        const ON_Surface* surface = trim.SurfaceOf();
+        if (surface == nullptr || trim.TrimCurveOf() == nullptr) return -1.0;
+        const ON_Interval td = trim.Domain();
+        const ON_3dPoint uv = trim.PointAt(td.ParameterAt(trim.m_bRev3d ? 1.0 - share : share));
+        ON_3dPoint q;
+        ON_3dVector su, sv;
+        if (!surface->Ev1Der(uv.x, uv.y, q, su, sv)) return -1.0;
+        const ON_3dVector t = edge.TangentAt(s);
+        const double cu = su.Length() > 0.0 ? std::fabs(su * t) / su.Length() : 1.0;
+        const double cv = sv.Length() > 0.0 ? std::fabs(sv * t) / sv.Length() : 1.0;
+        const ON_Interval du = surface->Domain(0), dv = surface->Domain(1);
+        if (cu < cv) return surface->PointAt(du.Min(), uv.y).DistanceTo(surface->PointAt(du.Max(), uv.y));
+        return surface->PointAt(uv.x, dv.Min()).DistanceTo(surface->PointAt(uv.x, dv.Max()));
+    }
+    return -1.0;
+}
+
 // The largest turn of the normals across the edges marked (the contacts,
 // fillet beside support, 1, and the fillet's joints, 2), with `where` its point: each edge searched at 64 points, then
 // twice more finely round the largest of them (it lies where the support
 // passes from one face to the next, or near where the fillet ends, as
-// often as anywhere between). 0 where no edge is measured.
-double WidestNormalTurnAcrossContacts(const ON_Brep& brep, const std::vector<char>& contacts, ON_3dPoint& where) {
+// often as anywhere between). 0 where no edge is measured. With
+// `filletFaces`, a contact's sample where the fillet's section is narrower
+// than `narrow` is not measured: near an end where the section shrinks to
+// a point the whole section lies within narrow / 2 of one point, and no
+// tangent plane across it is held by anything within the tolerance (the
+// fit's normal there turns by its position error over the width).
+double WidestNormalTurnAcrossContacts(const ON_Brep& brep, const std::vector<char>& contacts, ON_3dPoint& where,
+                                      const std::vector<char>* filletFaces = nullptr, double narrow = 0.0) {
     constexpr int kSamples = 64, kFine = 16;
     constexpr double kCrease = 10.0 * M_PI / 180.0;
     double widest = 0.0;
@@ -3942,9 +3979,15 @@ double WidestNormalTurnAcrossContacts(const ON_Brep& brep, const std::vector<cha
         // they meet over a corner) is no tangent joint: left out.
         if (contacts[size_t(ei)] == 2 && !(NormalsAcrossEdgeAt(brep, edge, d.Mid()) < kCrease)) continue;
         double best = -1.0, at = d.Mid(), step = d.Length() / kSamples;
+        const auto turnAt = [&](double s) {
+            const double angle = NormalsAcrossEdgeAt(brep, edge, s);
+            if (!(angle > best) || filletFaces == nullptr || contacts[size_t(ei)] != 1) return angle;
+            const double width = FilletSectionWidthAt(brep, edge, s, *filletFaces);
+            return width >= 0.0 && width < narrow ? -1.0 : angle;
+        };
         for (int k = 0; k < kSamples; ++k) {
             const double s = d[0] + (k + 0.5) * step;
-            const double angle = NormalsAcrossEdgeAt(brep, edge, s);
+            const double angle = turnAt(s);
             if (angle > best) {
                 best = angle;
                 at = s;
@@ -3956,7 +3999,7 @@ double WidestNormalTurnAcrossContacts(const ON_Brep& brep, const std::vector<cha
             for (int k = 0; k <= kFine; ++k) {
                 const double s = from + k * step;
                 if (!(s > d[0] && s < d[1])) continue;
-                const double angle = NormalsAcrossEdgeAt(brep, edge, s);
+                const double angle = turnAt(s);
                 if (angle > best) {
                     best = angle;
                     at = s;
@@ -4069,8 +4112,11 @@ bool HevKrTopFilletOperator310::ContactSeamsClosed(const ObjectHolder& filletAlo
             }
         }
         if (!any) return true;
+        // Not where the fillet's section is narrower than twice the
+        // tolerance: the section there lies within the tolerance of a point.
         ON_3dPoint turned;
-        const double turn = WidestNormalTurnAcrossContacts(*joined, measuredEdges, turned);
+        const double turn =
+            WidestNormalTurnAcrossContacts(*joined, measuredEdges, turned, &filletFaces, 2.0 * tolerance);
         if (!(turn > normalTolerance)) return true;
         RefuseResult(nullptr);
         const std::string at = HevKrFormatC("(%.3f, %.3f, %.3f)", turned.x, turned.y, turned.z);

@@ -3770,3 +3770,24 @@ TEST_F(FilletBoxCornerFamily, AFoldOpeningAtOtherAnglesLeaningALittleIsItsCylind
         }
     }
 }
+
+// The upright ball's section shrinks to nothing where it ends, and within
+// twice the tolerance of that width the whole section lies within the
+// tolerance of one point: the run does not hold the normals across its
+// contacts there (the fit's normal turns by its position error over the
+// width), and measures them everywhere else. A member whose normals part
+// only in that band (0.57 degrees where the section is 0.012 wide) is
+// built, one shell with the top, its areas and free length the closed
+// forms', its seams and normals within the tolerances outside 0.02 rt of
+// the end (OpenCASCADE's measure); members whose normals part beside the
+// end where the section is wider still, up to some tenths, are built right
+// or refused naming why, nothing handed out, the supports as they were.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstWithTheUprightTighterHoldTheirNormalsWhereTheSectionIsWiderThanTheTolerance) {
+    ExpectTopFirstBuiltOrRefused({76, 69, 38, 1.3, 2.2, 1, true}, true);
+    ExpectTopFirstBuiltOrRefused({76, 69, 38, 1.3, 2.2, 1, false}, true);
+    const TopFirstMember members[] = {{72, 70, 70, 3.1, 5.8, 1, false}, {56, 60, 45, 3, 4.8, 1, true},
+                                      {47, 33, 24, 4.7, 8.6, 1, false}, {65, 69, 35, 11.9, 14.5, 1, true},
+                                      {67, 63, 21, 4.8, 6.4, 1, false}, {79, 62, 65, 1.9, 3.6, 1, false},
+                                      {70, 74, 77, 1.8, 3.4, 1, false}, {43, 23, 39, 2.3, 3.8, 1, true}};
+    for (const TopFirstMember& k : members) ExpectTopFirstBuiltOrRefused(k, true, true);
+}
