@@ -7,12 +7,14 @@
 // degrees, a post of radius 30 standing in a floor holed at its foot (a closed
 // ring), two bicubic patches meeting at 70 to 110 degrees; then the run on the
 // planes split into n strip faces across the fillet (n = 4, 16, 64), to see how
-// the time grows with the face count. Prints both times, their ratio, the radius
-// error of our fillet faces (over 50 x 10 samples: the distance to the
-// closed-form centre line or circle minus r; on the patches, where there is no
-// closed form, how far the ball of radius r resting on the floor at our floor
-// contact is from touching the wall), the largest distance from those samples
-// to the peer's fillet, and the run's fitting deviation.
+// the time grows with the face count. Prints both times, their ratio, how far
+// our fillet faces lie off the rolling ball's surface (over 50 x 10 samples:
+// the distance to the closed-form centre line or circle minus r; on the
+// patches, where there is no closed form, the same to the centre of the ball
+// of radius r touching both patches found from OpenCASCADE's distances, and how
+// far the faces' normals turn from the ball's), the largest distance from those
+// samples to the peer's fillet (on the patches from those where that ball
+// touches both), and the run's fitting deviation.
 //
 // B-spline peer (supports built twice through testing/breps: the same B-spline
 // faces as the stand-in supports and sewn into one OpenCASCADE shell, so that
@@ -25,10 +27,11 @@
 // runs (corner3) at radii 1, 4 and 10, on other box sizes and with the upright's radius below the top's; a fold cut into 1, 4, 16 and 64 strips (an
 // open chain) at radius 6. Each row: ours and the peer in turn, 7 runs each, in a
 // process pinned to one core, min and median of both and their ratios; then the
-// faces and free boundary of our joined result against the peer's shape, the
-// radius error of our fillet and of the peer's (the pair's closed form where it
-// has one, else the ball on the fillet's normal against OpenCASCADE's distance
-// to both supports), and BRepCheck_Analyzer's verdict on both; last the growth
+// faces and free boundary of our joined result against the peer's shape, how far
+// our fillet and the peer's lie off the rolling ball's surface (the pair's closed
+// form where it has one, else the ball touching both supports found from
+// OpenCASCADE's distances, with how far the normals turn from the ball's), and
+// BRepCheck_Analyzer's verdict on both; last the growth
 // from 1 to 4 and 16 edges along the chain and round the ring, and from 16 to 64
 // along the chain (where work per edge over the whole chain would show), ours
 // beside the peer's.
@@ -147,6 +150,7 @@ struct CaseOutcome {
     int trimmed = 0;
     double deviation = -1.0;
     double radiusError = -1.0;
+    double normalOff = -1.0;  // degrees, where measured
     double toPeer = -1.0;
 };
 
@@ -194,30 +198,28 @@ CaseOutcome RunCase(Pair pair, const CaseInput& in, const fillet_peer::Fillet* p
     TopoDS_Shape shape;
     const ON_Brep* brep = OperatorTest::BrepOf(op->resultCopy.Get());
     if (brep == nullptr || !zh::ToShape(*brep, 1e-6, shape)) return out;
-    HevKrRefPtr<HevKrTopBody> floor(op->support1), wall(op->support2);
     out.radiusError = 0.0;
-    // On the patches only where both lie, and the ball from the floor's
-    // contacts (the first row of every face).
-    int sample = 0;
-    fillet_peer::SampleShapeFaces(shape, 50, 10, [&](const gp_Pnt& p) {
-        const bool floorContact = sample++ % 10 == 0;
-        if (pair == Pair::Bicubic && (p.X() < 1.0 || p.X() > 19.0)) return;
+    const auto toPeer = [&](const gp_Pnt& p) {
         if (peer->error.empty()) out.toPeer = std::max(out.toPeer, fillet_peer::DistanceToFilletFaces(*peer, p));
-        if (pair == Pair::Post) {
+    };
+    if (pair == Pair::Post) {
+        fillet_peer::SampleShapeFaces(shape, 50, 10, [&](const gp_Pnt& p) {
+            toPeer(p);
             const double rho = std::hypot(p.X(), p.Y());
             out.radiusError =
                 std::max(out.radiusError, std::fabs(std::hypot(rho - (kPostR + kRadius), p.Z() - kRadius) - kRadius));
-            return;
-        }
-        if (!floorContact || !floor || !wall) return;
-        Krx3DPoint foot;
-        Krx3DVector normal;
-        if (floor->ClosestPoint(Krx3DPoint(p.X(), p.Y(), p.Z()), &foot, &normal, 0.0) < 0.0) return;
-        const double up = normal[2] > 0.0 ? kRadius : -kRadius;
-        const Krx3DPoint centre(foot[0] + up * normal[0], foot[1] + up * normal[1], foot[2] + up * normal[2]);
-        const double toWall = wall->ClosestPoint(centre, nullptr, nullptr, 0.0);
-        if (toWall >= 0.0) out.radiusError = std::max(out.radiusError, std::fabs(toWall - kRadius));
-    });
+        });
+        return out;
+    }
+    // No closed form on the patches: our faces against the ball rolling between
+    // them, and against the peer only where that ball touches both (near the
+    // held ends it would hang over a patch's border: there each system ends
+    // the fillet its own way).
+    const fillet_twins::BallDeviation ball =
+        fillet_twins::OffTheBall(fillet_twins::FacesOf(shape), {fillet_peer::BicubicFace(*in.supports.s1)},
+                                 {fillet_peer::BicubicFace(*in.supports.s2)}, kRadius, 50, 10, toPeer);
+    out.radiusError = ball.position;
+    out.normalOff = ball.normal * 180.0 / M_PI;
     return out;
 }
 
@@ -314,8 +316,8 @@ void PrintAnalyticRows() {
                     n == 1 && t > 2.0 * tPeer ? "  (above the goal of 2)" : "");
     }
     std::printf("\nThe ring and the patches, radius %g, analytic peer (best of 5 runs, ms)\n", kRadius);
-    std::printf("  %-24s %8s %8s %9s %7s %14s %14s %12s\n", "case", "ours", "peer", "ratio", "trimmed", "radius error",
-                "to the peer", "deviation");
+    std::printf("  %-24s %8s %8s %9s %7s %14s %11s %14s %12s\n", "case", "ours", "peer", "ratio", "trimmed",
+                "off the ball", "normal off", "to the peer", "deviation");
     for (Pair pair : {Pair::Post, Pair::Bicubic}) {
         const char* name = pair == Pair::Post ? "post 30 in a holed floor" : "bicubic patches";
         const CaseInput in = CaseSupports(pair);
@@ -327,17 +329,19 @@ void PrintAnalyticRows() {
             continue;
         }
         const double t = BestMilliseconds([&] { benchmark::DoNotOptimize(RunCase(pair, in, nullptr).done); });
+        char normalOff[32] = "-";
+        if (out.normalOff >= 0.0) std::snprintf(normalOff, sizeof normalOff, "%.3f deg", out.normalOff);
         if (!peer.error.empty()) {
-            std::printf("  %-24s %8.2f %8s %9s %7d %14.2e %14s %12.2e   (peer: %s)\n", name, t, "-", "-", out.trimmed,
-                        out.radiusError, "-", out.deviation, peer.error.c_str());
+            std::printf("  %-24s %8.2f %8s %9s %7d %14.2e %11s %14s %12.2e   (peer: %s)\n", name, t, "-", "-",
+                        out.trimmed, out.radiusError, normalOff, "-", out.deviation, peer.error.c_str());
             continue;
         }
         const double tp = BestMilliseconds([&] {
             const fillet_peer::Fillet f = fillet_peer::MakeFillet(caseShell, kRadius);
             benchmark::DoNotOptimize(f.faces.size());
         });
-        std::printf("  %-24s %8.2f %8.2f %9.2f %7d %14.2e %14.2e %12.2e%s\n", name, t, tp, t / tp, out.trimmed,
-                    out.radiusError, out.toPeer, out.deviation, t > 2.0 * tp ? "  (above the goal of 2)" : "");
+        std::printf("  %-24s %8.2f %8.2f %9.2f %7d %14.2e %11s %14.2e %12.2e%s\n", name, t, tp, t / tp, out.trimmed,
+                    out.radiusError, normalOff, out.toPeer, out.deviation, t > 2.0 * tp ? "  (above the goal of 2)" : "");
     }
 }
 
@@ -399,9 +403,27 @@ const char* const kTwinGroups[] = {"folds", "ring", "cap", "bicubic", "corner", 
 struct TwinOutcome {
     bool done = false;
     double radiusError = -1.0;
+    double normalOff = -1.0;  // degrees; measured where the pair has no closed form
     fillet_twins::JoinedCount count;
     const char* valid = "-";
 };
+
+// How far fillet faces lie off the rolling ball's surface (the closed form
+// where the pair has one), and where it has none also how far their normals
+// turn from the ball's (degrees; -1 otherwise). Position and normal apart, as
+// a fit is held to both: the ball's centre taken r along the face's normal
+// would add r times the normal's angle to the position.
+void TwinFilletOffTheBall(const std::vector<TopoDS_Face>& faces, const TwinRow& row, const FilletTwins& t,
+                          double& position, double& normal) {
+    normal = -1.0;
+    if (row.pair.centreDistance) {
+        position = fillet_twins::RadiusError(faces, row.pair, t, row.radius);
+        return;
+    }
+    const fillet_twins::BallDeviation ball = fillet_twins::OffTheBall(faces, t.firstFaces, t.secondFaces, row.radius);
+    position = ball.position;
+    normal = ball.normal * 180.0 / M_PI;
+}
 
 TwinOutcome RunTwin(const TwinRow& row, const FilletTwins& t) {
     TwinOutcome out;
@@ -412,7 +434,7 @@ TwinOutcome RunTwin(const TwinRow& row, const FilletTwins& t) {
     TopoDS_Shape shape;
     const ON_Brep* fillet = op->resultCopy ? OperatorTest::BrepOf(op->resultCopy.Get()) : nullptr;
     if (fillet != nullptr && zh::ToShape(*fillet, 1e-6, shape)) {
-        out.radiusError = fillet_twins::RadiusError(fillet_twins::FacesOf(shape), row.pair, t, row.radius);
+        TwinFilletOffTheBall(fillet_twins::FacesOf(shape), row, t, out.radiusError, out.normalOff);
     }
     HevKrTopFilletOperator::ObjectHolder assembled;
     op->GetAssembledResult(assembled);
@@ -459,15 +481,20 @@ void PrintTwinGroup(const std::string& group, std::map<std::string, benchpeer::R
         const benchpeer::Row timed = benchpeer::Compare(label, oursSide, peerSide, kTwinRuns, 0.02);
         times[row.label + "@" + std::to_string(row.radius)] = timed;
         benchpeer::Print(timed);
-        const double peerError = fillet_twins::RadiusError(peer.faces, row.pair, twins, row.radius);
+        double peerError = -1.0, peerNormal = -1.0;
+        TwinFilletOffTheBall(peer.faces, row, twins, peerError, peerNormal);
+        char normals[64] = "";
+        if (ours.normalOff >= 0.0 && peerNormal >= 0.0) {
+            std::snprintf(normals, sizeof normals, ", normal off %.3f / %.3f deg", ours.normalOff, peerNormal);
+        }
         const fillet_twins::JoinedCount peerCount = fillet_twins::CountOf(peer.shape);
         const double boundaryOff = peerCount.freeBoundary > 0.0
                                        ? 100.0 * (ours.count.freeBoundary - peerCount.freeBoundary) / peerCount.freeBoundary
                                        : 0.0;
-        std::printf("  %-44s faces %d / %d, free boundary %.3f / %.3f (%+.2f %%), radius error %.2e / %.2e, "
+        std::printf("  %-44s faces %d / %d, free boundary %.3f / %.3f (%+.2f %%), off the ball %.2e / %.2e%s, "
                     "valid %s / %s\n",
                     "", ours.count.faces, peerCount.faces, ours.count.freeBoundary, peerCount.freeBoundary,
-                    boundaryOff, ours.radiusError, peerError, ours.valid,
+                    boundaryOff, ours.radiusError, peerError, normals, ours.valid,
                     BRepCheck_Analyzer(peer.shape).IsValid() ? "yes" : "NO");
         std::fflush(stdout);
     }
@@ -488,8 +515,8 @@ void PrintTwinRows(const std::vector<std::string>& groups) {
     GetBoundTopFactory(nullptr);
     benchpeer::PrintHeader("Fillet run on supports built twice against BRepFilletAPI_MakeFillet on the same B-spline\n"
                            "faces sewn into one shell (the run on fresh copies of the supports, both trimmed and joined;\n"
-                           "below each row ours / the peer's: faces and free boundary of the joined shape, radius error\n"
-                           "of the fillet faces, BRepCheck_Analyzer)",
+                           "below each row ours / the peer's: faces and free boundary of the joined shape, the fillet\n"
+                           "faces off the rolling ball's surface (and their normals off the ball's), BRepCheck_Analyzer)",
                            kTwinRuns);
     std::map<std::string, benchpeer::Row> times;
     for (const std::string& group : groups) PrintTwinGroup(group, times);

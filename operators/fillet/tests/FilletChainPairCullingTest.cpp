@@ -70,18 +70,18 @@ tb::FilletPair StaggeredFold(const std::vector<double>& cuts, const std::vector<
     return p;
 }
 
-struct Outcome {
+struct CullingOutcome {
     int faces = 0;
     double freeBoundary = 0.0;
     std::vector<double> areas;  // of the fillet's faces, ascending
     TopoDS_Shape fillet;
 };
 
-Outcome RunOn(const tb::FilletTwins& twins, double r, bool culling) {
+CullingOutcome RunOn(const tb::FilletTwins& twins, double r, bool culling) {
     HevKrTopFilletOperator::diagonalCulling = culling;
     HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_twins::TwinOperator(twins, r, false);
     int trimmed = 0;
-    Outcome out;
+    CullingOutcome out;
     EXPECT_TRUE(op->Run(trimmed));
     HevKrTopFilletOperator::ObjectHolder assembled;
     op->GetAssembledResult(assembled);
@@ -127,8 +127,8 @@ TEST_F(FilletChainPairCulling, PassingOverJunctionPairsChangesNoResult) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pair.name << ", r " << c.r);
         const tb::FilletTwins twins = tb::BuildPair(c.pair);
-        const Outcome all = RunOn(twins, c.r, false);
-        const Outcome passed = RunOn(twins, c.r, true);
+        const CullingOutcome all = RunOn(twins, c.r, false);
+        const CullingOutcome passed = RunOn(twins, c.r, true);
         EXPECT_EQ(passed.faces, all.faces);
         EXPECT_NEAR(passed.freeBoundary, all.freeBoundary, 1e-6 * all.freeBoundary);
         ASSERT_EQ(passed.areas.size(), all.areas.size());

@@ -16,6 +16,8 @@
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <Geom_Surface.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -27,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -178,6 +181,122 @@ inline double RadiusError(const std::vector<TopoDS_Face>& faces, const OrvaneTes
         }
     }
     return worst;
+}
+
+// How far fillet faces lie from the rolling ball's own surface: for a sample p
+// with the face's unit normal n, the centre c of the ball of radius r touching
+// both supports whose centre curve is nearest p (the ball's contact circle
+// through p): `position` is the largest | |p - c| - r |, `normal` the largest
+// angle (radians) between n (on the ball's side) and the ball's normal
+// (c - p) / |c - p|. These are the two figures a fit is held to (a position
+// and a normal tolerance); the radius error above, | d(p + r n, support) - r |,
+// adds r times the normal's angle to the position and so grows with r.
+// Samples whose ball would touch a support outside its faces (beyond a
+// support's border, as at held ends) are left out and not counted.
+struct BallDeviation {
+    double position = 0.0, normal = 0.0;
+    gp_Pnt wherePosition, whereNormal;
+    int samples = 0;
+};
+
+namespace ball_detail {
+
+// The foot of p on the support's faces: on each face's surface the nearest point,
+// taken where it is a perpendicular foot inside that face; the nearest such. False
+// where no face has one.
+inline bool FootInside(const std::vector<TopoDS_Face>& support, const std::vector<Handle(Geom_Surface)>& surfaces,
+                       const gp_Pnt& p, gp_Pnt& foot) {
+    double best = -1.0;
+    for (size_t k = 0; k < support.size(); ++k) {
+        GeomAPI_ProjectPointOnSurf projection(p, surfaces[k]);
+        if (projection.NbPoints() < 1) continue;
+        double u, v, u0, u1, v0, v1;
+        projection.LowerDistanceParameters(u, v);
+        BRepTools::UVBounds(support[k], u0, u1, v0, v1);
+        const double mu = 1e-7 * std::max(1.0, u1 - u0), mv = 1e-7 * std::max(1.0, v1 - v0);
+        if (u < u0 + mu || u > u1 - mu || v < v0 + mv || v > v1 - mv) continue;
+        if (BRepClass_FaceClassifier(support[k], gp_Pnt2d(u, v), 1e-7).State() != TopAbs_IN) continue;
+        const double d = projection.LowerDistance();
+        if (best < 0.0 || d < best) best = d, foot = projection.NearestPoint();
+    }
+    return best >= 0.0;
+}
+
+// The ball's centre nearest p by Newton from `c`: at distance r from both supports
+// (their distance gradients gA, gB) and p in the plane through c across the centre
+// curve (whose tangent is gA x gB). False where a foot leaves its support or the
+// iteration does not settle.
+inline bool CentreNear(const std::vector<TopoDS_Face>& a, const std::vector<Handle(Geom_Surface)>& sa,
+                       const std::vector<TopoDS_Face>& b, const std::vector<Handle(Geom_Surface)>& sb, double r,
+                       const gp_Pnt& p, gp_Pnt& c) {
+    double last = 1e300;
+    for (int iteration = 0; iteration < 30; ++iteration) {
+        gp_Pnt fa, fb;
+        if (!FootInside(a, sa, c, fa) || !FootInside(b, sb, c, fb)) return false;
+        const gp_Vec va(fa, c), vb(fb, c);
+        const double da = va.Magnitude(), db = vb.Magnitude();
+        if (da < 1e-9 || db < 1e-9) return false;
+        const gp_Vec ga = va / da, gb = vb / db;
+        gp_Vec t = ga.Crossed(gb);
+        if (t.Magnitude() < 1e-6) return false;
+        t.Normalize();
+        const double rhs[3] = {r - da, r - db, gp_Vec(c, p).Dot(t)};
+        const gp_Vec rows[3] = {ga, gb, t};
+        const double det = rows[0].Dot(rows[1].Crossed(rows[2]));
+        if (std::fabs(det) < 1e-9) return false;
+        // Cramer's rule on the rows.
+        const gp_Vec step = (rhs[0] * rows[1].Crossed(rows[2]) + rhs[1] * rows[2].Crossed(rows[0]) +
+                             rhs[2] * rows[0].Crossed(rows[1])) / det;
+        c.Translate(step);
+        last = step.Magnitude();
+        if (last < 1e-10) return true;
+    }
+    return last < 1e-7;
+}
+
+}  // namespace ball_detail
+
+// `counted`, when given, is called with every sample counted.
+inline BallDeviation OffTheBall(const std::vector<TopoDS_Face>& faces, const std::vector<TopoDS_Face>& first,
+                                const std::vector<TopoDS_Face>& second, double r, int samples = 50, int across = 10,
+                                const std::function<void(const gp_Pnt&)>& counted = nullptr) {
+    std::vector<Handle(Geom_Surface)> s1, s2;
+    for (const TopoDS_Face& f : first) s1.push_back(BRep_Tool::Surface(f));
+    for (const TopoDS_Face& f : second) s2.push_back(BRep_Tool::Surface(f));
+    BallDeviation out;
+    for (const TopoDS_Face& face : faces) {
+        double u0, u1, v0, v1;
+        BRepTools::UVBounds(face, u0, u1, v0, v1);
+        const BRepAdaptor_Surface surface(face, false);
+        for (int i = 0; i < samples; ++i) {
+            for (int j = 0; j < across; ++j) {
+                const double u = u0 + (u1 - u0) * i / (samples - 1.0), v = v0 + (v1 - v0) * j / (across - 1.0);
+                if (BRepClass_FaceClassifier(face, gp_Pnt2d(u, v), 1e-7).State() == TopAbs_OUT) continue;
+                gp_Pnt p;
+                gp_Vec du, dv;
+                surface.D1(u, v, p, du, dv);
+                gp_Vec n = du.Crossed(dv);
+                if (n.Magnitude() < 1e-12) continue;
+                n.Normalize();
+                double position = -1.0, angle = 0.0;
+                for (double side : {1.0, -1.0}) {
+                    gp_Pnt c = p.Translated(side * r * n);
+                    if (!ball_detail::CentreNear(first, s1, second, s2, r, p, c)) continue;
+                    const gp_Vec toCentre(p, c);
+                    const double e = std::fabs(toCentre.Magnitude() - r);
+                    if (position >= 0.0 && e >= position) continue;
+                    position = e;
+                    angle = toCentre.Magnitude() > 1e-12 ? toCentre.Angle(side * n) : 0.0;
+                }
+                if (position < 0.0) continue;
+                ++out.samples;
+                if (counted) counted(p);
+                if (position > out.position) out.position = position, out.wherePosition = p;
+                if (angle > out.normal) out.normal = angle, out.whereNormal = p;
+            }
+        }
+    }
+    return out;
 }
 
 }  // namespace fillet_twins

@@ -1,0 +1,190 @@
+// Fillets of constant radius between bicubic supports, set up as the fillet
+// feature sets them up, measured densely against the rolling ball itself:
+// with circular sections every point of the fillet lies on the surface the
+// ball of radius r sweeps rolling between the supports (its centre found by
+// OpenCASCADE's distances to both supports), the face's normal along the
+// ball's; with either continuity the contact edges lie on their supports and
+// the fillet is tangent to them there. The figures are held to the run's own
+// tolerances: 0.01 in position, half a degree in normals.
+#include <gtest/gtest.h>
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Curve2d.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <GeomLProp_SLProps.hxx>
+#include <TopExp_Explorer.hxx>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "operators/base/tests/FreshFactoryTest.h"
+#include "operators/base/tests/OperatorTestSupport.h"
+#include "operators/fillet/tests/FilletFeatureRun.h"
+#include "operators/fillet/tests/FilletPeerShells.h"
+#include "operators/fillet/tests/FilletShapeFigures.h"
+#include "operators/fillet/tests/FilletSupportPairs.h"
+#include "operators/fillet/tests/FilletTwinRuns.h"
+#include "platform/host/algorithms/src/zh_occt_shape.h"
+
+namespace {
+
+class FilletBicubicRollingBall : public UtilityTest::FreshFactoryTest {};
+
+using Holder = HevKrTopFilletOperator::ObjectHolder;
+
+constexpr double kPosition = 0.01;                 // the feature's approximation tolerance
+constexpr double kNormal = 0.5 * M_PI / 180.0;    // the run's normal tolerance
+
+// A pair of supports in both forms: stand-in bodies for the run, OpenCASCADE
+// faces for the measures.
+struct Pair {
+    std::string name;
+    Holder first, second;
+    int sign1 = 1, sign2 = 1;
+    std::vector<TopoDS_Face> firstFaces, secondFaces;
+};
+
+Pair SEdge() {
+    const OrvaneTestBreps::FilletTwins t = OrvaneTestBreps::BuildPair(OrvaneTestBreps::BicubicOnSEdge());
+    Pair p;
+    p.name = t.name;
+    p.first = Holder(UtilityTest::BrepBody(*t.first.brep));
+    p.second = Holder(UtilityTest::BrepBody(*t.second.brep));
+    p.sign1 = t.sign1;
+    p.sign2 = t.sign2;
+    p.firstFaces = t.firstFaces;
+    p.secondFaces = t.secondFaces;
+    return p;
+}
+
+// The patches meeting along the x axis at 70 to 110 degrees.
+Pair Patches() {
+    const fillet_pairs::Supports s = fillet_pairs::BicubicPatches();
+    Pair p;
+    p.name = s.name;
+    p.first = Holder(UtilityTest::SurfaceBody(s.s1));
+    p.second = Holder(UtilityTest::SurfaceBody(s.s2));
+    p.sign1 = s.sign1;
+    p.sign2 = s.sign2;
+    p.firstFaces = {fillet_peer::BicubicFace(*s.s1)};
+    p.secondFaces = {fillet_peer::BicubicFace(*s.s2)};
+    return p;
+}
+
+// Of the fillet faces' edges that lie on a support (their middle within 0.05
+// of it), the largest distance to that support and the largest angle between
+// the fillet's normal and the support's, as lines, over 201 samples an edge;
+// the number of such edges.
+struct Contacts {
+    int edges = 0;
+    double distance = 0.0, angle = 0.0;
+};
+
+Contacts ContactsOf(const std::vector<TopoDS_Face>& fillet, const Pair& pair) {
+    Contacts out;
+    for (const std::vector<TopoDS_Face>* support : {&pair.firstFaces, &pair.secondFaces}) {
+        std::vector<Handle(Geom_Surface)> surfaces;
+        for (const TopoDS_Face& f : *support) surfaces.push_back(BRep_Tool::Surface(f));
+        for (const TopoDS_Face& face : fillet) {
+            const BRepAdaptor_Surface s(face);
+            for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+                const TopoDS_Edge edge = TopoDS::Edge(e.Current());
+                if (BRep_Tool::Degenerated(edge)) continue;
+                const BRepAdaptor_Curve c(edge);
+                const BRepAdaptor_Curve2d c2(edge, face);
+                const double t0 = c.FirstParameter(), t1 = c.LastParameter();
+                gp_Pnt foot;
+                if (!fillet_twins::ball_detail::FootInside(*support, surfaces, c.Value(0.5 * (t0 + t1)), foot) ||
+                    foot.Distance(c.Value(0.5 * (t0 + t1))) > 0.05) {
+                    continue;
+                }
+                ++out.edges;
+                for (int k = 0; k <= 200; ++k) {
+                    const double t = t0 + (t1 - t0) * k / 200.0;
+                    const gp_Pnt q = c.Value(t);
+                    // Ends may lie on a support's border: the nearest point over the
+                    // whole surface there.
+                    double d = 1e300;
+                    gp_Dir supportNormal;
+                    bool normal = false;
+                    for (const Handle(Geom_Surface)& g : surfaces) {
+                        GeomAPI_ProjectPointOnSurf projection(q, g);
+                        if (projection.NbPoints() < 1 || projection.LowerDistance() >= d) continue;
+                        d = projection.LowerDistance();
+                        double u, v;
+                        projection.LowerDistanceParameters(u, v);
+                        GeomLProp_SLProps props(g, u, v, 1, 1e-12);
+                        normal = props.IsNormalDefined();
+                        if (normal) supportNormal = props.Normal();
+                    }
+                    out.distance = std::max(out.distance, d);
+                    gp_Pnt p;
+                    gp_Dir n;
+                    const gp_Pnt2d uv = c2.Value(t);
+                    if (!normal || !fillet_figures::FaceNormal(s, face, uv.X(), uv.Y(), p, n)) continue;
+                    out.angle = std::max(out.angle, std::acos(std::min(1.0, std::fabs(n.Dot(supportNormal)))));
+                }
+            }
+        }
+    }
+    return out;
+}
+
+TEST_F(FilletBicubicRollingBall, CircularSectionsLieOnTheBallsSurfaceAndContactsOnTheSupports) {
+    struct Case {
+        Pair (*pair)();
+        double r;
+        int continuity;
+        // Set up as the S-edge pair's bench rows are (the run's defaults, the
+        // fillet's ends held by the supports' ends) instead of as the feature.
+        bool heldEnds = false;
+    };
+    const Case cases[] = {
+        {SEdge, 1.0, 1},   {SEdge, 3.0, 1},   {SEdge, 5.0, 1},   {SEdge, 7.0, 1},        {Patches, 2.0, 1},
+        {Patches, 5.0, 1}, {SEdge, 3.0, 2},   {SEdge, 6.0, 2},   {Patches, 4.0, 2},      {SEdge, 3.0, 1, true},
+        {SEdge, 7.0, 1, true},
+    };
+    for (const Case& c : cases) {
+        const Pair pair = c.pair();
+        SCOPED_TRACE(testing::Message() << pair.name << ", r " << c.r << ", continuity " << c.continuity
+                                        << (c.heldEnds ? ", ends held" : ""));
+        HevKrRefPtr<HevKrTopFilletOperator310> op;
+        int trimmed = 0;
+        if (c.heldEnds) {
+            op = fillet_twins::TwinOperator(OrvaneTestBreps::BuildPair(OrvaneTestBreps::BicubicOnSEdge()), c.r, true);
+            ASSERT_TRUE(op->Run(trimmed));
+        } else {
+            const fillet_feature::FeatureRun run =
+                fillet_feature::RunAsTheFeature(pair.first, pair.second, pair.sign1, pair.sign2, c.r, c.continuity);
+            ASSERT_TRUE(run.ran);
+            op = run.op;
+            trimmed = run.trimmed;
+        }
+        EXPECT_EQ(trimmed, 3);
+        TopoDS_Shape shape;
+        const ON_Brep* fillet = op->resultCopy ? OperatorTest::BrepOf(op->resultCopy.Get()) : nullptr;
+        ASSERT_TRUE(fillet != nullptr && zh::ToShape(*fillet, 1e-6, shape));
+        const std::vector<TopoDS_Face> faces = fillet_twins::FacesOf(shape);
+        ASSERT_FALSE(faces.empty());
+        const Contacts contacts = ContactsOf(faces, pair);
+        std::printf("%-34s r %g c%d%s: contacts %d, off the supports %.2e, normals apart %.3f deg", pair.name.c_str(), c.r,
+                    c.continuity, c.heldEnds ? " held" : "", contacts.edges, contacts.distance, contacts.angle * 180.0 / M_PI);
+        EXPECT_GE(contacts.edges, 2);
+        EXPECT_LE(contacts.distance, kPosition);
+        EXPECT_LE(contacts.angle, kNormal);
+        if (c.continuity == 1) {
+            const fillet_twins::BallDeviation ball =
+                fillet_twins::OffTheBall(faces, pair.firstFaces, pair.secondFaces, c.r, 80, 13);
+            std::printf(", off the ball %.2e at (%.2f %.2f %.2f), normal off %.3f deg, %d samples", ball.position,
+                        ball.wherePosition.X(), ball.wherePosition.Y(), ball.wherePosition.Z(),
+                        ball.normal * 180.0 / M_PI, ball.samples);
+            EXPECT_GT(ball.samples, 500);
+            EXPECT_LE(ball.position, kPosition);
+            EXPECT_LE(ball.normal, kNormal);
+        }
+        std::printf("\n");
+    }
+}
+
+}  // namespace
