@@ -279,43 +279,7 @@ void KrxKnotVector::CopyFrom(const KrxKnotVector& other) {
     ResizeWork();
 }
 
-void KrxKnotVector::MoveFrom(KrxKnotVector& other) {
-    if (&other != this && m_editDepth == 0 && other.m_editDepth == 0) {
-        // The knots move with their expansion.
-        m_order = other.m_order;
-        m_knotCount = other.m_knotCount;
-        m_controlPointCount = other.m_controlPointCount;
-        m_periodic = other.m_periodic;
-        m_intervalCache = other.m_intervalCache;
-        m_minimalSpacing = other.m_minimalSpacing;
-        m_knots = std::move(other.m_knots);
-        m_multiplicities = std::move(other.m_multiplicities);
-        m_rightDistances = std::move(other.m_rightDistances);
-        m_leftDistances = std::move(other.m_leftDistances);
-        other.m_knots.clear();
-        other.m_multiplicities.clear();
-        other.m_rightDistances.clear();
-        other.m_leftDistances.clear();
-        other.m_knotCount = 0;
-        other.m_controlPointCount = 0;
-        other.m_intervalCache = 0;
-        other.m_stamp = NewStamp();
-        other.m_spanInterval = -1;
-        if (other.m_expandedValid) {
-            StealExpanded(other);
-            m_stamp = NewStamp();
-            m_spanInterval = -1;
-        } else {
-            other.ReleaseExpanded();
-            RebuildExpanded();
-        }
-        return;
-    }
-    const ExpandedRefresh refresh(*this);
-    const ExpandedRefresh refreshOther(other);
-    if (&other == this) {
-        return;
-    }
+void KrxKnotVector::TakeKnotsFrom(KrxKnotVector& other) {
     m_order = other.m_order;
     m_knotCount = other.m_knotCount;
     m_controlPointCount = other.m_controlPointCount;
@@ -333,6 +297,30 @@ void KrxKnotVector::MoveFrom(KrxKnotVector& other) {
     other.m_knotCount = 0;
     other.m_controlPointCount = 0;
     other.m_intervalCache = 0;
+}
+
+void KrxKnotVector::MoveFrom(KrxKnotVector& other) {
+    if (&other != this && m_editDepth == 0 && other.m_editDepth == 0) {
+        // The knots move with their expansion.
+        TakeKnotsFrom(other);
+        other.m_stamp = NewStamp();
+        other.m_spanInterval = -1;
+        if (other.m_expandedValid) {
+            StealExpanded(other);
+            m_stamp = NewStamp();
+            m_spanInterval = -1;
+        } else {
+            other.ReleaseExpanded();
+            RebuildExpanded();
+        }
+        return;
+    }
+    const ExpandedRefresh refresh(*this);
+    const ExpandedRefresh refreshOther(other);
+    if (&other == this) {
+        return;
+    }
+    TakeKnotsFrom(other);
     ResizeWork();
 }
 

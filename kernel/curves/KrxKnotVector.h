@@ -262,6 +262,9 @@ private:
     void ShareExpanded(const KrxKnotVector& other);
     // Takes other's block over, leaving other without one.
     void StealExpanded(KrxKnotVector& other);
+    // The other vector's knots, multiplicities, distances and counts taken
+    // over, the other left empty (its expansion as it was).
+    void TakeKnotsFrom(KrxKnotVector& other);
     int m_editDepth = 0;
     std::uint64_t m_stamp = NewStamp();
     static std::uint64_t NewStamp();

@@ -34,6 +34,7 @@
 #include "operators/fillet/tests/FilletFeatureRun.h"
 #include "operators/fillet/tests/FilletShapeFigures.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
+#include "operators/fillet/tests/FilletTiltedBranchAxes.h"
 #include "topology/HevKrTopBody.h"
 
 namespace dialog_tolerances {
@@ -65,18 +66,9 @@ std::string NameOf(const Member& m) {
     return name;
 }
 
-Krx3DVector AxisOf(const Member& m) {
-    const double t = m.tiltDegrees * M_PI / 180.0;
-    return m.sideways ? Krx3DVector(0.0, std::sin(t), std::cos(t)) : Krx3DVector(std::sin(t), 0.0, std::cos(t));
-}
-Krx3DVector FirstOf(const Member& m) {
-    const double t = m.tiltDegrees * M_PI / 180.0;
-    return m.sideways ? Krx3DVector(1, 0, 0) : Krx3DVector(std::cos(t), 0.0, -std::sin(t));
-}
-Krx3DVector SecondOf(const Member& m) {
-    const double t = m.tiltDegrees * M_PI / 180.0;
-    return m.sideways ? Krx3DVector(0.0, std::cos(t), -std::sin(t)) : Krx3DVector(0, 1, 0);
-}
+Krx3DVector AxisOf(const Member& m) { return tilted_branch_axes::Axis(m.tiltDegrees, m.sideways); }
+Krx3DVector FirstOf(const Member& m) { return tilted_branch_axes::First(m.tiltDegrees, m.sideways); }
+Krx3DVector SecondOf(const Member& m) { return tilted_branch_axes::Second(m.tiltDegrees, m.sideways); }
 
 struct Pipes {
     Holder main, branch;

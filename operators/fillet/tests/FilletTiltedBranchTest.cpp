@@ -35,6 +35,7 @@
 #include "operators/fillet/tests/FilletFeatureRun.h"
 #include "operators/fillet/tests/FilletShapeFigures.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
+#include "operators/fillet/tests/FilletTiltedBranchAxes.h"
 #include "topology/HevKrTopBody.h"
 
 namespace tilted_branch {
@@ -67,21 +68,12 @@ std::string NameOf(const Member& m) {
     return name;
 }
 
-Krx3DVector BranchAxis(const Member& m) {
-    const double t = m.tiltDegrees * M_PI / 180.0;
-    return m.sideways ? Krx3DVector(0.0, std::sin(t), std::cos(t)) : Krx3DVector(std::sin(t), 0.0, std::cos(t));
-}
+Krx3DVector BranchAxis(const Member& m) { return tilted_branch_axes::Axis(m.tiltDegrees, m.sideways); }
 
 // The branch's seam direction and the direction a quarter turn on from it,
 // both square to its axis.
-Krx3DVector BranchFirst(const Member& m) {
-    const double t = m.tiltDegrees * M_PI / 180.0;
-    return m.sideways ? Krx3DVector(1, 0, 0) : Krx3DVector(std::cos(t), 0.0, -std::sin(t));
-}
-Krx3DVector BranchSecond(const Member& m) {
-    const double t = m.tiltDegrees * M_PI / 180.0;
-    return m.sideways ? Krx3DVector(0.0, std::cos(t), -std::sin(t)) : Krx3DVector(0, 1, 0);
-}
+Krx3DVector BranchFirst(const Member& m) { return tilted_branch_axes::First(m.tiltDegrees, m.sideways); }
+Krx3DVector BranchSecond(const Member& m) { return tilted_branch_axes::Second(m.tiltDegrees, m.sideways); }
 Krx3DVector BranchSeamFirst(const Member& m) {
     const double b = m.branchSeam * M_PI / 180.0;
     return BranchFirst(m) * std::cos(b) + BranchSecond(m) * std::sin(b);
