@@ -19,7 +19,8 @@
 // OpenCASCADE), and the faces on each support and the fillet of the areas
 // the same member gets with the main seam on its bottom line. The run's
 // angle figure is within the normal tolerance, so the dialog warns of
-// nothing.
+// nothing, and it is the largest turn across the contacts measured densely
+// on the result.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -49,6 +50,10 @@ using Holder = HevKrTopFilletOperator::ObjectHolder;
 constexpr double kPosition = 0.001;
 constexpr double kTenthDegree = 0.1 * M_PI / 180.0;
 constexpr double kHalf = 25.0, kBranchLength = 25.0;
+// How far below the dense measure of the turn across the contacts the run's
+// figure may stay: the two measure a rail point against its support through
+// different feet (the closest point, the edge's curve on the face).
+constexpr double kFigureSlack = 0.003 * M_PI / 180.0;
 
 struct Member {
     double mainRadius, branchRadius, offset, tiltDegrees, r;
@@ -156,6 +161,10 @@ Outcome ExpectBuilt(const Member& m) {
             << "a free edge inside the model at (" << q.X() << ", " << q.Y() << ", " << q.Z() << ")";
     }
     EXPECT_LE(run.op->resultAngleDeviation, kTenthDegree) << "the dialog would warn of the normals";
+    // The run's own figure, on which the dialog's warning hangs, finds the
+    // largest turn the dense measure finds (to its sampling).
+    EXPECT_GE(run.op->resultAngleDeviation, turn - kFigureSlack)
+        << "the run misses the turn at (" << turnedAt.X() << ", " << turnedAt.Y() << ", " << turnedAt.Z() << ")";
     return out;
 }
 
