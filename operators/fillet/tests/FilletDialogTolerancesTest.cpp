@@ -23,6 +23,7 @@
 // on the result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -150,8 +151,9 @@ Outcome ExpectBuilt(const Member& m) {
             out.fillet += f.areas[k];
         }
     }
-    std::printf("%-66s seam %.1e, normals %.3f deg (run says %.3f), areas %.3f / %.3f / %.3f\n", NameOf(m).c_str(),
-                seam, turn * 180.0 / M_PI, run.op->resultAngleDeviation * 180.0 / M_PI, out.main, out.branch,
+    std::printf("%-66s seam %.1e, normals %.3f deg (run says %.3f, %.3f between strips), areas %.3f / %.3f / %.3f\n", NameOf(m).c_str(),
+                seam, turn * 180.0 / M_PI, run.op->resultAngleDeviation * 180.0 / M_PI,
+                run.op->resultInternalNormalDeviation * 180.0 / M_PI, out.main, out.branch,
                 out.fillet);
     EXPECT_LT(seam, kPosition) << "faces apart at (" << where.X() << ", " << where.Y() << ", " << where.Z() << ")";
     EXPECT_NEAR(f.freeBoundary, freeBoundary, 1e-3 * freeBoundary);
@@ -161,12 +163,22 @@ Outcome ExpectBuilt(const Member& m) {
             << "a free edge inside the model at (" << q.X() << ", " << q.Y() << ", " << q.Z() << ")";
     }
     EXPECT_LE(run.op->resultAngleDeviation, kTenthDegree) << "the dialog would warn of the normals";
-    // The run's own figure, on which the dialog's warning hangs, finds the
-    // largest turn the dense measure finds (to its sampling).
-    EXPECT_GE(run.op->resultAngleDeviation, turn - kFigureSlack)
+    EXPECT_LE(run.op->resultInternalNormalDeviation, kTenthDegree)
+        << "the dialog would warn of the normals of neighbouring fillet surfaces";
+    // The run's own figures (against the supports, between its strips), on
+    // which the dialog's warnings hang, find the largest turn the dense
+    // measure finds (to its sampling).
+    EXPECT_GE(std::max(run.op->resultAngleDeviation, run.op->resultInternalNormalDeviation), turn - kFigureSlack)
         << "the run misses the turn at (" << turnedAt.X() << ", " << turnedAt.Y() << ", " << turnedAt.Z() << ")";
     return out;
 }
+
+const Member kShapes[] = {
+    {8.0, 4.5, 1.0, 20.0, 1.5, 2, true, 0.0}, {8.0, 4.5, 1.0, 20.0, 5.0, 2, true, 0.0},
+    {8.0, 4.5, 1.0, 20.0, 1.5, 1, true, 0.0}, {8.0, 4.5, 1.0, 20.0, 5.0, 1, true, 0.0},
+    {7.5, 4.0, 1.2, 20.0, 2.0, 2, false, 0.0}, {6.0, 3.0, -1.0, 30.0, 2.0, 2, false, 0.0},
+    {8.0, 5.0, 0.0, 15.0, 3.0, 2, false, 0.0}, {6.5, 3.2, 2.0, 30.0, 2.2, 1, true, 0.0},
+};
 
 class FilletDialogTolerances : public UtilityTest::FreshFactoryTest {
 protected:
@@ -184,18 +196,37 @@ protected:
 // within the thousandth, and the ring is the one of the seam on the
 // bottom line.
 TEST_F(FilletDialogTolerances, TiltedBranchesAreBuiltWithinTheDialogsTolerances) {
-    const Member shapes[] = {
-        {8.0, 4.5, 1.0, 20.0, 1.5, 2, true, 0.0}, {8.0, 4.5, 1.0, 20.0, 5.0, 2, true, 0.0},
-        {8.0, 4.5, 1.0, 20.0, 1.5, 1, true, 0.0}, {8.0, 4.5, 1.0, 20.0, 5.0, 1, true, 0.0},
-        {7.5, 4.0, 1.2, 20.0, 2.0, 2, false, 0.0}, {6.0, 3.0, -1.0, 30.0, 2.0, 2, false, 0.0},
-        {8.0, 5.0, 0.0, 15.0, 3.0, 2, false, 0.0}, {6.5, 3.2, 2.0, 30.0, 2.2, 1, true, 0.0},
-    };
-    for (const Member& shape : shapes) {
+    for (const Member& shape : kShapes) {
         Member reference = shape;
         reference.mainSeam = 180.0;
         const Outcome first = ExpectBuilt(reference);
         if (!first.built) continue;
         for (const double seam : {90.0, 137.0, 250.0}) {
+            Member m = shape;
+            m.mainSeam = seam;
+            const Outcome got = ExpectBuilt(m);
+            if (!got.built) continue;
+            SCOPED_TRACE(NameOf(m));
+            EXPECT_NEAR(got.main, first.main, 1e-4 * first.main);
+            EXPECT_NEAR(got.branch, first.branch, 1e-3 * first.branch);
+            EXPECT_NEAR(got.fillet, first.fillet, 1e-3 * first.fillet);
+        }
+    }
+}
+
+
+// The main seam where the ring crosses it (on the top line through the
+// branch's foot, and turned a little either way): the faces either side of
+// the seam split the ring into strips of their own, which must still meet
+// each other within the normal tolerance, and the result is the one of the
+// seam on the bottom line.
+TEST_F(FilletDialogTolerances, TiltedBranchesAcrossTheMainSeamMeetWithinTheDialogsTolerances) {
+    for (const Member& shape : kShapes) {
+        Member reference = shape;
+        reference.mainSeam = 180.0;
+        const Outcome first = ExpectBuilt(reference);
+        if (!first.built) continue;
+        for (const double seam : {0.0, 12.0, 345.0}) {
             Member m = shape;
             m.mainSeam = seam;
             const Outcome got = ExpectBuilt(m);
