@@ -244,7 +244,8 @@ TEST_F(FilletDialogTolerances, TiltedBranchesAcrossTheMainSeamMeetWithinTheDialo
 }
 
 // Other pairs at the dialog's tolerances: a post on a floor, folds of two
-// planes at several angles, a cylinder on a plane and the bicubic pair,
+// planes at several angles, a cylinder on a plane, the bicubic pair and a
+// pipe lying through a plane (a strip either side of it),
 // circular and curvature-continuous. Each is built whole, its faces within
 // the thousandth along every shared edge where they are widest apart, and
 // the run's figures within the tenth of a degree and as large as the
@@ -277,6 +278,23 @@ TEST_F(FilletDialogTolerances, OtherPairsAreBuiltWithinTheDialogsTolerances) {
                          SideOf(floor, Krx3DPoint(20, 20, 0), Krx3DVector(0, 0, 1)),
                          SideOf(wall, Krx3DPoint(20, 20 * turned[1], 20 * turned[2]),
                                 Krx3DVector(0, std::sin(t), -std::cos(t)))});
+    }
+    for (const double zA : {0.0, 3.0}) {
+        for (const double seamDegrees : {0.0, 100.0}) {
+            // A pipe of radius 10 along x through the plane z = 0, its axis
+            // at height zA, its seam turned from its top line: two strips,
+            // one either side of the pipe, above the plane.
+            const double a = seamDegrees * M_PI / 180.0;
+            const double o[3] = {-30, -30, 0}, ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0};
+            const Holder plane(UtilityTest::SurfaceBody(fillet_test::MakePlane(o, ux, uy, 0, 60, 0, 60)));
+            const Holder pipe(UtilityTest::SurfaceBody(fillet_pairs::WholeCylinder(
+                Krx3DPoint(0, 0, zA), Krx3DVector(1, 0, 0), Krx3DVector(0, std::sin(a), std::cos(a)),
+                Krx3DVector(0, -std::cos(a), std::sin(a)), 10.0, -30.0, 30.0)));
+            char name[80];
+            std::snprintf(name, sizeof name, "pipe at %g through a plane, seam %g", zA, seamDegrees);
+            pairs.push_back({name, plane, pipe, SideOf(plane, Krx3DPoint(0, 20, 0), Krx3DVector(0, 0, 1)),
+                             SideOf(pipe, Krx3DPoint(0, 0, zA + 10.0), Krx3DVector(0, 0, 1))});
+        }
     }
     for (const Pair& pair : pairs) {
         for (const double r : {1.5, 5.0}) {
