@@ -664,6 +664,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         return ran;
     };
     done = runAtTolerances();
+    const bool builtAtFirst = done;
     // Fitted sections that crossed at curvature continuity: where a support
     // curves tighter than the ball (the top's ball rolling round a tight
     // upright fillet), the ball's centre path loops and the sections fan
@@ -852,8 +853,9 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     // once as one strip through its junctions between the same two faces;
     // that try stands only where it is built with its joints and its
     // contacts within the tolerance, else the first run is made again and
-    // stands as it was.
-    if (done && curvatureAsked && curvatureRingSeen && !mergeCurvatureRing &&
+    // stands as it was (only a run built at the first try is made again
+    // so: one built by a retry above keeps its result).
+    if (builtAtFirst && curvatureAsked && curvatureRingSeen && !mergeCurvatureRing &&
         resultInternalNormalDeviation > normalTolerance) {
         const double firstAngle = resultAngleDeviation;
         struct KeepMerge {
