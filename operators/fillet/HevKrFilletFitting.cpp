@@ -853,19 +853,28 @@ double HevKrTopFilletOperator310::MeasureRailNormalDeviation(const KrxNurbsDiPar
     auto taken = [&](size_t k) {
         return joints == 0 || ((joints & 1) && k < 3) || ((joints & 2) && k + 3 >= count);
     };
+    const int least = orderU + 2;
     std::vector<double> us;
     for (size_t k = 0; k < count; ++k) {
         if (!taken(k)) continue;
         const double a = spans[2 * k], b = spans[2 * k + 1];
-        const int m = std::max(2, static_cast<int>(std::ceil((b - a) / spacing)));
+        int m = std::max(2, static_cast<int>(std::ceil((b - a) / spacing)));
+        // A span's polynomial turns the rail's normal to and fro up to about
+        // its degree times, within one interval of the section spacing: an
+        // inner span is sampled at least at its order and two more points,
+        // the section-spaced samples among them. The end spans keep their
+        // samples (a rail collapsing to a point there is measured as before).
+        if (k > 0 && k + 1 < count && m < least) m *= (least + m - 1) / m;
         for (int j = 0; j < m; ++j) us.push_back(a + (b - a) * j / m);
         if (k + 1 == count || !taken(k + 1)) us.push_back(b);
     }
     if (us.empty()) return -1.0;
     double largest = -1.0;
     size_t at = 0;
+    std::vector<double> angles(us.size(), -1.0);
     for (size_t i = 0; i < us.size(); ++i) {
         const double angle = angleAt(us[i], nullptr);
+        angles[i] = angle;
         if (angle > largest) {
             largest = angle;
             at = i;
@@ -880,6 +889,39 @@ double HevKrTopFilletOperator310::MeasureRailNormalDeviation(const KrxNurbsDiPar
     const size_t last = us.size() - 1;
     std::vector<std::pair<double, double>> intervals;
     intervals.push_back({us[at > 0 ? at - 1 : at], us[at < last ? at + 1 : at]});
+    // The samples are a few a span: a peak another span holds between two
+    // samples may rise above the largest sample by a fifth of it and more.
+    // Every other local largest sample whose parabola through it and its
+    // neighbours (or, at an end of the rail, whose own value) comes near the
+    // largest is refined too, the likeliest first and a few at most.
+    std::vector<std::pair<double, size_t>> peaks;
+    for (size_t i = 0; i <= last; ++i) {
+        if (i == at || !(angles[i] >= 0.0)) continue;
+        const double before = i > 0 ? angles[i - 1] : -1.0, after = i < last ? angles[i + 1] : -1.0;
+        if (angles[i] < before || angles[i] < after) continue;
+        double peak = angles[i];
+        if (before >= 0.0 && after >= 0.0) {
+            // The vertex of the parabola through the three samples.
+            const double h0 = us[i] - us[i - 1], h1 = us[i + 1] - us[i];
+            const double s0 = (angles[i] - before) / h0, s1 = (after - angles[i]) / h1;
+            const double curve = (s1 - s0) / (h0 + h1);  // half the second derivative
+            if (curve < 0.0) {
+                const double slope = s0 + curve * h0;  // at us[i]
+                peak = angles[i] - slope * slope / (4.0 * curve);
+            }
+        } else {
+            // An end sample larger than its one neighbour: the peak may be
+            // anywhere in the interval, up to about as far above it again.
+            peak = angles[i] + (angles[i] - std::max(before, after));
+        }
+        if (peak > 0.8 * largest) peaks.push_back({peak, i});
+    }
+    std::sort(peaks.begin(), peaks.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    constexpr size_t kMorePeaks = 4;
+    for (size_t k = 0; k < peaks.size() && k < kMorePeaks; ++k) {
+        const size_t i = peaks[k].second;
+        intervals.push_back({us[i > 0 ? i - 1 : i], us[i < last ? i + 1 : i]});
+    }
     if ((joints & 1) && last >= 1) intervals.push_back({us[0], us[1]});
     if ((joints & 2) && last >= 1) intervals.push_back({us[last - 1], us[last]});
     const double g = 0.5 * (std::sqrt(5.0) - 1.0);

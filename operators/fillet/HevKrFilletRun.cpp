@@ -664,6 +664,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         return ran;
     };
     done = runAtTolerances();
+    const bool builtAtFirst = done;
     // Fitted sections that crossed at curvature continuity: where a support
     // curves tighter than the ball (the top's ball rolling round a tight
     // upright fillet), the ball's centre path loops and the sections fan
@@ -852,6 +853,37 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             ballNotClear = notClear;
             RefuseResult(nullptr);
             trimStatus = statusBefore;
+        }
+    }
+    // A closed ring of curvature-continuous strips built, but two of its
+    // strips meeting across a joint with normals further apart than the
+    // tolerance: where a closed face's seam splits the ring (the main pipe's
+    // seam on the top line through a tilted branch's foot), the joints'
+    // improver may not bend both ends together within a fine tolerance,
+    // while the trace runs on smoothly through the seam. The ring is tried
+    // once as one strip through its junctions between the same two faces;
+    // that try stands only where it is built with its joints and its
+    // contacts within the tolerance, else the first run is made again and
+    // stands as it was (only a run built at the first try is made again
+    // so: one built by a retry above keeps its result).
+    if (builtAtFirst && curvatureAsked && curvatureRingSeen && !mergeCurvatureRing &&
+        resultInternalNormalDeviation > normalTolerance) {
+        const double firstAngle = resultAngleDeviation;
+        struct KeepMerge {
+            bool& merge;
+            ~KeepMerge() { merge = false; }
+        } keepMerge{mergeCurvatureRing};
+        takeBackSince(queued);
+        settingsAsGiven();
+        mergeCurvatureRing = true;
+        curvatureRingMerged = false;
+        const bool merged = runAtTolerances() && curvatureRingMerged;
+        if (!(merged && resultInternalNormalDeviation <= normalTolerance &&
+              resultAngleDeviation <= std::max(normalTolerance, firstAngle))) {
+            mergeCurvatureRing = false;
+            takeBackSince(queued);
+            settingsAsGiven();
+            done = runAtTolerances();
         }
     }
     // A run refused for normals that part across a contact is made once

@@ -19,12 +19,15 @@
 // OpenCASCADE), and the faces on each support and the fillet of the areas
 // the same member gets with the main seam on its bottom line. The run's
 // angle figure is within the normal tolerance, so the dialog warns of
-// nothing.
+// nothing, and it is the largest turn across the contacts measured densely
+// on the result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "framework/HevKrConfig.h"
 #include "framework/HevKrErrorMessage.h"
@@ -50,6 +53,10 @@ using Holder = HevKrTopFilletOperator::ObjectHolder;
 constexpr double kPosition = 0.001;
 constexpr double kTenthDegree = 0.1 * M_PI / 180.0;
 constexpr double kHalf = 25.0, kBranchLength = 25.0;
+// How far below the dense measure of the turn across the contacts the run's
+// figure may stay: the two measure a rail point against its support through
+// different feet (the closest point, the edge's curve on the face).
+constexpr double kFigureSlack = 0.003 * M_PI / 180.0;
 
 struct Member {
     double mainRadius, branchRadius, offset, tiltDegrees, r;
@@ -87,21 +94,25 @@ Pipes PipesOf(const Member& m) {
 
 // The run as the dialog sets a new fillet up: the feature's set-up with
 // the global options' tolerances in place of the family tests' ones.
-FeatureRun RunAsTheDialog(const Member& m, const Pipes& p) {
+FeatureRun RunAsTheDialog(const Holder& first, const Holder& second, int sign1, int sign2, double r,
+                          int continuity) {
     HevKrErrorMsgHandler::Instance()->ClearMessages();
-    const Krx3DPoint onBranch = Krx3DPoint(0, m.offset, 0) + AxisOf(m) * 20.0 + SecondOf(m) * m.branchRadius;
-    fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(
-        m.r, SideOf(p.main, Krx3DPoint(-20, 0, m.mainRadius), Krx3DVector(0, 0, 1)),
-        SideOf(p.branch, onBranch, SecondOf(m)), m.continuity, kPosition));
+    fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(r, sign1, sign2, continuity, kPosition));
     driver.withPick = false;
     FeatureRun run;
     run.op = HevKrRefPtr<HevKrTopFilletOperator310>(
         dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
-    driver.SetUp(*run.op, p.main, p.branch, Holder(), true);
+    driver.SetUp(*run.op, first, second, Holder(), true);
     run.op->SetParameters(6, 0, kPosition, 0.1, 0, 1.0, kTenthDegree, kTenthDegree, 0, 0.1, 3, 2, 0, 0, false, 0, 0);
     run.op->SetTolerances(2.0, 0.5, 0.01, 1.0);
     run.ran = run.op->Run(run.trimmed);
     return run;
+}
+
+FeatureRun RunAsTheDialog(const Member& m, const Pipes& p) {
+    const Krx3DPoint onBranch = Krx3DPoint(0, m.offset, 0) + AxisOf(m) * 20.0 + SecondOf(m) * m.branchRadius;
+    return RunAsTheDialog(p.main, p.branch, SideOf(p.main, Krx3DPoint(-20, 0, m.mainRadius), Krx3DVector(0, 0, 1)),
+                          SideOf(p.branch, onBranch, SecondOf(m)), m.r, m.continuity);
 }
 
 struct Outcome {
@@ -137,9 +148,9 @@ Outcome ExpectBuilt(const Member& m) {
             out.fillet += f.areas[k];
         }
     }
-    std::printf("%-66s seam %.1e, normals %.3f deg (run says %.3f), areas %.3f / %.3f / %.3f\n", NameOf(m).c_str(),
-                seam, turn * 180.0 / M_PI, run.op->resultAngleDeviation * 180.0 / M_PI, out.main, out.branch,
-                out.fillet);
+    std::printf("%-66s seam %.1e, normals %.3f deg (run says %.3f, %.3f between strips), areas %.3f / %.3f / %.3f\n",
+                NameOf(m).c_str(), seam, turn * 180.0 / M_PI, run.op->resultAngleDeviation * 180.0 / M_PI,
+                run.op->resultInternalNormalDeviation * 180.0 / M_PI, out.main, out.branch, out.fillet);
     EXPECT_LT(seam, kPosition) << "faces apart at (" << where.X() << ", " << where.Y() << ", " << where.Z() << ")";
     EXPECT_NEAR(f.freeBoundary, freeBoundary, 1e-3 * freeBoundary);
     for (const gp_Pnt& q : f.freeMiddles) {
@@ -148,8 +159,22 @@ Outcome ExpectBuilt(const Member& m) {
             << "a free edge inside the model at (" << q.X() << ", " << q.Y() << ", " << q.Z() << ")";
     }
     EXPECT_LE(run.op->resultAngleDeviation, kTenthDegree) << "the dialog would warn of the normals";
+    EXPECT_LE(run.op->resultInternalNormalDeviation, kTenthDegree)
+        << "the dialog would warn of the normals of neighbouring fillet surfaces";
+    // The run's own figures (against the supports, between its strips), on
+    // which the dialog's warnings hang, find the largest turn the dense
+    // measure finds (to its sampling).
+    EXPECT_GE(std::max(run.op->resultAngleDeviation, run.op->resultInternalNormalDeviation), turn - kFigureSlack)
+        << "the run misses the turn at (" << turnedAt.X() << ", " << turnedAt.Y() << ", " << turnedAt.Z() << ")";
     return out;
 }
+
+const Member kShapes[] = {
+    {8.0, 4.5, 1.0, 20.0, 1.5, 2, true, 0.0}, {8.0, 4.5, 1.0, 20.0, 5.0, 2, true, 0.0},
+    {8.0, 4.5, 1.0, 20.0, 1.5, 1, true, 0.0}, {8.0, 4.5, 1.0, 20.0, 5.0, 1, true, 0.0},
+    {7.5, 4.0, 1.2, 20.0, 2.0, 2, false, 0.0}, {6.0, 3.0, -1.0, 30.0, 2.0, 2, false, 0.0},
+    {8.0, 5.0, 0.0, 15.0, 3.0, 2, false, 0.0}, {6.5, 3.2, 2.0, 30.0, 2.2, 1, true, 0.0},
+};
 
 class FilletDialogTolerances : public UtilityTest::FreshFactoryTest {
 protected:
@@ -167,13 +192,7 @@ protected:
 // within the thousandth, and the ring is the one of the seam on the
 // bottom line.
 TEST_F(FilletDialogTolerances, TiltedBranchesAreBuiltWithinTheDialogsTolerances) {
-    const Member shapes[] = {
-        {8.0, 4.5, 1.0, 20.0, 1.5, 2, true, 0.0}, {8.0, 4.5, 1.0, 20.0, 5.0, 2, true, 0.0},
-        {8.0, 4.5, 1.0, 20.0, 1.5, 1, true, 0.0}, {8.0, 4.5, 1.0, 20.0, 5.0, 1, true, 0.0},
-        {7.5, 4.0, 1.2, 20.0, 2.0, 2, false, 0.0}, {6.0, 3.0, -1.0, 30.0, 2.0, 2, false, 0.0},
-        {8.0, 5.0, 0.0, 15.0, 3.0, 2, false, 0.0}, {6.5, 3.2, 2.0, 30.0, 2.2, 1, true, 0.0},
-    };
-    for (const Member& shape : shapes) {
+    for (const Member& shape : kShapes) {
         Member reference = shape;
         reference.mainSeam = 180.0;
         const Outcome first = ExpectBuilt(reference);
@@ -187,6 +206,164 @@ TEST_F(FilletDialogTolerances, TiltedBranchesAreBuiltWithinTheDialogsTolerances)
             EXPECT_NEAR(got.main, first.main, 1e-4 * first.main);
             EXPECT_NEAR(got.branch, first.branch, 1e-3 * first.branch);
             EXPECT_NEAR(got.fillet, first.fillet, 1e-3 * first.fillet);
+        }
+    }
+}
+
+
+// The main seam where the ring crosses it (on the top line through the
+// branch's foot, and turned a little either way): the faces either side of
+// the seam split the ring into strips of their own, which must still meet
+// each other within the normal tolerance, and the result is the one of the
+// seam on the bottom line.
+TEST_F(FilletDialogTolerances, TiltedBranchesAcrossTheMainSeamMeetWithinTheDialogsTolerances) {
+    for (const Member& shape : kShapes) {
+        Member reference = shape;
+        reference.mainSeam = 180.0;
+        const Outcome first = ExpectBuilt(reference);
+        if (!first.built) continue;
+        for (const double seam : {0.0, 12.0, 345.0}) {
+            Member m = shape;
+            m.mainSeam = seam;
+            const Outcome got = ExpectBuilt(m);
+            if (!got.built) continue;
+            SCOPED_TRACE(NameOf(m));
+            EXPECT_NEAR(got.main, first.main, 1e-4 * first.main);
+            EXPECT_NEAR(got.branch, first.branch, 1e-3 * first.branch);
+            EXPECT_NEAR(got.fillet, first.fillet, 1e-3 * first.fillet);
+        }
+    }
+}
+
+// Other pairs at the dialog's tolerances: a post on a floor, folds of two
+// planes at several angles, a cylinder on a plane, the bicubic pair and a
+// pipe lying through a plane (a strip either side of it),
+// circular and curvature-continuous. Each is built whole, its faces within
+// the thousandth along every shared edge where they are widest apart, and
+// the run's figures within the tenth of a degree and as large as the
+// largest turn across its edges measured densely on the result.
+TEST_F(FilletDialogTolerances, OtherPairsAreBuiltWithinTheDialogsTolerances) {
+    struct Pair {
+        std::string name;
+        Holder first, second;
+        int sign1, sign2;
+    };
+    std::vector<Pair> pairs;
+    const fillet_pairs::Supports post = fillet_pairs::PostOnFloor(20.0, 60.0, 100.0);
+    pairs.push_back({"post on floor", Holder(UtilityTest::SurfaceBody(post.s1)),
+                     Holder(UtilityTest::SurfaceBody(post.s2)), post.sign1, post.sign2});
+    const fillet_pairs::Supports standing = fillet_pairs::CylinderOnPlane();
+    pairs.push_back({"cylinder on plane", Holder(UtilityTest::SurfaceBody(standing.s1)),
+                     Holder(UtilityTest::SurfaceBody(standing.s2)), standing.sign1, standing.sign2});
+    const fillet_pairs::Supports bicubic = fillet_pairs::BicubicPatches();
+    pairs.push_back({"bicubic patches", Holder(UtilityTest::SurfaceBody(bicubic.s1)),
+                     Holder(UtilityTest::SurfaceBody(bicubic.s2)), bicubic.sign1, bicubic.sign2});
+    for (const double degrees : {60.0, 90.0, 135.0}) {
+        // z = 0 and the plane through the x axis turned from it by the angle,
+        // the ball inside the wedge.
+        const double t = degrees * M_PI / 180.0;
+        const double o[3] = {0, 0, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
+        const double turned[3] = {0, std::cos(t), std::sin(t)};
+        const Holder floor(UtilityTest::SurfaceBody(fillet_test::MakePlane(o, du, dv, 0.0, 40.0, 0.0, 40.0)));
+        const Holder wall(UtilityTest::SurfaceBody(fillet_test::MakePlane(o, du, turned, 0.0, 40.0, 0.0, 40.0)));
+        pairs.push_back({"fold at " + std::to_string(int(degrees)) + " degrees", floor, wall,
+                         SideOf(floor, Krx3DPoint(20, 20, 0), Krx3DVector(0, 0, 1)),
+                         SideOf(wall, Krx3DPoint(20, 20 * turned[1], 20 * turned[2]),
+                                Krx3DVector(0, std::sin(t), -std::cos(t)))});
+    }
+    for (const double zA : {0.0, 3.0}) {
+        for (const double seamDegrees : {0.0, 100.0}) {
+            // A pipe of radius 10 along x through the plane z = 0, its axis
+            // at height zA, its seam turned from its top line: two strips,
+            // one either side of the pipe, above the plane.
+            const double a = seamDegrees * M_PI / 180.0;
+            const double o[3] = {-30, -30, 0}, ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0};
+            const Holder plane(UtilityTest::SurfaceBody(fillet_test::MakePlane(o, ux, uy, 0, 60, 0, 60)));
+            const Holder pipe(UtilityTest::SurfaceBody(fillet_pairs::WholeCylinder(
+                Krx3DPoint(0, 0, zA), Krx3DVector(1, 0, 0), Krx3DVector(0, std::sin(a), std::cos(a)),
+                Krx3DVector(0, -std::cos(a), std::sin(a)), 10.0, -30.0, 30.0)));
+            char name[80];
+            std::snprintf(name, sizeof name, "pipe at %g through a plane, seam %g", zA, seamDegrees);
+            pairs.push_back({name, plane, pipe, SideOf(plane, Krx3DPoint(0, 20, 0), Krx3DVector(0, 0, 1)),
+                             SideOf(pipe, Krx3DPoint(0, 0, zA + 10.0), Krx3DVector(0, 0, 1))});
+        }
+    }
+    for (const Pair& pair : pairs) {
+        for (const double r : {1.5, 5.0}) {
+            for (const int continuity : {1, 2}) {
+                char name[120];
+                std::snprintf(name, sizeof name, "%s, r %g, c%d", pair.name.c_str(), r, continuity);
+                SCOPED_TRACE(name);
+                const FeatureRun run = RunAsTheDialog(pair.first, pair.second, pair.sign1, pair.sign2, r, continuity);
+                EXPECT_TRUE(run.ran) << "refused: " << ErrorsSaid();
+                if (!run.ran) continue;
+                const Figures f = FiguresOf(run.op->filletResult);
+                EXPECT_TRUE(fillet_feature::OneWholeShell(run, f));
+                if (!f.converted) continue;
+                gp_Pnt where, turnedAt;
+                const double seam = fillet_figures::WidestSeam(f.shape, where);
+                const double turn = fillet_figures::WidestNormalTurn(f.shape, turnedAt);
+                std::printf("%-40s seam %.1e, normals %.3f deg (run says %.3f, %.3f between strips)\n", name, seam,
+                            turn * 180.0 / M_PI, run.op->resultAngleDeviation * 180.0 / M_PI,
+                            run.op->resultInternalNormalDeviation * 180.0 / M_PI);
+                EXPECT_LT(seam, kPosition) << "faces apart at (" << where.X() << ", " << where.Y() << ", "
+                                           << where.Z() << ")";
+                EXPECT_LE(run.op->resultAngleDeviation, kTenthDegree);
+                EXPECT_LE(run.op->resultInternalNormalDeviation, kTenthDegree);
+                EXPECT_GE(std::max(run.op->resultAngleDeviation, run.op->resultInternalNormalDeviation),
+                          turn - kFigureSlack)
+                    << "the run misses the turn at (" << turnedAt.X() << ", " << turnedAt.Y() << ", "
+                    << turnedAt.Z() << ")";
+            }
+        }
+    }
+}
+
+// A box's corner in two runs at the dialog's tolerances, as a designer
+// makes it: the upright edge between the sides x = 40 and y = 40 of the
+// cube [0, 40]^3 at ru, then the top z = 40 against that result at rt.
+// Each run is built whole within the thousandth and its figures find the
+// largest turn across its edges.
+TEST_F(FilletDialogTolerances, BoxCornersAreBuiltWithinTheDialogsTolerances) {
+    const double side = 40.0;
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1};
+    const double topOrigin[3] = {0, 0, side}, yOrigin[3] = {0, side, 0}, xOrigin[3] = {side, 0, 0};
+    const std::pair<double, double> radii[] = {{2, 2}, {4, 4}, {6, 2}, {10, 3}};
+    for (const int continuity : {1, 2}) {
+        for (const auto& [ru, rt] : radii) {
+            char name[120];
+            std::snprintf(name, sizeof name, "box corner, upright %g, top %g, c%d", ru, rt, continuity);
+            SCOPED_TRACE(name);
+            const Holder top(UtilityTest::SurfaceBody(fillet_test::MakePlane(topOrigin, ux, uy, 0, side, 0, side)));
+            const Holder sideY(UtilityTest::SurfaceBody(fillet_test::MakePlane(yOrigin, uz, ux, 0, side, 0, side)));
+            const Holder sideX(UtilityTest::SurfaceBody(fillet_test::MakePlane(xOrigin, uy, uz, 0, side, 0, side)));
+            const FeatureRun upright =
+                RunAsTheDialog(sideX, sideY, SideOf(sideX, Krx3DPoint(side, 20, 20), Krx3DVector(-1, 0, 0)),
+                               SideOf(sideY, Krx3DPoint(20, side, 20), Krx3DVector(0, -1, 0)), ru, continuity);
+            ASSERT_TRUE(upright.ran) << "refused: " << ErrorsSaid();
+            EXPECT_LE(upright.op->resultAngleDeviation, kTenthDegree);
+            EXPECT_LE(upright.op->resultInternalNormalDeviation, kTenthDegree);
+            const Holder sides = upright.op->filletResult;
+            const FeatureRun run =
+                RunAsTheDialog(top, sides, SideOf(top, Krx3DPoint(20, 20, side), Krx3DVector(0, 0, -1)),
+                               SideOf(sides, Krx3DPoint(side, 12, 20), Krx3DVector(-1, 0, 0)), rt, continuity);
+            EXPECT_TRUE(run.ran) << "refused: " << ErrorsSaid();
+            if (!run.ran) continue;
+            const Figures f = FiguresOf(run.op->filletResult);
+            EXPECT_TRUE(fillet_feature::OneWholeShell(run, f));
+            if (!f.converted) continue;
+            gp_Pnt where, turnedAt;
+            const double seam = fillet_figures::WidestSeam(f.shape, where);
+            const double turn = fillet_figures::WidestNormalTurn(f.shape, turnedAt);
+            std::printf("%-40s seam %.1e, normals %.3f deg (run says %.3f, %.3f between strips)\n", name, seam,
+                        turn * 180.0 / M_PI, run.op->resultAngleDeviation * 180.0 / M_PI,
+                        run.op->resultInternalNormalDeviation * 180.0 / M_PI);
+            EXPECT_LT(seam, kPosition) << "faces apart at (" << where.X() << ", " << where.Y() << ", " << where.Z()
+                                       << ")";
+            EXPECT_LE(run.op->resultAngleDeviation, kTenthDegree);
+            EXPECT_LE(run.op->resultInternalNormalDeviation, kTenthDegree);
+            EXPECT_LE(turn, kTenthDegree + kFigureSlack)
+                << "normals apart at (" << turnedAt.X() << ", " << turnedAt.Y() << ", " << turnedAt.Z() << ")";
         }
     }
 }
