@@ -54,6 +54,127 @@ void StripPoint(const HevKrFilletStrip& strip, int section, int j, double* out) 
     for (int c = 0; c < 3; ++c) out[c] = p[c] / (d == 4 ? w : 1.0);
 }
 
+// A ring fitted as one surface has its first and last rows made through
+// one cross-section, but fitted apart: the two ends may part in position
+// and their tangents across the seam turn apart (by degrees on a tilted
+// branch's ring), the ends' derivatives being what a least-squares fit
+// holds least. The largest turn of the normals across that seam and the
+// largest distance between its two sides, at 64 points along it.
+void RingSeamFigures(const KrxNurbsDiPar& surface, double& turn, double& apart) {
+    turn = 0.0;
+    apart = 0.0;
+    const KrxKnotVector& knots = surface.GetKnotVectorU();
+    const KrxKnotVector& knotsV = surface.GetKnotVectorV();
+    const double u0 = knots.GetFirstKnot(), u1 = knots.GetLastKnot();
+    const double v0 = knotsV.GetFirstKnot(), v1 = knotsV.GetLastKnot();
+    for (int k = 0; k <= 64; ++k) {
+        const double v = v0 + (v1 - v0) * k / 64.0;
+        const double a[2] = {u0, v}, b[2] = {u1, v};
+        Krx3DPoint p, q;
+        Krx3DVector m, n;
+        surface.EvaluatePointNormalTo(a, p, m);
+        surface.EvaluatePointNormalTo(b, q, n);
+        apart = std::max(apart, p.DistanceTo(q));
+        const double lm = m.Length(), ln = n.Length();
+        if (!(lm > 0.0) || !(ln > 0.0)) continue;
+        turn = std::max(turn, std::acos(std::min(1.0, std::fabs(m.Dot(n)) / (lm * ln))));
+    }
+}
+
+// The ends brought together: both end rows to their mean, and the rows
+// beside them so that the derivatives across the seam are one direction at
+// one ratio along the whole seam (each end keeping its own pace), which
+// makes the surface meet itself with one tangent plane. Done on the stored
+// (weighted) values, so that a rational surface's point and derivative
+// match too. The largest distance the surface moved (searched over the end
+// spans, the only ones that change) is returned; -1, the surface untouched,
+// where there are too few rows to hold both ends apart.
+double CloseRingSeam(KrxNurbsDiPar& surface) {
+    const int nu = surface.GetNumberOfControlPointsU(), nv = surface.GetNumberOfControlPointsV();
+    const int d = surface.GetStorageDimension();
+    if (nu < 4 || nv < 1 || surface.GetOrderU() < 3 || d < 3 || d > 4) return -1.0;
+    const KrxNurbsDiPar before(surface);
+    double p0[4], p1[4], q0[4], q1[4];
+    double length0 = 0.0, length1 = 0.0;
+    for (int j = 0; j < nv; ++j) {
+        surface.GetControlPointRaw(0, j, p0);
+        surface.GetControlPointRaw(1, j, p1);
+        surface.GetControlPointRaw(nu - 2, j, q0);
+        surface.GetControlPointRaw(nu - 1, j, q1);
+        double a = 0.0, b = 0.0;
+        for (int c = 0; c < d; ++c) {
+            a += (p1[c] - p0[c]) * (p1[c] - p0[c]);
+            b += (q1[c] - q0[c]) * (q1[c] - q0[c]);
+        }
+        length0 += std::sqrt(a);
+        length1 += std::sqrt(b);
+    }
+    if (!(length0 > 0.0) || !(length1 > 0.0)) return -1.0;
+    const double ratio = length0 / length1;
+    for (int j = 0; j < nv; ++j) {
+        surface.GetControlPointRaw(0, j, p0);
+        surface.GetControlPointRaw(1, j, p1);
+        surface.GetControlPointRaw(nu - 2, j, q0);
+        surface.GetControlPointRaw(nu - 1, j, q1);
+        double mean[4], first[4], last[4];
+        for (int c = 0; c < d; ++c) {
+            mean[c] = 0.5 * (p0[c] + q1[c]);
+            const double e0 = 0.5 * ((p1[c] - p0[c]) + ratio * (q1[c] - q0[c]));
+            first[c] = mean[c] + e0;
+            last[c] = mean[c] - e0 / ratio;
+        }
+        surface.SetControlPointRaw(0, j, mean);
+        surface.SetControlPointRaw(nu - 1, j, mean);
+        surface.SetControlPointRaw(1, j, first);
+        surface.SetControlPointRaw(nu - 2, j, last);
+    }
+    surface.InvalidateBoundingBox();
+    const KrxKnotVector& knots = surface.GetKnotVectorU();
+    const KrxKnotVector& knotsV = surface.GetKnotVectorV();
+    const double u0 = knots.GetFirstKnot(), u1 = knots.GetLastKnot();
+    const double v0 = knotsV.GetFirstKnot(), v1 = knotsV.GetLastKnot();
+    const int spans = knots.GetNumberOfSpans();
+    const int reach = std::min(spans, surface.GetOrderU() - 1);
+    const double headEnd = knots.GetKnot(reach), tailStart = knots.GetKnot(spans - reach);
+    constexpr int kAlong = 48, kAcross = 24;
+    double moved = 0.0;
+    for (const auto& range : {std::make_pair(u0, headEnd), std::make_pair(tailStart, u1)}) {
+        for (int i = 0; i <= kAlong; ++i) {
+            for (int k = 0; k <= kAcross; ++k) {
+                const double uv[2] = {range.first + (range.second - range.first) * i / kAlong,
+                                      v0 + (v1 - v0) * k / kAcross};
+                Krx3DPoint a, b;
+                before.EvaluatePointTo(uv, a);
+                surface.EvaluatePointTo(uv, b);
+                moved = std::max(moved, a.DistanceTo(b));
+            }
+        }
+    }
+    return moved;
+}
+
+// The largest distance of the surface's iso-curves at the sections'
+// parameters from the sections, control point by control point (what the
+// fit itself holds within the tolerance); -1 where not measurable.
+double SectionsApart(const KrxNurbsDiPar& surface, const HevKrFilletStrip& strip, const std::vector<double>& at) {
+    if (strip.dimension < 3 || at.size() != size_t(strip.sectionCount) ||
+        surface.GetNumberOfControlPointsV() != strip.pointsPerSection)
+        return -1.0;
+    double widest = 0.0;
+    for (int i = 0; i < strip.sectionCount; ++i) {
+        HevKrRefPtr<KrxNurbsMonoForm> iso = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(surface.GetIsoCurve(at[size_t(i)], true));
+        if (!iso || iso->GetNumberOfControlPoints() != strip.pointsPerSection) return -1.0;
+        for (int j = 0; j < strip.pointsPerSection; ++j) {
+            Krx3DPoint q;
+            iso->GetControlPoint(0, j, q);
+            double p[3];
+            StripPoint(strip, i, j, p);
+            widest = std::max(widest, q.DistanceTo(Krx3DPoint(p[0], p[1], p[2])));
+        }
+    }
+    return widest;
+}
+
 double DistanceToLine(const double* p, const double* a, const double* b) {
     double ab[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
     double ap[3] = {p[0] - a[0], p[1] - a[1], p[2] - a[2]};
@@ -607,6 +728,51 @@ HevKrRefPtr<KrxNurbsDiPar> HevKrTopFilletOperator310::FitStrip(Segment* segment,
                     return HevKrRefPtr<KrxNurbsDiPar>();
             }
             accept = true;
+        }
+        // A ring fitted as one surface is closed across its own seam where
+        // that keeps it within the tolerance of its sections; where it does
+        // not, the fit is made closer (its ends part less, closing moves
+        // them less) down to the floor of the tightening, and a ring that
+        // cannot be closed is kept as fitted (its seam apart, which the
+        // run's seam checks refuse).
+        double seamTurn = 0.0, seamApart = 0.0;
+        if (accept && closesOnItself && dimension >= 3) RingSeamFigures(*surface, seamTurn, seamApart);
+        if (accept && closesOnItself && dimension >= 3 && (seamTurn > normalTolerance || seamApart > tolerance)) {
+            std::vector<double> at(size_t(rows), 0.0);
+            fitting->GetParameters(at.data());
+            // Closing moves the surface over the spans the rows beside the
+            // ends reach; where that is too far, a double knot close to each
+            // end first narrows it to a band beside the seam (the surface
+            // itself unchanged by it), ever narrower.
+            bool closedUp = false, closable = false;
+            for (const double share : {0.0, 0.5, 0.25, 0.125, 0.0625}) {
+                HevKrRefPtr<KrxNurbsDiPar> closed = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*surface));
+                if (share > 0.0) {
+                    const KrxKnotVector& knots = surface->GetKnotVectorU();
+                    const int spans = knots.GetNumberOfSpans();
+                    const double head = knots.GetKnot(0) + share * (knots.GetKnot(1) - knots.GetKnot(0));
+                    const double tail = knots.GetKnot(spans) - share * (knots.GetKnot(spans) - knots.GetKnot(spans - 1));
+                    closed->InsertKnot(head, 2, 0);
+                    closed->InsertKnot(tail, 2, 0);
+                }
+                const double moved = CloseRingSeam(*closed);
+                if (moved < 0.0) continue;
+                closable = true;
+                const double apart = SectionsApart(*closed, strip, at);
+                double turnAfter = 0.0, apartAfter = 0.0;
+                RingSeamFigures(*closed, turnAfter, apartAfter);
+                if (!(turnAfter <= normalTolerance) || !(apartAfter <= tolerance)) continue;
+                if ((apart >= 0.0 && apart <= approxTolerance) || position + moved <= approxTolerance) {
+                    surface = closed;
+                    position = std::max(position, std::min(apart >= 0.0 ? apart : position + moved, position + moved));
+                    closedUp = true;
+                    break;
+                }
+            }
+            if (!closedUp && closable && tolerance > closest) {
+                tolerance = std::max(closest, tolerance * 0.5);
+                continue;
+            }
         }
         if (accept) {
             outcome.position = position;

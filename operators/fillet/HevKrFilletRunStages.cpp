@@ -4066,7 +4066,8 @@ bool HevKrTopFilletOperator310::ContactSeamsClosed(const ObjectHolder& filletAlo
         // support, where each strip is held to the support), its figure is
         // only reported (a main pipe of two halves joined through a tilted
         // branch's foot: 0.69 degrees at the joint's end on the main pipe,
-        // answered success).
+        // answered success). So is the seam of a fillet face that closes on
+        // itself.
         if (support1Continuity < 1 || support2Continuity < 1) return true;
         bool several = true;
         for (const ObjectHolder& given : {support1, support2}) {
@@ -4106,7 +4107,11 @@ bool HevKrTopFilletOperator310::ContactSeamsClosed(const ObjectHolder& filletAlo
                 both = both && fi >= 0 && size_t(fi) < filletFaces.size() && filletFaces[size_t(fi)];
             }
             if (!both) continue;
-            if (several || (faces[0] != faces[1] && onHeldJoint(edge.PointAt(edge.Domain().Mid())))) {
+            // A fillet face's own seam (a ring fitted as one surface, whose
+            // ends the fit closes onto each other) is measured on every run
+            // as well: nothing else reads the turn across it.
+            if (several || faces[0] == faces[1] ||
+                (faces[0] != faces[1] && onHeldJoint(edge.PointAt(edge.Domain().Mid())))) {
                 measuredEdges[size_t(ei)] = 2;
                 any = true;
             }

@@ -236,4 +236,32 @@ inline double WidestNormalTurnAcrossOwnSeams(const TopoDS_Shape& shape, gp_Pnt& 
     return widest;
 }
 
+// Of every closed face's own seam, the largest distance between the face's
+// points on its two curves of the edge and the edge's own point: 401
+// samples a seam; where it is largest goes to where. WidestSeam leaves these
+// seams out.
+inline double WidestSeamAcrossOwnSeams(const TopoDS_Shape& shape, gp_Pnt& where) {
+    double widest = 0.0;
+    for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
+        const TopoDS_Face face = TopoDS::Face(f.Current());
+        const BRepAdaptor_Surface surface(face);
+        for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+            const TopoDS_Edge edge = TopoDS::Edge(e.Current());
+            if (BRep_Tool::Degenerated(edge) || !BRep_Tool::IsClosed(edge, face)) continue;
+            const BRepAdaptor_Curve curve(edge);
+            const BRepAdaptor_Curve2d one(TopoDS::Edge(edge.Oriented(TopAbs_FORWARD)), face);
+            const BRepAdaptor_Curve2d other(TopoDS::Edge(edge.Oriented(TopAbs_REVERSED)), face);
+            const double t0 = one.FirstParameter(), t1 = one.LastParameter();
+            for (int i = 0; i <= 400; ++i) {
+                const double t = t0 + (t1 - t0) * i / 400.0;
+                const gp_Pnt2d a = one.Value(t), b = other.Value(t);
+                const gp_Pnt p = surface.Value(a.X(), a.Y()), q = surface.Value(b.X(), b.Y()), c = curve.Value(t);
+                const double apart = std::max({p.Distance(q), p.Distance(c), q.Distance(c)});
+                if (apart > widest) widest = apart, where = c;
+            }
+        }
+    }
+    return widest;
+}
+
 }  // namespace fillet_figures

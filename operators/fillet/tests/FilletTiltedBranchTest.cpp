@@ -384,14 +384,13 @@ TEST_F(FilletTiltedBranch, HalvesJoinedThroughTheFootKeepTheStripsNormalsTogethe
 // on itself: its own seam, as read back, keeps the normals of its two sides
 // within the run's normal tolerance (measured independently on the result
 // converted, the face's normal on each of its two curves of the seam).
-// Disabled: the strip is fitted as one surface from its closing section
-// round to the same section, its two ends fitted apart, and no joint
-// improvement or measure reaches a strip's meeting with itself: these
-// members' rings meet themselves 0.72 degrees (tangent and curvature-
-// continuous, seams 180/0), 3.25 and 4.68 degrees (tangent, seams 180/0 and
-// 180/2.22) apart, at their seams beside the acute side (about (10, -1.2,
-// 8.3)), and are answered success.
-TEST_F(FilletTiltedBranch, DISABLED_TheOneStripRingMeetsItselfAcrossItsSeamWithinTheNormalTolerance) {
+// The strip is fitted as one surface from its closing section round to the
+// same section; fitted with its two ends apart, these members' rings met
+// themselves 0.72 degrees (tangent and curvature-continuous, seams 180/0),
+// 3.25 and 4.68 degrees (tangent, seams 180/0 and 180/2.22) apart at their
+// seams beside the acute side (about (10, -1.2, 8.3)), answered success.
+// Each is built, its two sides within the tolerance in position too.
+TEST_F(FilletTiltedBranch, TheOneStripRingMeetsItselfAcrossItsSeamWithinTheNormalTolerance) {
     const struct {
         int continuity;
         double branchSeam;
@@ -404,12 +403,18 @@ TEST_F(FilletTiltedBranch, DISABLED_TheOneStripRingMeetsItselfAcrossItsSeamWithi
         const Pipes p = PipesOf(m);
         ASSERT_TRUE(p.main && p.branch);
         const FeatureRun run = RunMember(m, p);
+        const std::string said = ErrorsSaid();
         HevKrErrorMsgHandler::Instance()->ClearMessages();
+        // Closed across its seam, the ring is built.
+        EXPECT_TRUE(run.ran) << "refused: " << said;
         if (!run.ran) continue;
         const Figures f = FiguresOf(run.op->filletResult);
         ASSERT_TRUE(f.converted);
         gp_Pnt at;
         const double turn = fillet_figures::WidestNormalTurnAcrossOwnSeams(f.shape, at);
+        gp_Pnt apartAt;
+        const double apart = fillet_figures::WidestSeamAcrossOwnSeams(f.shape, apartAt);
+        EXPECT_LE(apart, 0.01) << "apart at (" << apartAt.X() << ", " << apartAt.Y() << ", " << apartAt.Z() << ")";
         std::printf("%-64s own seams turn %.4f deg at (%.3f, %.3f, %.3f)\n", NameOf(m).c_str(), turn * 180.0 / M_PI,
                     at.X(), at.Y(), at.Z());
         EXPECT_LE(turn, kHevKrFilletHalfDegree)
