@@ -399,6 +399,82 @@ std::vector<char> ContactAndCutEdges(const ON_Brep& joined, const std::vector<ch
     return made;
 }
 
+std::vector<char> RailContactEdges(const ON_Brep& joined, const std::vector<char>& filletFaces,
+                                   const std::vector<char>& contacts, const std::vector<const ON_Brep*>& first,
+                                   const std::vector<const ON_Brep*>& second, double reach) {
+    // The support faces of each side, by their surfaces.
+    std::vector<char> sides[2];
+    for (int side = 0; side < 2; ++side) {
+        sides[side].assign(size_t(joined.m_F.Count()), 0);
+        for (const ON_Brep* brep : side == 0 ? first : second) {
+            if (brep == nullptr) continue;
+            const std::vector<char> of = FilletFacesOf(joined, *brep);
+            for (size_t fi = 0; fi < of.size() && fi < sides[side].size(); ++fi) sides[side][fi] |= of[fi];
+        }
+    }
+    // A rail keeps to its iso up to the trim's own fit: within a hundredth
+    // of the section's parameter span at every sample, where an end section
+    // or a cut across the fillet runs over all of it.
+    constexpr int kSamples = 16;
+    constexpr double kShare = 0.01;
+    std::vector<char> rails(size_t(joined.m_E.Count()), 0);
+    for (int ei = 0; ei < joined.m_E.Count() && size_t(ei) < contacts.size(); ++ei) {
+        if (!contacts[size_t(ei)]) continue;
+        const ON_BrepEdge& edge = joined.m_E[ei];
+        if (edge.m_ti.Count() != 2) continue;
+        int own = -1, supportFace = -1;
+        for (int i = 0; i < 2; ++i) {
+            const int ti = edge.m_ti[i];
+            if (ti < 0 || ti >= joined.m_T.Count()) continue;
+            const int fi = FaceOfTrim(joined, joined.m_T[ti]);
+            if (fi < 0 || size_t(fi) >= filletFaces.size()) continue;
+            if (filletFaces[size_t(fi)]) {
+                own = ti;
+            } else {
+                supportFace = fi;
+            }
+        }
+        if (own < 0 || supportFace < 0) continue;
+        const ON_BrepTrim& trim = joined.m_T[own];
+        const ON_Surface* surface = trim.SurfaceOf();
+        if (surface == nullptr || trim.TrimCurveOf() == nullptr) continue;
+        const ON_Interval dv = surface->Domain(1), td = trim.Domain();
+        if (!(dv.Length() > 0.0) || !(td.Length() > 0.0)) continue;
+        bool along[2] = {true, true};
+        for (int k = 0; k <= kSamples && (along[0] || along[1]); ++k) {
+            const double v = trim.PointAt(td.ParameterAt(double(k) / kSamples)).y;
+            along[0] = along[0] && std::fabs(v - dv[0]) <= kShare * dv.Length();
+            along[1] = along[1] && std::fabs(v - dv[1]) <= kShare * dv.Length();
+        }
+        if (!along[0] && !along[1]) continue;
+        // Along a support's own edge all the way: rolling over it.
+        const auto onGivenEdge = [&](const ON_3dPoint& p) {
+            for (const std::vector<const ON_Brep*>* side : {&first, &second}) {
+                for (const ON_Brep* brep : *side) {
+                    if (brep == nullptr) continue;
+                    for (int gi = 0; gi < brep->m_E.Count(); ++gi) {
+                        const ON_BrepEdge& given = brep->m_E[gi];
+                        ON_BoundingBox box = given.BoundingBox();
+                        box.m_min -= ON_3dVector(reach, reach, reach);
+                        box.m_max += ON_3dVector(reach, reach, reach);
+                        if (!box.IsPointIn(p)) continue;
+                        double t = 0.0;
+                        if (given.GetClosestPoint(p, &t) && given.PointAt(t).DistanceTo(p) <= reach) return true;
+                    }
+                }
+            }
+            return false;
+        };
+        const ON_Interval ed = edge.Domain();
+        bool rolling = true;
+        for (int k = 0; k <= 8 && rolling; ++k) rolling = onGivenEdge(edge.PointAt(ed.ParameterAt(k / 8.0)));
+        if (rolling) continue;
+        const bool ofFirst = sides[0][size_t(supportFace)] != 0, ofSecond = sides[1][size_t(supportFace)] != 0;
+        rails[size_t(ei)] = ofFirst == ofSecond ? 3 : ofFirst ? 1 : 2;
+    }
+    return rails;
+}
+
 void ContactsLaidOnTheFillet(ON_Brep& joined, const std::vector<char>& filletFaces, const std::vector<char>& edges,
                              double outOfStep, double well, std::vector<std::vector<double>>* measured) {
     if (measured != nullptr) measured->assign(size_t(joined.m_E.Count()), {});

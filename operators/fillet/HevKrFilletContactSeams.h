@@ -70,6 +70,20 @@ std::vector<char> FilletFacesOf(const ON_Brep& joined, const ON_Brep& fillet);
 std::vector<char> ContactAndCutEdges(const ON_Brep& joined, const std::vector<char>& filletFaces,
                                      const std::vector<const ON_Brep*>& supports, bool contacts);
 
+// Per edge of `joined`: of the contact edges marked in `contacts`, whether
+// it is one of the fillet's rails, the fillet face's trim running along its
+// surface's first or last section parameter (the V start or V end iso),
+// where the fillet is held to its support; a fillet's end section against a
+// support face (a U iso, crossing the section parameters) and a cut across
+// the fillet are not rails. The value is the support's side: 1 for the
+// support face's surface one of `first`'s, 2 for one of `second`'s, 3 for
+// both or neither. A rail that runs all along an edge of a support as it
+// came in (within `reach`) is the fillet rolling over that edge, its
+// normal turning between the faces' either side, and is no rail here.
+std::vector<char> RailContactEdges(const ON_Brep& joined, const std::vector<char>& filletFaces,
+                                   const std::vector<char>& contacts, const std::vector<const ON_Brep*>& first,
+                                   const std::vector<const ON_Brep*>& second, double reach);
+
 // The support was cut along the fillet's contact curve, but the cut's trim
 // on the support is a fit of its own: it follows the contact within the
 // cut's tolerance, mostly across it, where both faces touch, so the faces

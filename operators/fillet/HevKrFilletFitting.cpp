@@ -690,7 +690,12 @@ HevKrRefPtr<KrxNurbsDiPar> HevKrTopFilletOperator310::FitStrip(Segment* segment,
             tolerance = std::max(closest, tolerance * 0.5);
             continue;
         }
-        if (fitNormalsCloser && normal > normalTolerance && position > 0.0 && tolerance > 1e-5) {
+        // Retried for normals apart at a contact, the fit aims at a share
+        // of the angle tolerance (closerNormalShare): its figure is taken
+        // at the sections, and between them and along the trimmed contacts
+        // the normals part a little further (a few hundredths of a degree
+        // at a half-degree tolerance).
+        if (fitNormalsCloser && normal > closerNormalShare * normalTolerance && position > 0.0 && tolerance > 1e-5) {
             tolerance = std::max(1e-5, std::min(0.5 * tolerance, 0.5 * position));
             continue;
         }

@@ -886,9 +886,9 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             done = runAtTolerances();
         }
     }
-    // A run refused for normals that part across a contact is made once
-    // more with its strips fitted until their normals meet the angle
-    // tolerance at their sections (fitNormalsCloser). A strip whose section
+    // A run refused for normals that part across a contact is made again
+    // with its strips fitted until their normals meet the angle tolerance
+    // at their sections (fitNormalsCloser), first with a margin below it. A strip whose section
     // shrinks to a point (the upright ball of a box corner leaving both top
     // strips where their contacts cross) is fitted within a small part of
     // the tolerance by a single span, and yet its normals beside that end
@@ -902,12 +902,24 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         const int statusBefore = trimStatus;
         struct KeepFits {
             bool& closer;
-            ~KeepFits() { closer = false; }
-        } keepFits{fitNormalsCloser};
-        takeBackSince(queued);
-        settingsAsGiven();
-        fitNormalsCloser = true;
-        done = runAtTolerances();
+            double& share;
+            ~KeepFits() {
+                closer = false;
+                share = 1.0;
+            }
+        } keepFits{fitNormalsCloser, closerNormalShare};
+        // First aimed at half the tolerance, which takes in the normals'
+        // turn between the sections and along the trimmed contacts; where
+        // that fit is refused (driven below what its sections bear), at the
+        // tolerance itself.
+        for (const double share : {0.5, 1.0}) {
+            takeBackSince(queued);
+            settingsAsGiven();
+            fitNormalsCloser = true;
+            closerNormalShare = share;
+            done = runAtTolerances();
+            if (done) break;
+        }
         if (!done) {
             handler->ClearMessages();
             for (const auto& m : said) handler->AddMessage(m);

@@ -4023,7 +4023,8 @@ double WidestNormalTurnAcrossContacts(const ON_Brep& brep, const std::vector<cha
 // with the result refused saying where, where they part by more (true
 // where a support's boundary runs across itself: the caller refuses that
 // for its own cause).
-bool HevKrTopFilletOperator310::ContactSeamsClosed(const ObjectHolder& filletAlone) {
+bool HevKrTopFilletOperator310::ContactSeamsClosed(const ObjectHolder& filletAlone,
+                                                   const std::vector<const ON_Brep*>& cornerPatches) {
     ON_Brep* joined = filletResult ? BrepOfResult(filletResult) : nullptr;
     const ON_Brep* alone = filletAlone ? BrepOfResult(filletAlone) : nullptr;
     if (joined == nullptr || alone == nullptr || joined == alone) return true;
@@ -4068,14 +4069,52 @@ bool HevKrTopFilletOperator310::ContactSeamsClosed(const ObjectHolder& filletAlo
         // branch's foot: 0.69 degrees at the joint's end on the main pipe,
         // answered success). So is the seam of a fillet face that closes on
         // itself.
-        if (support1Continuity < 1 || support2Continuity < 1) return true;
-        bool several = true;
+        // On every run too, the fillet's rails (its first and last section
+        // parameter's isos, held to the supports) are measured against the
+        // support on each side the fillet is held tangent to; its end
+        // sections against a support face meet it at whatever angle the
+        // model makes there (a box's corner: a right angle) and are left.
+        if (support1Continuity < 1 && support2Continuity < 1) return true;
+        const bool tangentBoth = support1Continuity >= 1 && support2Continuity >= 1;
+        bool several = tangentBoth;
         for (const ObjectHolder& given : {support1, support2}) {
             const HevKrTopBody* body = dynamic_cast<const HevKrTopBody*>(given.Get());
             if (body == nullptr || body->GetNumberOfFaces() < 2) several = false;
         }
         std::vector<char> measuredEdges = contacts;
         if (!several) measuredEdges.assign(contacts.size(), 0);
+        if (!several && measureRailNormals) {
+            // A corner patch is no strip fitted through sections: its sides
+            // are no rails (its joints with the strips are the gaps' own
+            // figure), and its contacts are left out here.
+            std::vector<char> patchFaces(filletFaces.size(), 0);
+            for (const ON_Brep* patch : cornerPatches) {
+                if (patch == nullptr) continue;
+                const std::vector<char> of = fillet_contact::FilletFacesOf(*joined, *patch);
+                for (size_t fi = 0; fi < of.size() && fi < patchFaces.size(); ++fi) patchFaces[fi] |= of[fi];
+            }
+            std::vector<char> stripContacts = contacts;
+            for (int ei = 0; ei < joined->m_E.Count() && size_t(ei) < stripContacts.size(); ++ei) {
+                for (int i = 0; i < joined->m_E[ei].m_ti.Count(); ++i) {
+                    const int li = joined->m_T[joined->m_E[ei].m_ti[i]].m_li;
+                    const int fi = li >= 0 && li < joined->m_L.Count() ? joined->m_L[li].m_fi : -1;
+                    if (fi >= 0 && size_t(fi) < patchFaces.size() && patchFaces[size_t(fi)]) stripContacts[size_t(ei)] = 0;
+                }
+            }
+            const std::vector<char> rails = fillet_contact::RailContactEdges(
+                *joined, filletFaces, stripContacts,
+                {support1 ? BrepOfResult(support1) : nullptr,
+                 support1Alternative ? BrepOfResult(support1Alternative) : nullptr},
+                {support2 ? BrepOfResult(support2) : nullptr,
+                 support2Alternative ? BrepOfResult(support2Alternative) : nullptr},
+                10.0 * tolerance);
+            for (size_t ei = 0; ei < rails.size() && ei < measuredEdges.size(); ++ei) {
+                const bool held = rails[ei] == 1   ? support1Continuity >= 1
+                                  : rails[ei] == 2 ? support2Continuity >= 1
+                                                   : rails[ei] == 3 && tangentBoth;
+                if (held) measuredEdges[ei] = 1;
+            }
+        }
         measuredEdges.resize(size_t(joined->m_E.Count()), 0);
         // Whether the point lies on a joint the improver held tangent (on
         // the end section of the strip before it, within ten times the
@@ -4094,8 +4133,8 @@ bool HevKrTopFilletOperator310::ContactSeamsClosed(const ObjectHolder& filletAlo
             }
             return false;
         };
-        bool any = several;
-        for (int ei = 0; ei < joined->m_E.Count(); ++ei) {
+        bool any = several || std::find(measuredEdges.begin(), measuredEdges.end(), 1) != measuredEdges.end();
+        for (int ei = 0; ei < joined->m_E.Count() && tangentBoth; ++ei) {
             const ON_BrepEdge& edge = joined->m_E[ei];
             if (edge.m_ti.Count() != 2) continue;
             bool both = true;
@@ -4298,7 +4337,7 @@ bool FilletStopsShort(const HevKrTopBody& fillet, const HevKrFilletBoundaryReach
 }  // namespace
 
 
-bool HevKrTopFilletOperator310::CompleteResult(RunLists& /*lists*/, int& trimStatus) {
+bool HevKrTopFilletOperator310::CompleteResult(RunLists& lists, int& trimStatus) {
     if (createBezier == 1 && filletResult) {
         HevKrRefPtr<HevKrConvertBezierTopOperator> converter;
         CreateConvertBezierTopOperator(converter, config.Get());
@@ -4411,7 +4450,11 @@ bool HevKrTopFilletOperator310::CompleteResult(RunLists& /*lists*/, int& trimSta
         if (hasFurtherObjects) AdjustTrimmedSupports(support1Trimmed, support2Trimmed, reported, joinTolerance);
         // The seams the join and the cut made on the supports meet as the
         // fillet's own do, or there is no result.
-        if (!ContactSeamsClosed(filletAlone)) {
+        std::vector<const ON_Brep*> cornerPatches;
+        for (const auto& patch : lists.patches) {
+            if (patch.first) cornerPatches.push_back(BrepOfResult(ObjectHolder(patch.first)));
+        }
+        if (!ContactSeamsClosed(filletAlone, cornerPatches)) {
             trimStatus = 0;
             return false;
         }

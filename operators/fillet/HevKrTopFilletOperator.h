@@ -27,6 +27,7 @@
 
 class HevKrCurve;
 class HevKrFilletSegmentRebuilder;
+class ON_Brep;
 class HevKrTimer;
 class HevKrTopBody;
 class HevKrTopEdge;
@@ -916,6 +917,10 @@ public:
     bool CutPatchesMeet(bool everyFace = false);
     // The share of that scale the curvatures across a joint may lie apart.
     double jointCurvatureShare = 0.1;
+    // Whether the run measures the normals across its strips' rails against
+    // the supports on every run (ContactSeamsClosed); only a check of why a
+    // run was refused turns it off, to measure the result it refused.
+    bool measureRailNormals = true;
     // Each joint JointsHoldCurvature measured in the last run: the joint
     // (between surface index and the next), whether a corner patch lies on
     // one side of it, the largest difference found, its bound and where,
@@ -947,6 +952,8 @@ public:
     // fit is otherwise driven to is fitted closer still, below the
     // deviation it reached (no closer than 1e-5), until its normals meet.
     bool fitNormalsCloser = false;
+    // The share of the angle tolerance such a closer fit aims at.
+    double closerNormalShare = 1.0;
     // Set by ChooseDomain when it kept one domain of several, and by the
     // support trims when a support to be trimmed could not be: a domain kept
     // alone whose contacts bound no region of a support (one strip of the
@@ -1016,7 +1023,7 @@ public:
     // The joined result's seams with the supports laid in step and
     // measured; false (the result refused) where they part beyond the
     // tolerance.
-    bool ContactSeamsClosed(const ObjectHolder& filletAlone);
+    bool ContactSeamsClosed(const ObjectHolder& filletAlone, const std::vector<const ON_Brep*>& cornerPatches = {});
     // A run that cannot give the whole result gives none: the result and
     // the trimmed supports are dropped, so that the supports stay as they
     // were, and the message (of the fillet's group) says why.

@@ -1982,7 +1982,7 @@ struct NearPair {
 // parameter correction, rip mode 3, single-span segmentation, smoothing
 // 0.1, the supports' faces rebuilt (creation mode 1), overcrowning type 1.
 FeatureRun RunAsTheDialog(const Holder& first, const Holder& second, int sign1, int sign2, double r,
-                          const Krx3DPoint& pick, double jointShare = -1.0) {
+                          const Krx3DPoint& pick, double jointShare = -1.0, bool railNormals = true) {
     HevKrErrorMsgHandler::Instance()->ClearMessages();
     FeatureRun run;
     run.op = HevKrRefPtr<HevKrTopFilletOperator310>(
@@ -2014,6 +2014,7 @@ FeatureRun RunAsTheDialog(const Holder& first, const Holder& second, int sign1, 
     op.SetOvercrowning(0.0, 0.0, 1);
     op.SetAdapters({});
     if (jointShare > 0.0) op.jointCurvatureShare = jointShare;
+    op.measureRailNormals = railNormals;
     run.ran = op.Run(run.trimmed);
     return run;
 }
@@ -2072,7 +2073,12 @@ void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst, double tol
     // along every seam of that result, up to the point where the contacts
     // meet on the top.
     const bool jointRefused = fillet_pairs::Posted("FilletJointCurvatureApart");
-    EXPECT_TRUE(run.ran || !k.built || jointRefused) << "a corner that closes was refused";
+    // Or for a strip's rail whose normals turn from its support's by more
+    // than the angle tolerance: the same run with the rails unmeasured
+    // builds the corner, and the peer finds its normals that far apart
+    // beside the point named.
+    const bool railRefused = asTheDialog && fillet_pairs::Posted("FilletNormalsApartAtContact");
+    EXPECT_TRUE(run.ran || !k.built || jointRefused || railRefused) << "a corner that closes was refused";
     EXPECT_TRUE(run.ran || !mustBuild) << "a corner built within the bound was refused";
     if (!run.ran) {
         EXPECT_EQ(run.trimmed, 0);
@@ -2094,7 +2100,7 @@ void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst, double tol
             EXPECT_TRUE(y > k.b - 1.1 * dt && y < k.b + 0.01) << where;
             EXPECT_TRUE(z > k.c - 1.1 * straightT.rise && z < k.c + 0.01) << where;
         }
-        EXPECT_EQ(named, 1);
+        EXPECT_EQ(named, railRefused ? 0 : 1);
         EXPECT_FALSE(run.op->filletResult);
         EXPECT_FALSE(run.op->support1Trimmed);
         EXPECT_FALSE(run.op->support2Trimmed);
@@ -2106,6 +2112,40 @@ void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst, double tol
         EXPECT_EQ(sidesAfter.freeBoundary, sidesBefore.freeBoundary);
         std::printf("box %g x %g x %g, upright %g, top %g%s: refused,%s\n", k.a, k.b, k.c, k.ru, k.rt,
                     sidesFirst ? " (sides first)" : "", said.c_str());
+        if (k.built && railRefused) {
+            gp_Pnt named;
+            for (const auto& m : messages) {
+                if (m->GetId() == nullptr || std::string(m->GetId()) != "FilletNormalsApartAtContact") continue;
+                if (m->GetArgumentCount() != 1) continue;
+                double x = 0.0, y = 0.0, z = 0.0;
+                const std::string where = ToUtf8StdString(m->GetArgumentList()[0]);
+                ASSERT_EQ(std::sscanf(where.c_str(), "(%lf, %lf, %lf)", &x, &y, &z), 3) << where;
+                named = gp_Pnt(x, y, z);
+            }
+            const FeatureRun unmeasured =
+                sidesFirst ? RunAsTheDialog(sides, cube.top, sidesSign, topSign, k.rt, onSides, -1.0, false)
+                           : RunAsTheDialog(cube.top, sides, topSign, sidesSign, k.rt, onTop, -1.0, false);
+            ASSERT_TRUE(unmeasured.ran) << "refused at a rail, but not built with the rails unmeasured";
+            const Figures built = FiguresOf(unmeasured.op->filletResult);
+            ASSERT_TRUE(built.converted);
+            double beside = 0.0;
+            fillet_figures::ForEachSharedEdgeSample(built.shape, [&](const fillet_figures::SharedEdgeSample& e) {
+                if (e.f0.IsSame(e.f1) || e.curve.Value(e.t).Distance(named) > 0.05) return;
+                gp_Pnt p, q;
+                gp_Dir n0, n1;
+                if (!fillet_figures::FaceNormal(e.s0, e.f0, e.a.X(), e.a.Y(), p, n0) ||
+                    !fillet_figures::FaceNormal(e.s1, e.f1, e.b.X(), e.b.Y(), q, n1)) {
+                    return;
+                }
+                beside = std::max(beside, std::acos(std::min(1.0, std::fabs(n0.Dot(n1)))));
+            });
+            std::printf("box %g x %g x %g, upright %g, top %g%s: with the rails unmeasured, normals %.4f deg apart "
+                        "beside (%.3f, %.3f, %.3f)\n",
+                        k.a, k.b, k.c, k.ru, k.rt, sidesFirst ? " (sides first)" : "", beside * 180.0 / M_PI,
+                        named.X(), named.Y(), named.Z());
+            EXPECT_GT(beside, unmeasured.op->normalTolerance) << "refused at a rail within the angle tolerance";
+            return;
+        }
         if (!k.built || !jointRefused) return;
         const FeatureRun loose =
             asTheDialog

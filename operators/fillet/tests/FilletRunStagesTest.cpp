@@ -40,6 +40,7 @@
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/fillet/tests/FilletPeerShells.h"
+#include "operators/fillet/tests/FilletShapeFigures.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
@@ -784,6 +785,10 @@ TEST_F(FilletRunStages, TheImprovementMakesTheStripsMeetTangentially) {
     KinkedRun op;
     SetCorner(op);
     op.SetTrimOptions(1, 1, 0);
+    // The bend turns the second strip away from its supports along its rails
+    // as well, which the improver (holding the joint) leaves as it is: the
+    // rails are measured on a run of their own below.
+    op.measureRailNormals = false;
     int trimmed = -1;
     ASSERT_TRUE(op.Run(trimmed));
     EXPECT_EQ(op.improverCalls, 1);
@@ -800,6 +805,27 @@ TEST_F(FilletRunStages, TheImprovementMakesTheStripsMeetTangentially) {
     ASSERT_FALSE(joined.IsNull()) << why;
     EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid());
     EXPECT_EQ(ShapeFaceCount(joined), 4);
+    // With its rails measured the run refuses that result, its supports
+    // unchanged, where its normals across the contacts (densely, in the
+    // peer) turn apart by more than the angle tolerance, and builds it
+    // where they do not.
+    gp_Pnt where;
+    const double turn = fillet_figures::WidestNormalTurn(joined, where);
+    KinkedRun measured;
+    SetCorner(measured);
+    measured.SetTrimOptions(1, 1, 0);
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    int measuredTrimmed = -1;
+    const bool built = measured.Run(measuredTrimmed);
+    EXPECT_EQ(built, !(turn > measured.normalTolerance)) << "widest turn " << turn * 180.0 / M_PI << " degrees at ("
+                                                         << where.X() << ", " << where.Y() << ", " << where.Z() << ")";
+    if (!built) {
+        EXPECT_TRUE(fillet_pairs::Posted("FilletNormalsApartAtContact"));
+        EXPECT_EQ(measuredTrimmed, 0);
+        EXPECT_FALSE(measured.filletResult);
+        EXPECT_FALSE(measured.support1Trimmed);
+        EXPECT_FALSE(measured.support2Trimmed);
+    }
 }
 
 TEST_F(FilletRunStages, BadSupportsGiveFalseWithoutTrimmingAnything) {
