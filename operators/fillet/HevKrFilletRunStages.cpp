@@ -4334,8 +4334,87 @@ bool FilletStopsShort(const HevKrTopBody& fillet, const HevKrFilletBoundaryReach
     return false;
 }
 
-}  // namespace
 
+// How far apart, in the face's own parameters, the end of one trim of a
+// loop lies from the start of the next, as a share of the surface's domain
+// in the direction where it is widest.
+double TrimsPartInParameters(const ON_BrepTrim& a, const ON_BrepTrim& b, const ON_Surface& surface) {
+    const ON_3dPoint p = a.PointAtEnd(), q = b.PointAtStart();
+    double largest = 0.0;
+    for (int dir = 0; dir < 2; ++dir) {
+        const ON_Interval span = surface.Domain(dir);
+        largest = std::max(largest, std::fabs(p[dir] - q[dir]) / std::max(1e-300, span.Length()));
+    }
+    return largest;
+}
+
+// Every loop of the body closed in its face's own parameters, as a reader
+// walks a face's boundary; false, with where in space, where two trims of a
+// loop part there by more than a thousandth of the face's domain.
+// The join fits a contact edge's trim on the fillet's face anew from the
+// sewn edge's points; where the fillet's section shrinks to a point (its
+// surface's pole, one iso-line all one point in space) the fit's end can
+// land anywhere along that line: in space on the pole, in the parameters
+// away from the end of the pole's singular trim, and the face's boundary
+// left open there. Such an end (its point in space within the tolerance of
+// the singular trim's) is moved onto the singular trim's end first, and
+// kept where the trim still runs on its edge within the tolerance.
+bool LoopsClosedInParameters(ON_Brep& brep, double tolerance, ON_3dPoint& where) {
+    const double open = 1e-3;
+    for (int li = 0; li < brep.m_L.Count(); ++li) {
+        const ON_BrepLoop& loop = brep.m_L[li];
+        const int count = loop.m_ti.Count();
+        for (int i = 0; i < count; ++i) {
+            const int ai = loop.m_ti[i], bi = loop.m_ti[(i + 1) % count];
+            if (ai < 0 || bi < 0 || ai >= brep.m_T.Count() || bi >= brep.m_T.Count()) continue;
+            ON_BrepTrim& a = brep.m_T[ai];
+            ON_BrepTrim& b = brep.m_T[bi];
+            const ON_Surface* surface = a.SurfaceOf();
+            if (surface == nullptr || a.TrimCurveOf() == nullptr || b.TrimCurveOf() == nullptr) continue;
+            if (!(TrimsPartInParameters(a, b, *surface) > open)) continue;
+            // One of them the pole's singular trim, the other a trim of an
+            // edge ending on the pole in space.
+            const bool aSingular = a.m_type == ON_BrepTrim::singular, bSingular = b.m_type == ON_BrepTrim::singular;
+            if (aSingular != bSingular) {
+                ON_BrepTrim& moved = aSingular ? b : a;
+                const ON_3dPoint target = aSingular ? a.PointAtEnd() : b.PointAtStart();
+                const ON_3dPoint from = aSingular ? b.PointAtStart() : a.PointAtEnd();
+                const bool onPole =
+                    surface->PointAt(target.x, target.y).DistanceTo(surface->PointAt(from.x, from.y)) <= tolerance;
+                if (onPole && moved.m_ei >= 0 && moved.m_ei < brep.m_E.Count()) {
+                    auto* curve = new ON_NurbsCurve;
+                    const ON_Interval td = moved.Domain();
+                    bool set = moved.GetNurbForm(*curve) != 0 && curve->SetDomain(td[0], td[1]);
+                    // The end control point of a clamped curve is its end.
+                    set = set && curve->m_dim == 2 && curve->m_order >= 2 && curve->m_cv_count >= curve->m_order &&
+                          curve->m_knot[0] == curve->m_knot[curve->m_order - 2] &&
+                          curve->m_knot[curve->m_cv_count - 1] == curve->m_knot[curve->KnotCount() - 1];
+                    if (set) {
+                        const int cv = aSingular ? 0 : curve->m_cv_count - 1;
+                        const double xy[2] = {target.x, target.y};
+                        set = curve->SetCV(cv, ON::not_rational, xy);
+                    }
+                    const int index = set && TrimCurveApart(moved, *curve, *surface, brep.m_E[moved.m_ei], 192) <= tolerance
+                                          ? brep.AddTrimCurve(curve)
+                                          : -1;
+                    if (index >= 0) {
+                        fillet_contact::TrimTakesCurve(moved, curve, index);
+                        moved.m_iso = ON_BrepTrim::not_iso;
+                        if (!(TrimsPartInParameters(a, b, *surface) > open)) continue;
+                    } else {
+                        delete curve;
+                    }
+                }
+            }
+            const ON_3dPoint p = a.PointAtEnd();
+            where = surface->PointAt(p.x, p.y);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 bool HevKrTopFilletOperator310::CompleteResult(RunLists& lists, int& trimStatus) {
     if (createBezier == 1 && filletResult) {
@@ -4444,6 +4523,18 @@ bool HevKrTopFilletOperator310::CompleteResult(RunLists& lists, int& trimStatus)
             const ON_Brep& own = *BrepOfResult(filletAlone);
             FilletTrimsTakenBackAfterJoin(*sewn, own, fillet_contact::FilletFacesOf(*sewn, own),
                                           std::max(approxTolerance, 1e-6));
+        }
+        // A face of the result whose boundary is open in its own
+        // parameters bounds no region a reader can take: there is no result.
+        if (ON_Brep* sewn = BrepOfResult(joined)) {
+            ON_3dPoint open;
+            if (!LoopsClosedInParameters(*sewn, std::max(approxTolerance, 1e-6), open)) {
+                trimStatus = 0;
+                RefuseResult(nullptr);
+                const std::string at = HevKrFormatC("(%.3f, %.3f, %.3f)", open.x, open.y, open.z);
+                PostErrorMessage("FilletFaceBoundaryOpen", kFilletGroup, {Utf8ToWString(at)}, HevKrMessageError);
+                return false;
+            }
         }
         assembledResult = joined;
         filletResult = joined;

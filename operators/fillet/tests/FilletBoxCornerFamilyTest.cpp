@@ -3351,6 +3351,22 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstWithTheUprightTighterAreBuilt
     for (const TopFirstMember& k : members) ExpectTopFirstBuiltOrRefused(k, true);
 }
 
+// The upright ball's section shrinks to a point where the strips'
+// contacts cross on the top; the join fits the contact's trim on the
+// fillet's face anew and its end may land anywhere along that pole's
+// iso-line, away from the pole's own trim in the face's parameters though
+// on it in space. Members so built and answered success with the fillet
+// face's boundary open (OpenCASCADE's check finds its wire not closed):
+// each built with every check holding (the shell valid as OpenCASCADE
+// checks it) or refused naming why with nothing handed out, never wrong;
+// the first, whose open end lies on the pole's iso-line, is built.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstWithTheUprightTighterCloseTheFilletFaceAtItsPoint) {
+    ExpectTopFirstBuiltOrRefused({47, 55, 25, 1.3, 2.1, 1, false}, true);
+    const TopFirstMember members[] = {{44, 37, 20, 2.2, 2.9, 1, false}, {47, 55, 25, 1.3, 2.1, 1, true},
+                                      {44, 37, 20, 2.2, 2.9, 1, true}};
+    for (const TopFirstMember& k : members) ExpectTopFirstBuiltOrRefused(k, true, true);
+}
+
 namespace {
 
 // A member of the leaning corner run the upright first: the lean of the

@@ -54,7 +54,8 @@ TEST(FilletMessages, EveryPostedKeyHasATextInBothLanguages) {
                           "FilletCornerNotClosedAtRoundedEdge", "FilletSeamApart",           "FilletSharpEdgeLeft",           "FilletSupportLeftOpen",
                           "FilletBoundaryCrossesItself",      "FilletJointCurvatureApart",
                           "FilletPatchNormalsApartFromSupport", "FilletPatchCurvatureApartFromSupport",
-                          "FilletNormalsApartAtContact",      "RadiusTooLargeForSupports"};
+                          "FilletNormalsApartAtContact",      "RadiusTooLargeForSupports",
+                          "FilletFaceBoundaryOpen"};
     const auto english = ReadMessages(MessageFolder() / "english" / "ZorFilletDlgWnd.ZorNls");
     const auto german = ReadMessages(MessageFolder() / "german" / "ZorFilletDlgWnd.ZorNls");
     for (const char* key : keys) {
