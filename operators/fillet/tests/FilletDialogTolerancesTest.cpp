@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -176,6 +177,28 @@ const Member kShapes[] = {
     {8.0, 5.0, 0.0, 15.0, 3.0, 2, false, 0.0}, {6.5, 3.2, 2.0, 30.0, 2.2, 1, true, 0.0},
 };
 
+// Each shape with the main seam on its bottom line (which no ring reaches)
+// and turned to each of the given angles: every member built whole, each
+// support and the fillet of the areas of the seam below.
+void ExpectTheRingOfTheSeamBelow(std::initializer_list<double> seams) {
+    for (const Member& shape : kShapes) {
+        Member reference = shape;
+        reference.mainSeam = 180.0;
+        const Outcome first = ExpectBuilt(reference);
+        if (!first.built) continue;
+        for (const double seam : seams) {
+            Member m = shape;
+            m.mainSeam = seam;
+            const Outcome got = ExpectBuilt(m);
+            if (!got.built) continue;
+            SCOPED_TRACE(NameOf(m));
+            EXPECT_NEAR(got.main, first.main, 1e-4 * first.main);
+            EXPECT_NEAR(got.branch, first.branch, 1e-3 * first.branch);
+            EXPECT_NEAR(got.fillet, first.fillet, 1e-3 * first.fillet);
+        }
+    }
+}
+
 class FilletDialogTolerances : public UtilityTest::FreshFactoryTest {
 protected:
     void TearDown() override {
@@ -192,22 +215,7 @@ protected:
 // within the thousandth, and the ring is the one of the seam on the
 // bottom line.
 TEST_F(FilletDialogTolerances, TiltedBranchesAreBuiltWithinTheDialogsTolerances) {
-    for (const Member& shape : kShapes) {
-        Member reference = shape;
-        reference.mainSeam = 180.0;
-        const Outcome first = ExpectBuilt(reference);
-        if (!first.built) continue;
-        for (const double seam : {90.0, 137.0, 250.0}) {
-            Member m = shape;
-            m.mainSeam = seam;
-            const Outcome got = ExpectBuilt(m);
-            if (!got.built) continue;
-            SCOPED_TRACE(NameOf(m));
-            EXPECT_NEAR(got.main, first.main, 1e-4 * first.main);
-            EXPECT_NEAR(got.branch, first.branch, 1e-3 * first.branch);
-            EXPECT_NEAR(got.fillet, first.fillet, 1e-3 * first.fillet);
-        }
-    }
+    ExpectTheRingOfTheSeamBelow({90.0, 137.0, 250.0});
 }
 
 
@@ -217,22 +225,7 @@ TEST_F(FilletDialogTolerances, TiltedBranchesAreBuiltWithinTheDialogsTolerances)
 // each other within the normal tolerance, and the result is the one of the
 // seam on the bottom line.
 TEST_F(FilletDialogTolerances, TiltedBranchesAcrossTheMainSeamMeetWithinTheDialogsTolerances) {
-    for (const Member& shape : kShapes) {
-        Member reference = shape;
-        reference.mainSeam = 180.0;
-        const Outcome first = ExpectBuilt(reference);
-        if (!first.built) continue;
-        for (const double seam : {0.0, 12.0, 345.0}) {
-            Member m = shape;
-            m.mainSeam = seam;
-            const Outcome got = ExpectBuilt(m);
-            if (!got.built) continue;
-            SCOPED_TRACE(NameOf(m));
-            EXPECT_NEAR(got.main, first.main, 1e-4 * first.main);
-            EXPECT_NEAR(got.branch, first.branch, 1e-3 * first.branch);
-            EXPECT_NEAR(got.fillet, first.fillet, 1e-3 * first.fillet);
-        }
-    }
+    ExpectTheRingOfTheSeamBelow({0.0, 12.0, 345.0});
 }
 
 // Other pairs at the dialog's tolerances: a post on a floor, folds of two

@@ -204,44 +204,19 @@ inline double WidestNormalTurn(const TopoDS_Shape& shape, gp_Pnt& where, TopoDS_
     return widest;
 }
 
-// Of every closed face's own seam (one edge the face runs along on both
-// sides), the largest angle between the face's normals on its two curves of
-// the edge (as lines): 401 samples a seam, points where the face has no
-// normal left out; where it is largest goes to where. WidestNormalTurn leaves
-// these seams out.
-inline double WidestNormalTurnAcrossOwnSeams(const TopoDS_Shape& shape, gp_Pnt& where) {
-    double widest = 0.0;
-    for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
-        const TopoDS_Face face = TopoDS::Face(f.Current());
-        const BRepAdaptor_Surface surface(face);
-        for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
-            const TopoDS_Edge edge = TopoDS::Edge(e.Current());
-            if (BRep_Tool::Degenerated(edge) || !BRep_Tool::IsClosed(edge, face)) continue;
-            const BRepAdaptor_Curve2d one(TopoDS::Edge(edge.Oriented(TopAbs_FORWARD)), face);
-            const BRepAdaptor_Curve2d other(TopoDS::Edge(edge.Oriented(TopAbs_REVERSED)), face);
-            const double t0 = one.FirstParameter(), t1 = one.LastParameter();
-            for (int i = 0; i <= 400; ++i) {
-                const double t = t0 + (t1 - t0) * i / 400.0;
-                const gp_Pnt2d a = one.Value(t), b = other.Value(t);
-                gp_Pnt p, q;
-                gp_Dir n0, n1;
-                if (!FaceNormal(surface, face, a.X(), a.Y(), p, n0) || !FaceNormal(surface, face, b.X(), b.Y(), q, n1)) {
-                    continue;
-                }
-                const double turn = std::acos(std::min(1.0, std::fabs(n0.Dot(n1))));
-                if (turn > widest) widest = turn, where = p;
-            }
-        }
-    }
-    return widest;
-}
+// Every closed face's own seam (one edge the face runs along on both sides,
+// which ForEachSharedEdge leaves out) at 401 samples, its ends included:
+// the face, its surface, the edge's curve and parameter, and the face's
+// points in parameters on its two curves of the edge.
+struct OwnSeamSample {
+    const TopoDS_Face& face;
+    const BRepAdaptor_Surface& surface;
+    const BRepAdaptor_Curve& curve;
+    double t;
+    gp_Pnt2d a, b;
+};
 
-// Of every closed face's own seam, the largest distance between the face's
-// points on its two curves of the edge and the edge's own point: 401
-// samples a seam; where it is largest goes to where. WidestSeam leaves these
-// seams out.
-inline double WidestSeamAcrossOwnSeams(const TopoDS_Shape& shape, gp_Pnt& where) {
-    double widest = 0.0;
+inline void ForEachOwnSeamSample(const TopoDS_Shape& shape, const std::function<void(const OwnSeamSample&)>& take) {
     for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
         const TopoDS_Face face = TopoDS::Face(f.Current());
         const BRepAdaptor_Surface surface(face);
@@ -254,13 +229,42 @@ inline double WidestSeamAcrossOwnSeams(const TopoDS_Shape& shape, gp_Pnt& where)
             const double t0 = one.FirstParameter(), t1 = one.LastParameter();
             for (int i = 0; i <= 400; ++i) {
                 const double t = t0 + (t1 - t0) * i / 400.0;
-                const gp_Pnt2d a = one.Value(t), b = other.Value(t);
-                const gp_Pnt p = surface.Value(a.X(), a.Y()), q = surface.Value(b.X(), b.Y()), c = curve.Value(t);
-                const double apart = std::max({p.Distance(q), p.Distance(c), q.Distance(c)});
-                if (apart > widest) widest = apart, where = c;
+                take(OwnSeamSample{face, surface, curve, t, one.Value(t), other.Value(t)});
             }
         }
     }
+}
+
+// Of every closed face's own seam, the largest angle between the face's
+// normals on its two curves of the edge (as lines): points where the face
+// has no normal left out; where it is largest goes to where. WidestNormalTurn
+// leaves these seams out.
+inline double WidestNormalTurnAcrossOwnSeams(const TopoDS_Shape& shape, gp_Pnt& where) {
+    double widest = 0.0;
+    ForEachOwnSeamSample(shape, [&](const OwnSeamSample& k) {
+        gp_Pnt p, q;
+        gp_Dir n0, n1;
+        if (!FaceNormal(k.surface, k.face, k.a.X(), k.a.Y(), p, n0) ||
+            !FaceNormal(k.surface, k.face, k.b.X(), k.b.Y(), q, n1)) {
+            return;
+        }
+        const double turn = std::acos(std::min(1.0, std::fabs(n0.Dot(n1))));
+        if (turn > widest) widest = turn, where = p;
+    });
+    return widest;
+}
+
+// Of every closed face's own seam, the largest distance between the face's
+// points on its two curves of the edge and the edge's own point; where it
+// is largest goes to where. WidestSeam leaves these seams out.
+inline double WidestSeamAcrossOwnSeams(const TopoDS_Shape& shape, gp_Pnt& where) {
+    double widest = 0.0;
+    ForEachOwnSeamSample(shape, [&](const OwnSeamSample& k) {
+        const gp_Pnt p = k.surface.Value(k.a.X(), k.a.Y()), q = k.surface.Value(k.b.X(), k.b.Y()),
+                     c = k.curve.Value(k.t);
+        const double apart = std::max({p.Distance(q), p.Distance(c), q.Distance(c)});
+        if (apart > widest) widest = apart, where = c;
+    });
     return widest;
 }
 
