@@ -4083,7 +4083,13 @@ bool HevKrTopFilletOperator310::ContactSeamsClosed(const ObjectHolder& filletAlo
         }
         std::vector<char> measuredEdges = contacts;
         if (!several) measuredEdges.assign(contacts.size(), 0);
-        if (!several && measureRailNormals) {
+        // The fit measured these rails against the support faces densely
+        // (its rails' figure, the largest turn along each): the result's
+        // rails part from it by a few hundredths of a degree at most (the
+        // trim and the join move them by their tolerances), so they are
+        // measured again only where the fit's figure comes within half the
+        // tolerance of it.
+        if (!several && measureRailNormals && resultAngleDeviation > 0.5 * normalTolerance) {
             // A corner patch is no strip fitted through sections: its sides
             // are no rails (its joints with the strips are the gaps' own
             // figure), and its contacts are left out here.
