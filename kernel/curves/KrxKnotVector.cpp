@@ -117,14 +117,8 @@ void KrxKnotVector::ShareExpanded(const KrxKnotVector& other) {
 }
 
 void KrxKnotVector::StealExpanded(KrxKnotVector& other) {
-    ExpandedBlock::Drop(m_block);
-    m_block = other.m_block;
-    m_expanded = other.m_expanded;
-    m_spanStart = other.m_spanStart;
-    m_expandedSize = other.m_expandedSize;
-    m_spanCount = other.m_spanCount;
-    m_expandedValid = other.m_expandedValid;
-    other.m_block = nullptr;
+    // Held here, then let go there: the block's count ends as it was.
+    ShareExpanded(other);
     other.ReleaseExpanded();
 }
 
