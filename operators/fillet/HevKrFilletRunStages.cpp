@@ -3644,6 +3644,31 @@ bool NakedEdgeCutAt(ON_Brep& brep, int ei, const std::vector<double>& cuts, doub
     return true;
 }
 
+// The side of the surface's domain (0 u = start, 1 u = end, 2 v = start,
+// 3 v = end) that `uv` lies on and that the surface collapses to one point
+// in space (a pole: the fillet's section shrunk to nothing), its points
+// all within a thousandth of the tolerance of each other; -1 if none.
+int PoleSideAt(const ON_Surface& surface, const ON_3dPoint& uv, double tolerance) {
+    for (int dir = 0; dir < 2; ++dir) {
+        const ON_Interval span = surface.Domain(dir), across = surface.Domain(1 - dir);
+        // The join's fit lands its end within a few hundred-millionths of
+        // the side, not on it.
+        const double slack = 1e-6 * span.Length();
+        for (int side = 0; side < 2; ++side) {
+            if (!(std::fabs(uv[dir] - span[side]) <= slack)) continue;
+            const auto at = [&](double s) {
+                return dir == 0 ? surface.PointAt(span[side], across.ParameterAt(s))
+                                : surface.PointAt(across.ParameterAt(s), span[side]);
+            };
+            const ON_3dPoint first = at(0.0);
+            bool collapsed = true;
+            for (int k = 1; k <= 32 && collapsed; ++k) collapsed = at(k / 32.0).DistanceTo(first) <= 1e-3 * tolerance;
+            if (collapsed) return 2 * dir + side;
+        }
+    }
+    return -1;
+}
+
 // The join sews the fillet to its supports and gives each contact edge new
 // trims fitted to the sewn edge's parameter; on the fillet's face such a
 // fit may run off its boundary's pace by far more than the tolerance over a
@@ -3675,12 +3700,22 @@ void FilletTrimsTakenBackAfterJoin(ON_Brep& joined, const ON_Brep& fillet, const
         const ON_3dPoint a = trim.PointAtStart(), b = trim.PointAtEnd();
         const double slack = 1e-9 * (1.0 + surface->Domain(0).Length() + surface->Domain(1).Length() +
                                      std::fabs(a.x) + std::fabs(a.y));
+        // An end on a pole of the face may land anywhere along the pole's
+        // side as the join fits it (all of that side is one point in space):
+        // there the fillet's own trim matches ending anywhere on the same
+        // side, and is taken back whether or not the sewn one parts from
+        // the face, its pace towards the pole being no more than the fit's
+        // guess.
+        const int poleA = PoleSideAt(*surface, a, tolerance), poleB = PoleSideAt(*surface, b, tolerance);
+        const auto sameEnd = [&](const ON_3dPoint& p, const ON_3dPoint& q, int pole) {
+            return p.DistanceTo(q) <= slack || (pole >= 0 && PoleSideAt(*surface, p, tolerance) == pole);
+        };
         const ON_BrepTrim* own = nullptr;
         for (int tj = 0; tj < fillet.m_T.Count() && own == nullptr; ++tj) {
             const ON_BrepTrim& t = fillet.m_T[tj];
             if (t.m_trim_index < 0 || t.m_ei < 0 || t.TrimCurveOf() == nullptr || t.SurfaceOf() == nullptr) continue;
             if (fillet.m_E[t.m_ei].m_ti.Count() != 1) continue;
-            if (t.PointAtStart().DistanceTo(a) > slack || t.PointAtEnd().DistanceTo(b) > slack) continue;
+            if (!sameEnd(t.PointAtStart(), a, poleA) || !sameEnd(t.PointAtEnd(), b, poleB)) continue;
             const ON_Surface* s0 = t.SurfaceOf();
             const ON_Interval u = s0->Domain(0), v = s0->Domain(1);
             if (!(s0->PointAt(u.Mid(), v.Mid()).DistanceTo(surface->PointAt(u.Mid(), v.Mid())) <= 1e-9 * (1.0 + u.Length() + v.Length())) ||
@@ -3707,10 +3742,10 @@ void FilletTrimsTakenBackAfterJoin(ON_Brep& joined, const ON_Brep& fillet, const
         std::fill(one.begin(), one.end(), 0);
         one[size_t(trim.m_ei)] = 1;
         ON_3dPoint where;
-        if (!(fillet_contact::WidestSeam(joined, where, tolerance, &one) > tolerance)) continue;
+        if (poleA < 0 && poleB < 0 && !(fillet_contact::WidestSeam(joined, where, tolerance, &one) > tolerance)) continue;
         auto* curve = new ON_NurbsCurve();
-        if (own->GetNurbForm(*curve, 0.0, nullptr) <= 0 || !(curve->PointAtStart().DistanceTo(a) <= slack) ||
-            !(curve->PointAtEnd().DistanceTo(b) <= slack)) {
+        if (own->GetNurbForm(*curve, 0.0, nullptr) <= 0 || !sameEnd(curve->PointAtStart(), a, poleA) ||
+            !sameEnd(curve->PointAtEnd(), b, poleB)) {
             delete curve;
             continue;
         }
@@ -4341,6 +4376,57 @@ bool FilletStopsShort(const HevKrTopBody& fillet, const HevKrFilletBoundaryReach
 }
 
 
+// The ends of the wire's chains: the ends of its edges that meet no other
+// edge's end within the tolerance.
+std::vector<Krx3DPoint> ChainEnds(const HevKrTopBody& wire, double tolerance) {
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    wire.GetEdges(edges);
+    std::vector<Krx3DPoint> ends;
+    for (const auto& edge : edges) {
+        double t0 = 0.0, t1 = 0.0;
+        if (!edge) continue;
+        edge->GetDomain(t0, t1);
+        Krx3DPoint a, b;
+        edge->Evaluate(t0, a);
+        edge->Evaluate(t1, b);
+        ends.push_back(a);
+        ends.push_back(b);
+    }
+    std::vector<Krx3DPoint> alone;
+    for (size_t i = 0; i < ends.size(); ++i) {
+        bool met = false;
+        for (size_t j = 0; j < ends.size() && !met; ++j) met = j / 2 != i / 2 && ends[i].DistanceTo(ends[j]) <= tolerance;
+        if (!met) alone.push_back(ends[i]);
+    }
+    return alone;
+}
+
+// A strip of the fillet that runs off a support across that support's own
+// free edge (a notch or hole of it) while its ball still rolls on the other:
+// its contact on `inside` ends away from that support's boundary (farther
+// than `reach`), and the contact beside it on `off` (the nearest chain end
+// of that wire, within `across` of it) ends on `off`'s free boundary. No
+// trim of `inside` closes round such an end; where, the end on `off`.
+bool StripRunsOffSupport(const HevKrTopBody& inside, const HevKrTopBody& insideWire, const HevKrTopBody& off,
+                         const HevKrTopBody& offWire, double tolerance, double reach, double across,
+                         Krx3DPoint& where) {
+    const std::vector<Krx3DPoint> insideEnds = ChainEnds(insideWire, tolerance), offEnds = ChainEnds(offWire, tolerance);
+    if (insideEnds.empty() || offEnds.empty()) return false;
+    const HevKrFilletBoundaryReach insideLimit(inside), offLimit(off);
+    for (const Krx3DPoint& p : insideEnds) {
+        if (insideLimit.Within(p, reach)) continue;
+        const Krx3DPoint* nearest = nullptr;
+        for (const Krx3DPoint& q : offEnds) {
+            if (nearest == nullptr || q.DistanceTo(p) < nearest->DistanceTo(p)) nearest = &q;
+        }
+        if (nearest != nullptr && nearest->DistanceTo(p) <= across && offLimit.Within(*nearest, tolerance)) {
+            where = *nearest;
+            return true;
+        }
+    }
+    return false;
+}
+
 // How far apart, in the face's own parameters, the end of one trim of a
 // loop lies from the start of the next, as a share of the surface's domain
 // in the direction where it is widest.
@@ -4354,6 +4440,64 @@ double TrimsPartInParameters(const ON_BrepTrim& a, const ON_BrepTrim& b, const O
     return largest;
 }
 
+// Where the loop's trim i ends and the next one starts on one side of the
+// face's domain that the surface collapses to a single point (a pole: every
+// point of that iso-line the same in space, and that point the vertex both
+// trims share there), the singular trim along that
+// side between the two is inserted after trim i; false, and nothing
+// changed, where the gap is not such.
+bool PoleTrimBetween(ON_Brep& brep, ON_BrepLoop& loop, int i, double tolerance) {
+    const int count = loop.m_ti.Count();
+    const int ai = loop.m_ti[i], bi = loop.m_ti[(i + 1) % count];
+    if (ai < 0 || bi < 0 || ai >= brep.m_T.Count() || bi >= brep.m_T.Count()) return false;
+    const ON_BrepTrim& a = brep.m_T[ai];
+    const ON_BrepTrim& b = brep.m_T[bi];
+    const ON_Surface* surface = a.SurfaceOf();
+    const int vi = a.m_vi[1];
+    if (surface == nullptr || vi < 0 || vi >= brep.m_V.Count() || b.m_vi[0] != vi) return false;
+    const ON_3dPoint p = a.PointAtEnd(), q = b.PointAtStart();
+    // The side both ends lie on: u (dir 0) or v (dir 1) at the domain's
+    // start or end.
+    ON_BrepTrim::ISO iso = ON_BrepTrim::not_iso;
+    for (int dir = 0; dir < 2 && iso == ON_BrepTrim::not_iso; ++dir) {
+        const ON_Interval span = surface->Domain(dir);
+        const double slack = 1e-6 * span.Length();
+        for (int side = 0; side < 2 && iso == ON_BrepTrim::not_iso; ++side) {
+            if (std::fabs(p[dir] - span[side]) <= slack && std::fabs(q[dir] - span[side]) <= slack) {
+                iso = dir == 0 ? (side == 0 ? ON_BrepTrim::W_iso : ON_BrepTrim::E_iso)
+                               : (side == 0 ? ON_BrepTrim::S_iso : ON_BrepTrim::N_iso);
+            }
+        }
+    }
+    if (iso == ON_BrepTrim::not_iso) return false;
+    // The whole stretch between the two ends one point in space, the
+    // trims' vertex: the pole (a side of a real face is far longer than a
+    // thousandth of the tolerance).
+    const ON_3dPoint pole = brep.m_V[vi].Point();
+    for (int k = 0; k <= 32; ++k) {
+        const double s = k / 32.0;
+        const ON_3dPoint uv = (1.0 - s) * p + s * q;
+        if (!(surface->PointAt(uv.x, uv.y).DistanceTo(pole) <= std::max(1e-3 * tolerance, 1e-9))) return false;
+    }
+    auto* line = new ON_NurbsCurve(2, false, 2, 2);
+    line->m_knot[0] = 0.0;
+    line->m_knot[1] = 1.0;
+    const double xy0[2] = {p.x, p.y}, xy1[2] = {q.x, q.y};
+    line->SetCV(0, ON::not_rational, xy0);
+    line->SetCV(1, ON::not_rational, xy1);
+    const int c2i = brep.AddTrimCurve(line);
+    if (c2i < 0) {
+        delete line;
+        return false;
+    }
+    ON_BrepTrim& pole_trim = brep.NewSingularTrim(brep.m_V[vi], loop, iso, c2i);
+    // Appended at the loop's end: moved to its place after trim i.
+    if (loop.m_ti.Count() != count + 1 || loop.m_ti[count] != pole_trim.m_trim_index) return false;
+    loop.m_ti.Remove(count);
+    loop.m_ti.Insert(i + 1, pole_trim.m_trim_index);
+    return true;
+}
+
 // Every loop of the body closed in its face's own parameters, as a reader
 // walks a face's boundary; false, with where in space, where two trims of a
 // loop part there by more than a thousandth of the face's domain.
@@ -4364,12 +4508,14 @@ double TrimsPartInParameters(const ON_BrepTrim& a, const ON_BrepTrim& b, const O
 // away from the end of the pole's singular trim, and the face's boundary
 // left open there. Such an end (its point in space within the tolerance of
 // the singular trim's) is moved onto the singular trim's end first, and
-// kept where the trim still runs on its edge within the tolerance.
+// kept where the trim still runs on its edge within the tolerance. Where
+// the join dropped the singular trim itself between two trims ending on
+// the pole, it is put back.
 bool LoopsClosedInParameters(ON_Brep& brep, double tolerance, ON_3dPoint& where) {
     const double open = 1e-3;
     for (int li = 0; li < brep.m_L.Count(); ++li) {
-        const ON_BrepLoop& loop = brep.m_L[li];
-        const int count = loop.m_ti.Count();
+        ON_BrepLoop& loop = brep.m_L[li];
+        int count = loop.m_ti.Count();
         for (int i = 0; i < count; ++i) {
             const int ai = loop.m_ti[i], bi = loop.m_ti[(i + 1) % count];
             if (ai < 0 || bi < 0 || ai >= brep.m_T.Count() || bi >= brep.m_T.Count()) continue;
@@ -4411,6 +4557,13 @@ bool LoopsClosedInParameters(ON_Brep& brep, double tolerance, ON_3dPoint& where)
                         delete curve;
                     }
                 }
+            }
+            // Two trims of edges that both end on the pole, the join having
+            // dropped the pole's singular trim between them: the singular
+            // trim is put back along the pole's side of the domain.
+            if (!aSingular && !bSingular && PoleTrimBetween(brep, loop, i, tolerance)) {
+                count = loop.m_ti.Count();
+                continue;
             }
             const ON_3dPoint p = a.PointAtEnd();
             where = surface->PointAt(p.x, p.y);
@@ -4724,6 +4877,27 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
             }
         }
         supportTrimRefused = true;
+        // A support left untrimmed because a strip ran off the other
+        // support through a free edge of it (the upright fillet's end
+        // section standing higher than the foot's contact over the plate):
+        // the place where the fillet leaves the support is what the
+        // designer can act on.
+        const HevKrRefPtr<HevKrTopBody> given1(useAlternativeSupports && support1Alternative ? support1Alternative
+                                                                                           : support1),
+            given2(useAlternativeSupports && support2Alternative ? support2Alternative : support2),
+            wireOn1(support1TrimWire), wireOn2(support2TrimWire);
+        if (!ballNotClear && given1 && given2 && wireOn1 && wireOn2) {
+            const double tolerance = std::max(approxTolerance, 1e-4);
+            const double reach = std::max(10.0 * tolerance, 0.05 * startRadius), across = 4.0 * startRadius;
+            Krx3DPoint where;
+            if ((untrimmed2 && StripRunsOffSupport(*given2, *wireOn2, *given1, *wireOn1, tolerance, reach, across, where)) ||
+                (untrimmed1 && StripRunsOffSupport(*given1, *wireOn1, *given2, *wireOn2, tolerance, reach, across, where))) {
+                RefuseResult(nullptr);
+                const std::string at = HevKrFormatC("(%.3f, %.3f, %.3f)", where[0], where[1], where[2]);
+                PostErrorMessage("FilletRunsOffSupport", kFilletGroup, {Utf8ToWString(at)}, HevKrMessageError);
+                return false;
+            }
+        }
         RefuseResult(untrimmed1 && untrimmed2 ? "TrimmingSupportAllFails"
                      : untrimmed1             ? "TrimmingSupport1Fails"
                                               : "TrimmingSupport2Fails");

@@ -3367,6 +3367,23 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstWithTheUprightTighterCloseThe
     for (const TopFirstMember& k : members) ExpectTopFirstBuiltOrRefused(k, true, true);
 }
 
+// The same point where the fillet face's section shrinks to nothing, its
+// two contact trims both ending on it: the join fits each anew from the
+// sewn edge's points, and towards the pole those fits take any parameter
+// along the pole's iso-line (all of it one point in space). The fit's end
+// may land away from the pole's singular trim, or the join drop that trim
+// between two trims ending on the pole, or the fit run towards the pole at
+// a pace OpenCASCADE's reader cannot lay its edge on (the body refused
+// as open, answered a seam apart, or handed out and not read at all). Each
+// member here is built, one valid shell with the first run's top, every
+// free edge on the model's limits, the faces' areas the closed forms', and
+// every shared edge within the tolerances searched densely.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstWithTheUprightTighterKeepTheFilletFacesOwnTrimsAtItsPoint) {
+    const TopFirstMember members[] = {
+        {44, 37, 20, 2.2, 2.9, 1, false}, {66, 73, 34, 1.1, 2, 1, false}, {21, 53, 45, 4.1, 7.6, 1, true}};
+    for (const TopFirstMember& k : members) ExpectTopFirstBuiltOrRefused(k, true);
+}
+
 namespace {
 
 // A member of the leaning corner run the upright first: the lean of the
@@ -3677,6 +3694,118 @@ TEST_F(FilletBoxCornerFamily, ALeaningCornersFootRefusedForItsJointsMissesTheBou
                                            {-4.1, 4.7, 18.4, 2, false}, {3.5, 1.9, 3.5, 2, true},
                                            {-6.0, 5.9, 18.0, 2, false}, {4.5, 2.0, 15.5, 2, true}};
     for (const LeaningUprightFirst& k : members) ExpectJointRefusalHoldsFittedCloser(k);
+}
+
+namespace {
+
+// A leaning corner run the upright edge first whose upright fillet ends at
+// the plate in a section square to the leaning edge (it leans with it),
+// that section standing above the plate at one end by about wu tan|lean|
+// (wu the upright's contact distance from its edge): the sides carry a
+// notch there, bounded by free edges of their own inside the model. Where
+// that end stands higher above the plate than the foot's contact on the
+// same side (rf at tangent continuity, as the same fillet on a straight
+// edge leaves it at curvature continuity), the foot's ball rolling round
+// from that side finds no support under its contact there: its strip runs
+// off the sides while the ball still rolls on the plate, and no trim of the
+// plate closes round its end (every free edge of the plate's boundary
+// would lie inside the model). Measured in OpenCASCADE on the sides as
+// the first run leaves them: their free edges inside the model, sampled
+// densely, reach higher above the plate than the foot's contact on the
+// side of their highest point. The foot is refused with FilletRunsOffSupport
+// naming a point on one of those free edges (within the tolerance, by
+// OpenCASCADE's distance), nothing handed out and both supports as they
+// were.
+void ExpectFootRunningOffTheUprightsEndRefused(const LeaningUprightFirst& k) {
+    SCOPED_TRACE(testing::Message() << "lean " << k.lean << ", upright " << k.ru << ", foot " << k.rf
+                                    << ", continuity " << k.continuity << (k.plateFirst ? "" : ", the sides first"));
+    const double l = k.lean * M_PI / 180.0, t = std::tan(l), length = std::sqrt(1.0 + t * t);
+    const std::vector<double> net{-100, 0, 0, 0, 0, 0, -100, 0, 100, 100 * t, 0, 100};
+    const Holder sideY(UtilityTest::SurfaceBody(HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(net, fillet_test::BezierKnots(2, 0, 100), fillet_test::BezierKnots(2, 0, 100), 3, false))));
+    const double leaningOrigin[3] = {0, -100, 0}, ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0},
+                 up[3] = {t / length, 0, 1 / length}, plateOrigin[3] = {-100, -100, 0};
+    const Holder leaning(UtilityTest::SurfaceBody(fillet_test::MakePlane(leaningOrigin, uy, up, 0, 100, 0, 100 * length)));
+    const Holder plate(UtilityTest::SurfaceBody(fillet_test::MakePlane(plateOrigin, ux, uy, 0, 200, 0, 200)));
+    const FeatureRun first =
+        RunAsTheFeature(sideY, leaning, SideOf(sideY, Krx3DPoint(-50, 0, 50), Krx3DVector(0, -1, 0)),
+                        SideOf(leaning, Krx3DPoint(50 * t, -50, 50), Krx3DVector(-1, 0, t)), k.ru, k.continuity);
+    ASSERT_TRUE(first.ran);
+    const Holder sides = first.op->filletResult;
+    const Figures sidesBefore = FiguresOf(sides), plateBefore = FiguresOf(plate);
+    ASSERT_TRUE(sidesBefore.converted);
+    // The sides' free edges inside the model: off the far ends x = -100 and
+    // y = -100 and below the tops, their middles above the plate.
+    TopTools_IndexedDataMapOfShapeListOfShape owners;
+    TopExp::MapShapesAndAncestors(sidesBefore.shape, TopAbs_EDGE, TopAbs_FACE, owners);
+    TopoDS_Compound notch;
+    BRep_Builder builder;
+    builder.MakeCompound(notch);
+    gp_Pnt highest(0, 0, -1);
+    int notchEdges = 0;
+    for (int e = 1; e <= owners.Extent(); ++e) {
+        const TopoDS_Edge edge = TopoDS::Edge(owners.FindKey(e));
+        if (owners.FindFromIndex(e).Extent() != 1 || BRep_Tool::Degenerated(edge)) continue;
+        const BRepAdaptor_Curve curve(edge);
+        const gp_Pnt middle = curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter()));
+        if (middle.Z() < 1e-3 || middle.Z() > 50.0 || std::fabs(middle.X() + 100.0) < 1e-3 ||
+            std::fabs(middle.Y() + 100.0) < 1e-3) {
+            continue;
+        }
+        ++notchEdges;
+        builder.Add(notch, edge);
+        for (int i = 0; i <= 400; ++i) {
+            const gp_Pnt p = curve.Value(curve.FirstParameter() + i / 400.0 * (curve.LastParameter() - curve.FirstParameter()));
+            if (p.Z() > highest.Z()) highest = p;
+        }
+    }
+    ASSERT_GE(notchEdges, 1) << "no notch in the sides";
+    const Straight straight = StraightRuns(k.lean, k.rf, k.continuity);
+    ASSERT_TRUE(straight.ran);
+    const double onY = k.continuity == 1 ? k.rf : straight.rise;
+    const double onLeaning = k.continuity == 1 ? k.rf * (1.0 + std::sin(l)) : straight.reach / length;
+    const bool highOnY = std::fabs(highest.Y()) < 1e-3, highOnLeaning = std::fabs(highest.X() - t * highest.Z()) < 1e-3;
+    ASSERT_TRUE(highOnY || highOnLeaning) << "the notch's highest point on neither side";
+    const double contact = highOnY ? onY : onLeaning;
+    EXPECT_GT(highest.Z(), contact + 0.01) << "the notch stays below the foot's contact";
+    const int plateSign = SideOf(plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1));
+    const int sidesSign = SideOf(sides, Krx3DPoint(-50, 0, 50), Krx3DVector(0, 1, 0));
+    const FeatureRun run = k.plateFirst ? RunAsTheFeature(plate, sides, plateSign, sidesSign, k.rf, k.continuity)
+                                        : RunAsTheFeature(sides, plate, sidesSign, plateSign, k.rf, k.continuity);
+    const std::string said = MessagesSaid();
+    std::printf("lean %g, upright %g, foot %g, continuity %d%s: notch %d edges up to %.3f at (%.3f, %.3f, %.3f), foot's "
+                "contact there %.3f; %s\n",
+                k.lean, k.ru, k.rf, k.continuity, k.plateFirst ? "" : " (sides first)", notchEdges, highest.Z(),
+                highest.X(), highest.Y(), highest.Z(), contact, said.c_str());
+    ASSERT_FALSE(run.ran) << "built across the notch";
+    EXPECT_EQ(run.trimmed, 0);
+    EXPECT_FALSE(run.op->filletResult);
+    EXPECT_FALSE(run.op->support1Trimmed);
+    EXPECT_FALSE(run.op->support2Trimmed);
+    EXPECT_EQ(FiguresOf(sides).areas, sidesBefore.areas);
+    EXPECT_EQ(FiguresOf(plate).areas, plateBefore.areas);
+    ASSERT_TRUE(fillet_pairs::Posted("FilletRunsOffSupport")) << said;
+    const size_t at = said.find("FilletRunsOffSupport (");
+    ASSERT_NE(at, std::string::npos) << said;
+    double x = 0.0, y = 0.0, z = 0.0;
+    ASSERT_EQ(std::sscanf(said.c_str() + at, "FilletRunsOffSupport (%lf, %lf, %lf)", &x, &y, &z), 3) << said;
+    BRepExtrema_DistShapeShape distance(BRepBuilderAPI_MakeVertex(gp_Pnt(x, y, z)).Vertex(), notch);
+    ASSERT_TRUE(distance.IsDone());
+    EXPECT_LE(distance.Value(), 0.01) << "the named point is off the notch's free edges";
+}
+
+}  // namespace
+
+// Leaning corners whose upright fillet, large beside the foot, ends in a
+// section standing higher above the plate than the foot's contact: refused
+// where the foot's strip runs off the sides, at both continuities, either
+// support first, the box leaning either way.
+TEST_F(FilletBoxCornerFamily, ALeaningCornersFootRunningOffTheUprightFilletsEndIsRefusedWhereItLeavesTheSides) {
+    const LeaningUprightFirst members[] = {{-10.2, 23.5, 2, 2, false}, {-8.5, 23, 3.5, 2, false},
+                                           {-8.5, 23, 3.5, 2, true},   {-12, 20, 2.5, 1, true},
+                                           {-15, 12, 1.5, 2, false},   {9, 22, 2, 2, false},
+                                           {9, 22, 2, 1, true},        {-6, 25, 1.2, 1, true}};
+    for (const LeaningUprightFirst& k : members) ExpectFootRunningOffTheUprightsEndRefused(k);
 }
 
 namespace {

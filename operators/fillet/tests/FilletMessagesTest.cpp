@@ -55,7 +55,7 @@ TEST(FilletMessages, EveryPostedKeyHasATextInBothLanguages) {
                           "FilletBoundaryCrossesItself",      "FilletJointCurvatureApart",
                           "FilletPatchNormalsApartFromSupport", "FilletPatchCurvatureApartFromSupport",
                           "FilletNormalsApartAtContact",      "RadiusTooLargeForSupports",
-                          "FilletFaceBoundaryOpen"};
+                          "FilletFaceBoundaryOpen",         "FilletRunsOffSupport"};
     const auto english = ReadMessages(MessageFolder() / "english" / "ZorFilletDlgWnd.ZorNls");
     const auto german = ReadMessages(MessageFolder() / "german" / "ZorFilletDlgWnd.ZorNls");
     for (const char* key : keys) {
