@@ -339,7 +339,31 @@ double Krx3SideBlend::ComputeSphericalCorner(const Krx3DPoint& centre, double ra
         const double lowered = phi - 0.0002 / radius;
         phi = lowered > bound ? lowered : std::min(phi, bound);
     }
-    MakeSphericalPatch(lambda1, lambda2, phi, top, radius, 1e-4, centre, A, l, surface);
+    // The order rule takes a degree-5 patch for spans up to about a right
+    // angle at any radius below a few hundred, but over the spans a box's
+    // corner asks for (a quarter turn and more about the tilted axis) that
+    // patch leaves the sphere by some 4e-5 of the radius and turns its
+    // normals from the sphere's by some 0.03 degrees, whatever the radius: a
+    // corner of three equal rounds then meets the rounds it closes that far
+    // apart, well above what their own fits reach. Where the patch leaves
+    // the sphere by more than a millionth of the radius it is made again at
+    // the higher order, which keeps it within that.
+    const bool made = MakeSphericalPatch(lambda1, lambda2, phi, top, radius, 1e-4, centre, A, l, surface);
+    const auto offTheSphere = [&]() {
+        double worst = 0.0;
+        for (int i = 0; i <= 16; ++i) {
+            for (int j = 0; j <= 16; ++j) {
+                const double uv[2] = {i / 16.0, j / 16.0};
+                Krx3DPoint p;
+                surface.EvaluatePointTo(uv, p);
+                worst = std::max(worst, std::fabs(p.DistanceTo(centre) - radius));
+            }
+        }
+        return worst;
+    };
+    if (made && offTheSphere() > 1e-6 * radius) {
+        MakeSphericalPatch(lambda1, lambda2, phi, top, radius, 0.0, centre, A, l, surface);
+    }
 
     // Great-circle arcs between the corner directions, fitted on the patch.
     const Krx3DVector from[3] = {d, f, b}, to[3] = {f, b, d};

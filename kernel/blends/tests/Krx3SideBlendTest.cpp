@@ -2,6 +2,7 @@
 // spherical corner, against boundaries of known length and known sphere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ThreeSideShapes.h"
@@ -148,6 +149,43 @@ TEST(Krx3SideBlend, SphericalCornerOfAnOctant) {
         }
     }
     (void)kPi;
+}
+
+// The spherical corner over an octant, at radii from half a unit to two
+// hundred: the patch lies on the boundaries' sphere to a millionth of its
+// radius and its normals are the sphere's (radial) to within 2e-5 rad, on
+// a 40 x 40 grid over its whole domain. Three equal rounds meeting at a
+// box's corner close on such a patch, and meet it no farther apart than
+// that.
+TEST(Krx3SideBlend, ASphericalCornerLiesOnItsSphereToAMillionthOfTheRadius) {
+    for (const double r : {0.5, 2.0, 30.0, 200.0}) {
+        SCOPED_TRACE(r);
+        const Krx3DVector c(3, -2, 1.5);
+        const Krx3DPoint centre(c.GetX(), c.GetY(), c.GetZ());
+        ThreeSideShapes::Boundary o = ThreeSideShapes::Octant(c, r);
+        Krx3SideBlend blend(o[0], o[1], o[2]);
+        KrxNurbsDiPar patch;
+        KrxNurbsMonoForm base, side1, side2;
+        ASSERT_GE(blend.ComputeSphericalCorner(centre, r, patch, base, side1, side2), 0.0);
+        double radial = 0.0, turn = 0.0;
+        for (int i = 0; i <= 40; ++i) {
+            for (int j = 0; j <= 40; ++j) {
+                const double uv[2] = {i / 40.0, j / 40.0};
+                Krx3DPoint p;
+                patch.EvaluatePointTo(uv, p);
+                radial = std::max(radial, std::fabs(p.DistanceTo(centre) - r));
+                Krx3DVector su, sv;
+                patch.EvaluateFirstTo(uv, su, sv);
+                Krx3DVector n = su.Cross(sv);
+                const Krx3DVector out(p.GetX() - c.GetX(), p.GetY() - c.GetY(), p.GetZ() - c.GetZ());
+                if (!(n.Length() > 1e-9 * su.Length() * sv.Length()) || !(out.Length() > 0.0)) continue;
+                const double cosine = std::fabs(n.Dot(out)) / (n.Length() * out.Length());
+                turn = std::max(turn, std::acos(std::min(1.0, cosine)));
+            }
+        }
+        EXPECT_LT(radial, 1e-6 * r);
+        EXPECT_LT(turn, 2e-5);
+    }
 }
 
 }  // namespace
