@@ -568,7 +568,10 @@ HevKrRefPtr<KrxNurbsDiPar> HevKrTopFilletOperator310::FitStrip(Segment* segment,
     bool relax = false;
     HevKrRefPtr<KrxNurbsDiPar> best;
     int bestCount = 0;
-    double tolerance = approxTolerance;
+    // Made again for a contact edge apart (closerRailShare below 1), the fit
+    // is held within that share of the tolerance at its sections: between
+    // them its rails leave the supports by about as much again.
+    double tolerance = closerRailShare * approxTolerance;
     // Lower orders are tried first only for a segment of its own.
     int attempt = (singleSegment && (orderDefMode == -1 || orderDefMode > 0)) ? 2 - approxOrder : 0;
     const int supportOrder = segment->GetSurfaceOrder(orderDefMode == 1 ? 1 : orderDefMode == 2 ? 2 : 0);
@@ -1329,10 +1332,13 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
         double railApart = 0.0;
         double railAngle = RailNormalFigure(*surface, outcome.samples, {segment}, railPoint, &railApart);
         int keptLevel = discretizationLevel;
+        const double railTarget = closerRailShare * approxTolerance;
         const auto excess = [&](double apart, double angle) {
-            return std::max(apart / std::max(approxTolerance, 1e-12), angle / std::max(normalTolerance, 1e-12));
+            return std::max(apart / std::max(railTarget, 1e-12), angle / std::max(normalTolerance, 1e-12));
         };
-        for (int extra = 1; extra <= 2 && excess(railApart, std::max(railAngle, outcome.normal)) > 1.0; ++extra) {
+        const int extraLevels = closerRailShare < 1.0 ? 3 : 2;
+        for (int extra = 1; extra <= extraLevels && excess(railApart, std::max(railAngle, outcome.normal)) > 1.0;
+             ++extra) {
             HevKrFilletStrip denser;
             if (BuildSegmentStrip(segment, startContinuity, endContinuity, arcModeArg, denser,
                                   discretizationLevel + extra) < 0)

@@ -928,6 +928,37 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             trimStatus = statusBefore;
         }
     }
+    // A run refused because a contact edge of its result leaves the fillet
+    // by more than the tolerance, where the fit's own figure had its rails
+    // within it: the support's trim curve is a projection of the rail
+    // fitted within a share of the tolerance, and the join moves it again,
+    // and these add to the rail's own distance from the support (a ring
+    // fitted as one strip round a branch at a thousandth: rails 0.85 of the
+    // tolerance off the main pipe, its contact edge 1.04). The run is made
+    // again with each strip built with closer sections until its rails lie
+    // within half the tolerance; refused again, the run is refused as the
+    // first one said.
+    if (!done && contactEdgeApartSeen && refusedFor("FilletSeamApart")) {
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> said;
+        handler->CollectMessages(0, said);
+        const bool notClear = ballNotClear;
+        const int statusBefore = trimStatus;
+        struct KeepRails {
+            double& share;
+            ~KeepRails() { share = 1.0; }
+        } keepRails{closerRailShare};
+        takeBackSince(queued);
+        settingsAsGiven();
+        closerRailShare = 0.5;
+        done = runAtTolerances();
+        if (!done) {
+            handler->ClearMessages();
+            for (const auto& m : said) handler->AddMessage(m);
+            ballNotClear = notClear;
+            RefuseResult(nullptr);
+            trimStatus = statusBefore;
+        }
+    }
     // Supports left untrimmed by a fillet whose ball was turned back where
     // it would reach into a support: the traces ended there, where a round
     // of a support tighter than the ball jams it (the upright's ball wider
@@ -957,6 +988,7 @@ bool HevKrTopFilletOperator310::RunOnce(int& trimStatus) {
     // the run before, which it would take for this run's result.
     RefuseResult(nullptr);
     ballNotClear = false;
+    contactEdgeApartSeen = false;
     sectionsFolded = false;
     // Every run that answers false says why, so that the caller can tell
     // the designer and nothing is taken for a result.

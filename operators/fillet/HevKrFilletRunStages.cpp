@@ -4084,7 +4084,10 @@ bool HevKrTopFilletOperator310::ContactSeamsClosed(const ObjectHolder& filletAlo
     double apart = WidestSeam(*joined, where, tolerance, &cuts);
     // The contact edges too: a fillet that leaves its support along them by
     // more than the tolerance is no fillet of it.
-    if (!(apart > tolerance)) apart = ContactEdgesApart(*joined, contacts, filletFaces, tolerance, where, &measured);
+    if (!(apart > tolerance)) {
+        apart = ContactEdgesApart(*joined, contacts, filletFaces, tolerance, where, &measured);
+        contactEdgeApartSeen = apart > tolerance;
+    }
     if (!(apart > tolerance)) {
         // Where the fillet is held tangent to its supports, the faces
         // either side of each contact keep their normals within the angle

@@ -954,6 +954,15 @@ public:
     bool fitNormalsCloser = false;
     // The share of the angle tolerance such a closer fit aims at.
     double closerNormalShare = 1.0;
+    // Set when the run is refused because a contact edge of its result
+    // leaves the fillet by more than the tolerance (ContactEdgesApart),
+    // not a seam between two faces.
+    bool contactEdgeApartSeen = false;
+    // While below 1 (a run made again after such a refusal), each strip is
+    // built with closer sections until its rails lie within this share of
+    // the position tolerance of the supports: the trims' curves and the
+    // join add their own error to the rails' distance.
+    double closerRailShare = 1.0;
     // Set by ChooseDomain when it kept one domain of several, and by the
     // support trims when a support to be trimmed could not be: a domain kept
     // alone whose contacts bound no region of a support (one strip of the

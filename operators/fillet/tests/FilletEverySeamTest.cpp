@@ -939,9 +939,15 @@ void PrintTally(const Tally& tally) {
 // main seam 45, branch seam 0 at the finer tolerance came back with a
 // contact edge whose faces parted by 1.007e-3; every 235th member of the
 // family besides, which takes every main seam, radius and branch, each
-// branch at both continuities and both tolerances.
+// branch at both continuities and both tolerances. The branch 6 at y 0.5,
+// r 3, continuity 2, branch seam 90, at the finer tolerance came back with
+// a contact edge split a hair beside a knot of its curve, which no reader
+// could take (OpenCASCADE refused the body); two of its main seams are
+// taken too.
 TEST_F(FilletEverySeam, CrossingPipesOverTheirFamilyMeetTheirSupportsWithinTheTolerance) {
-    std::vector<SweptPipes> members = {{{8.0, 0.5, 1.0, 2, 45.0, 0.0}, 0.001}};
+    std::vector<SweptPipes> members = {{{8.0, 0.5, 1.0, 2, 45.0, 0.0}, 0.001},
+                                       {{6.0, 0.5, 3.0, 2, 45.0, 90.0}, 0.001},
+                                       {{6.0, 0.5, 3.0, 2, 200.0, 90.0}, 0.001}};
     const std::vector<SweptPipes> family = PipesFamily();
     for (size_t i = 0; i < family.size(); i += 235) members.push_back(family[i]);
     Tally tally;
@@ -949,6 +955,63 @@ TEST_F(FilletEverySeam, CrossingPipesOverTheirFamilyMeetTheirSupportsWithinTheTo
     PrintTally(tally);
     // The named member is built: its contacts laid again on the fillet.
     EXPECT_EQ(tally.refusals.find("seams 45/0, tol 0.001:"), std::string::npos) << tally.refusals;
+}
+
+// Crossing pipes at the dialog's tolerance of a thousandth whose ring is
+// fitted as one strip (the main pipe's seam away from it): the fit held its
+// rails within the tolerance of the main pipe, but the support's trim curve
+// and the join add their own error, and the contact edge came out up to a
+// third beyond it (a branch 8 at y 0.5, r 2: 1.34e-3), so the run was
+// refused while the same ring split by the seam was built. Each member is
+// built wherever the main seam lies, every edge within the tolerance as a
+// reader finds it, the whole ring, and its faces the areas of the member
+// with the seam on the top line.
+TEST_F(FilletEverySeam, CrossingPipesAtAThousandthAreBuiltWhereverTheMainSeamLies) {
+    const double tolerance = 0.001;
+    const struct {
+        double rb, y, r;
+    } branches[] = {{7.0, 0.5, 3.0}, {8.0, 0.5, 2.0}, {7.0, 0.75, 2.5},
+                    {7.5, 0.5, 2.0}, {6.0, 0.5, 2.5}, {8.0, 0.3, 2.2}};
+    for (const auto& b : branches) {
+        double first[3] = {0.0, 0.0, 0.0};
+        for (const double mainSeam : {0.0, 60.0, 135.0, 210.0, 300.0}) {
+            const Pipes c{b.rb, b.y, b.r, 1, mainSeam, 0.0};
+            char name[128];
+            std::snprintf(name, sizeof name, "branch %g at y %g, r %g, main seam %g", c.rb, c.y, c.r, c.mainSeam);
+            SCOPED_TRACE(name);
+            const PipePair pipes = PipesOf(c);
+            const FeatureRun run = RunPipes(c, pipes, tolerance);
+            if (!run.ran) {
+                ADD_FAILURE() << "refused: " << ErrorsSaid();
+                continue;
+            }
+            EXPECT_EQ(run.trimmed, 3);
+            std::string why;
+            const TopoDS_Shape shape = fillet_peer::ShapeOfBody(run.op->filletResult, why);
+            if (shape.IsNull()) {
+                ADD_FAILURE() << "the body does not convert: " << why;
+                continue;
+            }
+            EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+            const ReaderSeam seam = ReaderSeamOf(shape);
+            EXPECT_LT(seam.widest, tolerance) << "apart at (" << seam.where.X() << ", " << seam.where.Y() << ", "
+                                              << seam.where.Z() << ")";
+            const Figures f = fillet_figures::FiguresOfShape(shape);
+            EXPECT_EQ(f.shells, 1);
+            const double freeBoundary = 4.0 * M_PI * 10.0 + 2.0 * M_PI * c.rb;
+            EXPECT_NEAR(f.freeBoundary, freeBoundary, 1e-3 * freeBoundary);
+            const double rb = c.rb, y = c.y;
+            const auto onMain = [](const gp_Pnt& p) { return std::fabs(std::hypot(p.Y(), p.Z()) - 10.0) < 1e-5; };
+            const auto onBranch = [rb, y](const gp_Pnt& p) {
+                return std::fabs(std::hypot(p.X(), p.Y() - y) - rb) < 1e-5;
+            };
+            const auto onFillet = [&](const gp_Pnt& p) { return !onMain(p) && !onBranch(p); };
+            const double areas[3] = {fillet_figures::AreaWhere(f, onMain), fillet_figures::AreaWhere(f, onBranch),
+                                     fillet_figures::AreaWhere(f, onFillet)};
+            if (mainSeam == 0.0) std::copy(areas, areas + 3, first);
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(areas[k], first[k], 1e-3 * first[k]) << "support " << k;
+        }
+    }
 }
 
 // The whole family (6912 runs, some minutes): run by hand with

@@ -617,9 +617,22 @@ bool ToShape(const ON_Brep& brep, double tolerance, TopoDS_Shape& shape, ShapeIn
 
 namespace {
 
+// An end of a range a hair beside an inner knot of the curve, moved onto the
+// knot: cut there, it would leave a span narrower than the confusion the way
+// back (FlatToKnots) refuses, and the edge could not be converted again.
+template <class Curve>
+double OnInnerKnot(const Curve& b, double t)
+{
+    for (int i = 2; i < b.NbKnots(); ++i) {
+        const double k = b.Knot(i);
+        if (std::fabs(k - t) <= 2.0 * Precision::PConfusion() * std::max(1.0, std::fabs(k))) return k;
+    }
+    return t;
+}
+
 // Restricts a B-spline to the edge's range [f, l]; ends within the parametric
 // confusion of the curve's own are kept (a segment there would make a knot span
-// too short for OpenCASCADE).
+// too short for OpenCASCADE), ends that close to an inner knot cut there.
 // Unclamped knots (the range inside the knot vector) are clamped on the way.
 template <class Curve>
 bool CutTo(Handle(Curve)& b, double f, double l)
@@ -627,6 +640,9 @@ bool CutTo(Handle(Curve)& b, double f, double l)
     const double eps = Precision::PConfusion();
     const double a = b->FirstParameter(), z = b->LastParameter();
     if (f < a - eps || l > z + eps || !(l - f > eps)) return false;
+    f = OnInnerKnot(*b, f);
+    l = OnInnerKnot(*b, l);
+    if (!(l - f > eps)) return false;
     const bool cutStart = f > a + eps, cutEnd = l < z - eps;
     const bool clamped = b->Multiplicity(1) == b->Degree() + 1 && b->Multiplicity(b->NbKnots()) == b->Degree() + 1;
     if (cutStart || cutEnd || !clamped) b->Segment(cutStart ? f : a, cutEnd ? l : z);

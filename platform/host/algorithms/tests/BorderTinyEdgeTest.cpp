@@ -12,6 +12,7 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -298,3 +299,80 @@ TEST(BorderJoinTinyEdge, ATinyEdgeBesideAVertexPairsWithThePieceOfTheEdgeItLiesA
 }
 
 }  // namespace
+
+namespace {
+
+// A planar face z = 0 whose edge along y = 0 is a cubic B-spline over [20, 30]
+// (x = t - 20) with an inner knot at 25 of the given multiplicity, the edge
+// taking the curve's range [20, 25 + beyond] only; straight edges close it
+// through (0, 5) back to the start.
+TopoDS_Face FaceEndingBesideAKnot(double beyond, int multiplicity)
+{
+    const int degree = 3;
+    const int poles = degree + 1 + multiplicity;
+    TColgp_Array1OfPnt p(1, poles);
+    for (int i = 1; i <= poles; ++i) {
+        const double x = 10.0 * (i - 1) / (poles - 1);
+        p(i) = gp_Pnt(x, 0.3 * std::sin(0.7 * x), 0.0);
+    }
+    TColStd_Array1OfReal knots(1, 3);
+    knots(1) = 20.0, knots(2) = 25.0, knots(3) = 30.0;
+    TColStd_Array1OfInteger mults(1, 3);
+    mults(1) = degree + 1, mults(2) = multiplicity, mults(3) = degree + 1;
+    Handle(Geom_BSplineCurve) curve = new Geom_BSplineCurve(p, knots, mults, degree);
+    const TopoDS_Edge along = BRepBuilderAPI_MakeEdge(curve, 20.0, 25.0 + beyond);
+    TopoDS_Vertex a, b;
+    TopExp::Vertices(along, a, b);
+    const TopoDS_Vertex top = BRepBuilderAPI_MakeVertex(gp_Pnt(0.0, 5.0, 0.0));
+    BRepBuilderAPI_MakeWire wire(along);
+    wire.Add(BRepBuilderAPI_MakeEdge(b, top));
+    wire.Add(BRepBuilderAPI_MakeEdge(top, a));
+    return BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), wire.Wire(), true);
+}
+
+}  // namespace
+
+// An edge whose range ends a hair beside an inner knot of its curve (as a
+// join's split of a contact edge can leave it) comes back a curve that goes
+// to OpenCASCADE again: no knot span narrower than the way back accepts, the
+// edge's points where they were (brute force against the original curve),
+// and the face converts back valid. Ends from a thousandth of the confusion
+// to well past it, beside a simple and a triple knot.
+TEST(BorderConversionBack, AnEdgeEndingBesideAnInnerKnotConvertsBackAndForth)
+{
+    for (const int multiplicity : {1, 3}) {
+        for (const double beyond : {-1.1e-8, 1e-12, 1e-10, 5e-9, 1.13e-8, 3e-8, 6e-8, 1e-6, 1e-3}) {
+            SCOPED_TRACE(testing::Message() << "multiplicity " << multiplicity << ", beyond " << beyond);
+            const TopoDS_Face face = FaceEndingBesideAKnot(beyond, multiplicity);
+            ASSERT_FALSE(face.IsNull());
+            zh::FromShapeInfo info;
+            std::unique_ptr<ON_Brep> b(zh::FromFaces({face}, 1e-6, &info));
+            ASSERT_TRUE(b) << info.why;
+            TopoDS_Shape again;
+            std::string why;
+            ASSERT_TRUE(zh::ToShape(*b, 1e-6, again, nullptr, &why)) << why;
+            EXPECT_TRUE(BRepCheck_Analyzer(again).IsValid());
+            // The converted edge along y = 0 against the original curve.
+            TopExp_Explorer first(face, TopAbs_EDGE);
+            double f = 0.0, l = 0.0;
+            const Handle(Geom_Curve) original = BRep_Tool::Curve(TopoDS::Edge(first.Current()), f, l);
+            bool found = false;
+            for (int ei = 0; ei < b->m_E.Count(); ++ei) {
+                const ON_BrepEdge& e = b->m_E[ei];
+                const ON_3dPoint mid = e.PointAt(e.Domain().Mid());
+                if (std::fabs(mid.y) > 0.31 || mid.x > 5.2 || mid.x < 0.0) continue;
+                if (e.PointAt(e.Domain()[0]).DistanceTo(e.PointAt(e.Domain()[1])) < 4.0) continue;
+                found = true;
+                auto onEdge = [&](double s) { return e.PointAt(e.Domain().ParameterAt(s)); };
+                auto onCurve = [&](double s) {
+                    const gp_Pnt q = original->Value(f + (l - f) * s);
+                    return ON_3dPoint(q.X(), q.Y(), q.Z());
+                };
+                EXPECT_LT(BruteGap(onEdge, onCurve, 200, 40000), 1e-3);
+                EXPECT_LT(onEdge(0.0).DistanceTo(onCurve(0.0)), 1e-7);
+                EXPECT_LT(onEdge(1.0).DistanceTo(onCurve(1.0)), 1e-7);
+            }
+            EXPECT_TRUE(found);
+        }
+    }
+}
