@@ -1274,8 +1274,17 @@ void SeamsLaidOnTheirCrossing(ON_Brep& brep, double apart, double inStep) {
             uv.z = 0.0;
             return uv;
         };
-        // The faces at one parameter, and how steeply they cross.
+        // How steeply the faces cross: at 32 of the 63 steps or more. The
+        // count stops once it is reached or can no longer be (most joints,
+        // tangent, are told at their first 32 steps).
         int crossing = 0;
+        for (int k = 1; k < 64 && crossing < 32 && crossing + (64 - k) >= 32; ++k) {
+            const ON_3dPoint ua = uvOf(A, da, k / 64.0), ub = uvOf(B, db, k / 64.0);
+            const ON_3dVector na = sa->NormalAt(ua.x, ua.y), nb = sb->NormalAt(ub.x, ub.y);
+            crossing += ON_CrossProduct(na, nb).Length() > std::sin(2.0 * ON_PI / 180.0) ? 1 : 0;
+        }
+        if (crossing < 32) continue;
+        // The faces at one parameter.
         double before = 0.0;
         {
             // The points span by span (`fillet_contact::SeamPoints`).
@@ -1285,12 +1294,6 @@ void SeamsLaidOnTheirCrossing(ON_Brep& brep, double apart, double inStep) {
                 before = std::max(before, seam.Face(0, s).DistanceTo(seam.Face(1, s)));
             }
         }
-        for (int k = 1; k < 64; ++k) {
-            const ON_3dPoint ua = uvOf(A, da, k / 64.0), ub = uvOf(B, db, k / 64.0);
-            const ON_3dVector na = sa->NormalAt(ua.x, ua.y), nb = sb->NormalAt(ub.x, ub.y);
-            crossing += ON_CrossProduct(na, nb).Length() > std::sin(2.0 * ON_PI / 180.0) ? 1 : 0;
-        }
-        if (crossing < 32) continue;
         // The cuts part most near the mitre's end on a support, where the
         // strips come out of it nearly flat and their crossing turns within
         // a hundredth of the edge: a peak there falls between the coarse
@@ -3683,6 +3686,30 @@ int PoleSideAt(const ON_Surface& surface, const ON_3dPoint& uv, double tolerance
 void FilletTrimsTakenBackAfterJoin(ON_Brep& joined, const ON_Brep& fillet, const std::vector<char>& filletFaces,
                                    double tolerance) {
     std::vector<char> one(size_t(joined.m_E.Count()), 0);
+    // The fillet's free trims, their ends and their surfaces' middle points
+    // taken once each, when first asked: every contact is compared with all
+    // of them, and neither brep's surfaces change here.
+    struct OwnTrim {
+        bool free = false;
+        ON_3dPoint start, end;
+        bool middleTaken = false;
+        ON_3dPoint middle;
+    };
+    std::vector<OwnTrim> owns;
+    const auto ownTrims = [&]() -> std::vector<OwnTrim>& {
+        if (!owns.empty() || fillet.m_T.Count() == 0) return owns;
+        owns.resize(size_t(fillet.m_T.Count()));
+        for (int tj = 0; tj < fillet.m_T.Count(); ++tj) {
+            const ON_BrepTrim& t = fillet.m_T[tj];
+            OwnTrim& own = owns[size_t(tj)];
+            if (t.m_trim_index < 0 || t.m_ei < 0 || t.TrimCurveOf() == nullptr || t.SurfaceOf() == nullptr) continue;
+            if (fillet.m_E[t.m_ei].m_ti.Count() != 1) continue;
+            own.free = true;
+            own.start = t.PointAtStart();
+            own.end = t.PointAtEnd();
+        }
+        return owns;
+    };
     for (int ti = 0; ti < joined.m_T.Count(); ++ti) {
         ON_BrepTrim& trim = joined.m_T[ti];
         if (trim.m_trim_index < 0 || trim.m_ei < 0 || trim.m_ei >= joined.m_E.Count()) continue;
@@ -3711,17 +3738,28 @@ void FilletTrimsTakenBackAfterJoin(ON_Brep& joined, const ON_Brep& fillet, const
             return p.DistanceTo(q) <= slack || (pole >= 0 && PoleSideAt(*surface, p, tolerance) == pole);
         };
         const ON_BrepTrim* own = nullptr;
+        std::vector<OwnTrim>& candidates = ownTrims();
+        // This surface's middle point, taken once: a candidate's surface
+        // is compared there only where both domains are the same.
+        bool middleTaken = false;
+        ON_3dPoint middle;
         for (int tj = 0; tj < fillet.m_T.Count() && own == nullptr; ++tj) {
+            OwnTrim& candidate = candidates[size_t(tj)];
+            if (!candidate.free) continue;
+            if (!sameEnd(candidate.start, a, poleA) || !sameEnd(candidate.end, b, poleB)) continue;
             const ON_BrepTrim& t = fillet.m_T[tj];
-            if (t.m_trim_index < 0 || t.m_ei < 0 || t.TrimCurveOf() == nullptr || t.SurfaceOf() == nullptr) continue;
-            if (fillet.m_E[t.m_ei].m_ti.Count() != 1) continue;
-            if (!sameEnd(t.PointAtStart(), a, poleA) || !sameEnd(t.PointAtEnd(), b, poleB)) continue;
             const ON_Surface* s0 = t.SurfaceOf();
             const ON_Interval u = s0->Domain(0), v = s0->Domain(1);
-            if (!(s0->PointAt(u.Mid(), v.Mid()).DistanceTo(surface->PointAt(u.Mid(), v.Mid())) <= 1e-9 * (1.0 + u.Length() + v.Length())) ||
-                surface->Domain(0) != u || surface->Domain(1) != v) {
-                continue;
+            if (surface->Domain(0) != u || surface->Domain(1) != v) continue;
+            if (!candidate.middleTaken) {
+                candidate.middleTaken = true;
+                candidate.middle = s0->PointAt(u.Mid(), v.Mid());
             }
+            if (!middleTaken) {
+                middleTaken = true;
+                middle = surface->PointAt(u.Mid(), v.Mid());
+            }
+            if (!(candidate.middle.DistanceTo(middle) <= 1e-9 * (1.0 + u.Length() + v.Length()))) continue;
             own = &t;
         }
         if (own == nullptr) continue;
