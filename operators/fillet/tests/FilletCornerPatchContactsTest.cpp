@@ -45,6 +45,8 @@
 #include "operators/fillet/tests/FilletPeerShells.h"
 #include "operators/fillet/tests/FilletShapeFigures.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
+#include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "testing/KrxGoldenSection.h"
 #include "topology/HevKrTopBody.h"
 
