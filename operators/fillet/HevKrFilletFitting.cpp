@@ -929,18 +929,18 @@ double HevKrTopFilletOperator310::MeasureRailNormalDeviation(const KrxNurbsDiPar
         const Krx3DVector limit = duv.Cross(dv);
         return limit.Length() > 1e-14 ? limit : normal;
     };
-    // Measured again at joints, the rail is sampled densely near its ends.
-    // Along the one rail the surface is a curve: its control points (and
-    // those of the derivative across the rail) are the net's rows contracted
-    // once with the basis across it at the rail, and every sample costs a
-    // curve's evaluation instead of a surface's. The figures agree with the
-    // surface's evaluation to rounding.
+    // The rail is sampled densely (at joints, near its ends; elsewhere at
+    // every span). Along the one rail the surface is a curve: its control
+    // points (and those of the derivative across the rail) are the net's
+    // rows contracted once with the basis across it at the rail, and every
+    // sample costs a curve's evaluation instead of a surface's. The figures
+    // agree with the surface's evaluation to rounding.
     const KrxKnotVector& knotsU = surface.GetKnotVectorU();
     const int orderU = surface.GetOrderU(), orderV = surface.GetOrderV();
     const int countU = surface.GetNumberOfControlPointsU(), countV = surface.GetNumberOfControlPointsV();
     constexpr int kRailOrders = 32;
     std::vector<double> railPoints, railCross;
-    if (joints != 0 && !surface.IsRational() && surface.GetDimension() == 3 && orderU >= 1 &&
+    if (!surface.IsRational() && surface.GetDimension() == 3 && orderU >= 1 &&
         orderU <= kRailOrders && orderV >= 1 && orderV <= kRailOrders &&
         surface.GetControlArray().GetSize1() == countU && surface.GetControlArray().GetSize2() == countV &&
         surface.GetControlArray().GetSize3() == 3 && v >= surface.GetStartV() && v <= surface.GetEndV()) {
