@@ -5,6 +5,7 @@
 #include "kernel/primitives/Krx3DBox.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/brep/rhino_brep_queries.h"
 #include "platform/host/geometry/opennurbs_curveonsurface.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
@@ -249,6 +250,16 @@ bool HevKrTopFaceImpl::IsUntrimmed(bool force, double tolerance) {
 }
 
 bool HevKrTopFaceImpl::IsPointOnFace(double u, double v, bool force, bool useToleranceForBox, double tolerance) {
+    return IsPointOnFaceBy(u, v, force, useToleranceForBox, tolerance, nullptr);
+}
+
+bool HevKrTopFaceImpl::IsPointOnFace(double u, double v, bool useToleranceForBox, double tolerance,
+                                     std::unique_ptr<RhinoPointOnFaceIndex>& held) {
+    return IsPointOnFaceBy(u, v, false, useToleranceForBox, tolerance, &held);
+}
+
+bool HevKrTopFaceImpl::IsPointOnFaceBy(double u, double v, bool force, bool useToleranceForBox, double tolerance,
+                                       std::unique_ptr<RhinoPointOnFaceIndex>* held) {
     if (!m_face || !std::isfinite(u) || !std::isfinite(v)) {
         return false;
     }
@@ -285,6 +296,10 @@ bool HevKrTopFaceImpl::IsPointOnFace(double u, double v, bool force, bool useTol
         }
         return u >= du.Min() - marginU && u <= du.Max() + marginU && v >= dv.Min() - marginV &&
                v <= dv.Max() + marginV;
+    }
+    if (held != nullptr) {
+        if (!*held) *held = std::make_unique<RhinoPointOnFaceIndex>(*m_face.Get());
+        return (*held)->IsPointOnFace(tolerance, true, u, v);
     }
     double pu = u;
     double pv = v;

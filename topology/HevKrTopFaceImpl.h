@@ -17,6 +17,7 @@
 #include "topology/HevKrTopObjectImpl.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class ON_BrepFace;
@@ -27,6 +28,7 @@ class HevKrTopEdgeImpl;
 class HevKrTopVertexImpl;
 class KrxNurbsDiPar;
 class Krx3DBox;
+class RhinoPointOnFaceIndex;
 
 class HevKrTopFaceImpl : public HevKrTopCellImpl {
     HEVKR_DECLARE_CLASS(HevKrTopFaceImpl, HevKrTopCellImpl)
@@ -62,6 +64,11 @@ class HevKrTopFaceImpl : public HevKrTopCellImpl {
     // domain (a zero speed widens nothing); the margin is the given tolerance
     // when useToleranceForBox is set, else 0.001.
     bool IsPointOnFace(double u, double v, bool force, bool useToleranceForBox, double tolerance);
+    // The same (not forced) for many points while the face stays as it is:
+    // a trimmed face's host region is found at its first point into `held`
+    // and asked from there on.
+    bool IsPointOnFace(double u, double v, bool useToleranceForBox, double tolerance,
+                       std::unique_ptr<RhinoPointOnFaceIndex>& held);
     // Distance to the nearest point of the trimmed face; (u, v) written when
     // asked for. -1 without a face.
     double ClosestPoint(const Krx3DPoint& point, double* u = nullptr, double* v = nullptr);
@@ -169,6 +176,9 @@ class HevKrTopFaceImpl : public HevKrTopCellImpl {
 
 private:
     void ComputeUntrimmed(double tolerance);
+    // IsPointOnFace, through `held` where given.
+    bool IsPointOnFaceBy(double u, double v, bool force, bool useToleranceForBox, double tolerance,
+                         std::unique_ptr<RhinoPointOnFaceIndex>* held);
 
     GeometryRef<ON_BrepFace> m_face;
     std::uint8_t m_untrimmedKnown = 0;

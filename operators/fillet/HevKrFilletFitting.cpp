@@ -22,8 +22,10 @@
 #include "operators/segments/HevKrFilletStrip.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
+#include "platform/host/brep/rhino_brep_queries.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
+#include "topology/HevKrTopFaceImpl.h"
 
 namespace {
 
@@ -825,6 +827,18 @@ double HevKrTopFilletOperator310::MeasureRailNormalDeviation(const KrxNurbsDiPar
     // Whether a face's trims are untrimmed sides is worked out again at its
     // first sample here only: nothing in this measure changes the face.
     std::vector<char> trimsRead(faces.size(), 0);
+    // From there on a trimmed face's region is held for its other samples
+    // rather than found again at each (the answers are the face's own).
+    std::vector<std::unique_ptr<RhinoPointOnFaceIndex>> regions(faces.size());
+    auto onFace = [&](size_t k, const double* uv) {
+        HevKrTopFace* face = faces[k].Get();
+        if (trimsRead[k] == 0) {
+            trimsRead[k] = 1;
+            return face->IsPointOnFace(uv[0], uv[1], true, false, 0.01);
+        }
+        HevKrTopFaceImpl* impl = face->GetFaceImpl();
+        return impl != nullptr && impl->IsPointOnFace(uv[0], uv[1], false, 0.01, regions[k]);
+    };
     auto follow = [&](const Krx3DPoint& point, double* uv, Krx3DPoint& foot, Krx3DVector& normal) {
         HevKrTopFace* face = faces[previous].Get();
         Krx2DBox domain;
@@ -846,9 +860,7 @@ double HevKrTopFilletOperator310::MeasureRailNormalDeviation(const KrxNurbsDiPar
             uv[1] += dv;
             if (!(uv[0] >= ua && uv[0] <= ub && uv[1] >= va && uv[1] <= vb)) return -1.0;
             if ((Su * du + Sv * dv).Length() <= 1e-12 * (1.0 + r.Length() + point.DistanceTo(Krx3DPoint()))) {
-                const bool recheck = trimsRead[previous] == 0;
-                trimsRead[previous] = 1;
-                if (!face->IsPointOnFace(uv[0], uv[1], recheck, false, 0.01)) return -1.0;
+                if (!onFace(previous, uv)) return -1.0;
                 face->EvaluateFirstTo(uv[0], uv[1], foot, Su, Sv);
                 normal = Su.Cross(Sv);
                 return foot.DistanceTo(point);
@@ -920,18 +932,18 @@ double HevKrTopFilletOperator310::MeasureRailNormalDeviation(const KrxNurbsDiPar
         const Krx3DVector limit = duv.Cross(dv);
         return limit.Length() > 1e-14 ? limit : normal;
     };
-    // Measured again at joints, the rail is sampled densely near its ends.
-    // Along the one rail the surface is a curve: its control points (and
-    // those of the derivative across the rail) are the net's rows contracted
-    // once with the basis across it at the rail, and every sample costs a
-    // curve's evaluation instead of a surface's. The figures agree with the
-    // surface's evaluation to rounding.
+    // The rail is sampled densely (at joints, near its ends; elsewhere at
+    // every span). Along the one rail the surface is a curve: its control
+    // points (and those of the derivative across the rail) are the net's
+    // rows contracted once with the basis across it at the rail, and every
+    // sample costs a curve's evaluation instead of a surface's. The figures
+    // agree with the surface's evaluation to rounding.
     const KrxKnotVector& knotsU = surface.GetKnotVectorU();
     const int orderU = surface.GetOrderU(), orderV = surface.GetOrderV();
     const int countU = surface.GetNumberOfControlPointsU(), countV = surface.GetNumberOfControlPointsV();
     constexpr int kRailOrders = 32;
     std::vector<double> railPoints, railCross;
-    if (joints != 0 && !surface.IsRational() && surface.GetDimension() == 3 && orderU >= 1 &&
+    if (!surface.IsRational() && surface.GetDimension() == 3 && orderU >= 1 &&
         orderU <= kRailOrders && orderV >= 1 && orderV <= kRailOrders &&
         surface.GetControlArray().GetSize1() == countU && surface.GetControlArray().GetSize2() == countV &&
         surface.GetControlArray().GetSize3() == 3 && v >= surface.GetStartV() && v <= surface.GetEndV()) {

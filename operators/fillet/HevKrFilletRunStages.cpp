@@ -3945,15 +3945,35 @@ void FilletContactsCutAtSupportCrossings(ON_Brep& fillet, const std::vector<cons
     }
 }
 
+// An edge between two faces with its trims and their faces' surfaces,
+// each evaluated span by span (the values their own evaluations give, to
+// the rounding): for an edge whose normals are taken at many points.
+struct EdgeSidesBySpan {
+    EdgeSidesBySpan(const ON_Brep& brep, const ON_BrepEdge& edge) : edge(edge) {
+        for (int k = 0; k < 2 && k < edge.m_ti.Count(); ++k) {
+            const ON_BrepTrim& trim = brep.m_T[edge.m_ti[k]];
+            if (trim.SurfaceOf() == nullptr || trim.TrimCurveOf() == nullptr) break;
+            trims.emplace_back(trim);
+            surfaces.emplace_back(*trim.SurfaceOf());
+        }
+    }
+    fillet_contact::CurvePointsBySpan edge;
+    std::vector<fillet_contact::CurvePointsBySpan> trims;
+    std::vector<fillet_contact::SurfacePointsBySpan> surfaces;
+};
+
 // How far the normals of the two faces either side of a contact edge turn
 // apart, as lines, at the edge's point at `s`: each face's foot of that
 // point is found by Newton steps from its trim's point at the same share
 // of the way along. -1 where a foot does not settle or a face's normal
 // vanishes there (the fillet's section shrunk to a point, where the
-// normal is only a limit).
-double NormalsAcrossEdgeAt(const ON_Brep& brep, const ON_BrepEdge& edge, double s) {
+// normal is only a limit). With `sides` (the edge's), its curves and
+// surfaces are evaluated through it.
+double NormalsAcrossEdgeAt(const ON_Brep& brep, const ON_BrepEdge& edge, double s,
+                           const EdgeSidesBySpan* sides = nullptr) {
+    if (sides != nullptr && sides->trims.size() < 2) sides = nullptr;
     const ON_Interval d = edge.Domain();
-    const ON_3dPoint p = edge.PointAt(s);
+    const ON_3dPoint p = sides != nullptr ? sides->edge.PointAt(s) : edge.PointAt(s);
     const double share = d.Length() > 0.0 ? (s - d[0]) / d.Length() : 0.5;
     ON_3dVector normals[2];
     for (int k = 0; k < 2; ++k) {
@@ -3961,7 +3981,21 @@ double NormalsAcrossEdgeAt(const ON_Brep& brep, const ON_BrepEdge& edge, double 
         const ON_Surface* surface = trim.SurfaceOf();
         if (surface == nullptr || trim.TrimCurveOf() == nullptr) return -1.0;
         const ON_Interval td = trim.Domain();
-        const ON_3dPoint uv = trim.PointAt(td.ParameterAt(trim.m_bRev3d ? 1.0 - share : share));
+        const double at = td.ParameterAt(trim.m_bRev3d ? 1.0 - share : share);
+        const ON_3dPoint uv = sides != nullptr ? sides->trims[size_t(k)].PointAt(at) : trim.PointAt(at);
+        const fillet_contact::SurfacePointsBySpan* spans = sides != nullptr ? &sides->surfaces[size_t(k)] : nullptr;
+        // The spans' derivatives agree with the surface's to its rounding:
+        // where one of them (nearly) vanishes, a section shrinking to a
+        // point, or they (nearly) run together, that rounding turns their
+        // cross product anywhere, so there the surface itself answers, as
+        // the checks below expect (a vanishing derivative exactly zero).
+        const auto ev1Der = [&](double a, double b, ON_3dPoint& q, ON_3dVector& su, ON_3dVector& sv) {
+            if (spans != nullptr && spans->Ev1Der(a, b, q, su, sv)) {
+                const double lu = su.Length(), lv = sv.Length();
+                if (lu > 1e-7 * lv && lv > 1e-7 * lu && ON_CrossProduct(su, sv).Length() > 1e-5 * lu * lv) return true;
+            }
+            return surface->Ev1Der(a, b, q, su, sv);
+        };
         double u = uv.x, v = uv.y;
         const ON_Interval du = surface->Domain(0), dv = surface->Domain(1);
         ON_3dPoint q;
@@ -3969,7 +4003,7 @@ double NormalsAcrossEdgeAt(const ON_Brep& brep, const ON_BrepEdge& edge, double 
         // Where q, su and sv were last taken.
         double takenU = u, takenV = v;
         for (int iteration = 0; iteration < 8; ++iteration) {
-            if (!surface->Ev1Der(u, v, q, su, sv)) return -1.0;
+            if (!ev1Der(u, v, q, su, sv)) return -1.0;
             takenU = u, takenV = v;
             const ON_3dVector r = p - q;
             const double a = su * su, b = su * sv, c = sv * sv, det = a * c - b * b;
@@ -3983,7 +4017,7 @@ double NormalsAcrossEdgeAt(const ON_Brep& brep, const ON_BrepEdge& edge, double 
         // A last step below the parameters' rounding leaves them as they
         // were (most feet, the trim's point being the foot already): what
         // was taken there stands.
-        if (!(u == takenU && v == takenV) && !surface->Ev1Der(u, v, q, su, sv)) return -1.0;
+        if (!(u == takenU && v == takenV) && !ev1Der(u, v, q, su, sv)) return -1.0;
         // A foot that stalled (on the domain's clamp beside a closed face's
         // seam, say) stands for another point: that sample is not measured.
         const double reach = 10.0 * std::max(edge.m_tolerance > 0.0 ? edge.m_tolerance : 0.0, 1e-3);
@@ -4050,10 +4084,11 @@ double WidestNormalTurnAcrossContacts(const ON_Brep& brep, const std::vector<cha
         if (!(d.Length() > 0.0)) continue;
         // A joint of the fillet's faces made as a crease (strips cut where
         // they meet over a corner) is no tangent joint: left out.
-        if (contacts[size_t(ei)] == 2 && !(NormalsAcrossEdgeAt(brep, edge, d.Mid()) < kCrease)) continue;
+        const EdgeSidesBySpan sides(brep, edge);
+        if (contacts[size_t(ei)] == 2 && !(NormalsAcrossEdgeAt(brep, edge, d.Mid(), &sides) < kCrease)) continue;
         double best = -1.0, at = d.Mid(), step = d.Length() / kSamples;
         const auto turnAt = [&](double s) {
-            const double angle = NormalsAcrossEdgeAt(brep, edge, s);
+            const double angle = NormalsAcrossEdgeAt(brep, edge, s, &sides);
             if (!(angle > best) || filletFaces == nullptr || contacts[size_t(ei)] != 1) return angle;
             const double width = FilletSectionWidthAt(brep, edge, s, *filletFaces);
             return width >= 0.0 && width < narrow ? -1.0 : angle;

@@ -303,26 +303,72 @@ int SurfacePointsBySpan::SpanOf(int iu, int iv) const {
     return held.offset;
 }
 
-ON_3dPoint SurfacePointsBySpan::PointAt(double u, double v) const {
-    if (m_nurbs == nullptr || !std::isfinite(u) || !std::isfinite(v)) return m_surface->PointAt(u, v);
+int SurfacePointsBySpan::OffsetAt(double u, double v) const {
+    if (m_nurbs == nullptr || !std::isfinite(u) || !std::isfinite(v)) return -1;
     const ON_NurbsSurface& n = *m_nurbs;
     const double *ku = n.m_knot[0].data(), *kv = n.m_knot[1].data();
-    int offset = -1;
     if (m_last >= 0) {
         const Held& h = m_held[size_t(m_last)];
-        if (ku[h.iu] <= u && u < ku[h.iu + 1] && kv[h.iv] <= v && v < kv[h.iv + 1]) {
-            offset = h.offset;
-            if (offset < 0) return m_surface->PointAt(u, v);
+        if (ku[h.iu] <= u && u < ku[h.iu + 1] && kv[h.iv] <= v && v < kv[h.iv + 1]) return h.offset;
+    }
+    // The spans the evaluation itself would take.
+    const int iu = zh::FindSpan(n.m_order[0], n.m_cv_count[0], ku, u, 1);
+    const int iv = zh::FindSpan(n.m_order[1], n.m_cv_count[1], kv, v, 1);
+    if (iu < 0 || iv < 0) return -1;
+    return SpanOf(iu, iv);
+}
+
+bool SurfacePointsBySpan::Ev1Der(double u, double v, ON_3dPoint& p, ON_3dVector& du, ON_3dVector& dv) const {
+    const int offset = OffsetAt(u, v);
+    if (offset < 0) return false;
+    const ON_NurbsSurface& n = *m_nurbs;
+    const int ou = n.m_order[0], ov = n.m_order[1], cs = m_cs, dim = n.m_dim;
+    const double* data = m_data.data() + offset;
+    const double su = (u - data[0]) * data[1], sv = (v - data[2]) * data[3];
+    const double* coef = data + 4;
+    // Horner's scheme with the derivative alongside: in su along each row
+    // (its value and slope), then both in sv, with the slope in sv too.
+    double g[4] = {0.0, 0.0, 0.0, 0.0}, gu[4] = {0.0, 0.0, 0.0, 0.0}, gv[4] = {0.0, 0.0, 0.0, 0.0};
+    for (int b = ov - 1; b >= 0; --b) {
+        const double* row = coef + static_cast<size_t>(b * ou * cs);
+        double q[4] = {0.0, 0.0, 0.0, 0.0}, dq[4] = {0.0, 0.0, 0.0, 0.0};
+        for (int c = 0; c < cs; ++c) q[c] = row[(ou - 1) * cs + c];
+        for (int a = ou - 2; a >= 0; --a) {
+            for (int c = 0; c < cs; ++c) {
+                dq[c] = dq[c] * su + q[c];
+                q[c] = q[c] * su + row[a * cs + c];
+            }
+        }
+        for (int c = 0; c < cs; ++c) {
+            gv[c] = gv[c] * sv + g[c];
+            g[c] = g[c] * sv + q[c];
+            gu[c] = gu[c] * sv + dq[c];
         }
     }
-    if (offset < 0) {
-        // The spans the evaluation itself would take.
-        const int iu = zh::FindSpan(n.m_order[0], n.m_cv_count[0], ku, u, 1);
-        const int iv = zh::FindSpan(n.m_order[1], n.m_cv_count[1], kv, v, 1);
-        if (iu < 0 || iv < 0) return m_surface->PointAt(u, v);
-        offset = SpanOf(iu, iv);
-        if (offset < 0) return m_surface->PointAt(u, v);
+    for (int c = 0; c < cs; ++c) {
+        gu[c] *= data[1];
+        gv[c] *= data[3];
     }
+    if (n.m_is_rat) {
+        const double w = g[dim];
+        if (!(w != 0.0) || !std::isfinite(w)) return false;
+        for (int c = 0; c < dim; ++c) {
+            g[c] /= w;
+            gu[c] = (gu[c] - g[c] * gu[dim]) / w;
+            gv[c] = (gv[c] - g[c] * gv[dim]) / w;
+        }
+    }
+    p = ON_3dPoint(g[0], dim > 1 ? g[1] : 0.0, dim > 2 ? g[2] : 0.0);
+    du = ON_3dVector(gu[0], dim > 1 ? gu[1] : 0.0, dim > 2 ? gu[2] : 0.0);
+    dv = ON_3dVector(gv[0], dim > 1 ? gv[1] : 0.0, dim > 2 ? gv[2] : 0.0);
+    return Finite(p) && std::isfinite(du.x) && std::isfinite(du.y) && std::isfinite(du.z) && std::isfinite(dv.x) &&
+           std::isfinite(dv.y) && std::isfinite(dv.z);
+}
+
+ON_3dPoint SurfacePointsBySpan::PointAt(double u, double v) const {
+    const int offset = OffsetAt(u, v);
+    if (offset < 0) return m_surface->PointAt(u, v);
+    const ON_NurbsSurface& n = *m_nurbs;
     const double* data = m_data.data() + offset;
     const double su = (u - data[0]) * data[1], sv = (v - data[2]) * data[3];
     double h[4];

@@ -95,9 +95,16 @@ public:
     explicit SurfacePointsBySpan(const ON_Surface& surface);
     // As surface.PointAt(u, v) (to the rounding).
     ON_3dPoint PointAt(double u, double v) const;
+    // The point and its first derivatives as surface.Ev1Der(u, v, ...)
+    // gives them (to the rounding); false where the span is left to the
+    // surface itself, and the caller asks it.
+    bool Ev1Der(double u, double v, ON_3dPoint& p, ON_3dVector& du, ON_3dVector& dv) const;
 
 private:
     int SpanOf(int iu, int iv) const;
+    // The offset of the span's coefficients at (u, v), the one the
+    // evaluation itself takes; -1 where the surface answers.
+    int OffsetAt(double u, double v) const;
 
     const ON_Surface* m_surface = nullptr;
     const ON_NurbsSurface* m_nurbs = nullptr;

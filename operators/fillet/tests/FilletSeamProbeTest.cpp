@@ -276,6 +276,85 @@ TEST(FilletSeamProbe, SurfacePointsEqualTheHostsOnRandomSurfaces) {
     }
 }
 
+// The first derivatives from the spans' polynomials against the host's own
+// Ev1Der (another scheme: the basis worked out at the point) and, inside
+// each span, against central differences of the host's points; at and
+// beside every knot (the span the host takes at a kink), at random, on
+// rational and polynomial surfaces of orders 2 to 6 with spans far shorter
+// than their neighbours (those left to the host: no answer).
+TEST(FilletSeamProbe, SurfaceDerivativesEqualTheHostsAndItsDifferenceQuotients) {
+    std::mt19937 random(57);
+    std::uniform_real_distribution<double> at(0.0, 1.0);
+    int answered = 0, left = 0, quotients = 0;
+    for (const bool rational : {false, true}) {
+        for (int orderU = 2; orderU <= 6; ++orderU) {
+            for (const int orderV : {2, 3, 4, 6}) {
+                const ON_NurbsSurface s =
+                    RandomSurface(random, rational, orderU, orderV, orderU + 7, orderV + 6, orderU == 4 || orderU == 5);
+                ASSERT_TRUE(s.IsValid());
+                const ON_Interval du = s.Domain(0), dv = s.Domain(1);
+                std::vector<std::pair<double, double>> uvs;
+                for (int k = 0; k < 800; ++k) uvs.emplace_back(du.ParameterAt(at(random)), dv.ParameterAt(at(random)));
+                for (double x : s.m_knot[0]) {
+                    for (const double beside : {0.0, -1e-9, 1e-9}) {
+                        const double u = std::min(du[1], std::max(du[0], x + beside * du.Length()));
+                        for (int k = 0; k <= 8; ++k) uvs.emplace_back(u, dv.ParameterAt(k / 8.0));
+                    }
+                }
+                for (double y : s.m_knot[1]) {
+                    const double v = std::min(dv[1], std::max(dv[0], y));
+                    for (int k = 0; k <= 8; ++k) uvs.emplace_back(du.ParameterAt(k / 8.0), v);
+                }
+                const SurfacePointsBySpan spans(s);
+                for (const auto& [u, v] : uvs) {
+                    ON_3dPoint p, q;
+                    ON_3dVector su, sv, hu, hv;
+                    ASSERT_TRUE(s.Ev1Der(u, v, q, hu, hv));
+                    if (!spans.Ev1Der(u, v, p, su, sv)) {
+                        ++left;
+                        continue;
+                    }
+                    ++answered;
+                    const double scale = 1.0 + std::max({Largest(q), hu.Length(), hv.Length()});
+                    EXPECT_LE(p.DistanceTo(q), 1e-12 * scale) << u << ", " << v;
+                    EXPECT_LE((su - hu).Length(), 1e-10 * scale) << u << ", " << v;
+                    EXPECT_LE((sv - hv).Length(), 1e-10 * scale) << u << ", " << v;
+                    // Inside a span (no knot within the step), the slopes of
+                    // the host's points.
+                    const double hU = 1e-5 * du.Length(), hV = 1e-5 * dv.Length();
+                    bool inside = u - hU > du[0] && u + hU < du[1] && v - hV > dv[0] && v + hV < dv[1];
+                    for (double x : s.m_knot[0]) inside = inside && !(x >= u - 2.0 * hU && x <= u + 2.0 * hU);
+                    for (double y : s.m_knot[1]) inside = inside && !(y >= v - 2.0 * hV && y <= v + 2.0 * hV);
+                    if (!inside) continue;
+                    ++quotients;
+                    const ON_3dVector fu = (s.PointAt(u + hU, v) - s.PointAt(u - hU, v)) / (2.0 * hU);
+                    const ON_3dVector fv = (s.PointAt(u, v + hV) - s.PointAt(u, v - hV)) / (2.0 * hV);
+                    EXPECT_LE((su - fu).Length(), 1e-4 * scale) << u << ", " << v;
+                    EXPECT_LE((sv - fv).Length(), 1e-4 * scale) << u << ", " << v;
+                }
+            }
+        }
+    }
+    EXPECT_GT(answered, 10000);
+    EXPECT_GT(left, 0);
+    EXPECT_GT(quotients, 5000);
+    // A zero weight: its spans are the host's, answered by no polynomial.
+    ON_NurbsSurface s = RandomSurface(random, true, 3, 3, 6, 6, false);
+    double* cv = s.CV(2, 3);
+    for (int c = 0; c < 4; ++c) cv[c] = 0.0;
+    const SurfacePointsBySpan spans(s);
+    ON_3dPoint p;
+    ON_3dVector su, sv;
+    for (int i = 0; i <= 20; ++i) {
+        for (int j = 0; j <= 20; ++j) {
+            const double u = s.Domain(0).ParameterAt(i / 20.0), v = s.Domain(1).ParameterAt(j / 20.0);
+            ON_3dPoint q;
+            ON_3dVector hu, hv;
+            if (!s.Ev1Der(u, v, q, hu, hv)) EXPECT_FALSE(spans.Ev1Der(u, v, p, su, sv)) << u << ", " << v;
+        }
+    }
+}
+
 TEST(FilletSeamProbe, SurfacesWithoutPointsAreTheHostsOwn) {
     std::mt19937 random(3);
     ON_NurbsSurface s = RandomSurface(random, true, 3, 3, 6, 6, false);

@@ -404,6 +404,98 @@ TEST_F(FilletRailNormal, TheMeasureAtJointsFindsTheDeviationOfTheWholeRail) {
 
 namespace {
 
+// A polynomial sweep (cubic in u over even spans of [0, 70], quadratic in
+// v over [0, 1]) whose rail v = 0 runs along the x axis on the plane z = 0:
+// its rows of control points at v = 0, 1/2 of the way and v = 1 are
+// (x_i, 0, 0), (x_i, 1, tan a_i) and (x_i, 2, 2 tan a_i), so that along the
+// rail the surface's normal is (0, -z(u), 1) with z the spline of the tan
+// a_i: it turns from the plane's by atan |z(u)|, which peaks between the
+// control points' places, not at them.
+HevKrRefPtr<KrxNurbsDiPar> TiltedRailSweep(const std::vector<double>& tilts) {
+    const int count = static_cast<int>(tilts.size());
+    std::vector<double> knots;
+    std::vector<int> mult;
+    const int spans = count - 3;
+    for (int k = 0; k <= spans; ++k) {
+        knots.push_back(70.0 * k / spans);
+        mult.push_back(k == 0 || k == spans ? 4 : 1);
+    }
+    const KrxKnotVector u(4, spans + 1, knots.data(), mult.data());
+    std::vector<double> net;
+    for (int i = 0; i < count; ++i) {
+        // The Greville abscissa: x = u along the rail.
+        const double x = 70.0 * (std::min(std::max(i - 2, 0), spans) + std::min(std::max(i - 1, 0), spans) +
+                                 std::min(i, spans)) /
+                         (3.0 * spans);
+        const double z = std::tan(tilts[size_t(i)]);
+        net.insert(net.end(), {x, 0.0, 0.0, x, 1.0, z, x, 2.0, 2.0 * z});
+    }
+    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(net, u, fillet_test::BezierKnots(3, 0.0, 1.0), 3, false));
+}
+
+// The largest angle between the twin's normal along its rail v = v0 and
+// the z axis, at `samples` + 1 even points of u.
+double DenseRailAngleAt(const KrxNurbsDiPar& surface, int samples) {
+    const Handle(Geom_BSplineSurface) twin = OrvaneOcctTwins::SurfaceTwin(surface);
+    double u0, u1, v0, v1;
+    twin->Bounds(u0, u1, v0, v1);
+    double largest = -1.0;
+    for (int i = 0; i <= samples; ++i) largest = std::max(largest, TwinAngleToZ(twin, u0 + (u1 - u0) * i / samples, v0));
+    return largest;
+}
+
+}  // namespace
+
+// On polynomial rails (measured along the rail as a curve of its own) the
+// measure over the whole rail finds the largest turn a dense search of
+// 20,000 points finds on the twins, where it lies between the rail's
+// samples too: a single bump inside an end span (few samples there), one in
+// an inner span, two bumps of different heights, tilts turning to and fro,
+// a constant tilt; on the plane's body and on its face alike.
+TEST_F(FilletRailNormal, TheMeasureAlongAPolynomialRailFindsItsLargestTurnBetweenSamples) {
+    const double degree = M_PI / 180.0;
+    struct Case {
+        const char* what;
+        std::vector<double> tilts;  // degrees, one a control point
+    };
+    const Case cases[] = {
+        {"constant tilt", {0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3}},
+        {"a bump inside the first span", {0, 1.1, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"a bump inside an inner span", {0, 0, 0, 0, 0.7, 0, 0, 0, 0, 0}},
+        {"two bumps, the later one higher", {0, 0.6, 0, 0, 0, 0, 0, 0.9, 0, 0}},
+        {"to and fro", {0.4, -0.4, 0.2, -0.2, 0.45, -0.3, 0.1, -0.1, 0.35, -0.35}},
+        {"a bump next to the end", {0, 0, 0, 0, 0, 0, 0, 0, 0.8, 0}},
+    };
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, origin[3] = {-20, -20, 0};
+    const RailHolder plane(UtilityTest::SurfaceBody(fillet_test::MakePlane(origin, ux, uy, 0, 110, 0, 60)));
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    HevKrRefPtr<HevKrTopBody>(plane)->GetFaces(faces);
+    ASSERT_EQ(faces.size(), 1u);
+    for (const Case& c : cases) {
+        std::vector<double> tilts;
+        for (double t : c.tilts) tilts.push_back(t * degree);
+        const HevKrRefPtr<KrxNurbsDiPar> surface = TiltedRailSweep(tilts);
+        const double dense = DenseRailAngleAt(*surface, 20000);
+        HevKrRefPtr<HevKrTopFilletOperator310> op = HevKrMakeRef<HevKrTopFilletOperator310>(HevKrMakeRef<HevKrConfig>());
+        op->support1 = plane;
+        for (const bool onFace : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (onFace ? ", on the face" : ", on the body"));
+            Krx3DPoint worst(1e9, 1e9, 1e9);
+            const std::vector<HevKrRefPtr<HevKrTopFace>> given =
+                onFace ? faces : std::vector<HevKrRefPtr<HevKrTopFace>>{};
+            const double measured = op->MeasureRailNormalDeviation(*surface, false, 4, given, worst);
+            std::printf("%s%s: measured %.6f deg, dense %.6f deg\n", c.what, onFace ? " (face)" : "",
+                        measured / degree, dense / degree);
+            EXPECT_NEAR(measured, dense, 1e-6);
+            EXPECT_LT(std::fabs(worst[2]), 1e-9) << "the rail point measured lies on the plane";
+            EXPECT_NEAR(TwinAngleToZ(OrvaneOcctTwins::SurfaceTwin(*surface), worst[0], 0.0), measured, 1e-9)
+                << "the turn at the point named is the figure";
+        }
+    }
+}
+
+namespace {
+
 // The largest angle between the normals of two faces along every edge they
 // share in the shape (41 points per edge, each face's own normal at the
 // edge's curve on it): [0] along the edges between a support's face and

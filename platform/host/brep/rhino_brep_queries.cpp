@@ -446,6 +446,23 @@ bool RhinoIsPointOnFace(const ON_BrepFace& face, double tolerance, bool bBoundar
     return region->Classify(u, v, tolerance, bBoundaryCounts);
 }
 
+RhinoPointOnFaceIndex::RhinoPointOnFaceIndex(const ON_BrepFace& face) : m_face(face) {}
+
+RhinoPointOnFaceIndex::~RhinoPointOnFaceIndex() = default;
+
+bool RhinoPointOnFaceIndex::IsPointOnFace(double tolerance, bool bBoundaryCounts, double u, double v) const
+{
+    if (!std::isfinite(u) || !std::isfinite(v) || std::isnan(tolerance)) return false;
+    if (!m_found) {
+        // A copy of the cached region: the cache may drop or rebuild its own
+        // while this one is asked.
+        m_found = true;
+        const zh::FaceqRegion* region = RegionOf(m_face);
+        if (region != nullptr) m_region = std::make_unique<zh::FaceqRegion>(*region);
+    }
+    return m_region != nullptr && m_region->Classify(u, v, tolerance, bBoundaryCounts);
+}
+
 RhinoBrepClosestPointIndex::RhinoBrepClosestPointIndex(const ON_Brep& brep, bool gridded)
     : m_brep(brep), m_gridded(gridded)
 {

@@ -36,9 +36,33 @@
 
 #include "platform/host/brep/opennurbs_brep.h"
 
+#include <memory>
 #include <vector>
 
 bool RhinoIsPointOnFace(const ON_BrepFace& face, double tolerance, bool bBoundaryCounts, double u, double v);
+
+namespace zh {
+class FaceqRegion;
+}
+
+// RhinoIsPointOnFace asked many times of one face that stays as it is
+// meanwhile (its brep not edited, not destroyed): the face's region is
+// found once, at the first question, and kept, instead of its parts being
+// gathered and compared with the cached region's at every point. Every
+// answer is RhinoIsPointOnFace's.
+class RhinoPointOnFaceIndex {
+public:
+    explicit RhinoPointOnFaceIndex(const ON_BrepFace& face);
+    ~RhinoPointOnFaceIndex();
+    RhinoPointOnFaceIndex(const RhinoPointOnFaceIndex&) = delete;
+    RhinoPointOnFaceIndex& operator=(const RhinoPointOnFaceIndex&) = delete;
+    bool IsPointOnFace(double tolerance, bool bBoundaryCounts, double u, double v) const;
+
+private:
+    const ON_BrepFace& m_face;
+    mutable bool m_found = false;
+    mutable std::unique_ptr<zh::FaceqRegion> m_region;  // null where the face has none
+};
 
 bool RhinoBrepClosestPoint(const ON_Brep& brep, const ON_3dPoint& P, ON_COMPONENT_INDEX* ci, double* s, double* t,
                            ON_3dPoint* closest_point, double maximum_distance = 0.0);

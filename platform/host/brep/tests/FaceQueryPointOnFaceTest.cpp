@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -261,6 +263,84 @@ TEST(FaceQueryPointOnFace, LoopEndsMissingByAnUlpKeepTheParity)
             }
         }
     }
+}
+
+// A face held by RhinoPointOnFaceIndex answers as RhinoIsPointOnFace itself on every
+// face of the shared B-reps: a grid over the domain and beyond it, points stepped off
+// every trim by multiples of the tolerance, tolerances 0 to 0.05, both boundary flags,
+// with the thread's cache asked about the other faces between the questions; away from
+// the trims as OpenCASCADE's face classifier says. A face without loops, and
+// non-finite parameters, answer false.
+TEST(FaceQueryPointOnFace, AHeldFaceAnswersAsTheQueryItself)
+{
+    int compared = 0, inside = 0;
+    for (OrvaneTestBreps::Kind kind : OrvaneTestBreps::AllKinds()) {
+        SCOPED_TRACE(OrvaneTestBreps::KindName(kind));
+        const OrvaneTestBreps::Twins tw = OrvaneTestBreps::Make(kind);
+        for (int fi = 0; fi < tw.brep->FaceCount(); ++fi) {
+            const ON_BrepFace& face = tw.brep->m_F[fi];
+            const RhinoPointOnFaceIndex held(face);
+            const ON_Interval du = face.Domain(0), dv = face.Domain(1);
+            std::vector<std::pair<double, double>> uvs;
+            const int n = 20;
+            for (int i = 0; i <= n; ++i) {
+                for (int j = 0; j <= n; ++j) {
+                    uvs.emplace_back(du[0] - 0.05 * du.Length() + 1.1 * du.Length() * i / n,
+                                     dv[0] - 0.05 * dv.Length() + 1.1 * dv.Length() * j / n);
+                }
+            }
+            for (int li = 0; li < face.m_li.Count(); ++li) {
+                const ON_BrepLoop& loop = tw.brep->m_L[face.m_li[li]];
+                for (int lti = 0; lti < loop.m_ti.Count(); ++lti) {
+                    const ON_BrepTrim& trim = tw.brep->m_T[loop.m_ti[lti]];
+                    for (double s : {0.1, 0.37, 0.8}) {
+                        ON_3dPoint q;
+                        ON_3dVector d;
+                        ASSERT_TRUE(trim.Ev1Der(trim.Domain().ParameterAt(s), q, d));
+                        ON_3dVector normal(-d.y, d.x, 0.0);
+                        if (!normal.Unitize()) continue;
+                        ON_3dPoint S;
+                        ON_3dVector Su, Sv;
+                        ASSERT_TRUE(face.SurfaceOf()->Ev1Der(q.x, q.y, S, Su, Sv));
+                        const double stretch = (Su * normal.x + Sv * normal.y).Length();
+                        if (!(stretch > 0.0)) continue;
+                        for (double f : {-2.0, -1.0, -0.5, -0.1, 0.0, 0.1, 0.5, 1.0, 2.0}) {
+                            uvs.emplace_back(q.x + normal.x * f * 0.01 / stretch, q.y + normal.y * f * 0.01 / stretch);
+                        }
+                    }
+                }
+            }
+            for (const auto& [u, v] : uvs) {
+                for (double tol : {0.0, 1e-6, 0.01, 0.05}) {
+                    for (bool flag : {true, false}) {
+                        // Another face asked meanwhile: the cache moves on.
+                        const ON_BrepFace& other = tw.brep->m_F[(fi + 1) % tw.brep->FaceCount()];
+                        RhinoIsPointOnFace(other, tol, flag, u, v);
+                        EXPECT_EQ(held.IsPointOnFace(tol, flag, u, v), RhinoIsPointOnFace(face, tol, flag, u, v))
+                            << fi << " " << u << " " << v << " " << tol << " " << flag;
+                        ++compared;
+                    }
+                }
+                const double margin = 0.01 * std::hypot(du.Length(), dv.Length());
+                if (faceq_test::TrimDistance2d(face, u, v, 200) < margin) continue;
+                BRepClass_FaceClassifier occ(tw.faces[static_cast<std::size_t>(fi)], gp_Pnt2d(u, v), 1e-9);
+                const bool in = occ.State() == TopAbs_IN;
+                inside += in ? 1 : 0;
+                EXPECT_EQ(held.IsPointOnFace(1e-6, true, u, v), in) << fi << " " << u << " " << v;
+            }
+            EXPECT_FALSE(held.IsPointOnFace(0.01, true, std::nan(""), dv.Mid()));
+            EXPECT_FALSE(held.IsPointOnFace(0.01, true, du.Mid(), HUGE_VAL));
+        }
+    }
+    EXPECT_GT(compared, 10000);
+    EXPECT_GT(inside, 0);
+    const OrvaneTestBreps::Description d = OrvaneTestBreps::Describe(OrvaneTestBreps::Kind::FaceWithTwoHoles);
+    ON_Brep brep;
+    ON_BrepFace& face = brep.NewFace(brep.AddSurface(OrvaneTestBreps::ToOnSurface(d.faces[0].surface)));
+    const RhinoPointOnFaceIndex held(face);
+    EXPECT_FALSE(held.IsPointOnFace(0.01, true, 0.5, 0.5));
+    ON_BrepFace lone;
+    EXPECT_FALSE(RhinoPointOnFaceIndex(lone).IsPointOnFace(0.01, true, 0.5, 0.5));
 }
 
 TEST(FaceQueryPointOnFace, BadInputAnswersFalse)
