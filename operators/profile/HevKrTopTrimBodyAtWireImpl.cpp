@@ -569,11 +569,16 @@ HevKrRefPtr<KrxNurbsMonoForm> FlatParameters(const KrxNurbsDiPar& surface, const
 
 // On a surface closed in the direction `closed` (0 u, 1 v; -1 none) a curve
 // traced across the seam comes out a period beside the domain: it is moved
-// back by the period first.
-CurvePtr OnSurfaceParameters(KrxNurbsDiPar* surface, const CurvePtr& curve, int closed = -1) {
+// back by the period first. With `flat`, a curve on a plane takes its exact
+// image (FlatParameters) instead of the projection's fit: for a closed cut
+// inside the face, a ring on a floor, whose image bounds a piece of its own.
+// (Cuts across a face's boundary keep the fit: the pieces they leave meet
+// other faces' cuts, and the three-edge corner built against such pieces was
+// seen to bend more at its seams with the exact images.)
+CurvePtr OnSurfaceParameters(KrxNurbsDiPar* surface, const CurvePtr& curve, int closed = -1, bool flat = false) {
     if (!curve || curve->GetKind() != KrxCurve::kMonoForm) return curve;
-    // On a plane the image is exact, without a fit.
-    HevKrRefPtr<KrxNurbsMonoForm> uv = FlatParameters(*surface, *static_cast<const KrxNurbsMonoForm*>(curve.Get()));
+    HevKrRefPtr<KrxNurbsMonoForm> uv;
+    if (flat) uv = FlatParameters(*surface, *static_cast<const KrxNurbsMonoForm*>(curve.Get()));
     if (!uv) {
         HevKrRefPtr<KrxProjection> projection =
             HevKrRefPtr<KrxProjection>::Adopt(new KrxProjection(surface, curve.Get(), true));
@@ -3947,7 +3952,7 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
         if (!surface || loop->GetCurveCount() == 0) continue;
         auto onSurface = HevKrMakeRef<KrxWire>();
         for (int i = 0; i < loop->GetCurveCount(); ++i) {
-            CurvePtr c = OnSurfaceParameters(surface.Get(), CloneCurve(CurveAt(*loop, i)));
+            CurvePtr c = OnSurfaceParameters(surface.Get(), CloneCurve(CurveAt(*loop, i)), -1, closedCut);
             if (c) onSurface->AddCurve(c);
         }
         loop = onSurface;
