@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace {
@@ -277,15 +278,36 @@ HevKrRefPtr<KrxNurbsMonoForm> KrxProjection::FitOnce(const KrxKnotVector& knots,
     return result;
 }
 
+namespace {
+
+// The segment's caches sized to its samples; a cache of another size (a
+// segment built without them) starts empty.
+void SizeCaches(const std::vector<double>& parameters, std::vector<double>& images, std::vector<double>& speeds) {
+    const std::size_t n = parameters.size();
+    if (images.size() != 3 * n) images.assign(3 * n, std::numeric_limits<double>::quiet_NaN());
+    if (speeds.size() != n) speeds.assign(n, std::numeric_limits<double>::quiet_NaN());
+}
+
+}  // namespace
+
 double KrxProjection::ImageDeviation(const KrxNurbsMonoForm& fit, const Segment& segment) {
     double worst = 0.0;
+    SizeCaches(segment.parameters, segment.images, segment.speeds);
     for (std::size_t i = 0; i < segment.parameters.size(); ++i) {
         double uv[2];
         fit.EvaluateFormRaw(segment.parameters[i], true, 0, uv);
         Krx3DPoint image;
-        Krx3DPoint target;
         m_surface->EvaluatePointTo(uv, image);
-        m_surface->EvaluatePointTo(&segment.uv[2 * i], target);
+        // The sample's own surface point is the same for every fit measured.
+        double* known = &segment.images[3 * i];
+        if (std::isnan(known[0])) {
+            Krx3DPoint point;
+            m_surface->EvaluatePointTo(&segment.uv[2 * i], point);
+            known[0] = point.GetX();
+            known[1] = point.GetY();
+            known[2] = point.GetZ();
+        }
+        const Krx3DPoint target(known[0], known[1], known[2]);
         const double d = image.DistanceTo(target);
         if (!(d <= worst)) {
             worst = d;
@@ -334,11 +356,15 @@ HevKrRefPtr<KrxNurbsMonoForm> KrxProjection::FitSegment(const Segment& segment, 
         // The parameter-space tolerance from the surface's speed at the
         // samples, tightened until the image meets the tolerance in space.
         double speed = 0.0;
+        SizeCaches(segment.parameters, segment.images, segment.speeds);
         for (std::size_t i = 0; i < n; ++i) {
-            Krx3DVector Su;
-            Krx3DVector Sv;
-            m_surface->EvaluateFirstTo(&segment.uv[2 * i], Su, Sv);
-            speed = std::max(speed, std::max(Su.Length(), Sv.Length()));
+            if (std::isnan(segment.speeds[i])) {
+                Krx3DVector Su;
+                Krx3DVector Sv;
+                m_surface->EvaluateFirstTo(&segment.uv[2 * i], Su, Sv);
+                segment.speeds[i] = std::max(Su.Length(), Sv.Length());
+            }
+            speed = std::max(speed, segment.speeds[i]);
         }
         if (!(speed > 0.0) || !std::isfinite(speed)) {
             speed = 1.0;
@@ -427,12 +453,25 @@ HevKrRefPtr<KrxNurbsMonoForm> KrxProjection::FitSegmentChecked(Segment& segment,
         Segment refined;
         bool added = false;
         const std::size_t n = segment.parameters.size();
+        // The caches go with their samples into the refined segment; an
+        // added sample starts without.
+        SizeCaches(segment.parameters, segment.images, segment.speeds);
+        auto carry = [&](std::size_t i) {
+            refined.images.insert(refined.images.end(), segment.images.begin() + static_cast<long>(3 * i),
+                                  segment.images.begin() + static_cast<long>(3 * i + 3));
+            refined.speeds.push_back(segment.speeds[i]);
+        };
+        const auto fresh = [&]() {
+            refined.images.insert(refined.images.end(), 3, std::numeric_limits<double>::quiet_NaN());
+            refined.speeds.push_back(std::numeric_limits<double>::quiet_NaN());
+        };
         for (std::size_t i = 0; i < n; ++i) {
             refined.curveParameters.push_back(segment.curveParameters[i]);
             refined.parameters.push_back(segment.parameters[i]);
             refined.uv.insert(refined.uv.end(), {segment.uv[2 * i], segment.uv[2 * i + 1]});
             refined.values.insert(refined.values.end(), segment.values.begin() + static_cast<long>(k * i),
                                   segment.values.begin() + static_cast<long>(k * (i + 1)));
+            carry(i);
             if (i + 1 == n) {
                 break;
             }
@@ -485,6 +524,7 @@ HevKrRefPtr<KrxNurbsMonoForm> KrxProjection::FitSegmentChecked(Segment& segment,
                     continue;
                 }
                 added = true;
+                fresh();
                 refined.curveParameters.push_back(t);
                 refined.parameters.push_back(t);
                 refined.uv.insert(refined.uv.end(), {uv[0], uv[1]});

@@ -85,6 +85,11 @@ private:
         std::vector<double> parameters;
         std::vector<double> uv;
         std::vector<double> values;
+        // What the fits measure at each sample, kept from one refinement
+        // round to the next (NaN where not yet taken): the surface point at
+        // its uv (3 values) and the surface's speed there.
+        mutable std::vector<double> images;
+        mutable std::vector<double> speeds;
     };
 
     void ProjectCurve();

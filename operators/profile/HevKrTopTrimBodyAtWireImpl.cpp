@@ -320,6 +320,42 @@ double DistanceToWire(const KrxWire& wire, const Krx3DPoint& point) {
     return best;
 }
 
+std::vector<KrxSpaceBox> CurveSpanBoxes(const KrxCurve* c);
+
+// Whether the point lies within `reach` of a curve of the wire: the answer of
+// DistanceToWire(wire, point) <= reach. A curve lies in its span boxes
+// (`boxes`, one list per curve; an empty list bounds nothing), so one whose
+// boxes all lie farther than the reach (and a hair for rounding) cannot come
+// that near: its foot, a point of the curve, lies no nearer than its boxes.
+bool WireComesWithin(const KrxWire& wire, const std::vector<std::vector<KrxSpaceBox>>& boxes, const Krx3DPoint& point,
+                     double reach) {
+    for (int i = 0; i < wire.GetCurveCount(); ++i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        if (k < boxes.size() && !boxes[k].empty()) {
+            bool near = false;
+            for (const KrxSpaceBox& box : boxes[k]) {
+                double squared = 0.0, scale = 0.0;
+                for (int c = 0; c < 3; ++c) {
+                    const double out = std::max(box[std::size_t(c)] - point[c], point[c] - box[std::size_t(c + 3)]);
+                    if (out > 0.0) squared += out * out;
+                    scale = std::max(scale, std::max(std::fabs(box[std::size_t(c)]), std::fabs(box[std::size_t(c + 3)])));
+                }
+                const double within = reach + 1e-9 * (reach + scale + 1.0);
+                if (!(squared > within * within)) {
+                    near = true;
+                    break;
+                }
+            }
+            if (!near) continue;
+        }
+        KrxCurve* c = const_cast<KrxCurve*>(CurveAt(wire, i));
+        double t = c->GetStartParameter();
+        const double d = PointCurveDistance(c, point, t, false, 0.0);
+        if (d >= 0.0 && d <= reach) return true;
+    }
+    return false;
+}
+
 // The point of the cut `delta` along it (either way, as signed) from t on
 // its curve i, running on into the neighbouring curves; lengths are taken
 // from the curves' speeds, which is close enough for a step of a fraction
@@ -481,21 +517,81 @@ bool ParameterPoint(const KrxNurbsMonoForm& uv, int j, bool rational, std::vecto
     return w > 0.0;
 }
 
+// The normal projection of a 3-D curve onto a flat bilinear surface (a plane
+// of order 2 x 2 whose four control points make a parallelogram, not
+// rational) in the surface's parameters, exactly: there the surface is an
+// affine map of its parameters, the foot of a point is a linear function of
+// the point, and the image of the curve is the curve whose control points are
+// the feet of the source's (its weights kept), on the same knots. Null for
+// any other surface or curve, where the projection fits the image instead.
+HevKrRefPtr<KrxNurbsMonoForm> FlatParameters(const KrxNurbsDiPar& surface, const KrxNurbsMonoForm& curve) {
+    HevKrRefPtr<KrxNurbsMonoForm> none;
+    if (surface.IsRational() || surface.GetDimension() != 3 || surface.GetOrderU() != 2 || surface.GetOrderV() != 2 ||
+        surface.GetNumberOfControlPointsU() != 2 || surface.GetNumberOfControlPointsV() != 2 ||
+        curve.GetDimension() != 3 || curve.GetNumberOfForms() != 1 || curve.GetNumberOfControlPoints() < 1) {
+        return none;
+    }
+    Krx3DPoint c00, c10, c01, c11;
+    surface.GetControlPoint(0, 0, c00);
+    surface.GetControlPoint(1, 0, c10);
+    surface.GetControlPoint(0, 1, c01);
+    surface.GetControlPoint(1, 1, c11);
+    const Krx3DVector a = c10 - c00, b = c01 - c00, twist = (c11 - c10) - b;
+    const double size = a.Length() + b.Length();
+    // A twist of rounding size only: the surface is flat to far below any
+    // tolerance the trim works to.
+    if (!(size > 0.0) || !(twist.Length() <= 1e-13 * (size + Krx3DVector(c00[0], c00[1], c00[2]).Length()))) return none;
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    surface.GetDomain(u0, u1, v0, v1);
+    const double aa = a.Dot(a), ab = a.Dot(b), bb = b.Dot(b), det = aa * bb - ab * ab;
+    if (!(det > 1e-24 * aa * bb) || !(u1 > u0) || !(v1 > v0)) return none;
+    const bool rational = curve.IsRational();
+    std::vector<double> values;
+    values.reserve(static_cast<std::size_t>(curve.GetNumberOfControlPoints() * (rational ? 3 : 2)));
+    std::vector<double> q;
+    for (int j = 0; j < curve.GetNumberOfControlPoints(); ++j) {
+        curve.GetControlPoint(0, j, q);
+        if (q.size() < (rational ? 4u : 3u)) return none;
+        const double w = rational ? q[3] : 1.0;
+        if (!(w > 0.0)) return none;
+        const Krx3DVector d(q[0] / w - c00[0], q[1] / w - c00[1], q[2] / w - c00[2]);
+        const double da = d.Dot(a), db = d.Dot(b);
+        const double s = (bb * da - ab * db) / det, t = (aa * db - ab * da) / det;
+        const double u = u0 + s * (u1 - u0), v = v0 + t * (v1 - v0);
+        if (!std::isfinite(u) || !std::isfinite(v)) return none;
+        values.push_back(u * w);
+        values.push_back(v * w);
+        if (rational) values.push_back(w);
+    }
+    return HevKrRefPtr<KrxNurbsMonoForm>::Adopt(
+        new KrxNurbsMonoForm(values, curve.GetKnotVectorConst(), rational ? 3 : 2, 1, rational));
+}
+
 // On a surface closed in the direction `closed` (0 u, 1 v; -1 none) a curve
 // traced across the seam comes out a period beside the domain: it is moved
-// back by the period first.
-CurvePtr OnSurfaceParameters(KrxNurbsDiPar* surface, const CurvePtr& curve, int closed = -1) {
+// back by the period first. With `flat`, a curve on a plane takes its exact
+// image (FlatParameters) instead of the projection's fit: for a closed cut
+// inside the face, a ring on a floor, whose image bounds a piece of its own.
+// (Cuts across a face's boundary keep the fit: the pieces they leave meet
+// other faces' cuts, and the three-edge corner built against such pieces was
+// seen to bend more at its seams with the exact images.)
+CurvePtr OnSurfaceParameters(KrxNurbsDiPar* surface, const CurvePtr& curve, int closed = -1, bool flat = false) {
     if (!curve || curve->GetKind() != KrxCurve::kMonoForm) return curve;
-    HevKrRefPtr<KrxProjection> projection = HevKrRefPtr<KrxProjection>::Adopt(new KrxProjection(surface, curve.Get(), true));
-    projection->SetModes(true, true, false);
-    // A ring's image across a closed face (a parallel round a post or a
-    // sphere) bends in the parameters as the face's rational form does and
-    // takes several rounds of the projection's refinement: those rounds fit
-    // from the knots the round before ended with. Other curves keep the
-    // projection's own rounds.
-    projection->SetRefitFromLastKnots(closed == 0 || closed == 1);
-    if (!projection->Compute()) return curve;
-    HevKrRefPtr<KrxNurbsMonoForm> uv = projection->GetResult();
+    HevKrRefPtr<KrxNurbsMonoForm> uv;
+    if (flat) uv = FlatParameters(*surface, *static_cast<const KrxNurbsMonoForm*>(curve.Get()));
+    if (!uv) {
+        HevKrRefPtr<KrxProjection> projection =
+            HevKrRefPtr<KrxProjection>::Adopt(new KrxProjection(surface, curve.Get(), true));
+        projection->SetModes(true, true, false);
+        // A ring's image across a closed face (a parallel round a post or a
+        // sphere) bends in the parameters as the face's rational form does
+        // and takes several rounds of the projection's refinement: those
+        // rounds fit from the knots the round before ended with. Other
+        // curves keep the projection's own rounds.
+        projection->SetRefitFromLastKnots(closed == 0 || closed == 1);
+        if (!projection->Compute()) return curve;
+        uv = projection->GetResult();
+    }
     if (!uv || uv->GetDimension() != 2) return curve;
     double lo[2], hi[2];
     surface->GetDomain(lo[0], hi[0], lo[1], hi[1]);
@@ -844,12 +940,21 @@ bool SortHoles(const std::vector<HoleSamples>& holes, const std::vector<ON_2dPoi
 // would pull the joint and the line together.
 int ClosedCutOnFace(const KrxWire& cut, HevKrTopFaceImpl* face, double tolerance, const KrxWire* boundary) {
     int on = 0, off = 0;
+    // The boundary's span boxes, taken when first needed: a point on the
+    // face is measured against the boundary curves whose boxes come near it
+    // only (a ring on a floor lies far from most of the floor's edges).
+    std::vector<std::vector<KrxSpaceBox>> boundaryBoxes;
+    const auto onBoundary = [&](const Krx3DPoint& p) {
+        if (boundaryBoxes.empty()) {
+            for (int k = 0; k < boundary->GetCurveCount(); ++k) boundaryBoxes.push_back(CurveSpanBoxes(CurveAt(*boundary, k)));
+        }
+        return WireComesWithin(*boundary, boundaryBoxes, p, 2.0 * kEdgeTolerance);
+    };
     for (int i = 0; i < cut.GetCurveCount(); ++i) {
         const KrxCurve* c = CurveAt(cut, i);
         for (const Krx3DPoint& p : {CurvePoint(c, c->GetStartParameter()), CurveMid(c)}) {
             const double d = face->ClosestPoint(p);
-            if (d >= 0.0 && d <= kEdgeTolerance && boundary != nullptr &&
-                DistanceToWire(*boundary, p) <= 2.0 * kEdgeTolerance) {
+            if (d >= 0.0 && d <= kEdgeTolerance && boundary != nullptr && onBoundary(p)) {
                 continue;
             }
             if (d >= 0.0 && d <= tolerance) {
@@ -3847,7 +3952,7 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
         if (!surface || loop->GetCurveCount() == 0) continue;
         auto onSurface = HevKrMakeRef<KrxWire>();
         for (int i = 0; i < loop->GetCurveCount(); ++i) {
-            CurvePtr c = OnSurfaceParameters(surface.Get(), CloneCurve(CurveAt(*loop, i)));
+            CurvePtr c = OnSurfaceParameters(surface.Get(), CloneCurve(CurveAt(*loop, i)), -1, closedCut);
             if (c) onSurface->AddCurve(c);
         }
         loop = onSurface;

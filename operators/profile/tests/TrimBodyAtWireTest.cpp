@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -1697,5 +1698,240 @@ TEST_F(TrimBodyAtWire, AClosedCutJustBesideAFaceLeavesThatFaceWhole) {
         EXPECT_TRUE(whole);
         EXPECT_LT(farthest, 1e-9);
         EXPECT_NEAR(area, 12.0 - hole, 1e-6);
+    }
+}
+
+namespace {
+
+Krx3DPoint CurvePoint(const KrxCurve* c, double t) {
+    double p[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    c->Evaluate(t, p);
+    return Krx3DPoint(p[0], p[1], p[2]);
+}
+
+// A closed ring of four rational quadratic quarter arcs: the circle of radius
+// r about c in the plane of the unit vectors e1, e2, exactly.
+std::vector<HevKrRefPtr<KrxCurve>> RationalCircleRing(const Krx3DPoint& c, const Krx3DVector& e1, const Krx3DVector& e2,
+                                                      double r, double start) {
+    std::vector<HevKrRefPtr<KrxCurve>> curves;
+    const double w = std::sqrt(0.5);
+    for (int k = 0; k < 4; ++k) {
+        const double a0 = start + 0.5 * M_PI * k, a1 = a0 + 0.5 * M_PI, am = 0.5 * (a0 + a1);
+        const Krx3DPoint p0 = c + (e1 * std::cos(a0) + e2 * std::sin(a0)) * r;
+        const Krx3DPoint p2 = c + (e1 * std::cos(a1) + e2 * std::sin(a1)) * r;
+        // The middle point where the end tangents meet, at r / cos 45 degrees.
+        const Krx3DPoint p1 = c + (e1 * std::cos(am) + e2 * std::sin(am)) * (r / w);
+        std::vector<double> values;
+        for (const auto& [p, weight] : {std::make_pair(p0, 1.0), std::make_pair(p1, w), std::make_pair(p2, 1.0)}) {
+            for (int m = 0; m < 3; ++m) values.push_back(p[m] * weight);
+            values.push_back(weight);
+        }
+        const double knots[2] = {0.0, 1.0};
+        const int multiplicities[2] = {3, 3};
+        const KrxKnotVector vector(3, 2, knots, multiplicities);
+        curves.push_back(HevKrRefPtr<KrxCurve>(HevKrMakeRef<KrxNurbsMonoForm>(values, vector, 4, 1, true)));
+    }
+    return curves;
+}
+
+}  // namespace
+
+// A closed ring lying a little off a flat face (a contact on a floor, within
+// the trim's tolerance of it), well inside its boundary, cuts the face along
+// the ring's normal footprint on it. Planes of skewed parallelograms with
+// domains other than [0, 1]; rings as exact rational circles lifted off the
+// plane, and as cubic Hermite ellipses bent off it by a wave, in 1 to 12
+// curves from anywhere round. On each side's piece, checked against the
+// ring's own points, not the trim's: the piece is valid; every point of its
+// trims lies, on the surface, on the plate's boundary or within 1e-6
+// of the footprint (the circle's closed form, or the footprint of the Hermite
+// ring densely sampled and refined about its nearest samples), and every
+// point of its edges within their own tolerance of the same; the edges hold
+// every one of 720 steps round the footprint; and the areas are the
+// footprint's (pi r^2, or its Green's integral from 24000 samples) and the
+// plate's less it.
+TEST_F(TrimBodyAtWire, AClosedRingOffAPlaneCutsAlongItsFootprint) {
+    struct Case {
+        Krx3DPoint origin;
+        Krx3DVector a, b;     // the plate's sides (u along a, v along b)
+        double u0, u1, v0, v1;  // its domain
+        double s, t;          // the ring's centre in the plate's [0, 1] parameters
+        double ra, rb;        // its radii along e1, e2 (equal: a rational circle)
+        double lift, wave;    // off the plane: constant, and times sin 3 theta
+        double start;         // where round the ring its first curve starts
+        int pieces;           // Hermite curves (a rational circle has four)
+    } cases[] = {
+        {{0, 0, 0}, {5, 1, 0.5}, {1, 4, -0.3}, 0.0, 1.0, 0.0, 1.0, 0.5, 0.5, 1.0, 1.0, 0.004, 0.0, 0.3, 4},
+        {{2, -1, 3}, {8, 0, 0}, {3, 6, 2}, 2.0, 7.0, -1.0, 0.5, 0.4, 0.55, 1.5, 1.5, -0.006, 0.0, 2.0, 4},
+        {{0, 0, 0}, {50, 0, 0}, {0, 30, 0}, -20.0, 30.0, 0.0, 30.0, 0.5, 0.5, 13.0, 13.0, 0.0, 0.0, 0.0, 4},
+        {{0, 0, 0}, {5, 1, 0.5}, {1, 4, -0.3}, 0.0, 1.0, 0.0, 1.0, 0.45, 0.5, 1.2, 0.7, 0.0, 0.003, 0.7, 1},
+        {{1, 1, 1}, {0, 6, 1}, {-4, 0, 3}, 10.0, 11.0, 3.0, 5.0, 0.5, 0.5, 1.6, 2.1, 0.002, 0.002, 4.1, 12},
+        {{0, 0, 0}, {40, 0, 0}, {0, 40, 0}, 0.0, 1.0, 0.0, 1.0, 0.3, 0.7, 9.0, 6.0, 0.0, 0.004, 5.5, 3},
+    };
+    const bool rationalCase[] = {true, true, true, false, false, false};
+    for (std::size_t ci = 0; ci < sizeof(cases) / sizeof(cases[0]); ++ci) {
+        const Case& c = cases[ci];
+        const bool rational = rationalCase[ci];
+        SCOPED_TRACE(testing::Message() << "case " << ci);
+        auto surface = HevKrMakeRef<KrxNurbsDiPar>(KrxKnotVector(2, c.u0, c.u1, 0.001),
+                                                   KrxKnotVector(2, c.v0, c.v1, 0.001), 3, false);
+        surface->SetControlPoint(0, 0, c.origin);
+        surface->SetControlPoint(1, 0, c.origin + c.a);
+        surface->SetControlPoint(0, 1, c.origin + c.b);
+        surface->SetControlPoint(1, 1, c.origin + c.a + c.b);
+        HevKrRefPtr<HevKrTopBodyImpl> plate = ImplOf(UtilityTest::SurfaceBody(surface));
+        ASSERT_TRUE(plate);
+        Krx3DVector n = c.a.Cross(c.b);
+        const double plateArea = n.Length();
+        n = n * (1.0 / plateArea);
+        const Krx3DVector e1 = c.a * (1.0 / c.a.Length()), e2 = n.Cross(e1);
+        const Krx3DPoint centre = c.origin + c.a * c.s + c.b * c.t;
+        // The ring, and its footprint in the plane's coordinates (x, y) along
+        // e1, e2 from the centre.
+        auto ringPoint = [&](double q) {
+            return centre + e1 * (c.ra * std::cos(q)) + e2 * (c.rb * std::sin(q)) + n * (c.lift + c.wave * std::sin(3.0 * q));
+        };
+        auto ringTangent = [&](double q) {
+            return e1 * (-c.ra * std::sin(q)) + e2 * (c.rb * std::cos(q)) + n * (3.0 * c.wave * std::cos(3.0 * q));
+        };
+        const std::vector<HevKrRefPtr<KrxCurve>> curves =
+            rational ? RationalCircleRing(centre + n * c.lift, e1, e2, c.ra, c.start)
+                     : HermiteRing(ringPoint, ringTangent, c.start, c.pieces);
+        HevKrRefPtr<HevKrTopBodyImpl> ring = ImplOf(UtilityTest::WireBody(curves));
+        ASSERT_TRUE(ring);
+        auto plane = [&](const Krx3DPoint& p) {
+            const Krx3DVector d = p - centre;
+            return std::array<double, 2>{d.Dot(e1), d.Dot(e2)};
+        };
+        // The footprint of the ring's own curves, densely, in the plane's
+        // coordinates.
+        std::vector<std::array<double, 2>> footprint;
+        std::vector<std::pair<const KrxCurve*, double>> at;
+        for (const auto& curve : curves) {
+            const double t0 = curve->GetStartParameter(), t1 = curve->GetEndParameter();
+            for (int j = 0; j < 24000 / int(curves.size()); ++j) {
+                const double t = t0 + (t1 - t0) * j / (24000 / int(curves.size()));
+                footprint.push_back(plane(CurvePoint(curve.Get(), t)));
+                at.emplace_back(curve.Get(), t);
+            }
+        }
+        double footprintArea = 0.0;
+        for (std::size_t k = 0; k < footprint.size(); ++k) {
+            const auto& p = footprint[k];
+            const auto& q = footprint[(k + 1) % footprint.size()];
+            footprintArea += 0.5 * (p[0] * q[1] - p[1] * q[0]);
+        }
+        footprintArea = std::fabs(footprintArea);
+        if (rational) {
+            ASSERT_NEAR(footprintArea, M_PI * c.ra * c.ra, 1e-6 * footprintArea);
+            footprintArea = M_PI * c.ra * c.ra;
+        }
+        // The distance from a point of the plane to the footprint: the
+        // circle's closed form, else from the nearest sample, refined along
+        // its curve by golden sections.
+        auto offFootprint = [&](const std::array<double, 2>& p) {
+            if (rational) return std::fabs(std::hypot(p[0], p[1]) - c.ra);
+            const std::size_t count = footprint.size();
+            auto sampleGap = [&](std::size_t k) { return std::hypot(footprint[k][0] - p[0], footprint[k][1] - p[1]); };
+            // Every 20th sample, then the samples round the nearest of them.
+            std::size_t best = 0;
+            double least = HUGE_VAL;
+            for (std::size_t k = 0; k < count; k += 20) {
+                if (sampleGap(k) < least) {
+                    least = sampleGap(k);
+                    best = k;
+                }
+            }
+            const std::size_t coarse = best;
+            for (std::size_t m = 0; m <= 80; ++m) {
+                const std::size_t k = (coarse + count + m - 40) % count;
+                if (sampleGap(k) < least) {
+                    least = sampleGap(k);
+                    best = k;
+                }
+            }
+            // Refined along the curves of the nearest sample and of its two
+            // neighbours (a joint of the ring lies between them there).
+            for (const std::size_t k : {(best + count - 1) % count, best, (best + 1) % count}) {
+                const KrxCurve* curve = at[k].first;
+                const double step =
+                    (curve->GetEndParameter() - curve->GetStartParameter()) / (24000.0 / double(curves.size()));
+                double lo = std::max(curve->GetStartParameter(), at[k].second - step);
+                double hi = std::min(curve->GetEndParameter(), at[k].second + step);
+                auto gap = [&](double t) {
+                    const auto q = plane(CurvePoint(curve, t));
+                    return std::hypot(q[0] - p[0], q[1] - p[1]);
+                };
+                for (int it = 0; it < 40; ++it) {
+                    const double m1 = lo + 0.382 * (hi - lo), m2 = lo + 0.618 * (hi - lo);
+                    if (gap(m1) < gap(m2)) {
+                        hi = m2;
+                    } else {
+                        lo = m1;
+                    }
+                }
+                least = std::min(least, gap(0.5 * (lo + hi)));
+            }
+            return least;
+        };
+        // The plate's boundary: the four sides of the parallelogram.
+        auto onPlateBoundary = [&](const Krx3DPoint& p) {
+            const Krx3DVector d = p - c.origin;
+            // Plate parameters of p (the plate is flat: exact).
+            const double aa = c.a.Dot(c.a), ab = c.a.Dot(c.b), bb = c.b.Dot(c.b), det = aa * bb - ab * ab;
+            const double s = (bb * d.Dot(c.a) - ab * d.Dot(c.b)) / det, t = (aa * d.Dot(c.b) - ab * d.Dot(c.a)) / det;
+            const double hair = 1e-9;
+            return std::fabs(s) < hair || std::fabs(s - 1.0) < hair || std::fabs(t) < hair || std::fabs(t - 1.0) < hair;
+        };
+        int kept = 0;
+        double areas = 0.0;
+        for (int side : {1, -1}) {
+            HevKrTopTrimBodyAtWireImpl op(plate.Get(), ring.Get(), nullptr, false, false);
+            op.SetSide(side);
+            std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+            ASSERT_EQ(pieces.size(), 1u) << side;
+            GeometryRef<ON_Brep> brep = pieces[0]->GetBrep();
+            ASSERT_TRUE(brep);
+            ON_TextLog log;
+            EXPECT_TRUE(brep->IsValid(&log)) << log.Text();
+            const bool inside = Contains(pieces[0], centre);
+            kept += inside ? 1 : 0;
+            // The trims, in the surface's parameters: on the footprint.
+            double off = 0.0;
+            for (int k = 0; k < brep->m_T.Count(); ++k) {
+                const ON_BrepTrim& trim = brep->m_T[k];
+                for (int j = 0; j <= 200; ++j) {
+                    const ON_3dPoint uv = trim.PointAt(trim.Domain().ParameterAt(j / 200.0));
+                    const ON_3dPoint q = brep->m_S[trim.Face()->m_si]->PointAt(uv.x, uv.y);
+                    const Krx3DPoint p(q.x, q.y, q.z);
+                    if (!onPlateBoundary(p)) off = std::max(off, offFootprint(plane(p)));
+                }
+            }
+            EXPECT_LT(off, 1e-6) << side;
+            // The edges: on the plane, and as near the footprint as their
+            // own tolerance tells.
+            double beyond = 0.0;
+            std::vector<char> held(720, 0);
+            for (int e = 0; e < brep->m_E.Count(); ++e) {
+                const ON_Interval d = brep->m_E[e].Domain();
+                for (int j = 0; j <= 500; ++j) {
+                    const ON_3dPoint q = brep->m_E[e].PointAt(d.ParameterAt(j / 500.0));
+                    const Krx3DPoint p(q.x, q.y, q.z);
+                    EXPECT_LT(std::fabs((p - centre).Dot(n)), 1e-9);
+                    if (onPlateBoundary(p)) continue;
+                    const auto xy = plane(p);
+                    beyond = std::max(beyond, offFootprint(xy) - brep->m_E[e].m_tolerance);
+                    const double turn = std::atan2(xy[1] / c.rb, xy[0] / c.ra);
+                    held[std::size_t(std::min(719.0, std::floor((turn + M_PI) / (2.0 * M_PI) * 720.0)))] = 1;
+                }
+            }
+            EXPECT_LT(beyond, 1e-6) << side;
+            EXPECT_EQ(std::count(held.begin(), held.end(), 1), 720) << side;
+            const double area = inside ? footprintArea : plateArea - footprintArea;
+            EXPECT_NEAR(Area(pieces[0]), area, 1e-5 * area) << side;
+            areas += Area(pieces[0]);
+        }
+        EXPECT_EQ(kept, 1);
+        EXPECT_NEAR(areas, plateArea, 1e-5 * plateArea);
     }
 }
