@@ -3873,6 +3873,8 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstWithTheUprightTighterKeepThei
         {57, 67, 21, 1.3, 2.5, 1, false},   {33, 79, 65, 3.1, 4.9, 1, false},  {57, 31, 41, 11.7, 14.2, 1, true},
         {25, 23, 23, 5.5, 8.4, 1, false},   {21, 77, 20, 9.1, 13.6, 1, true},  {74, 21, 77, 8.5, 12.6, 1, true},
         {30, 67, 63, 3.1, 4.9, 1, false},   {38, 33, 39, 8.3, 14.4, 1, false}, {43, 54, 57, 5.2, 9.3, 1, false},
-        {73, 67, 35, 5.8, 6.5, 1, true},    {79, 62, 65, 1.9, 3.6, 1, true},   {65, 69, 35, 11.9, 14.5, 1, false}};
+        {73, 67, 35, 5.8, 6.5, 1, true},    {79, 62, 65, 1.9, 3.6, 1, true},   {65, 69, 35, 11.9, 14.5, 1, false},
+        {35, 23, 76, 4.6, 5.3, 1, true},    {25, 53, 67, 5, 9.1, 1, false},    {25, 36, 32, 8.1, 12.1, 1, true},
+        {75, 79, 62, 9.8, 11.6, 1, true}};
     for (const TopFirstMember& k : members) ExpectTopFirstBuiltOrRefused(k, true, false, 0.03);
 }
