@@ -2818,6 +2818,85 @@ bool MovedByRoundingOnly(const KrxNurbsDiPar& moved, const KrxNurbsDiPar& fitted
     return sameValues(a.GetData(), b.GetData(), size_t(b.GetCount()));
 }
 
+// The width of a strip's section at u: the chord between its rails.
+double SectionChordAt(const KrxNurbsDiPar& surface, double u) {
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    surface.GetDomain(u0, u1, v0, v1);
+    const double a[2] = {u, v0}, b[2] = {u, v1};
+    Krx3DPoint pa, pb;
+    surface.EvaluatePointTo(a, pa);
+    surface.EvaluatePointTo(b, pb);
+    return pa.DistanceTo(pb);
+}
+
+// The improver makes a joint tangent by moving the first three rows of
+// control points of each strip beside it; over a strip of few spans those
+// rows reach all the way to its other end. Where the strip's section
+// shrinks to a point at that end (the upright ball of a box corner run the
+// top first, ending where the strips' contacts cross), a move of the
+// improver's size there turns the normal by it over the section's width:
+// tenths of a degree within a few hundredths of the point, after the fit
+// and its rails were measured. Such a strip is given knots first, as many
+// as keep those rows off the stretch where its section is narrower than an
+// eighth of its widest: the surface is not changed by them, only the reach
+// of the improver's moves. They go at that stretch's start and just before
+// it, so that the rows keep as much of the strip as they can to spread
+// their moves over.
+void KeepJointMovesOffPointedEnds(std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces,
+                                  const std::vector<int>& junctionFlags, bool closed) {
+    constexpr int kRows = 3, kLook = 64;
+    constexpr double kPointed = 1.0 / 50.0, kNarrow = 1.0 / 8.0;
+    const int n = static_cast<int>(surfaces.size());
+    const int flags = static_cast<int>(junctionFlags.size());
+    for (int j = 0; j < n; ++j) {
+        KrxNurbsDiPar* surface = surfaces[size_t(j)].Get();
+        if (surface == nullptr) continue;
+        const int before = j > 0 ? j - 1 : (closed ? flags - 1 : -1);
+        const int after = j < n - 1 ? j : (closed ? flags - 1 : -1);
+        const bool jointAtStart = before >= 0 && before < flags && junctionFlags[size_t(before)] > 0;
+        const bool jointAtEnd = after >= 0 && after < flags && junctionFlags[size_t(after)] > 0;
+        if (jointAtStart == jointAtEnd) continue;
+        double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+        surface->GetDomain(u0, u1, v0, v1);
+        if (!(u1 > u0)) continue;
+        // The widths at even steps from the joint (k = 0) to the pointed end.
+        std::vector<double> widths(kLook + 1, 0.0);
+        double widest = 0.0;
+        const auto uAt = [&](double share) { return jointAtStart ? u0 + (u1 - u0) * share : u1 - (u1 - u0) * share; };
+        for (int k = 0; k <= kLook; ++k) {
+            widths[size_t(k)] = SectionChordAt(*surface, uAt(double(k) / kLook));
+            widest = std::max(widest, widths[size_t(k)]);
+        }
+        if (!(widest > 0.0) || !(widths[kLook] < kPointed * widest)) continue;
+        // Where the narrow stretch starts: the last step, coming from the
+        // pointed end, still as wide as an eighth of the widest.
+        int last = kLook;
+        while (last > 0 && widths[size_t(last)] < kNarrow * widest) --last;
+        if (last <= 0) continue;
+        const double reach = double(last) / kLook;
+        // The breakpoints strictly between the joint and that start, with
+        // their multiplicities: each row reaches one breakpoint further.
+        const double scale = 1e-9 * (u1 - u0);
+        const auto inside = [&]() {
+            const KrxKnotVector& knots = surface->GetKnotVectorU();
+            const std::vector<double>& at = knots.GetKnots();
+            const std::vector<int>& multiplicities = knots.GetMultiplicities();
+            int count = 0;
+            for (size_t k = 0; k < at.size() && k < multiplicities.size(); ++k) {
+                const double from = jointAtStart ? at[k] - u0 : u1 - at[k];
+                if (from > scale && from <= reach * (u1 - u0) + scale) count += multiplicities[k];
+            }
+            return count;
+        };
+        for (int k = 0; k < kRows && inside() < kRows; ++k) {
+            const double t = uAt(reach * (1.0 - 0.125 * k));
+            bool known = false;
+            for (const double b : surface->GetKnotVectorU().GetKnots()) known = known || std::fabs(b - t) <= scale;
+            if (!known) surface->InsertKnot(t, 1, 0);
+        }
+    }
+}
+
 }  // namespace
 
 void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
@@ -4870,6 +4949,7 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
         RefuseOpenCorner(lists);
         return false;
     }
+    KeepJointMovesOffPointedEnds(lists.surfaces, lists.junctionFlags, lists.closed != 0);
     ImproveJoints(lists);
     MeasureContactCurvature(lists);
     CloseCrossingCorners(lists);

@@ -229,10 +229,45 @@ void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory
     };
     HevKrTopFilletSegment* firstSegment =
         segments != nullptr && !segments->empty() ? (*segments)[0].Get() : nullptr;
+    // Where a surface's section has shrunk to a point at its start (the
+    // upright ball of a box corner ending where the top strips' contacts
+    // cross), the fillet has no tangent plane of its own there: the cross
+    // of the two rails' tangents stands in for it, and a fit made closer
+    // puts its first rows so near each other that it turns with their
+    // rounding, the side kept a toss. The keep point moves on along its
+    // rail, by steps doubling from a thousandth of the surface to its
+    // middle, to the nearest place where the section is wider than ten
+    // times the fit tolerance (the widest of those looked at where none is).
+    auto awayFromPoint = [&](KrxNurbsDiPar& s, double start, double v) {
+        double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+        s.GetDomain(u0, u1, v0, v1);
+        Krx3DVector su, sv;
+        const double at[2] = {start, v};
+        s.EvaluateFirstTo(at, su, sv);
+        if (!(sv.Length() < 0.001) || !(u1 > start)) return start;
+        const double wide = 10.0 * std::max(approxTolerance, 1e-6);
+        double best = start, widest = -1.0;
+        for (double share = 1.0 / 1024.0; share <= 0.5; share *= 2.0) {
+            const double u = start + share * (u1 - start);
+            const double a[2] = {u, v0}, b[2] = {u, v1};
+            Krx3DPoint pa, pb;
+            s.EvaluatePointTo(a, pa);
+            s.EvaluatePointTo(b, pb);
+            const double width = pa.DistanceTo(pb);
+            if (width > widest) {
+                widest = width;
+                best = u;
+            }
+            if (width > wide) return u;
+        }
+        return best;
+    };
     // The keep points and directions at u1 and u2 of the first surface.
     auto keepAt = [&](KrxNurbsDiPar& s, double start1, double start2) {
         double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
         s.GetDomain(u0, u1, v0, v1);
+        start1 = awayFromPoint(s, start1, v0);
+        start2 = awayFromPoint(s, start2, v1);
         Krx3DVector su, sv;
         const double p1[2] = {start1, v0};
         s.EvaluatePointTo(p1, keepPoint1);

@@ -3173,8 +3173,10 @@ struct TopFirstMember {
 // rt of the point where the upright fillet ends (its section shrinks to
 // nothing there and its normal is the limit of the top's). With `either`
 // the member may come out either way, but a refusal names its cause and
-// hands out nothing.
-void ExpectTopFirstBuiltOrRefused(const TopFirstMember& k, bool mustBuild, bool either = false) {
+// hands out nothing. With `nearEnd` the normals across the seams are held
+// to 0.5 degrees up to that distance from the end as well.
+void ExpectTopFirstBuiltOrRefused(const TopFirstMember& k, bool mustBuild, bool either = false,
+                                  double nearEnd = -1.0) {
     SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
                                     << ", top " << k.rt << ", continuity " << k.continuity
                                     << (k.xFirst ? "" : ", the y side first"));
@@ -3293,6 +3295,12 @@ void ExpectTopFirstBuiltOrRefused(const TopFirstMember& k, bool mustBuild, bool 
     EXPECT_LE(seams.gap, 0.01);
     EXPECT_LE(seams.angle, 0.5 * M_PI / 180.0);
     EXPECT_LE(oriented.angle, 0.5 * M_PI / 180.0) << "a face turned inside out";
+    if (nearEnd > 0.0 && nearEnd < skip) {
+        const Oriented closer = OrientedSeamsAwayFrom(f.shape, end, nearEnd);
+        std::printf("  normals as oriented outside %.3f of the end %.3f deg at (%.3f, %.3f, %.3f)\n", nearEnd,
+                    closer.angle * 180.0 / M_PI, closer.angleAt.X(), closer.angleAt.Y(), closer.angleAt.Z());
+        EXPECT_LE(closer.angle, 0.5 * M_PI / 180.0) << "normals apart beside the end";
+    }
 }
 
 }  // namespace
@@ -3975,4 +3983,27 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstWithTheUprightTighterHoldThei
                                       {67, 63, 21, 4.8, 6.4, 1, false}, {79, 62, 65, 1.9, 3.6, 1, false},
                                       {70, 74, 77, 1.8, 3.4, 1, false}, {43, 23, 39, 2.3, 3.8, 1, true}};
     for (const TopFirstMember& k : members) ExpectTopFirstBuiltOrRefused(k, true, true);
+}
+
+// Members of the upright radius below the top's at tangent continuity,
+// both support orders, that were refused for normals apart at a contact
+// within a few hundredths of the point where the upright fillet's section
+// shrinks to nothing, or for a sharp edge left: the improver that makes
+// the joint tangent where the fillet passes from the sides onto the strips
+// moved rows of control points reaching that point (a strip of one or two
+// spans), and a fit made closer there shrank its first section so far that
+// the side of the supports kept was taken from nothing. Each is built, one
+// shell with the first run's top, its areas and free length the closed
+// forms', its seams and normals within the tolerances, searched densely by
+// OpenCASCADE up to three times the tolerance from the end.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstWithTheUprightTighterKeepTheirNormalsUpToTheUprightsPoint) {
+    const TopFirstMember members[] = {
+        {38, 55, 45, 4.9, 7.7, 1, false},   {70, 22, 37, 8.7, 13, 1, true},    {51, 70, 68, 2.8, 5.5, 1, false},
+        {57, 67, 21, 1.3, 2.5, 1, false},   {33, 79, 65, 3.1, 4.9, 1, false},  {57, 31, 41, 11.7, 14.2, 1, true},
+        {25, 23, 23, 5.5, 8.4, 1, false},   {21, 77, 20, 9.1, 13.6, 1, true},  {74, 21, 77, 8.5, 12.6, 1, true},
+        {30, 67, 63, 3.1, 4.9, 1, false},   {38, 33, 39, 8.3, 14.4, 1, false}, {43, 54, 57, 5.2, 9.3, 1, false},
+        {73, 67, 35, 5.8, 6.5, 1, true},    {79, 62, 65, 1.9, 3.6, 1, true},   {65, 69, 35, 11.9, 14.5, 1, false},
+        {35, 23, 76, 4.6, 5.3, 1, true},    {25, 53, 67, 5, 9.1, 1, false},    {25, 36, 32, 8.1, 12.1, 1, true},
+        {75, 79, 62, 9.8, 11.6, 1, true}};
+    for (const TopFirstMember& k : members) ExpectTopFirstBuiltOrRefused(k, true, false, 0.03);
 }
