@@ -654,6 +654,12 @@ TEST_F(FilletSplitSupports, ABicubicFloorAndWallSplitBesideTheContactAreTheOneFa
         // more than the approximation tolerance: the sliver of the panel
         // below kept, as the one-face run keeps it.
         {2.48, 1, {0.2092}, {}, {}, {0.1538}, true},
+        // Both supports split anywhere, each on its own, the wall's lowest
+        // panel under the fillet or the floor split beside the contact.
+        {3.35, 1, {0.2401}, {0.74}, {0.25}, {0.2097}, true},
+        {1.42, 1, {}, {0.71}, {0.26}, {0.0925}, true},
+        {1.28, 1, {0.0875}, {0.08}, {0.12, 0.56}, {}, true},
+        {0.92, 1, {}, {0.36}, {0.27}, {0.0566}, true},
         // Other radii and splits, both continuities.
         {3.16, 2, {0.2521}, {}, {}, {}, false},
         {2.71, 2, {0.1900}, {0.5}, {}, {}, false},
