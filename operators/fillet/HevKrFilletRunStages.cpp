@@ -1717,6 +1717,17 @@ bool ContactKeptByCut(const ON_Brep* fillet, const HevKrTopBody& support, const 
     for (int ei = 0; ei < fillet->m_E.Count(); ++ei) {
         const ON_BrepEdge& edge = fillet->m_E[ei];
         if (edge.m_ti.Count() != 1) continue;
+        // An edge with an end off the support's surface leaves it (an end
+        // section, from this support's contact over to the other's): it
+        // meets the contact only at its other end, where the contact's own
+        // edge does too. Its points near the support's boundary lie over
+        // the strip the cut drops, beside the contact, not on it.
+        bool leaves = false;
+        for (const ON_3dPoint& q : {edge.PointAtStart(), edge.PointAtEnd()}) {
+            const double onSurface = support.ClosestPoint(Krx3DPoint(q.x, q.y, q.z), nullptr, nullptr, 0.0);
+            leaves = leaves || !(onSurface >= 0.0 && onSurface <= tolerance);
+        }
+        if (leaves) continue;
         for (int k = 1; k <= 9; ++k) {
             const ON_3dPoint q = edge.PointAt(edge.Domain().ParameterAt(k / 10.0));
             const Krx3DPoint p(q.x, q.y, q.z);
@@ -1725,6 +1736,48 @@ bool ContactKeptByCut(const ON_Brep* fillet, const HevKrTopBody& support, const 
             const double onKept = kept->DistanceToPoint(p, 0.0);
             if (!(onKept >= 0.0 && onKept <= tolerance)) return false;
         }
+    }
+    return true;
+}
+
+// Whether what the cut dropped of the support lies under the fillet only:
+// every point of the support's edges (seventeen along each) and of its
+// faces' insides that the cut result leaves out lies no farther from the
+// other support than twice the contact does (`contact`: points of the
+// contact's own wire). The strip under the fillet lies between the
+// contact and the other support, and its end past the fillet's end a
+// little beyond; a wire run on along a join of two panels (beside a corner
+// where the contact meets another fillet) tells the panel beyond it under
+// the fillet and drops it whole, far from the other support.
+bool DropsOnlyUnderTheFillet(const HevKrTopBody& support, const HevKrRefPtr<HevKrTopObject>& result,
+                             const HevKrTopBody& other, const std::vector<Krx3DPoint>& contact, double tolerance) {
+    HevKrTopBody* kept = dynamic_cast<HevKrTopBody*>(result.Get());
+    const ON_Brep* own = BrepOfBody(support);
+    if (kept == nullptr || own == nullptr || contact.empty()) return false;
+    double reach = 0.0;
+    for (const Krx3DPoint& p : contact) {
+        const double d = other.ClosestPoint(p, nullptr, nullptr, 0.0);
+        if (!(d >= 0.0)) return false;
+        reach = std::max(reach, d);
+    }
+    const auto droppedFar = [&](const Krx3DPoint& p) {
+        const double onKept = kept->ClosestPoint(p, nullptr, nullptr, 0.0);
+        if (onKept >= 0.0 && onKept <= tolerance) return false;
+        const double fromOther = other.ClosestPoint(p, nullptr, nullptr, 0.0);
+        return !(fromOther >= 0.0 && fromOther <= 2.0 * reach + tolerance);
+    };
+    for (int ei = 0; ei < own->m_E.Count(); ++ei) {
+        const ON_BrepEdge& edge = own->m_E[ei];
+        for (int k = 0; k <= 16; ++k) {
+            const ON_3dPoint q = edge.PointAt(edge.Domain().ParameterAt(k / 16.0));
+            if (droppedFar(Krx3DPoint(q.x, q.y, q.z))) return false;
+        }
+    }
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    support.GetFaces(faces);
+    for (const auto& face : faces) {
+        Krx3DPoint inside;
+        if (face && PointInFace(*face, inside) && droppedFar(inside)) return false;
     }
     return true;
 }
@@ -2078,6 +2131,13 @@ HevKrRefPtr<HevKrTopObject> CutAlongChains(const HevKrRefPtr<HevKrTopBody>& body
     std::vector<double> inside(chains.size(), tolerance);
     std::vector<char> cutSomewhere(chains.size(), 0);
     std::vector<HevKrRefPtr<HevKrTopBody>> firstKept;
+    // Faces the first round left uncut and dropped whole. A chain that cut
+    // elsewhere yet runs inside one of these farther from its boundary than
+    // the approximation tolerance (a run on past the fillet's end dipping a
+    // little below a join of two panels) is taken through it in a second
+    // round too: else the sliver between the join and the chain, which the
+    // one-face support keeps, would go with the panel.
+    std::vector<HevKrRefPtr<HevKrTopBody>> droppedWhole;
     for (int round = 0; round < 2; ++round) {
         // A second round that fails leaves the first round's pieces.
         const auto failed = [&]() {
@@ -2167,12 +2227,13 @@ HevKrRefPtr<HevKrTopObject> CutAlongChains(const HevKrRefPtr<HevKrTopBody>& body
                 const int off = piece ? offTheFillet(piece) : -1;
                 if (off < 0) return failed();
                 if (off == 1) kept.push_back(piece);
+                if (off == 0 && round == 0 && pieces.size() == 1 && piece == face) droppedWhole.push_back(face);
             }
         }
         bool again = false;
         for (size_t c = 0; c < chains.size() && round == 0; ++c) {
-            if (cutSomewhere[c] || !(approxTolerance < tolerance)) continue;
-            for (const auto& face : faces) {
+            if (!(approxTolerance < tolerance)) continue;
+            for (const auto& face : cutSomewhere[c] ? droppedWhole : faces) {
                 if (through(face, samples[c], approxTolerance)) {
                     inside[c] = approxTolerance;
                     again = true;
@@ -3410,7 +3471,11 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
                      (BoundedByWireAndSupport(told, *body, curve, 10.0 * std::max(approxTolerance, trimTolerance),
                                               true, 10.0 * std::max(approxTolerance, trimTolerance)) &&
                       ContactKeptByCut(filletResult ? BrepOfResult(filletResult) : nullptr, *body, told,
-                                       10.0 * std::max(approxTolerance, trimTolerance))))) {
+                                       10.0 * std::max(approxTolerance, trimTolerance)) &&
+                      HevKrRefPtr<HevKrTopBody>(otherSupport) &&
+                      DropsOnlyUnderTheFillet(*body, told, *HevKrRefPtr<HevKrTopBody>(otherSupport),
+                                              WireSamples(HevKrRefPtr<HevKrTopBody>(wire), 32),
+                                              10.0 * std::max(approxTolerance, trimTolerance))))) {
                     return told;
                 }
             } else if (attempt == 4) {

@@ -96,15 +96,15 @@ Pipes PipesOf(const Member& m) {
 // The run as the dialog sets a new fillet up: the feature's set-up with
 // the global options' tolerances in place of the family tests' ones.
 FeatureRun RunAsTheDialog(const Holder& first, const Holder& second, int sign1, int sign2, double r,
-                          int continuity) {
+                          int continuity, double position = kPosition) {
     HevKrErrorMsgHandler::Instance()->ClearMessages();
-    fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(r, sign1, sign2, continuity, kPosition));
+    fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(r, sign1, sign2, continuity, position));
     driver.withPick = false;
     FeatureRun run;
     run.op = HevKrRefPtr<HevKrTopFilletOperator310>(
         dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
     driver.SetUp(*run.op, first, second, Holder(), true);
-    run.op->SetParameters(6, 0, kPosition, 0.1, 0, 1.0, kTenthDegree, kTenthDegree, 0, 0.1, 3, 2, 0, 0, false, 0, 0);
+    run.op->SetParameters(6, 0, position, 0.1, 0, 1.0, kTenthDegree, kTenthDegree, 0, 0.1, 3, 2, 0, 0, false, 0, 0);
     run.op->SetTolerances(2.0, 0.5, 0.01, 1.0);
     run.ran = run.op->Run(run.trimmed);
     return run;
@@ -309,6 +309,38 @@ TEST_F(FilletDialogTolerances, OtherPairsAreBuiltWithinTheDialogsTolerances) {
                     << turnedAt.Z() << ")";
             }
         }
+    }
+}
+
+// The bicubic patches curvature-continuous at r 2 with the dialog's tenth
+// of a degree and the position tolerance at the dialog's thousandth, three
+// thousandths and the hundredth: built whole at every one (both supports
+// trimmed, one valid shell), its faces within that tolerance along every
+// shared edge where they are widest apart, the run's figures within the
+// tenth of a degree and as large as the largest turn across its edges
+// measured densely on the result.
+TEST_F(FilletDialogTolerances, TheBicubicPatchesCurvatureContinuousAtRadiusTwoAreBuiltAtEveryPositionTolerance) {
+    const fillet_pairs::Supports bicubic = fillet_pairs::BicubicPatches();
+    const Holder first(UtilityTest::SurfaceBody(bicubic.s1)), second(UtilityTest::SurfaceBody(bicubic.s2));
+    for (const double position : {0.001, 0.003, 0.01}) {
+        SCOPED_TRACE(testing::Message() << "position tolerance " << position);
+        const FeatureRun run = RunAsTheDialog(first, second, bicubic.sign1, bicubic.sign2, 2.0, 2, position);
+        EXPECT_TRUE(run.ran) << "refused: " << ErrorsSaid();
+        if (!run.ran) continue;
+        const Figures f = FiguresOf(run.op->filletResult);
+        EXPECT_TRUE(fillet_feature::OneWholeShell(run, f));
+        if (!f.converted) continue;
+        gp_Pnt where, turnedAt;
+        const double seam = fillet_figures::WidestSeam(f.shape, where);
+        const double turn = fillet_figures::WidestNormalTurn(f.shape, turnedAt);
+        std::printf("position %.3f: seam %.1e, normals %.3f deg (run says %.3f, %.3f between strips)\n", position, seam,
+                    turn * 180.0 / M_PI, run.op->resultAngleDeviation * 180.0 / M_PI,
+                    run.op->resultInternalNormalDeviation * 180.0 / M_PI);
+        EXPECT_LT(seam, position) << "faces apart at (" << where.X() << ", " << where.Y() << ", " << where.Z() << ")";
+        EXPECT_LE(run.op->resultAngleDeviation, kTenthDegree);
+        EXPECT_LE(run.op->resultInternalNormalDeviation, kTenthDegree);
+        EXPECT_GE(std::max(run.op->resultAngleDeviation, run.op->resultInternalNormalDeviation), turn - kFigureSlack)
+            << "the run misses the turn at (" << turnedAt.X() << ", " << turnedAt.Y() << ", " << turnedAt.Z() << ")";
     }
 }
 

@@ -575,7 +575,10 @@ Surfaces PiecesUV(const HevKrRefPtr<KrxNurbsDiPar>& s, const std::vector<double>
 // contact crossing a join near a corner of its panel, leaving a panel
 // through its end within a step of the samples, the run on past the contact's
 // end crossing a join where a straight run on would stand off the curved
-// support, a contact end stopping a few thousandths short of a leaning edge.
+// support, a contact end stopping a few thousandths short of a leaning edge,
+// a panel wholly under the fillet beside the fillet's end sections (whose
+// points near the support lie over the strip the cut drops, not on the
+// contact), the run on past the fillet's end dipping below a join.
 TEST_F(FilletSplitSupports, ABicubicFloorAndWallSplitBesideTheContactAreTheOneFaceResultOrRefused) {
     const HevKrRefPtr<KrxNurbsDiPar> floor = SEdgeFloor(), wall = SEdgeWall();
     const Holder floorWhole(UtilityTest::SurfaceBody(floor)), wallWhole(UtilityTest::SurfaceBody(wall));
@@ -635,7 +638,28 @@ TEST_F(FilletSplitSupports, ABicubicFloorAndWallSplitBesideTheContactAreTheOneFa
         // The contact's end a few thousandths short of the wall's leaning
         // end, the wall split along the contact.
         {1.70, 1, {0.1345}, {}, {0.31}, {0.1511}, true},
-        {1.62, 1, {}, {0.27, 0.88}, {}, {0.0962}, false},
+        {1.62, 1, {}, {0.27, 0.88}, {}, {0.0962}, true},
+        // The wall's lowest panel wholly under the fillet, dropped whole
+        // (its join below the contact all along), at both continuities, with
+        // the floor split across or along the contact too.
+        {0.95, 1, {}, {0.42, 0.94}, {}, {0.0545}, true},
+        {3.21, 1, {}, {0.20}, {0.13}, {0.1979}, true},
+        {3.92, 1, {}, {0.28, 0.63}, {}, {0.2434}, true},
+        {5.30, 1, {}, {}, {0.37}, {0.3354}, true},
+        {1.31, 2, {0.0794}, {}, {0.48}, {0.1194}, true},
+        // The floor split along its length a hair beside the contact.
+        {0.78, 1, {0.0493}, {}, {0.68}, {}, true},
+        {1.91, 1, {0.1328}, {0.55}, {}, {}, true},
+        // The run on past the fillet's end dipping below the wall's join by
+        // more than the approximation tolerance: the sliver of the panel
+        // below kept, as the one-face run keeps it.
+        {2.48, 1, {0.2092}, {}, {}, {0.1538}, true},
+        // Both supports split anywhere, each on its own, the wall's lowest
+        // panel under the fillet or the floor split beside the contact.
+        {3.35, 1, {0.2401}, {0.74}, {0.25}, {0.2097}, true},
+        {1.42, 1, {}, {0.71}, {0.26}, {0.0925}, true},
+        {1.28, 1, {0.0875}, {0.08}, {0.12, 0.56}, {}, true},
+        {0.92, 1, {}, {0.36}, {0.27}, {0.0566}, true},
         // Other radii and splits, both continuities.
         {3.16, 2, {0.2521}, {}, {}, {}, false},
         {2.71, 2, {0.1900}, {0.5}, {}, {}, false},
