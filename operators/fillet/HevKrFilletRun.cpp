@@ -683,6 +683,27 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         const HevKrRefPtr<HevKrErrorMessage> last = handler->GetLastMessage(HevKrMessageError);
         return last && last->GetId() != nullptr && std::string(last->GetId()) == id;
     };
+    // What a refused run said and left, taken before a retry: a retry that
+    // is refused too gives way to it, and the first refusal stands as it was.
+    struct Refusal {
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> said;
+        bool notClear = false;
+        int status = 0;
+    };
+    const auto keepRefusal = [&]() {
+        Refusal r;
+        handler->CollectMessages(0, r.said);
+        r.notClear = ballNotClear;
+        r.status = trimStatus;
+        return r;
+    };
+    const auto restoreRefusal = [&](const Refusal& r) {
+        handler->ClearMessages();
+        for (const auto& m : r.said) handler->AddMessage(m);
+        ballNotClear = r.notClear;
+        RefuseResult(nullptr);
+        trimStatus = r.status;
+    };
     if (!done && curvatureAsked && cutTraceLoops == 0) {
         const bool crossed = ballNotClear && refusedFor("FilletRadiusTooLarge"), notClear = ballNotClear;
         const int statusBefore = trimStatus;
@@ -819,10 +840,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     if (!done && curvatureAsked && curvatureRingSeen &&
         (refusedFor("FilletJointCurvatureApart") || refusedFor("FilletRadiusTooLarge") ||
          refusedFor("FilletNormalsApartAtContact"))) {
-        std::vector<HevKrRefPtr<HevKrErrorMessage>> said;
-        handler->CollectMessages(0, said);
-        const bool notClear = ballNotClear;
-        const int statusBefore = trimStatus;
+        const Refusal first = keepRefusal();
         struct KeepTries {
             bool& merge;
             int& global;
@@ -847,13 +865,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             done = runAtTolerances() && (curvatureRingMerged || !merge);
             if (done) break;
         }
-        if (!done) {
-            handler->ClearMessages();
-            for (const auto& m : said) handler->AddMessage(m);
-            ballNotClear = notClear;
-            RefuseResult(nullptr);
-            trimStatus = statusBefore;
-        }
+        if (!done) restoreRefusal(first);
     }
     // A closed ring of curvature-continuous strips built, but two of its
     // strips meeting across a joint with normals further apart than the
@@ -896,10 +908,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     // them. The try is measured as any run; refused again, the run is
     // refused as the first one said.
     if (!done && refusedFor("FilletNormalsApartAtContact")) {
-        std::vector<HevKrRefPtr<HevKrErrorMessage>> said;
-        handler->CollectMessages(0, said);
-        const bool notClear = ballNotClear;
-        const int statusBefore = trimStatus;
+        const Refusal first = keepRefusal();
         struct KeepFits {
             bool& closer;
             double& share;
@@ -920,13 +929,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             done = runAtTolerances();
             if (done) break;
         }
-        if (!done) {
-            handler->ClearMessages();
-            for (const auto& m : said) handler->AddMessage(m);
-            ballNotClear = notClear;
-            RefuseResult(nullptr);
-            trimStatus = statusBefore;
-        }
+        if (!done) restoreRefusal(first);
     }
     // A run refused because a contact edge of its result leaves the fillet
     // by more than the tolerance, where the fit's own figure had its rails
@@ -939,10 +942,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     // within half the tolerance; refused again, the run is refused as the
     // first one said.
     if (!done && contactEdgeApartSeen && refusedFor("FilletSeamApart")) {
-        std::vector<HevKrRefPtr<HevKrErrorMessage>> said;
-        handler->CollectMessages(0, said);
-        const bool notClear = ballNotClear;
-        const int statusBefore = trimStatus;
+        const Refusal first = keepRefusal();
         struct KeepRails {
             double& share;
             ~KeepRails() { share = 1.0; }
@@ -951,13 +951,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         settingsAsGiven();
         closerRailShare = 0.5;
         done = runAtTolerances();
-        if (!done) {
-            handler->ClearMessages();
-            for (const auto& m : said) handler->AddMessage(m);
-            ballNotClear = notClear;
-            RefuseResult(nullptr);
-            trimStatus = statusBefore;
-        }
+        if (!done) restoreRefusal(first);
     }
     // Supports left untrimmed by a fillet whose ball was turned back where
     // it would reach into a support: the traces ended there, where a round

@@ -3403,6 +3403,32 @@ struct LeaningUprightFirst {
     bool plateFirst;
 };
 
+// The sides of the leaning corner (the side y = 0 and the side leaning by
+// k.lean) with their upright edge filleted first at k.ru, and the plate
+// z = 0 they stand on.
+struct LeaningSides {
+    bool ran = false;
+    Holder sides, plate;
+};
+
+LeaningSides UprightFilletedFirst(const LeaningUprightFirst& k) {
+    const double l = k.lean * M_PI / 180.0, t = std::tan(l), length = std::sqrt(1.0 + t * t);
+    const std::vector<double> net{-100, 0, 0, 0, 0, 0, -100, 0, 100, 100 * t, 0, 100};
+    const Holder sideY(UtilityTest::SurfaceBody(HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(net, fillet_test::BezierKnots(2, 0, 100), fillet_test::BezierKnots(2, 0, 100), 3, false))));
+    const double leaningOrigin[3] = {0, -100, 0}, ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0},
+                 up[3] = {t / length, 0, 1 / length}, plateOrigin[3] = {-100, -100, 0};
+    const Holder leaning(UtilityTest::SurfaceBody(fillet_test::MakePlane(leaningOrigin, uy, up, 0, 100, 0, 100 * length)));
+    LeaningSides made;
+    made.plate = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(plateOrigin, ux, uy, 0, 200, 0, 200)));
+    const FeatureRun first =
+        RunAsTheFeature(sideY, leaning, SideOf(sideY, Krx3DPoint(-50, 0, 50), Krx3DVector(0, -1, 0)),
+                        SideOf(leaning, Krx3DPoint(50 * t, -50, 50), Krx3DVector(-1, 0, t)), k.ru, k.continuity);
+    made.ran = first.ran;
+    if (first.ran) made.sides = first.op->filletResult;
+    return made;
+}
+
 // The leaning box's corner (FilletLeaningBox.h: the plate z = 0, the side
 // y = 0 and the side leaning over +x by `lean`) with its three edges in two
 // runs: the upright edge between the two sides at ru (the ball inside the
@@ -3426,18 +3452,9 @@ void ExpectLeaningUprightFirst(const LeaningUprightFirst& k) {
     SCOPED_TRACE(testing::Message() << "lean " << k.lean << ", upright " << k.ru << ", foot " << k.rf
                                     << ", continuity " << k.continuity << (k.plateFirst ? "" : ", the sides first"));
     const double l = k.lean * M_PI / 180.0, t = std::tan(l), length = std::sqrt(1.0 + t * t);
-    const std::vector<double> net{-100, 0, 0, 0, 0, 0, -100, 0, 100, 100 * t, 0, 100};
-    const Holder sideY(UtilityTest::SurfaceBody(HevKrRefPtr<KrxNurbsDiPar>::Adopt(
-        new KrxNurbsDiPar(net, fillet_test::BezierKnots(2, 0, 100), fillet_test::BezierKnots(2, 0, 100), 3, false))));
-    const double leaningOrigin[3] = {0, -100, 0}, ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0},
-                 up[3] = {t / length, 0, 1 / length}, plateOrigin[3] = {-100, -100, 0};
-    const Holder leaning(UtilityTest::SurfaceBody(fillet_test::MakePlane(leaningOrigin, uy, up, 0, 100, 0, 100 * length)));
-    const Holder plate(UtilityTest::SurfaceBody(fillet_test::MakePlane(plateOrigin, ux, uy, 0, 200, 0, 200)));
-    const FeatureRun first =
-        RunAsTheFeature(sideY, leaning, SideOf(sideY, Krx3DPoint(-50, 0, 50), Krx3DVector(0, -1, 0)),
-                        SideOf(leaning, Krx3DPoint(50 * t, -50, 50), Krx3DVector(-1, 0, t)), k.ru, k.continuity);
-    ASSERT_TRUE(first.ran);
-    const Holder sides = first.op->filletResult;
+    const LeaningSides made = UprightFilletedFirst(k);
+    ASSERT_TRUE(made.ran);
+    const Holder &sides = made.sides, &plate = made.plate;
     const int plateSign = SideOf(plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1));
     const int sidesSign = SideOf(sides, Krx3DPoint(-50, 0, 50), Krx3DVector(0, 1, 0));
     const FeatureRun run = k.plateFirst ? RunAsTheFeature(plate, sides, plateSign, sidesSign, k.rf, k.continuity)
@@ -3728,18 +3745,9 @@ void ExpectFootRunningOffTheUprightsEndRefused(const LeaningUprightFirst& k) {
     SCOPED_TRACE(testing::Message() << "lean " << k.lean << ", upright " << k.ru << ", foot " << k.rf
                                     << ", continuity " << k.continuity << (k.plateFirst ? "" : ", the sides first"));
     const double l = k.lean * M_PI / 180.0, t = std::tan(l), length = std::sqrt(1.0 + t * t);
-    const std::vector<double> net{-100, 0, 0, 0, 0, 0, -100, 0, 100, 100 * t, 0, 100};
-    const Holder sideY(UtilityTest::SurfaceBody(HevKrRefPtr<KrxNurbsDiPar>::Adopt(
-        new KrxNurbsDiPar(net, fillet_test::BezierKnots(2, 0, 100), fillet_test::BezierKnots(2, 0, 100), 3, false))));
-    const double leaningOrigin[3] = {0, -100, 0}, ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0},
-                 up[3] = {t / length, 0, 1 / length}, plateOrigin[3] = {-100, -100, 0};
-    const Holder leaning(UtilityTest::SurfaceBody(fillet_test::MakePlane(leaningOrigin, uy, up, 0, 100, 0, 100 * length)));
-    const Holder plate(UtilityTest::SurfaceBody(fillet_test::MakePlane(plateOrigin, ux, uy, 0, 200, 0, 200)));
-    const FeatureRun first =
-        RunAsTheFeature(sideY, leaning, SideOf(sideY, Krx3DPoint(-50, 0, 50), Krx3DVector(0, -1, 0)),
-                        SideOf(leaning, Krx3DPoint(50 * t, -50, 50), Krx3DVector(-1, 0, t)), k.ru, k.continuity);
-    ASSERT_TRUE(first.ran);
-    const Holder sides = first.op->filletResult;
+    const LeaningSides made = UprightFilletedFirst(k);
+    ASSERT_TRUE(made.ran);
+    const Holder &sides = made.sides, &plate = made.plate;
     const Figures sidesBefore = FiguresOf(sides), plateBefore = FiguresOf(plate);
     ASSERT_TRUE(sidesBefore.converted);
     // The sides' free edges inside the model: off the far ends x = -100 and

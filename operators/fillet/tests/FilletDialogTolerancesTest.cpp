@@ -199,6 +199,30 @@ void ExpectTheRingOfTheSeamBelow(std::initializer_list<double> seams) {
     }
 }
 
+// A run built whole at the dialog's tenth of a degree and the position
+// tolerance: both supports trimmed, one valid shell, its faces within that
+// tolerance along every shared edge where they are widest apart, the run's
+// figures within the tenth of a degree and as large as the largest turn
+// across its edges measured densely on the result.
+void ExpectBuiltWithinTheTolerances(const char* name, const FeatureRun& run, double position) {
+    EXPECT_TRUE(run.ran) << "refused: " << ErrorsSaid();
+    if (!run.ran) return;
+    const Figures f = FiguresOf(run.op->filletResult);
+    EXPECT_TRUE(fillet_feature::OneWholeShell(run, f));
+    if (!f.converted) return;
+    gp_Pnt where, turnedAt;
+    const double seam = fillet_figures::WidestSeam(f.shape, where);
+    const double turn = fillet_figures::WidestNormalTurn(f.shape, turnedAt);
+    std::printf("%-40s seam %.1e, normals %.3f deg (run says %.3f, %.3f between strips)\n", name, seam,
+                turn * 180.0 / M_PI, run.op->resultAngleDeviation * 180.0 / M_PI,
+                run.op->resultInternalNormalDeviation * 180.0 / M_PI);
+    EXPECT_LT(seam, position) << "faces apart at (" << where.X() << ", " << where.Y() << ", " << where.Z() << ")";
+    EXPECT_LE(run.op->resultAngleDeviation, kTenthDegree);
+    EXPECT_LE(run.op->resultInternalNormalDeviation, kTenthDegree);
+    EXPECT_GE(std::max(run.op->resultAngleDeviation, run.op->resultInternalNormalDeviation), turn - kFigureSlack)
+        << "the run misses the turn at (" << turnedAt.X() << ", " << turnedAt.Y() << ", " << turnedAt.Z() << ")";
+}
+
 class FilletDialogTolerances : public UtilityTest::FreshFactoryTest {
 protected:
     void TearDown() override {
@@ -287,26 +311,8 @@ TEST_F(FilletDialogTolerances, OtherPairsAreBuiltWithinTheDialogsTolerances) {
                 char name[120];
                 std::snprintf(name, sizeof name, "%s, r %g, c%d", pair.name.c_str(), r, continuity);
                 SCOPED_TRACE(name);
-                const FeatureRun run = RunAsTheDialog(pair.first, pair.second, pair.sign1, pair.sign2, r, continuity);
-                EXPECT_TRUE(run.ran) << "refused: " << ErrorsSaid();
-                if (!run.ran) continue;
-                const Figures f = FiguresOf(run.op->filletResult);
-                EXPECT_TRUE(fillet_feature::OneWholeShell(run, f));
-                if (!f.converted) continue;
-                gp_Pnt where, turnedAt;
-                const double seam = fillet_figures::WidestSeam(f.shape, where);
-                const double turn = fillet_figures::WidestNormalTurn(f.shape, turnedAt);
-                std::printf("%-40s seam %.1e, normals %.3f deg (run says %.3f, %.3f between strips)\n", name, seam,
-                            turn * 180.0 / M_PI, run.op->resultAngleDeviation * 180.0 / M_PI,
-                            run.op->resultInternalNormalDeviation * 180.0 / M_PI);
-                EXPECT_LT(seam, kPosition) << "faces apart at (" << where.X() << ", " << where.Y() << ", "
-                                           << where.Z() << ")";
-                EXPECT_LE(run.op->resultAngleDeviation, kTenthDegree);
-                EXPECT_LE(run.op->resultInternalNormalDeviation, kTenthDegree);
-                EXPECT_GE(std::max(run.op->resultAngleDeviation, run.op->resultInternalNormalDeviation),
-                          turn - kFigureSlack)
-                    << "the run misses the turn at (" << turnedAt.X() << ", " << turnedAt.Y() << ", "
-                    << turnedAt.Z() << ")";
+                ExpectBuiltWithinTheTolerances(
+                    name, RunAsTheDialog(pair.first, pair.second, pair.sign1, pair.sign2, r, continuity), kPosition);
             }
         }
     }
@@ -324,23 +330,10 @@ TEST_F(FilletDialogTolerances, TheBicubicPatchesCurvatureContinuousAtRadiusTwoAr
     const Holder first(UtilityTest::SurfaceBody(bicubic.s1)), second(UtilityTest::SurfaceBody(bicubic.s2));
     for (const double position : {0.001, 0.003, 0.01}) {
         SCOPED_TRACE(testing::Message() << "position tolerance " << position);
-        const FeatureRun run = RunAsTheDialog(first, second, bicubic.sign1, bicubic.sign2, 2.0, 2, position);
-        EXPECT_TRUE(run.ran) << "refused: " << ErrorsSaid();
-        if (!run.ran) continue;
-        const Figures f = FiguresOf(run.op->filletResult);
-        EXPECT_TRUE(fillet_feature::OneWholeShell(run, f));
-        if (!f.converted) continue;
-        gp_Pnt where, turnedAt;
-        const double seam = fillet_figures::WidestSeam(f.shape, where);
-        const double turn = fillet_figures::WidestNormalTurn(f.shape, turnedAt);
-        std::printf("position %.3f: seam %.1e, normals %.3f deg (run says %.3f, %.3f between strips)\n", position, seam,
-                    turn * 180.0 / M_PI, run.op->resultAngleDeviation * 180.0 / M_PI,
-                    run.op->resultInternalNormalDeviation * 180.0 / M_PI);
-        EXPECT_LT(seam, position) << "faces apart at (" << where.X() << ", " << where.Y() << ", " << where.Z() << ")";
-        EXPECT_LE(run.op->resultAngleDeviation, kTenthDegree);
-        EXPECT_LE(run.op->resultInternalNormalDeviation, kTenthDegree);
-        EXPECT_GE(std::max(run.op->resultAngleDeviation, run.op->resultInternalNormalDeviation), turn - kFigureSlack)
-            << "the run misses the turn at (" << turnedAt.X() << ", " << turnedAt.Y() << ", " << turnedAt.Z() << ")";
+        char name[40];
+        std::snprintf(name, sizeof name, "position %.3f:", position);
+        ExpectBuiltWithinTheTolerances(
+            name, RunAsTheDialog(first, second, bicubic.sign1, bicubic.sign2, 2.0, 2, position), position);
     }
 }
 
