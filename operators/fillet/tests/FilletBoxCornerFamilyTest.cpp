@@ -1032,22 +1032,8 @@ TEST_F(FilletBoxCornerFamily, ACurvatureContinuousUprightCornerMeetsItsStripsWit
 
 namespace {
 
-// A box's corner: its top and its two sides, each as one face.
-struct Cube {
-    Holder top, sideX, sideY;
-};
-
-// The corner (a, b, c) of the box [0, a] x [0, b] x [0, c]: its top z = c
-// and its sides x = a and y = b, each as one face.
-Cube SizedCube(double a, double b, double c) {
-    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1};
-    const double topOrigin[3] = {0, 0, c}, yOrigin[3] = {0, b, 0}, xOrigin[3] = {a, 0, 0};
-    Cube cube;
-    cube.top = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(topOrigin, ux, uy, 0, a, 0, b)));
-    cube.sideY = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(yOrigin, uz, ux, 0, c, 0, a)));
-    cube.sideX = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(xOrigin, uy, uz, 0, b, 0, c)));
-    return cube;
-}
+using fillet_pairs::Cube;
+using fillet_pairs::SizedCube;
 
 // The box [0, 40]^3's corner at (40, 40, 40).
 Cube CubeCorner() { return SizedCube(40.0, 40.0, 40.0); }

@@ -31,6 +31,7 @@
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/fillet/tests/FilletFeatureDriver.h"
+#include "operators/fillet/tests/FilletSupportPairs.h"
 #include "operators/fillet/tests/FilletFeatureRun.h"
 #include "operators/fillet/tests/FilletShapeFigures.h"
 #include "topology/HevKrTopBody.h"
@@ -90,21 +91,8 @@ struct Corner {
     double a, b, c, ru, rt;
 };
 
-// The corner (a, b, c) of the box [0, a] x [0, b] x [0, c]: its top and
-// its sides x = a and y = b, each one face.
-struct Cube {
-    Holder top, sideX, sideY;
-};
-
-Cube SizedCube(double a, double b, double c) {
-    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1};
-    const double topOrigin[3] = {0, 0, c}, yOrigin[3] = {0, b, 0}, xOrigin[3] = {a, 0, 0};
-    Cube cube;
-    cube.top = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(topOrigin, ux, uy, 0, a, 0, b)));
-    cube.sideY = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(yOrigin, uz, ux, 0, c, 0, a)));
-    cube.sideX = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(xOrigin, uy, uz, 0, b, 0, c)));
-    return cube;
-}
+using fillet_pairs::Cube;
+using fillet_pairs::SizedCube;
 
 // The distance of a point to a shape, by OpenCASCADE.
 double DistanceTo(const TopoDS_Shape& shape, const Krx3DPoint& p) {

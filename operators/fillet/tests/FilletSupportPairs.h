@@ -27,6 +27,23 @@
 
 namespace fillet_pairs {
 
+// The corner (a, b, c) of the box [0, a] x [0, b] x [0, c]: its top z = c
+// and its sides x = a and y = b, each as one face.
+struct Cube {
+    HevKrTopFilletOperator::ObjectHolder top, sideX, sideY;
+};
+
+inline Cube SizedCube(double a, double b, double c) {
+    using Holder = HevKrTopFilletOperator::ObjectHolder;
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1};
+    const double topOrigin[3] = {0, 0, c}, yOrigin[3] = {0, b, 0}, xOrigin[3] = {a, 0, 0};
+    Cube cube;
+    cube.top = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(topOrigin, ux, uy, 0, a, 0, b)));
+    cube.sideY = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(yOrigin, uz, ux, 0, c, 0, a)));
+    cube.sideX = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(xOrigin, uy, uz, 0, b, 0, c)));
+    return cube;
+}
+
 struct Supports {
     const char* name = "";
     HevKrRefPtr<KrxNurbsDiPar> s1, s2;
