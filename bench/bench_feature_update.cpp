@@ -327,6 +327,28 @@
 // them started by the host's undo record growing its list of actions at a
 // replaced object after the many small frees of a rebuild, the rest by the
 // message texts and parameter-set copies of each rebuild.
+// The watcher's release of the change list asked for the geometry holders
+// two records ahead, of the old objects' references only: the references
+// that die there are the new objects' too, and two records are a few tens
+// of nanoseconds, short of a miss to memory. Samples inside the chain's
+// change at 10,000, the release: 189 against 50 (of about 4,000) with the
+// references 24 records ahead, their bodies 16 and the holders 8, of both.
+// The walks over a change's records (whether it touches the tree, the
+// records by object) ask ahead the same way for the old objects' host
+// objects (29 against 15 and 47 against 19 samples). The host's undo
+// action is 64 bytes instead of 152 (layer and table settings held apart),
+// eight a block of the record instead of three. Five rounds alternating on
+// core 14 (a machine loaded to 17-30 on 15 cores), medians (min-max), ms,
+// before against after: chain 5.30 / 74.1 (72.1-79.0) against 5.33 / 72.6
+// (71.1-74.1) at 1,000 / 10,000 (14.0x against 13.6x), fan 4.18 / 60.2
+// against 4.24 / 60.0 (14.4x against 14.2x), lattice 5.43 / 73.0 against
+// 5.47 / 71.7 (13.4x against 13.1x), twelfth change 6.50 / 133 against
+// 6.50 / 134, chain middle 2.79 / 36.4 against 2.85 / 35.7, lattice middle
+// 2.85 / 39.1 against 2.89 / 38.8. Tried and left out: asking ahead in the
+// marking walk (its own stalls ate what it saved: 317 against 300 samples),
+// a larger heap top pad (the allocator's sweeps of the twelfth change fell
+// from 87 to 8 a change, the time did not move: the sweeps' cost is that of
+// the freed blocks, each cold, whenever they are swept).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"

@@ -244,26 +244,34 @@ void HevKrDocumentEventWatcher::KeepStorage(std::unique_ptr<HevKrChangeObjectsEv
     }
     HevKrModificationList& records = list->EditObjects();
     // The records let go of their references first to last, as a clear
-    // would: on a large update most of the old objects' references die
-    // here, each a reference, its body and the host holder lying cold by
-    // now. The references a few records ahead are asked for while one is
-    // let go, and their bodies a little nearer, so that the misses overlap
-    // instead of following one another.
+    // would: on a large update most of the references to the old and the
+    // new objects die here, each a reference, its body and the geometry
+    // holder whose count the release lowers, lying cold by now. The
+    // references some records ahead are asked for while one is let go,
+    // their bodies nearer and the holders nearer still, so that the misses
+    // overlap instead of following one another: a release is a few
+    // instructions once its lines are in, a miss to memory the time of
+    // dozens, so each level is asked for well before the next one reads it.
     const std::size_t count = records.size();
+    constexpr std::size_t kReferenceAhead = 24;
+    constexpr std::size_t kBodyAhead = 16;
+    constexpr std::size_t kHolderAhead = 8;
+    const auto body = [](const HevKrRefPtr<HevKrFeatureInfo>& reference) -> const HevKrFeatureInfoImpl* {
+        return reference ? reference->GetImplPtr() : nullptr;
+    };
     for (std::size_t i = 0; i < count; ++i) {
-        if (i + 8 < count) {
-            HevKrAskAhead(records[i + 8].GetOld().Get());
-            HevKrAskAhead(records[i + 8].GetNew().Get());
+        if (i + kReferenceAhead < count) {
+            HevKrAskAhead(records[i + kReferenceAhead].GetOld().Get());
+            HevKrAskAhead(records[i + kReferenceAhead].GetNew().Get());
         }
-        if (i + 4 < count) {
-            if (const HevKrFeatureInfo* ahead = records[i + 4].GetOld().Get()) {
-                HevKrAskAhead(ahead->GetImplPtr());
-            }
+        if (i + kBodyAhead < count) {
+            HevKrAskAhead(body(records[i + kBodyAhead].GetOld()));
+            HevKrAskAhead(body(records[i + kBodyAhead].GetNew()));
         }
-        // The holder of the body's geometry, whose count the release lowers.
-        if (i + 2 < count) {
-            if (const HevKrFeatureInfo* ahead = records[i + 2].GetOld().Get()) {
-                if (const HevKrFeatureInfoImpl* impl = ahead->GetImplPtr()) {
+        if (i + kHolderAhead < count) {
+            for (const HevKrFeatureInfoImpl* impl :
+                 {body(records[i + kHolderAhead].GetOld()), body(records[i + kHolderAhead].GetNew())}) {
+                if (impl != nullptr) {
                     HevKrAskAhead(impl->GetGeometryRef().holder);
                 }
             }

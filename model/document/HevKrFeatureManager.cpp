@@ -127,6 +127,36 @@ void AskAhead(const HevKrFeatureManager::DefinitionList& definitions, std::size_
     }
 }
 
+// A walk over a change's records reads each record's old object down to
+// its host object's serial number (its key), every one cold on a large
+// tree once the update that made them has moved on: the references some
+// records ahead are asked for, their bodies nearer, the host objects nearer
+// still, each level well before the step that reads it.
+void AskAheadOfRecords(const HevKrModificationList& records, std::size_t k) {
+    constexpr std::size_t kReferenceAhead = 24;
+    constexpr std::size_t kBodyAhead = 16;
+    constexpr std::size_t kObjectAhead = 8;
+    const std::size_t count = records.size();
+    if (k + kReferenceAhead < count) {
+        HevKrAskAhead(records[k + kReferenceAhead].GetOld().Get());
+    }
+    if (k + kBodyAhead < count) {
+        if (const HevKrFeatureInfo* info = records[k + kBodyAhead].GetOld().Get()) {
+            HevKrAskAhead(info->GetImplPtr());
+        }
+    }
+    if (k + kObjectAhead < count) {
+        const HevKrFeatureInfo* info = records[k + kObjectAhead].GetOld().Get();
+        if (const HevKrFeatureInfoImpl* impl = info != nullptr ? info->GetImplPtr() : nullptr) {
+            if (const char* object = reinterpret_cast<const char*>(impl->GetObject())) {
+                HevKrAskAhead(object);
+                HevKrAskAhead(object + 64);
+                HevKrAskAhead(object + 128);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 HevKrFeatureManagerEvent::HevKrFeatureManagerEvent(std::int32_t kindValue, HevKrFeatureDefinition* definitionValue)
@@ -2388,8 +2418,9 @@ void HevKrFeatureManager::RestoreStepStates(const std::vector<StepState>& states
 bool HevKrFeatureManager::TouchesDefinitions(const HevKrModificationList& records) const {
     RelationScope scope(*this);
     const Relations& r = GetRelations();
-    for (const HevKrModificationInfo& record : records) {
-        const HevKrFeatureInfo* old = record.GetOld().Get();
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        AskAheadOfRecords(records, k);
+        const HevKrFeatureInfo* old = records[k].GetOld().Get();
         ObjectKey key;
         if (old == nullptr || !KeyOf(old, key)) {
             continue;
@@ -2457,6 +2488,7 @@ void HevKrFeatureManager::HandleChangeRecords(const DeferredChange& change) {
     recordsByCell.reserve(records.size());
     recordsByKey.reserve(records.size());
     for (std::size_t r = 0; r < records.size(); ++r) {
+        AskAheadOfRecords(records, r);
         const HevKrFeatureInfo* old = records[r].GetOld().Get();
         if (old == nullptr) {
             continue;

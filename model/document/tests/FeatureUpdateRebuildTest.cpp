@@ -14,11 +14,13 @@
 #include "model/document/HevKrObjectStatus.h"
 #include "model/features/HevKrPartDocument.h"
 #include "model/parameters/HevKrBRepAccess.h"
+#include "platform/host/document/zh_document_file.h"
 #include "platform/host/geometry/opennurbs_curve.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -147,14 +149,19 @@ protected:
     }
 
     // The system saves a new object over the free object, as a command
-    // saving its result over it would; the automatic update follows.
-    void ChangeFree(int freeInput, const Segment& to) {
+    // saving its result over it would; the automatic update follows. The
+    // document's file as it stands right before the save is written into
+    // `fileBefore` when given.
+    void ChangeFree(int freeInput, const Segment& to, std::vector<std::uint8_t>* fileBefore = nullptr) {
         for (Node& node : m_nodes) {
             node.buildsBefore = static_cast<CopyOperator*>(node.definition->GetOperator().Get())->builds;
         }
         CRhinoObject* replacement = AddLine(to.a, to.b);
         HevKrRefPtr<HevKrTopObject> body = Ref(replacement)->GetTopObject();
         ASSERT_TRUE(body);
+        if (fileBefore != nullptr) {
+            ASSERT_TRUE(zh::WriteDocumentBytes(*Doc(), *fileBefore));
+        }
         HevKrRefPtr<HevKrFeatureInfo> cell = m_freeCells[static_cast<std::size_t>(freeInput)];
         ASSERT_TRUE(HevKrPartDocument::GetCurrent()->SaveResult(body.Get(), cell, 0, HevKrWString(u"Move")));
         m_freeCells[static_cast<std::size_t>(freeInput)] = cell;
@@ -917,6 +924,66 @@ TEST_F(FeatureUpdateUndoRedo, UndoAndRedoOfAnUpdateGiveTheStatusesOfABuildFromSc
                     EXPECT_EQ(f.shape, 0);
                     EXPECT_EQ(f.record, 0);
                     EXPECT_EQ(f.unknown, 0);
+                }
+            }
+        }
+    }
+}
+
+// The document's file around an update: each undo of the change gives back,
+// byte for byte, the file written right before it, and each redo the file
+// written after the update; chains, fans and lattices, the change at the
+// first input and at one in the middle, the inputs left shown or hidden by
+// the features over them (the update then shows each hidden input while its
+// feature waits and hides it again once rebuilt).
+TEST_F(FeatureUpdateUndoRedo, UndoAndRedoOfAnUpdateGiveBackTheDocumentsFile) {
+    constexpr int kCount = 30;
+    constexpr int kMiddle = kCount / 2;
+    const Segment moved[2] = {{ON_3dPoint(7, 2, 0), ON_3dPoint(7, 5, 1)},
+                              {ON_3dPoint(4, 4, 4), ON_3dPoint(5, 6, 7)}};
+    for (bool hidden : {false, true}) {
+        for (Shape shape : {Shape::chain, Shape::fan, Shape::lattice}) {
+            for (int changed : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << NameOf(shape) << (changed == 0 ? ", first input" : ", middle input")
+                                                << (hidden ? ", inputs hidden" : ", inputs shown"));
+                CloseTree();
+                Build(shape, kCount, kMiddle);
+                if (hidden) {
+                    for (const Node& node : m_nodes) {
+                        auto* op = static_cast<CopyOperator*>(node.definition->GetOperator().Get());
+                        op->input->SetHighlighted(true);
+                        InputCell(node.first, node.freeInput)->SetVisible(false);
+                    }
+                }
+                Doc()->ClearUndoRecords(false);
+                std::vector<std::uint8_t> before;
+                ChangeFree(changed, moved[changed], &before);
+                ASSERT_FALSE(before.empty());
+                EXPECT_FALSE(Manager().HasPendingFeatures(-1));
+                const Faults faults = Check(changed, std::vector<bool>(m_nodes.size(), false));
+                ASSERT_EQ(faults.shape + faults.builds + faults.links, 0);
+                std::vector<std::uint8_t> after;
+                ASSERT_TRUE(zh::WriteDocumentBytes(*Doc(), after));
+                // The same document writes the same file: what the steps
+                // below compare is the document, not the writing.
+                std::vector<std::uint8_t> again;
+                ASSERT_TRUE(zh::WriteDocumentBytes(*Doc(), again));
+                ASSERT_EQ(again, after);
+                ASSERT_NE(after, before);
+                for (int round = 0; round < 2; ++round) {
+                    SCOPED_TRACE(round == 0 ? "first undo and redo" : "second undo and redo");
+                    ASSERT_TRUE(Doc()->Undo());
+                    zh::App::RunIdle();
+                    std::vector<std::uint8_t> undone;
+                    ASSERT_TRUE(zh::WriteDocumentBytes(*Doc(), undone));
+                    EXPECT_TRUE(undone == before) << "undo: " << undone.size() << " bytes, " << before.size()
+                                                  << " before the change";
+                    ASSERT_TRUE(Doc()->Redo());
+                    zh::App::RunIdle();
+                    std::vector<std::uint8_t> redone;
+                    ASSERT_TRUE(zh::WriteDocumentBytes(*Doc(), redone));
+                    EXPECT_TRUE(redone == after) << "redo: " << redone.size() << " bytes, " << after.size()
+                                                 << " after the update";
                 }
             }
         }

@@ -100,6 +100,7 @@ struct UndoAction {
     enum Kind { add_object, delete_object, replace_object, modify_attributes, add_layer, delete_layer,
                 undelete_layer, modify_layer, table_change };
     Kind kind = add_object;
+    int layer_index = -1;
     CRhinoObject* object = nullptr;       // the object; the old one of a replace
     CRhinoObject* new_object = nullptr;   // the new one of a replace
     // The attributes before and after a modify_attributes, apart: every
@@ -111,14 +112,19 @@ struct UndoAction {
     };
     std::shared_ptr<const AttributeChange> attributes;
     size_t table_position = 0;            // where the object stood (delete) or stands (add, replace)
-    int layer_index = -1;
-    // Layer settings before and after (made only for layer actions: a new
-    // ON_Layer would draw an id).
-    std::shared_ptr<const ON_Layer> old_layer;
-    std::shared_ptr<const ON_Layer> new_layer;
-    // A table change (materials) that takes itself back and replays itself.
-    std::function<void()> undo_step;
-    std::function<void()> redo_step;
+    // What only layer and table actions carry, apart too: an update records
+    // an action or more per rebuilt feature, all of them object actions, and
+    // each action's size is what a record grows by.
+    struct TableChange {
+        // Layer settings before and after (made only for layer actions: a
+        // new ON_Layer would draw an id).
+        std::shared_ptr<const ON_Layer> old_layer;
+        std::shared_ptr<const ON_Layer> new_layer;
+        // A table change (materials) that takes itself back and replays itself.
+        std::function<void()> undo_step;
+        std::function<void()> redo_step;
+    };
+    std::shared_ptr<const TableChange> table;
 };
 
 struct UndoRecord {

@@ -15,8 +15,10 @@ void RecordLayer(CRhinoDoc& doc, zh::UndoAction::Kind kind, int index, const ON_
     zh::UndoAction a;
     a.kind = kind;
     a.layer_index = index;
-    if (old_layer) a.old_layer = std::make_shared<const ON_Layer>(*old_layer);
-    if (new_layer) a.new_layer = std::make_shared<const ON_Layer>(*new_layer);
+    auto change = std::make_shared<zh::UndoAction::TableChange>();
+    if (old_layer) change->old_layer = std::make_shared<const ON_Layer>(*old_layer);
+    if (new_layer) change->new_layer = std::make_shared<const ON_Layer>(*new_layer);
+    a.table = std::move(change);
     DocUndo::Record(doc, std::move(a));
 }
 

@@ -58,12 +58,14 @@ void CRhinoMaterialTable::Record(int material_index, std::shared_ptr<const ON_Ma
     zh::UndoAction a;
     a.kind = zh::UndoAction::table_change;
     // The table lives as long as the document and its undo records.
-    a.undo_step = [this, material_index, before, deleted_before, undo_event] {
+    auto change = std::make_shared<zh::UndoAction::TableChange>();
+    change->undo_step = [this, material_index, before, deleted_before, undo_event] {
         Restore(material_index, before.get(), deleted_before, undo_event);
     };
-    a.redo_step = [this, material_index, after, deleted_after, redo_event] {
+    change->redo_step = [this, material_index, after, deleted_after, redo_event] {
         Restore(material_index, after.get(), deleted_after, redo_event);
     };
+    a.table = std::move(change);
     DocUndo::Record(m_doc, std::move(a));
 }
 

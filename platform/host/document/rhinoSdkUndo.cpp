@@ -381,12 +381,12 @@ void CRhinoDoc::TakeBack(zh::UndoAction* a)
         }
         break;
     case zh::UndoAction::table_change:
-        if (a->undo_step) a->undo_step();
+        if (a->table && a->table->undo_step) a->table->undo_step();
         break;
     case zh::UndoAction::modify_layer:
-        if (a->old_layer && m_layer_table.CanModify(*a->old_layer, a->layer_index)) {
+        if (a->table && a->table->old_layer && m_layer_table.CanModify(*a->table->old_layer, a->layer_index)) {
             const ON_Layer before(m_layer_table[a->layer_index]);
-            m_layer_table.SetSettings(a->layer_index, *a->old_layer);
+            m_layer_table.SetSettings(a->layer_index, *a->table->old_layer);
             m_layer_table.Tell(CRhinoEventWatcher::layer_modified, a->layer_index, &before);
         }
         break;
@@ -511,12 +511,12 @@ bool CRhinoDoc::Redo()
             }
             break;
         case zh::UndoAction::table_change:
-            if (a.redo_step) a.redo_step();
+            if (a.table && a.table->redo_step) a.table->redo_step();
             break;
         case zh::UndoAction::modify_layer:
-            if (a.new_layer && m_layer_table.CanModify(*a.new_layer, a.layer_index)) {
+            if (a.table && a.table->new_layer && m_layer_table.CanModify(*a.table->new_layer, a.layer_index)) {
                 const ON_Layer before(m_layer_table[a.layer_index]);
-                m_layer_table.SetSettings(a.layer_index, *a.new_layer);
+                m_layer_table.SetSettings(a.layer_index, *a.table->new_layer);
                 m_layer_table.Tell(CRhinoEventWatcher::layer_modified, a.layer_index, &before);
             }
             break;
