@@ -121,6 +121,10 @@ double SeamApart(const ON_Curve& edge, const ON_Interval& ed, const ON_BrepTrim&
 
 }  // namespace
 
+// Two steps of an edge's walk this close (as fractions of it) are one:
+// an even step and a span's point computed apart differ by their rounding.
+constexpr double kSameFraction = 1e-9;
+
 double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough, const std::vector<char>* only,
                   const std::vector<SeamExcuse>* excused, const std::vector<double>* evenSteps) {
     double widest = 0.0;
@@ -272,11 +276,19 @@ double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough, const s
         }
         // The highest peaks between their neighbours (at most eight, of at
         // least half the highest step and a hundredth of `enough`).
+        // Steps at one fraction (an even step and a span's point, of the
+        // edge or a trim, the same to the rounding of their arithmetic)
+        // count as one, the first of them standing for all.
         peaks.clear();
         for (int k = 0; k <= n; ++k) {
-            const double d = at[size_t(k)];
+            if (k > 0 && !(fractions[size_t(k)] - fractions[size_t(k - 1)] > kSameFraction)) continue;
+            int last = k;
+            double d = at[size_t(k)];
+            while (last < n && !(fractions[size_t(last + 1)] - fractions[size_t(k)] > kSameFraction)) {
+                d = std::max(d, at[size_t(++last)]);
+            }
             if (!(d < HUGE_VAL) || !(d >= 0.01 * enough) || !(d >= 0.5 * highest)) continue;
-            if ((k > 0 && at[size_t(k - 1)] > d) || (k < n && at[size_t(k + 1)] > d)) continue;
+            if ((k > 0 && at[size_t(k - 1)] > d) || (last < n && at[size_t(last + 1)] > d)) continue;
             peaks.push_back(k);
         }
         std::sort(peaks.begin(), peaks.end(), [&](int a, int b) { return at[size_t(a)] > at[size_t(b)]; });
@@ -284,7 +296,14 @@ double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough, const s
         const double g = 0.5 * (std::sqrt(5.0) - 1.0);
         for (const int k : peaks) {
             if (widest > enough) break;
-            double lo = fractions[size_t(std::max(0, k - 1))], hi = fractions[size_t(std::min(n, k + 1))];
+            // The bracket runs to the nearest steps at other fractions: an
+            // even step and a span's point (of the edge or a trim) often
+            // fall at one fraction, and a bracket between two of them would
+            // hold no room to refine in.
+            int below = k, above = k;
+            while (below > 0 && !(fractions[size_t(k)] - fractions[size_t(below - 1)] > kSameFraction)) --below;
+            while (above < n && !(fractions[size_t(above + 1)] - fractions[size_t(k)] > kSameFraction)) ++above;
+            double lo = fractions[size_t(std::max(0, below - 1))], hi = fractions[size_t(std::min(n, above + 1))];
             double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
             double f1 = apartAt(x1), f2 = apartAt(x2);
             for (int it = 0; it < 40 && hi - lo > 1e-12; ++it) {

@@ -256,6 +256,38 @@ std::vector<SeamCase> Cases() {
         c.b = {Bicubic(), Curve(2, 4, swell, Clamped(4, {})), false};
         cases.push_back(std::move(c));
     }
+    // A smooth swell beside steps that meet: the edge straight in 32 even
+    // spans, so that its spans' quarter points fall on every other even
+    // step; one trim on the line, the other a cubic of 64 even spans (its
+    // quarter points on every even step) standing off the line by a swell
+    // 0.01 wide whose top lies between two of those steps, nearer the one
+    // where three steps meet.
+    {
+        SeamCase c;
+        c.name = "a swell beside steps that meet";
+        std::vector<ON_3dPoint> line;
+        for (int i = 0; i <= 32; ++i) line.emplace_back(100.0 * i / 32, 0, 0);
+        std::vector<double> edgeKnots;
+        for (int i = 0; i <= 32; ++i) edgeKnots.push_back(double(i) / 32);
+        std::vector<double> flat = {0.0};
+        flat.insert(flat.end(), edgeKnots.begin(), edgeKnots.end());
+        flat.push_back(1.0);
+        c.edge = Curve(3, 2, line, edgeKnots);
+        c.a = {Plane(), Curve(2, 2, {ON_3dPoint(0, 0, 0), ON_3dPoint(100, 0, 0)}, {0.0, 1.0}), false};
+        std::vector<double> inner;
+        for (int i = 1; i < 64; ++i) inner.push_back(double(i) / 64);
+        const std::vector<double> knots = Clamped(4, inner);
+        std::vector<ON_3dPoint> points;
+        const double top = 0.97851;
+        for (int i = 0; i < 67; ++i) {
+            const double g = (knots[size_t(i)] + knots[size_t(i) + 1] + knots[size_t(i) + 2]) / 3.0;
+            points.emplace_back(100.0 * g, 0.001 * std::exp(-std::pow((g - top) / 0.01, 2)), 0.0);
+        }
+        c.b = {Plane(), Curve(2, 4, points, knots), false};
+        c.bumpFrom = 0.97;
+        c.bumpTo = 0.99;
+        cases.push_back(std::move(c));
+    }
     // A narrow bump: the edge straight, one trim on it, the other trim of
     // order 3 along the same line with a span of a thousandth of the
     // domain between the even steps 100 and 101 (fractions 0.3910 ..
@@ -326,6 +358,33 @@ TEST(FilletWidestSeam, ClosedFormGaps) {
         ON_3dPoint where;
         EXPECT_NEAR(fillet_contact::WidestSeam(*brep, where, HUGE_VAL), expected[k], 1e-12);
     }
+}
+
+// Where an even step and the spans' points of the edge and a trim fall on
+// one fraction next to the top of a smooth swell, the measure still
+// refines to the top (it stopped at the even step, a tenth of a per cent
+// short).
+TEST(FilletWidestSeam, ASwellBesideStepsThatMeetIsRefinedToItsTop) {
+    const std::vector<SeamCase> cases = Cases();
+    const SeamCase& c = cases[cases.size() - 2];
+    ASSERT_EQ(c.name, "a swell beside steps that meet");
+    const std::unique_ptr<ON_Brep> brep = BrepOf(c);
+    // Measured against the tolerance of a hundredth, as the run measures
+    // (its peaks are refined where they come within reach of it), with the
+    // even steps' figures handed in as the re-lay hands them: a hair above
+    // the same points taken afresh (the rounding of another walk), so that
+    // of the steps at one fraction the even step is the highest.
+    std::vector<double> evenSteps;
+    for (int k = 0; k <= fillet_contact::kSeamSteps; ++k) {
+        evenSteps.push_back(GapAt(c, double(k) / fillet_contact::kSeamSteps) + 1e-13);
+    }
+    ON_3dPoint where;
+    const double figure = fillet_contact::WidestSeam(*brep, where, 0.01, nullptr, nullptr, &evenSteps);
+    const double truth = Scan(c, 64 * fillet_contact::kSeamSteps, 20000);
+    const double even = Scan(c, fillet_contact::kSeamSteps, 0);
+    EXPECT_LT(even, (1.0 - 1e-3) * truth);
+    EXPECT_GE(figure, (1.0 - 1e-6) * truth);
+    EXPECT_LE(figure, truth * 1.0000001 + 1e-12);
 }
 
 // The bump lies between two even steps: the even steps alone see nearly
