@@ -242,9 +242,7 @@ KrxKnotVector::KrxKnotVector(KrxKnotVector&& other) noexcept
 KrxKnotVector::~KrxKnotVector() { ReleaseExpanded(); }
 
 void KrxKnotVector::CopyFrom(const KrxKnotVector& other) {
-    if (&other != this && m_editDepth == 0 && other.m_editDepth == 0 && other.m_expandedValid) {
-        // The same knots and multiplicities expand to the same sequence:
-        // the copy holds the other's.
+    const auto takeKnots = [&]() {
         m_order = other.m_order;
         m_knotCount = other.m_knotCount;
         m_controlPointCount = other.m_controlPointCount;
@@ -253,6 +251,11 @@ void KrxKnotVector::CopyFrom(const KrxKnotVector& other) {
         m_periodic = other.m_periodic;
         m_minimalSpacing = other.m_minimalSpacing;
         m_intervalCache = m_knotCount / 3;
+    };
+    if (&other != this && m_editDepth == 0 && other.m_editDepth == 0 && other.m_expandedValid) {
+        // The same knots and multiplicities expand to the same sequence:
+        // the copy holds the other's.
+        takeKnots();
         m_stamp = NewStamp();
         m_spanInterval = -1;
         ShareExpanded(other);
@@ -262,14 +265,7 @@ void KrxKnotVector::CopyFrom(const KrxKnotVector& other) {
     if (&other == this) {
         return;
     }
-    m_order = other.m_order;
-    m_knotCount = other.m_knotCount;
-    m_controlPointCount = other.m_controlPointCount;
-    m_knots = other.m_knots;
-    m_multiplicities = other.m_multiplicities;
-    m_periodic = other.m_periodic;
-    m_minimalSpacing = other.m_minimalSpacing;
-    m_intervalCache = m_knotCount / 3;
+    takeKnots();
     ResizeWork();
 }
 
