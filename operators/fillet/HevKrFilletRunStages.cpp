@@ -26,6 +26,7 @@
 #include "kernel/fillets/KrxGeoFillet.h"
 #include "kernel/primitives/HevKrTmpDataElement.h"
 #include "kernel/primitives/Krx2D.h"
+#include "kernel/queries/KrxNormalProjOnSurf.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrConvertBezierTopOperator.h"
 #include "operators/base/HevKrOverCrowning.h"
@@ -2361,11 +2362,26 @@ HevKrRefPtr<HevKrTopBody> SupportWithSeamClearOfWire(const HevKrRefPtr<HevKrTopB
     const int samples = 64;
     std::vector<double> all;
     double uv[2] = {0.0, 0.0};
+    // Each sample's foot is sought from the last one's: the wire runs along
+    // the surface, and a foot found inside the domain within the tolerance
+    // of its point is its nearest one (the tolerance lies far within the
+    // surface's bend). A foot the local search does not find so (on the
+    // domain's side, past the seam) is searched over the whole surface.
+    KrxNormalProjOnSurf local(surface.Get());
     for (int k = 0; k <= samples; ++k) {
         double p[3] = {std::nan(""), 0.0, 0.0}, d[3] = {0.0, 0.0, 0.0};
         wire->EvaluateSide(wire->GetEndParameter() * k / samples, false, p, d);
         if (!std::isfinite(p[0])) return {};
-        if (!(surface->ClosestPoint(Krx3DPoint(p[0], p[1], p[2]), uv, false) >= 0.0)) return {};
+        const Krx3DPoint point(p[0], p[1], p[2]);
+        double near[2] = {uv[0], uv[1]};
+        Krx3DPoint foot;
+        if (k > 0 && local.ProjectPointFrom(point, near) && local.GetFootKind() == kFootInside &&
+            (surface->EvaluatePointTo(near, foot), foot.DistanceTo(point) <= tolerance)) {
+            uv[0] = near[0];
+            uv[1] = near[1];
+        } else if (!(surface->ClosestPoint(point, uv, false) >= 0.0)) {
+            return {};
+        }
         all.push_back(uv[direction]);
     }
     double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
