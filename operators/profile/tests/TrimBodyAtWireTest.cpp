@@ -1541,6 +1541,205 @@ TEST_F(TrimBodyAtWire, ATiltedRingOnAClosedSphereZoneCutsAlongTheRingWhereverThe
     }
 }
 
+namespace {
+
+// A closed surface of revolution about the z axis: its meridian, a point
+// (rho, z) of the half-plane for each w in [low, high], with the meridian's
+// rational quadratic arc (a circle's or a line's) giving the v direction, u a
+// quarter circle per span round the axis from the longitude `seam`.
+struct Revolved {
+    std::function<std::array<double, 2>(double)> meridian;
+    double low, high;
+    // The meridian's middle control point and weight for [low, high].
+    std::function<std::array<double, 3>()> middle;
+    // The length element along the meridian at w.
+    std::function<double(double)> speed;
+    // The meridian parameter and distance from the meridian of a point
+    // (rho, z) near it.
+    std::function<double(double, double)> parameterOf, offMeridian;
+};
+
+HevKrRefPtr<KrxNurbsDiPar> TurnedRevolved(const Revolved& r, double seam) {
+    const std::array<double, 2> a = r.meridian(r.low), b = r.meridian(r.high);
+    const std::array<double, 3> m = r.middle();
+    const double meridian[3][3] = {{a[0], a[1], 1.0}, {m[0], m[1], m[2]}, {b[0], b[1], 1.0}};
+    std::vector<double> net;
+    for (int i = 0; i <= 8; ++i) {
+        const double angle = seam + 0.25 * M_PI * i;
+        const double reach = i % 2 == 0 ? 1.0 : std::sqrt(2.0), wi = i % 2 == 0 ? 1.0 : std::sqrt(0.5);
+        for (const auto& q : meridian) {
+            const double w = wi * q[2];
+            net.insert(net.end(),
+                       {w * q[0] * reach * std::cos(angle), w * q[0] * reach * std::sin(angle), w * q[1], w});
+        }
+    }
+    const double uk[5] = {0.0, 0.5 * M_PI, M_PI, 1.5 * M_PI, 2.0 * M_PI};
+    const int um[5] = {3, 2, 2, 2, 3};
+    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(net, KrxKnotVector(3, 5, uk, um),
+                                                               fillet_test::BezierKnots(3, r.low, r.high), 4, true));
+}
+
+// The outer band of a torus (tube angle from low to high) and the zone of a
+// cone (slant length from low to high, the side leaning at `lean` from the
+// floor, its apex above the axis at rho0 = 0 when the side reaches it).
+Revolved TorusBand(double major, double minor, double low, double high) {
+    Revolved r;
+    r.low = low;
+    r.high = high;
+    r.meridian = [=](double w) { return std::array<double, 2>{major + minor * std::cos(w), minor * std::sin(w)}; };
+    r.middle = [=] {
+        const double half = 0.5 * (high - low), mid = 0.5 * (high + low);
+        return std::array<double, 3>{major + minor * std::cos(mid) / std::cos(half), minor * std::sin(mid) / std::cos(half),
+                                     std::cos(half)};
+    };
+    r.speed = [=](double) { return minor; };
+    r.parameterOf = [=](double rho, double z) { return std::atan2(z, rho - major); };
+    r.offMeridian = [=](double rho, double z) { return std::fabs(std::hypot(rho - major, z) - minor); };
+    return r;
+}
+
+Revolved ConeZone(double rho0, double lean, double low, double high) {
+    Revolved r;
+    r.low = low;
+    r.high = high;
+    const double c = std::cos(lean), s = std::sin(lean);
+    r.meridian = [=](double w) { return std::array<double, 2>{rho0 - w * c, w * s}; };
+    r.middle = [=] {
+        const double mid = 0.5 * (low + high);
+        return std::array<double, 3>{rho0 - mid * c, mid * s, 1.0};
+    };
+    r.speed = [](double) { return 1.0; };
+    r.parameterOf = [=](double rho, double z) { return -(rho - rho0) * c + z * s; };
+    r.offMeridian = [=](double rho, double z) { return std::fabs((rho - rho0) * s + z * c); };
+    return r;
+}
+
+}  // namespace
+
+// A tilted ring round a closed torus band or cone zone, its meridian
+// parameter w(a) = w0 + k sin(a - phase) at the longitude a, made of cubic
+// Hermite pieces through the ring's points (a hair off the surface between
+// them, as a fitted contact lies), the surface's seam and the ring's first
+// curve anywhere, the ring in 1 to 16 curves. Each side's piece is a valid
+// face whose edge points lie on the surface, whose cut edges follow the ring
+// (against its meridian parameter at the same longitude), which holds the
+// points just on its side of the ring all round and none just beyond, and
+// whose area is the integral of the area element rho |dm/dw| over the
+// surface beyond the ring (by dense quadrature in both directions).
+TEST_F(TrimBodyAtWire, ATiltedRingRoundAClosedTorusOrConeCutsAlongTheRingWhereverTheSeamLies) {
+    struct Case {
+        const char* name;
+        Revolved surface;
+        double seam, w0, k, phase, start;
+        int pieces;
+    };
+    const double deg = M_PI / 180.0;
+    const std::vector<Case> cases = {
+        {"torus 20 / 6, outer band", TorusBand(20.0, 6.0, -70.0 * deg, 70.0 * deg), 0.0, 0.0, 0.0, 0.0, 0.0, 1},
+        {"torus 20 / 6, outer band", TorusBand(20.0, 6.0, -70.0 * deg, 70.0 * deg), 1.1, 0.3, 0.4, 0.7, 2.9, 12},
+        {"torus 15 / 9, upper band", TorusBand(15.0, 9.0, -10.0 * deg, 100.0 * deg), 4.6, 0.9, 0.3, 2.2, 5.0, 3},
+        {"torus 30 / 4, thin band", TorusBand(30.0, 4.0, -40.0 * deg, 40.0 * deg), 2.8, -0.2, 0.25, 5.1, 1.1, 16},
+        {"cone leaning 60 degrees", ConeZone(20.0, 60.0 * deg, 2.0, 18.0), 0.4, 9.0, 2.5, 1.0, 0.2, 2},
+        {"cone leaning 30 degrees", ConeZone(25.0, 30.0 * deg, 1.0, 20.0), 3.7, 12.0, 4.0, 3.9, 3.7, 8},
+        {"cone leaning 80 degrees", ConeZone(12.0, 80.0 * deg, 0.5, 10.0), 5.9, 4.0, 1.5, 0.0, 6.1, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << ", seam at " << c.seam << ", ring " << c.w0 << " + " << c.k
+                                        << " sin(a - " << c.phase << "), from " << c.start << " in " << c.pieces
+                                        << " curves");
+        const Revolved& r = c.surface;
+        HevKrRefPtr<KrxNurbsDiPar> surface = TurnedRevolved(r, c.seam);
+        HevKrRefPtr<HevKrTopBodyImpl> band = ImplOf(UtilityTest::SurfaceBody(surface));
+        ASSERT_TRUE(band);
+        auto w = [&](double a) { return c.w0 + c.k * std::sin(a - c.phase); };
+        auto dw = [&](double a) { return c.k * std::cos(a - c.phase); };
+        auto at = [&](double a, double v) {
+            const std::array<double, 2> m = r.meridian(v);
+            return Krx3DPoint(m[0] * std::cos(a), m[0] * std::sin(a), m[1]);
+        };
+        auto point = [&](double a) { return at(a, w(a)); };
+        auto tangent = [&](double a) {
+            // d/da of the point: the meridian's derivative by central
+            // difference (closed forms: exact to its rounding), times w'.
+            const double h = 1e-6, v = w(a);
+            const std::array<double, 2> m = r.meridian(v), p = r.meridian(v + h), q = r.meridian(v - h);
+            const double drho = (p[0] - q[0]) / (2.0 * h), dz = (p[1] - q[1]) / (2.0 * h);
+            return Krx3DVector(drho * dw(a) * std::cos(a) - m[0] * std::sin(a),
+                               drho * dw(a) * std::sin(a) + m[0] * std::cos(a), dz * dw(a));
+        };
+        HevKrRefPtr<HevKrTopBodyImpl> ring = ImplOf(UtilityTest::WireBody(HermiteRing(point, tangent, c.start, c.pieces)));
+        ASSERT_TRUE(ring);
+        // The area beyond the ring (w above w(a)): Simpson's rule over the
+        // longitude and, at each, over the meridian from w(a) to high.
+        auto beyond = [&](double a) {
+            const int n = 200;
+            const double from = w(a), h = (r.high - from) / n;
+            double sum = 0.0;
+            for (int j = 0; j <= n; ++j) {
+                const double v = from + h * j, f = r.meridian(v)[0] * r.speed(v);
+                sum += (j == 0 || j == n ? 1.0 : (j % 2 == 1 ? 4.0 : 2.0)) * f;
+            }
+            return sum * h / 3.0;
+        };
+        const int steps = 1000;
+        double above = 0.0, whole = 0.0;
+        for (int i = 0; i <= steps; ++i) {
+            const double a = 2.0 * M_PI * i / steps;
+            const double weight = i == 0 || i == steps ? 1.0 : (i % 2 == 1 ? 4.0 : 2.0);
+            above += weight * beyond(a);
+        }
+        above *= (2.0 * M_PI / steps) / 3.0;
+        {
+            const int n = 2000;
+            const double h = (r.high - r.low) / n;
+            for (int j = 0; j <= n; ++j) {
+                const double v = r.low + h * j;
+                whole += (j == 0 || j == n ? 1.0 : (j % 2 == 1 ? 4.0 : 2.0)) * r.meridian(v)[0] * r.speed(v);
+            }
+            whole *= 2.0 * M_PI * h / 3.0;
+        }
+        const double step = 0.01 * (r.high - r.low);
+        int kept = 0;
+        for (int side : {1, -1}) {
+            HevKrTopTrimBodyAtWireImpl op(band.Get(), ring.Get(), nullptr, false, false);
+            op.SetSide(side);
+            std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+            ASSERT_EQ(pieces.size(), 1u) << side;
+            GeometryRef<ON_Brep> brep = pieces[0]->GetBrep();
+            ASSERT_TRUE(brep);
+            ON_TextLog log;
+            EXPECT_TRUE(brep->IsValid(&log)) << log.Text();
+            const bool up = Contains(pieces[0], at(0.5, r.high - step));
+            kept += up ? 1 : 0;
+            double offSurface = 0.0, offRing = 0.0;
+            for (int e = 0; e < brep->m_E.Count(); ++e) {
+                const ON_Interval d = brep->m_E[e].Domain();
+                for (int j = 0; j <= 400; ++j) {
+                    const ON_3dPoint q = brep->m_E[e].PointAt(d.ParameterAt(j / 400.0));
+                    const double rho = std::hypot(q.x, q.y), a = std::atan2(q.y, q.x);
+                    offSurface = std::max(offSurface, r.offMeridian(rho, q.z));
+                    const double v = r.parameterOf(rho, q.z);
+                    // Points on the surface's own parallels and seam are no
+                    // cut (the cut meets the seam at one point).
+                    if (v < r.low + 1e-6 || v > r.high - 1e-6) continue;
+                    if (std::fabs(Wrapped(a - c.seam)) < 1e-6) continue;
+                    offRing = std::max(offRing, r.speed(v) * std::fabs(v - w(a)));
+                }
+            }
+            EXPECT_LT(offSurface, 1e-3) << side;
+            EXPECT_LT(offRing, 2e-3) << side;
+            for (double a : {0.0, 0.3, 1.7, 3.1, 4.4, 6.0}) {
+                for (double off : {step, -step}) {
+                    EXPECT_EQ(Contains(pieces[0], at(a, w(a) + off)), off > 0.0 ? up : !up) << a << " " << off;
+                }
+            }
+            const double area = up ? above : whole - above;
+            EXPECT_NEAR(Area(pieces[0]), area, 1e-4 * area) << side;
+        }
+        EXPECT_EQ(kept, 1);
+    }
+}
+
 // A parallel ring on a closed sphere band whose top parallel lies anywhere
 // from near the pole down to just above the ring (the ring concentric
 // beside the band's own edge, 0.17 from it at the least), the ring where a
