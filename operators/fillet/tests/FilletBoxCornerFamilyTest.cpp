@@ -32,6 +32,7 @@
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRep_Tool.hxx>
+#include <BRepTools.hxx>
 #include <Bnd_Box.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GProp_GProps.hxx>
@@ -3450,6 +3451,76 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtEqualRadiiAreBuiltRightOrRe
         {40, 40, 40, 15, 15, 1, true},    {25, 60, 50, 3, 3, 1, true},     {25, 60, 50, 5, 5, 1, true},
         {70, 30, 55, 2, 2, 1, true},      {70, 30, 55, 2, 2, 1, false}};
     for (const TopFirstMember& k : members) ExpectTopFirstBuiltOrRefused(k, true, true);
+}
+
+namespace {
+
+// The tightest round of the box's top edges filleted at rt against the
+// joined sides (the first run of a top-first corner): the smallest radius
+// of curvature over every face of its result, OpenCASCADE's curvatures on a
+// 41 x 41 grid of each face's parameters.
+double TightestRoundOfTheTop(const TopFirstMember& k) {
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1};
+    const double topOrigin[3] = {0, 0, k.c}, yOrigin[3] = {0, k.b, 0}, xOrigin[3] = {k.a, 0, 0};
+    const Holder top(UtilityTest::SurfaceBody(fillet_test::MakePlane(topOrigin, ux, uy, 0, k.a, 0, k.b)));
+    const Holder sides(fillet_pairs::JoinedFaces({fillet_test::MakePlane(yOrigin, uz, ux, 0, k.c, 0, k.a),
+                                                  fillet_test::MakePlane(xOrigin, uy, uz, 0, k.b, 0, k.c)}));
+    const FeatureRun first = RunAsTheFeature(top, sides, SideOf(top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1)),
+                                             SideOf(sides, Krx3DPoint(k.a, k.b / 2, k.c / 2), Krx3DVector(-1, 0, 0)),
+                                             k.rt, k.continuity);
+    if (!first.ran) return -1.0;
+    const Figures f = FiguresOf(first.op->filletResult);
+    double tightest = 0.0;
+    for (TopExp_Explorer it(f.shape, TopAbs_FACE); it.More(); it.Next()) {
+        const TopoDS_Face face = TopoDS::Face(it.Current());
+        double u0, u1, v0, v1;
+        BRepTools::UVBounds(face, u0, u1, v0, v1);
+        const BRepAdaptor_Surface surface(face);
+        for (int i = 0; i <= 40; ++i) {
+            for (int j = 0; j <= 40; ++j) {
+                BRepLProp_SLProps props(surface, u0 + (u1 - u0) * i / 40.0, v0 + (v1 - v0) * j / 40.0, 2, 1e-9);
+                if (!props.IsCurvatureDefined()) continue;
+                tightest = std::max({tightest, std::fabs(props.MaxCurvature()), std::fabs(props.MinCurvature())});
+            }
+        }
+    }
+    return tightest > 0.0 ? 1.0 / tightest : -1.0;
+}
+
+}  // namespace
+
+// The upright radius equal to the top's at curvature continuity: the top's
+// strips, curvature continuous to the top and the sides, curve most in their
+// middle, there at a radius of 1.25 rt; the upright's contacts on the sides
+// lie as far from its edge as those of a ball wider than that (the same
+// fillet's contacts on a straight edge, 1.5 ru). No ball that sets such
+// contacts fits inside the strips' round, so no curvature-continuous fillet
+// of that radius closes the corner (one a little tighter does, as
+// ThreeEdgesTheTopFirstAreBuiltRightOrRefusedNeverWrong builds at 0.83 of
+// the top's and below). Each member is refused naming the radius or the
+// rounded edge tighter than the fillet, not the trims that only follow from
+// it, with nothing handed out and both supports as they were; the strips'
+// round and the upright's reach are measured apart from the run.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtEqualRadiiAndCurvatureContinuityAreRefusedNamingTheRadius) {
+    const TopFirstMember members[] = {
+        {40, 40, 40, 2, 2, 2, true},   {40, 40, 40, 2, 2, 2, false}, {40, 40, 40, 8, 8, 2, true},
+        {40, 40, 40, 12, 12, 2, false}, {25, 60, 50, 3, 3, 2, true},  {25, 60, 50, 5, 5, 2, false},
+        {60, 45, 35, 6, 6, 2, true},    {60, 45, 35, 10, 10, 2, false}, {60, 45, 35, 2, 2, 2, false}};
+    for (const TopFirstMember& k : members) {
+        SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", radius " << k.ru
+                                        << (k.xFirst ? "" : ", the y side first"));
+        const double round = TightestRoundOfTheTop(k);
+        const Straight straight = StraightRuns(0.0, k.ru, 2);
+        ASSERT_GT(round, 0.0);
+        ASSERT_TRUE(straight.ran);
+        EXPECT_GT(straight.rise, 1.1 * round) << "the upright's reach " << straight.rise << ", the strips' round " << round;
+        ExpectTopFirstBuiltOrRefused(k, true, true);
+        EXPECT_TRUE(fillet_pairs::Posted("RadiusTooLargeForSupports") || fillet_pairs::Posted("FilletRadiusTooLarge") ||
+                    fillet_pairs::Posted("FilletCornerAtRoundedEdgeNeedsTangency"))
+            << "refused for another reason: " << fillet_feature::ErrorsSaid();
+        EXPECT_FALSE(fillet_pairs::Posted("TrimmingSupportAllFails") || fillet_pairs::Posted("TrimmingSupport1Fails") ||
+                     fillet_pairs::Posted("TrimmingSupport2Fails"));
+    }
 }
 
 namespace {
