@@ -4612,6 +4612,60 @@ bool FilletStopsShort(const HevKrTopBody& fillet, const HevKrFilletBoundaryReach
 }
 
 
+// Where an open chain ends with a ball standing still (one rail of its end
+// strip a single point, the other running round the ball on its support:
+// the upright ball of a box corner whose top edges were rounded at its own
+// radius) and the strip's end section neither lies on a support nor has
+// its running rail's end on a support's limit: the sphere the ball leaves
+// is swept only in part, and the corner it closes stays open beside that
+// section, where no strip was found. `where` is the section's middle.
+bool StandingEndLeftOpen(const KrxNurbsDiPar& strip, bool atEnd,
+                         const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& supports1,
+                         const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& supports2, const HevKrTopBody& given1,
+                         const HevKrTopBody& given2, double tolerance, Krx3DPoint& where) {
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    strip.GetDomain(u0, u1, v0, v1);
+    constexpr int kSamples = 16;
+    const auto pointAt = [&](double u, double v) {
+        Krx3DPoint p;
+        const double uv[2] = {u, v};
+        strip.EvaluatePointTo(uv, p);
+        return p;
+    };
+    const auto railIsPoint = [&](double v) {
+        const Krx3DPoint start = pointAt(u0, v);
+        for (int k = 1; k <= kSamples; ++k) {
+            if (!(pointAt(u0 + (u1 - u0) * k / kSamples, v).DistanceTo(start) <= tolerance)) return false;
+        }
+        return true;
+    };
+    const bool point1 = railIsPoint(v0), point2 = railIsPoint(v1);
+    if (point1 == point2) return false;
+    const double u = atEnd ? u1 : u0;
+    const auto onSurfaces = [&](const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, const Krx3DPoint& p) {
+        for (const auto& surface : surfaces) {
+            double uv[2] = {0.0, 0.0};
+            if (surface && surface->ClosestPoint(p, uv, false) >= 0.0) {
+                Krx3DPoint q;
+                surface->EvaluatePointTo(uv, q);
+                if (q.DistanceTo(p) <= tolerance) return true;
+            }
+        }
+        return false;
+    };
+    for (const auto* surfaces : {&supports1, &supports2}) {
+        bool on = true;
+        for (int k = 0; k <= kSamples && on; ++k) on = onSurfaces(*surfaces, pointAt(u, v0 + (v1 - v0) * k / kSamples));
+        if (on) return false;
+    }
+    const Krx3DPoint runningEnd = pointAt(u, point1 ? v1 : v0);
+    if (given1.DistanceToPoint(runningEnd, 0.0) <= tolerance || given2.DistanceToPoint(runningEnd, 0.0) <= tolerance) {
+        return false;
+    }
+    where = pointAt(u, 0.5 * (v0 + v1));
+    return true;
+}
+
 // The ends of the wire's chains: the ends of its edges that meet no other
 // edge's end within the tolerance.
 std::vector<Krx3DPoint> ChainEnds(const HevKrTopBody& wire, double tolerance) {
@@ -5071,6 +5125,27 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
         support1Trimmed = ObjectHolder();
         support2Trimmed = ObjectHolder();
         return false;
+    }
+    // An open chain ending in a standing ball's sweep that stops short of
+    // closing its corner leaves the supports open there.
+    if (lists.closed == 0 && !lists.surfaces.empty() && !startBoundaryActive && !endBoundaryActive) {
+        const HevKrRefPtr<HevKrTopBody> given1(support1), given2(support2);
+        const double tolerance = std::max(approxTolerance, 1e-6);
+        const size_t last = lists.surfaces.size() - 1;
+        for (const bool atEnd : {false, true}) {
+            const size_t i = atEnd ? last : 0;
+            const int kind = i < lists.sideCodes.size() ? lists.sideCodes[i] : 0;
+            Krx3DPoint where;
+            if (kind == 0 && lists.surfaces[i] && given1 && given2 && given1->GetDimensionKind() == 2 &&
+                given2->GetDimensionKind() == 2 &&
+                StandingEndLeftOpen(*lists.surfaces[i], atEnd, support1FaceSurfaces, support2FaceSurfaces, *given1,
+                                    *given2, tolerance, where)) {
+                RefuseResult(nullptr);
+                const std::string at = HevKrFormatC("(%.3f, %.3f, %.3f)", where[0], where[1], where[2]);
+                PostErrorMessage("FilletSupportLeftOpen", kFilletGroup, {Utf8ToWString(at)}, HevKrMessageError);
+                return false;
+            }
+        }
     }
     TrimSupportsAlongContacts(lists);
     // A support that was to be trimmed and could not be leaves a fillet

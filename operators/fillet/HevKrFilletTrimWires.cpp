@@ -150,6 +150,23 @@ bool FootOnSupport(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, cons
     return best >= 0.0;
 }
 
+// Whether the surface's rail on support 1 (v start) or 2 (v end) lies
+// within the tolerance of its first point all along.
+bool RailIsPoint(const KrxNurbsDiPar& surface, bool first, double tolerance) {
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    surface.GetDomain(u0, u1, v0, v1);
+    constexpr int kSamples = 16;
+    Krx3DPoint start;
+    for (int k = 0; k <= kSamples; ++k) {
+        const double uv[2] = {u0 + (u1 - u0) * k / kSamples, first ? v0 : v1};
+        Krx3DPoint p;
+        surface.EvaluatePointTo(uv, p);
+        if (k == 0) start = p;
+        if (!((p - start).Length() <= tolerance)) return false;
+    }
+    return true;
+}
+
 // A variable radius round a closed spine runs from the law's first value to
 // its last: the chain does not close on itself, its contacts come back to
 // where they started beside themselves, one step away. The contact list is
@@ -313,6 +330,29 @@ void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory
             }
         }
         keepAt(s, start1, start2);
+        // A first surface whose rail on a support is one point (a standing
+        // ball sweeping a sphere's corner) has no tangent along it there:
+        // that support's keep point and direction come from the next
+        // surface's start, the same point on the same contact.
+        const double pointTolerance = std::max(approxTolerance, 1e-6);
+        if (!closed && surfaces.size() > 1 && surfaces[1]) {
+            double n0 = 0.0, n1 = 0.0, m0 = 0.0, m1 = 0.0;
+            surfaces[1]->GetDomain(n0, n1, m0, m1);
+            const Krx3DPoint point1 = keepPoint1, point2 = keepPoint2;
+            const Krx3DVector direction1 = keepDirection1, direction2 = keepDirection2;
+            const bool point1Rail = RailIsPoint(s, true, pointTolerance), point2Rail = RailIsPoint(s, false, pointTolerance);
+            if (point1Rail || point2Rail) {
+                keepAt(*surfaces[1], n0, n0);
+                if (!point1Rail) {
+                    keepPoint1 = point1;
+                    keepDirection1 = direction1;
+                }
+                if (!point2Rail) {
+                    keepPoint2 = point2;
+                    keepDirection2 = direction2;
+                }
+            }
+        }
     }
 
     // Ten times the fit tolerance: well past any fitted contact's distance
@@ -329,8 +369,68 @@ void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory
         const double apart = support->DistanceToPoint(point, 0.0);
         return std::isfinite(apart) && apart > std::max(approxTolerance, 1e-6) && apart < 1e50;
     };
+    // Where a ball stands still at an open chain's end tangent to a round
+    // of one support along a whole arc (the upright ball of a box corner
+    // whose top edges were rounded first at its own radius: its sphere
+    // touches the strip there along the strip's section), the last strip
+    // sweeps that sphere with its rail on the other support and its end
+    // section lying on this one. The contact on this support then runs on
+    // from the rail's end along that section, and so must the cut: the
+    // rails alone end inside the support and cut nothing there. The
+    // section counts as lying on the support where it is longer than the
+    // tolerance and every one of its samples is within the fit tolerance
+    // of the support; the curve is oriented from the end of the rail on
+    // that support to the other rail's end (at the chain's start, the
+    // other way round).
+    const double onTolerance = std::max(approxTolerance, 1e-6);
+    auto sectionOnSupport = [&](const KrxNurbsDiPar& s, double u, bool first) -> HevKrRefPtr<KrxCurve> {
+        const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& support = first ? support1FaceSurfaces : support2FaceSurfaces;
+        if (support.empty()) return nullptr;
+        double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+        s.GetDomain(u0, u1, v0, v1);
+        constexpr int kSamples = 16;
+        double length = 0.0;
+        Krx3DPoint previous;
+        for (int k = 0; k <= kSamples; ++k) {
+            const double uv[2] = {u, v0 + (v1 - v0) * k / kSamples};
+            Krx3DPoint p, foot;
+            s.EvaluatePointTo(uv, p);
+            if (k > 0) length += (p - previous).Length();
+            previous = p;
+            if (!FootOnSupport(support, p, foot)) return nullptr;
+            if (!((foot - p).Length() <= onTolerance)) return nullptr;
+        }
+        if (!(length > 10.0 * onTolerance)) return nullptr;
+        KrxNurbsMonoForm* iso = s.GetIsoCurve(u, true);
+        if (iso == nullptr) return nullptr;
+        return HevKrRefPtr<KrxCurve>::Adopt(iso);
+    };
     CurveList side1, side2;
     std::vector<int> marks1, marks2;
+    HevKrRefPtr<KrxCurve> startSection1, startSection2, endSection1, endSection2;
+    if (!closed && !surfaces.empty() && surfaces.front() && (cornerKinds.empty() || cornerKinds.front() == 0)) {
+        double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+        surfaces.front()->GetDomain(u0, u1, v0, v1);
+        startSection1 = sectionOnSupport(*surfaces.front(), u0, true);
+        startSection2 = sectionOnSupport(*surfaces.front(), u0, false);
+        if (startSection1) startSection1->Reverse();
+    }
+    if (!closed && !surfaces.empty() && surfaces.back() &&
+        (surfaces.size() > cornerKinds.size() || cornerKinds[surfaces.size() - 1] == 0)) {
+        double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+        surfaces.back()->GetDomain(u0, u1, v0, v1);
+        endSection1 = sectionOnSupport(*surfaces.back(), u1, true);
+        endSection2 = sectionOnSupport(*surfaces.back(), u1, false);
+        if (endSection2) endSection2->Reverse();
+    }
+    // A rail that is one point (the ball standing while its contact on the
+    // other support runs round) adds nothing to its wire where a section
+    // on that support carries the contact on: it is left out.
+    auto pointRailLeftOut = [&](std::size_t i, bool first) {
+        const bool carried = first ? ((i == 0 && startSection1) || (i + 1 == surfaces.size() && endSection1))
+                                   : ((i == 0 && startSection2) || (i + 1 == surfaces.size() && endSection2));
+        return carried && RailIsPoint(*surfaces[i], first, onTolerance);
+    };
     for (std::size_t i = 0; i < surfaces.size(); ++i) {
         if (!surfaces[i]) {
             continue;
@@ -391,7 +491,12 @@ void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory
                 }
             }
         }
-        if (kind != 2) {
+        // Sections on a support at the chain's start come before the rails.
+        if (i == 0) {
+            if (startSection1) side1.push_back(startSection1);
+            if (startSection2) side2.push_back(startSection2);
+        }
+        if (kind != 2 && !pointRailLeftOut(i, true)) {
             HevKrRefPtr<KrxCurve> given = givenContact(i, 1);
             if (HevKrRefPtr<KrxCurve> c = given ? given : IsoCurveAtV(*surfaces[i], v0)) {
                 side1.push_back(given ? c : ApplyCuts(c, cuts1));
@@ -406,7 +511,7 @@ void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory
                 }
             }
         }
-        if (kind != 1) {
+        if (kind != 1 && !pointRailLeftOut(i, false)) {
             HevKrRefPtr<KrxCurve> given = givenContact(i, 2);
             if (HevKrRefPtr<KrxCurve> c = given ? given : IsoCurveAtV(*surfaces[i], v1)) {
                 side2.push_back(given ? c : ApplyCuts(c, cuts2));
@@ -422,6 +527,9 @@ void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory
             }
         }
     }
+    // ... and those at its end after them.
+    if (endSection1) side1.push_back(endSection1);
+    if (endSection2) side2.push_back(endSection2);
     CloseCorners(side1, marks1, approxTolerance);
     CloseCorners(side2, marks2, approxTolerance);
 

@@ -32,6 +32,7 @@
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRep_Tool.hxx>
+#include <BRepTools.hxx>
 #include <Bnd_Box.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GProp_GProps.hxx>
@@ -3090,8 +3091,8 @@ namespace {
 
 // The normals of the two faces at every shared edge as the shell orients
 // them (2000 samples an edge), the largest angle between them, points
-// within `skip` of `away` not asked.
-Oriented OrientedSeamsAwayFrom(const TopoDS_Shape& shape, const gp_Pnt& away, double skip) {
+// within `skip` of any of `away` not asked.
+Oriented OrientedSeamsAwayFrom(const TopoDS_Shape& shape, const std::vector<gp_Pnt>& away, double skip) {
     Oriented figures;
     fillet_figures::ForEachSharedEdge(shape, [&](const TopoDS_Edge& edge, const TopoDS_Face& f0, const TopoDS_Face& f1) {
         if (f0.IsSame(f1)) return;
@@ -3104,7 +3105,8 @@ Oriented OrientedSeamsAwayFrom(const TopoDS_Shape& shape, const gp_Pnt& away, do
             gp_Pnt pa, pb;
             gp_Dir na, nb;
             if (fillet_figures::FaceNormal(s0, f0, a.X(), a.Y(), pa, na) &&
-                fillet_figures::FaceNormal(s1, f1, b.X(), b.Y(), pb, nb) && pa.Distance(away) > skip &&
+                fillet_figures::FaceNormal(s1, f1, b.X(), b.Y(), pb, nb) &&
+                std::all_of(away.begin(), away.end(), [&](const gp_Pnt& q) { return pa.Distance(q) > skip; }) &&
                 na.Angle(nb) > figures.angle) {
                 figures.angle = na.Angle(nb);
                 figures.angleAt = pa;
@@ -3112,6 +3114,10 @@ Oriented OrientedSeamsAwayFrom(const TopoDS_Shape& shape, const gp_Pnt& away, do
         }
     });
     return figures;
+}
+
+Oriented OrientedSeamsAwayFrom(const TopoDS_Shape& shape, const gp_Pnt& away, double skip) {
+    return OrientedSeamsAwayFrom(shape, std::vector<gp_Pnt>{away}, skip);
 }
 
 // The faces of the body joined into one body.
@@ -3162,7 +3168,7 @@ struct TopFirstMember {
 // hands out nothing. With `nearEnd` the normals across the seams are held
 // to 0.5 degrees up to that distance from the end as well.
 void ExpectTopFirstBuiltOrRefused(const TopFirstMember& k, bool mustBuild, bool either = false,
-                                  double nearEnd = -1.0) {
+                                  double nearEnd = -1.0, Figures* built = nullptr) {
     SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
                                     << ", top " << k.rt << ", continuity " << k.continuity
                                     << (k.xFirst ? "" : ", the y side first"));
@@ -3270,7 +3276,14 @@ void ExpectTopFirstBuiltOrRefused(const TopFirstMember& k, bool mustBuild, bool 
     const gp_Pnt end(k.a - wt, k.b - wt, k.c);
     const double skip = 0.02 * k.rt;
     const Seams seams = SeamsOf(f.shape, onPlane, [&](const gp_Pnt& p, bool) { return p.Distance(end) < skip; });
-    const Oriented oriented = OrientedSeamsAwayFrom(f.shape, end, skip);
+    // At equal radii the upright ball ends standing at the corner, its
+    // sphere touching one strip along that strip's section and the other
+    // only at the point where that strip meets its side: the sphere's face
+    // has a pole there, where its first derivatives give no normal.
+    std::vector<gp_Pnt> away{end};
+    if (k.ru == k.rt) away.insert(away.end(), {gp_Pnt(k.a - k.ru, k.b, k.c - k.rt), gp_Pnt(k.a, k.b - k.ru, k.c - k.rt)});
+    const Oriented oriented = OrientedSeamsAwayFrom(f.shape, away, k.ru == k.rt ? 2e-3 * k.rt : skip);
+    if (built != nullptr) *built = f;
     std::printf("box %g x %g x %g, upright %g, top %g, continuity %d%s: %zu faces; top %.3f (%.3f), sides %.3f / "
                 "%.3f (%.3f / %.3f), free %.3f; seams apart %.2e, normals %.3f deg, as oriented %.3f deg at (%.3f, "
                 "%.3f, %.3f)\n",
@@ -3376,6 +3389,138 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstWithTheUprightTighterKeepTheF
     const TopFirstMember members[] = {
         {44, 37, 20, 2.2, 2.9, 1, false}, {66, 73, 34, 1.1, 2, 1, false}, {21, 53, 45, 4.1, 7.6, 1, true}};
     for (const TopFirstMember& k : members) ExpectTopFirstBuiltOrRefused(k, true);
+}
+
+// The upright radius equal to the top's at tangent continuity: the upright
+// ball rolls up between the sides to where the strips leave them and stands
+// there, its sphere inside both strips' rounds, touching each along one
+// section; the corner is that sphere's eighth between the upright fillet's
+// end and those two sections, and the strips are cut back to them. Every
+// member is built: one valid shell with the first run's top, every free edge
+// on the model's limits, the top, sides and free boundary the closed forms'
+// (the helper's checks), and the seven faces OpenCASCADE's fillet of the
+// three edges at once makes, face for face by area within 1 %, its free
+// boundary within 1 %, the sphere's face pi r^2 / 2, its closed form. Each
+// was refused before (the trim wires ran along the rails only and ended
+// inside the supports where the sphere's contact runs on along a strip's
+// section), but for the first and the eleventh, handed out as success with
+// free edges inside the model (the strip's end section on the support left
+// free where the sphere's face should meet it).
+TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtEqualRadiiCloseTheCornerWithTheUprightBallsSphere) {
+    const TopFirstMember members[] = {
+        {40, 40, 40, 8, 8, 1, true},       {40, 40, 40, 8, 8, 1, false},      {40, 40, 40, 19, 19, 1, true},
+        {40, 40, 40, 2, 2, 1, false},      {25, 60, 50, 0.5, 0.5, 1, true},   {25, 60, 50, 5, 5, 1, false},
+        {25, 60, 50, 12, 12, 1, true},     {60, 45, 35, 1, 1, 1, false},      {60, 45, 35, 10, 10, 1, true},
+        {60, 45, 35, 17, 17, 1, false},    {70, 30, 55, 7, 7, 1, true},       {70, 30, 55, 14, 14, 1, false},
+        {23, 67, 53, 5.3, 5.3, 1, true},   {23, 67, 53, 5.3, 5.3, 1, false}};
+    for (const TopFirstMember& k : members) {
+        SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", radius " << k.ru
+                                        << (k.xFirst ? "" : ", the y side first"));
+        Figures built;
+        ExpectTopFirstBuiltOrRefused(k, true, false, -1.0, &built);
+        std::string why;
+        const Figures peer = PeerBox(k.a, k.b, k.c, k.ru, k.rt, why);
+        ASSERT_TRUE(peer.converted) << why;
+        ASSERT_EQ(built.areas.size(), peer.areas.size());
+        std::vector<double> ours = built.areas, theirs = peer.areas;
+        std::sort(ours.begin(), ours.end());
+        std::sort(theirs.begin(), theirs.end());
+        for (size_t f = 0; f < ours.size(); ++f) EXPECT_NEAR(ours[f], theirs[f], 0.01 * theirs[f]) << "face " << f;
+        EXPECT_NEAR(built.freeBoundary, peer.freeBoundary, 0.01 * peer.freeBoundary);
+        // The sphere's face: its inner point at the radius from the ball's
+        // centre (within twice the fit tolerance, where the run fits the
+        // sphere rather than making it exact), above the height where the
+        // strips leave the sides.
+        const gp_Pnt centre(k.a - k.ru, k.b - k.ru, k.c - k.ru);
+        const double sphere = AreaWhere(built, [&](const gp_Pnt& p) {
+            return std::fabs(p.Distance(centre) - k.ru) < 0.02 && p.Z() > centre.Z() + 1e-3 * k.ru;
+        });
+        EXPECT_NEAR(sphere, 0.5 * M_PI * k.ru * k.ru, 0.01 * 0.5 * M_PI * k.ru * k.ru);
+    }
+}
+
+// Equal radii where the upright ball's sweep of the sphere is not found
+// whole, or its fit parts from a support: each refused naming why with
+// nothing handed out and both supports as they were, or built with every
+// check holding; never handed out with the corner left open (the first,
+// with the trim wires following the sphere's contact, came out so: its
+// sweep stops a fifth of the radius short of the strips' corner).
+TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtEqualRadiiAreBuiltRightOrRefusedNeverWrong) {
+    const TopFirstMember members[] = {
+        {40, 40, 40, 0.5, 0.5, 1, false}, {40, 40, 40, 0.5, 0.5, 1, true}, {40, 40, 40, 2, 2, 1, true},
+        {40, 40, 40, 15, 15, 1, true},    {25, 60, 50, 3, 3, 1, true},     {25, 60, 50, 5, 5, 1, true},
+        {70, 30, 55, 2, 2, 1, true},      {70, 30, 55, 2, 2, 1, false}};
+    for (const TopFirstMember& k : members) ExpectTopFirstBuiltOrRefused(k, true, true);
+}
+
+namespace {
+
+// The tightest round of the box's top edges filleted at rt against the
+// joined sides (the first run of a top-first corner): the smallest radius
+// of curvature over every face of its result, OpenCASCADE's curvatures on a
+// 41 x 41 grid of each face's parameters.
+double TightestRoundOfTheTop(const TopFirstMember& k) {
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1};
+    const double topOrigin[3] = {0, 0, k.c}, yOrigin[3] = {0, k.b, 0}, xOrigin[3] = {k.a, 0, 0};
+    const Holder top(UtilityTest::SurfaceBody(fillet_test::MakePlane(topOrigin, ux, uy, 0, k.a, 0, k.b)));
+    const Holder sides(fillet_pairs::JoinedFaces({fillet_test::MakePlane(yOrigin, uz, ux, 0, k.c, 0, k.a),
+                                                  fillet_test::MakePlane(xOrigin, uy, uz, 0, k.b, 0, k.c)}));
+    const FeatureRun first = RunAsTheFeature(top, sides, SideOf(top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1)),
+                                             SideOf(sides, Krx3DPoint(k.a, k.b / 2, k.c / 2), Krx3DVector(-1, 0, 0)),
+                                             k.rt, k.continuity);
+    if (!first.ran) return -1.0;
+    const Figures f = FiguresOf(first.op->filletResult);
+    double tightest = 0.0;
+    for (TopExp_Explorer it(f.shape, TopAbs_FACE); it.More(); it.Next()) {
+        const TopoDS_Face face = TopoDS::Face(it.Current());
+        double u0, u1, v0, v1;
+        BRepTools::UVBounds(face, u0, u1, v0, v1);
+        const BRepAdaptor_Surface surface(face);
+        for (int i = 0; i <= 40; ++i) {
+            for (int j = 0; j <= 40; ++j) {
+                BRepLProp_SLProps props(surface, u0 + (u1 - u0) * i / 40.0, v0 + (v1 - v0) * j / 40.0, 2, 1e-9);
+                if (!props.IsCurvatureDefined()) continue;
+                tightest = std::max({tightest, std::fabs(props.MaxCurvature()), std::fabs(props.MinCurvature())});
+            }
+        }
+    }
+    return tightest > 0.0 ? 1.0 / tightest : -1.0;
+}
+
+}  // namespace
+
+// The upright radius equal to the top's at curvature continuity: the top's
+// strips, curvature continuous to the top and the sides, curve most in their
+// middle, there at a radius of 1.25 rt; the upright's contacts on the sides
+// lie as far from its edge as those of a ball wider than that (the same
+// fillet's contacts on a straight edge, 1.5 ru). No ball that sets such
+// contacts fits inside the strips' round, so no curvature-continuous fillet
+// of that radius closes the corner (one a little tighter does, as
+// ThreeEdgesTheTopFirstAreBuiltRightOrRefusedNeverWrong builds at 0.83 of
+// the top's and below). Each member is refused naming the radius or the
+// rounded edge tighter than the fillet, not the trims that only follow from
+// it, with nothing handed out and both supports as they were; the strips'
+// round and the upright's reach are measured apart from the run.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtEqualRadiiAndCurvatureContinuityAreRefusedNamingTheRadius) {
+    const TopFirstMember members[] = {
+        {40, 40, 40, 2, 2, 2, true},   {40, 40, 40, 2, 2, 2, false}, {40, 40, 40, 8, 8, 2, true},
+        {40, 40, 40, 12, 12, 2, false}, {25, 60, 50, 3, 3, 2, true},  {25, 60, 50, 5, 5, 2, false},
+        {60, 45, 35, 6, 6, 2, true},    {60, 45, 35, 10, 10, 2, false}, {60, 45, 35, 2, 2, 2, false}};
+    for (const TopFirstMember& k : members) {
+        SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", radius " << k.ru
+                                        << (k.xFirst ? "" : ", the y side first"));
+        const double round = TightestRoundOfTheTop(k);
+        const Straight straight = StraightRuns(0.0, k.ru, 2);
+        ASSERT_GT(round, 0.0);
+        ASSERT_TRUE(straight.ran);
+        EXPECT_GT(straight.rise, 1.1 * round) << "the upright's reach " << straight.rise << ", the strips' round " << round;
+        ExpectTopFirstBuiltOrRefused(k, true, true);
+        EXPECT_TRUE(fillet_pairs::Posted("RadiusTooLargeForSupports") || fillet_pairs::Posted("FilletRadiusTooLarge") ||
+                    fillet_pairs::Posted("FilletCornerAtRoundedEdgeNeedsTangency"))
+            << "refused for another reason: " << fillet_feature::ErrorsSaid();
+        EXPECT_FALSE(fillet_pairs::Posted("TrimmingSupportAllFails") || fillet_pairs::Posted("TrimmingSupport1Fails") ||
+                     fillet_pairs::Posted("TrimmingSupport2Fails"));
+    }
 }
 
 namespace {
