@@ -4040,17 +4040,58 @@ void FilletContactsCutAtSupportCrossings(ON_Brep& fillet, const std::vector<cons
         box.m_max += ON_3dVector(reach, reach, reach);
         boxes.push_back(box);
     }
+    // The boxes by their low x, and the widest of them along x: a box that
+    // holds a point has its low x at most that width below the point's.
+    // Each contact edge then looks at the boxes about it, not at every free
+    // edge of the supports (a chain of many strips has many of both).
+    // Boxes with no finite low x or width along x are looked at always.
+    std::vector<size_t> byLowX, loose;
+    double widest = 0.0;
+    for (size_t k = 0; k < boxes.size(); ++k) {
+        const double width = boxes[k].m_max.x - boxes[k].m_min.x;
+        if (std::isfinite(boxes[k].m_min.x) && std::isfinite(width) && width >= 0.0) {
+            byLowX.push_back(k);
+            widest = std::max(widest, width);
+        } else {
+            loose.push_back(k);
+        }
+    }
+    std::sort(byLowX.begin(), byLowX.end(),
+              [&](size_t a, size_t b) { return boxes[a].m_min.x < boxes[b].m_min.x; });
     // A contact edge of the fillet runs along a support's free edge: its
     // middle lies within the join's reach of one.
     const auto alongSupport = [&](const ON_3dPoint& p) {
-        for (size_t k = 0; k < naked.size(); ++k) {
-            const ON_BrepEdge* s = naked[k];
-            if (!boxes[k].IsPointIn(p)) continue;
+        const auto near = [&](size_t k) {
+            if (!boxes[k].IsPointIn(p)) return false;
             double t = 0.0;
-            if (s->GetClosestPoint(p, &t) && s->PointAt(t).DistanceTo(p) <= reach) return true;
+            return naked[k]->GetClosestPoint(p, &t) && naked[k]->PointAt(t).DistanceTo(p) <= reach;
+        };
+        if (!std::isfinite(p.x)) {
+            for (size_t k = 0; k < naked.size(); ++k) {
+                if (near(k)) return true;
+            }
+            return false;
+        }
+        const auto from = std::lower_bound(byLowX.begin(), byLowX.end(), p.x - widest,
+                                           [&](size_t k, double x) { return boxes[k].m_min.x < x; });
+        const auto to = std::upper_bound(from, byLowX.end(), p.x,
+                                         [&](double x, size_t k) { return x < boxes[k].m_min.x; });
+        for (auto it = from; it != to; ++it) {
+            if (near(*it)) return true;
+        }
+        for (const size_t k : loose) {
+            if (near(k)) return true;
         }
         return false;
     };
+    // The supports' corners by x, for the same reason; a corner without a
+    // finite x lies within no reach of anything and is left out.
+    std::vector<ON_3dPoint> endsByX;
+    endsByX.reserve(ends.size());
+    for (const ON_3dPoint& p : ends) {
+        if (std::isfinite(p.x)) endsByX.push_back(p);
+    }
+    std::sort(endsByX.begin(), endsByX.end(), [](const ON_3dPoint& a, const ON_3dPoint& b) { return a.x < b.x; });
     const int count = fillet.m_E.Count();
     for (int ei = 0; ei < count; ++ei) {
         const ON_BrepEdge& e = fillet.m_E[ei];
@@ -4076,7 +4117,11 @@ void FilletContactsCutAtSupportCrossings(ON_Brep& fillet, const std::vector<cons
             }
             cuts.push_back(t);
         };
-        for (const ON_3dPoint& p : ends) {
+        // The cuts are sorted below, so the corners may be met in any order.
+        const auto from = std::lower_bound(endsByX.begin(), endsByX.end(), low.x,
+                                           [](const ON_3dPoint& p, double x) { return p.x < x; });
+        for (auto it = from; it != endsByX.end() && !(it->x > high.x); ++it) {
+            const ON_3dPoint& p = *it;
             if (p.x < low.x || p.x > high.x || p.y < low.y || p.y > high.y || p.z < low.z || p.z > high.z) continue;
             const double off = std::min(p.DistanceTo(first), p.DistanceTo(last));
             if (!(off > tolerance) || !(off <= reach)) continue;
@@ -4115,11 +4160,14 @@ struct EdgeSidesBySpan {
             if (trim.SurfaceOf() == nullptr || trim.TrimCurveOf() == nullptr) break;
             trims.emplace_back(trim);
             surfaces.emplace_back(*trim.SurfaceOf());
+            domains.push_back({trim.SurfaceOf()->Domain(0), trim.SurfaceOf()->Domain(1)});
         }
     }
     fillet_contact::CurvePointsBySpan edge;
     std::vector<fillet_contact::CurvePointsBySpan> trims;
     std::vector<fillet_contact::SurfacePointsBySpan> surfaces;
+    // Each surface's domain, taken once rather than at every point.
+    std::vector<std::array<ON_Interval, 2>> domains;
 };
 
 // How far the normals of the two faces either side of a contact edge turn
@@ -4151,17 +4199,21 @@ double NormalsAcrossEdgeAt(const ON_Brep& brep, const ON_BrepEdge& edge, double 
         // the checks below expect (a vanishing derivative exactly zero).
         const auto ev1Der = [&](double a, double b, ON_3dPoint& q, ON_3dVector& su, ON_3dVector& sv) {
             if (spans != nullptr && spans->Ev1Der(a, b, q, su, sv)) {
-                const double lu = su.Length(), lv = sv.Length();
-                if (lu > 1e-7 * lv && lv > 1e-7 * lu && ON_CrossProduct(su, sv).Length() > 1e-5 * lu * lv) return true;
+                // The lengths compared squared.
+                const ON_3dVector n = ON_CrossProduct(su, sv);
+                const double lu = su * su, lv = sv * sv, cross = n * n;
+                if (lu > 1e-14 * lv && lv > 1e-14 * lu && cross > 1e-10 * lu * lv) return true;
             }
             return surface->Ev1Der(a, b, q, su, sv);
         };
         double u = uv.x, v = uv.y;
-        const ON_Interval du = surface->Domain(0), dv = surface->Domain(1);
+        const ON_Interval du = sides != nullptr ? sides->domains[size_t(k)][0] : surface->Domain(0);
+        const ON_Interval dv = sides != nullptr ? sides->domains[size_t(k)][1] : surface->Domain(1);
         ON_3dPoint q;
         ON_3dVector su, sv;
         // Where q, su and sv were last taken.
         double takenU = u, takenV = v;
+        bool settled = false;
         for (int iteration = 0; iteration < 8; ++iteration) {
             if (!ev1Der(u, v, q, su, sv)) return -1.0;
             takenU = u, takenV = v;
@@ -4172,12 +4224,17 @@ double NormalsAcrossEdgeAt(const ON_Brep& brep, const ON_BrepEdge& edge, double 
             const double stepU = (c * gu - b * gv) / det, stepV = (a * gv - b * gu) / det;
             u = std::min(std::max(u + stepU, du.Min()), du.Max());
             v = std::min(std::max(v + stepV, dv.Min()), dv.Max());
-            if ((su * stepU + sv * stepV).Length() <= 1e-10 * (1.0 + r.Length())) break;
+            if ((su * stepU + sv * stepV).Length() <= 1e-10 * (1.0 + r.Length())) {
+                settled = true;
+                break;
+            }
         }
-        // A last step below the parameters' rounding leaves them as they
-        // were (most feet, the trim's point being the foot already): what
-        // was taken there stands.
-        if (!(u == takenU && v == takenV) && !ev1Der(u, v, q, su, sv)) return -1.0;
+        // A foot that settled moved by less than 1e-10 of the distance on
+        // its last step (most feet, the trim's point being the foot already):
+        // what was taken before that step stands, its normal the same to far
+        // below any angle measured here. One that did not settle is taken
+        // where its last step left it.
+        if (!settled && !(u == takenU && v == takenV) && !ev1Der(u, v, q, su, sv)) return -1.0;
         // A foot that stalled (on the domain's clamp beside a closed face's
         // seam, say) stands for another point: that sample is not measured.
         const double reach = 10.0 * std::max(edge.m_tolerance > 0.0 ? edge.m_tolerance : 0.0, 1e-3);

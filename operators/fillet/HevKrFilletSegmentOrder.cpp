@@ -117,6 +117,12 @@ void HevKrTopFilletOperator310::OrderSegments(SegmentList& segments, int& closed
     input.erase(input.begin() + static_cast<std::ptrdiff_t>(firstIndex));
     size_t first = 0, last = 0;  // the current piece
     int pieces = 1;
+    // The segments waiting to be attached stay as they are until taken: the
+    // ends of each are evaluated once, not at every attachment (a long
+    // chain's segments would be read over again for each one attached).
+    std::vector<SegmentEnds> inputEnds;
+    inputEnds.reserve(input.size());
+    for (const SegmentPtr& s : input) inputEnds.push_back(EndsOf(s.Get()));
 
     // ---- attachment
     while (!input.empty()) {
@@ -125,7 +131,7 @@ void HevKrTopFilletOperator310::OrderSegments(SegmentList& segments, int& closed
         double bestBefore = 1e300, bestAfter = 1e300;
         size_t before = 0, after = 0;
         for (size_t k = 0; k < input.size(); ++k) {
-            const SegmentEnds ke = EndsOf(input[k].Get());
+            const SegmentEnds& ke = inputEnds[k];
             const double b = fe.s1.DistanceTo(ke.e1) + fe.s2.DistanceTo(ke.e2);
             const double a = le.e1.DistanceTo(ke.s1) + le.e2.DistanceTo(ke.s2);
             if (b < bestBefore) bestBefore = b, before = k;
@@ -162,6 +168,7 @@ void HevKrTopFilletOperator310::OrderSegments(SegmentList& segments, int& closed
         const double distance = atFront ? bestBefore : bestAfter;
         SegmentPtr candidate = input[pick];
         input.erase(input.begin() + static_cast<std::ptrdiff_t>(pick));
+        inputEnds.erase(inputEnds.begin() + static_cast<std::ptrdiff_t>(pick));
 
         bool dropped = false;
         if (distance > tol) {

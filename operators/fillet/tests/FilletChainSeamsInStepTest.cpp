@@ -97,4 +97,60 @@ TEST_F(FilletChainSeamsInStep, EveryJointAndContactOfAChainIsClosedAndTangentAsA
     }
 }
 
+// Chains of many strips and rings of many faces, as a run on its whole
+// supports: each strip's stages see their own strip among many others (the
+// segments ordered, the contacts cut where the supports' faces part, the
+// normals taken across every contact and joint). The same seams, normals and
+// closed-form area as on the supports in one piece. The bicubic pair has no
+// closed form: split, its fillet lies on the ball rolling on both supports
+// (found from OpenCASCADE's distances) and has the area of the fillet on the
+// pair in one piece.
+TEST_F(FilletChainSeamsInStep, AChainOfManyStripsOrARingOfManyFacesIsTheFilletOfItsWholeSupports) {
+    using fillet_chain_pairs::FloorAndCylinderWall;
+    using fillet_chain_pairs::PairInStrips;
+    const double R = 12.0, bicubicRadius = 3.0;
+    double bicubicArea = -1.0;
+    const tb::FilletTwins whole = tb::BuildPair(tb::BicubicOnSEdge());
+    {
+        HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_twins::TwinOperator(whole, bicubicRadius, false);
+        int trimmed = 0;
+        ASSERT_TRUE(op->Run(trimmed)) << "the fillet on the bicubic pair in one piece is not built";
+        bicubicArea = Sum(fillet_figures::FiguresOf(op->resultCopy).areas);
+    }
+    const std::vector<Case> cases = {
+        {tb::Fold(75.0, 40), 5.0, 40, FoldFilletArea(75.0, 5.0)},
+        {tb::Fold(90.0, 64), 6.0, 64, FoldFilletArea(90.0, 6.0)},
+        {tb::Fold(120.0, 24), 8.0, 24, FoldFilletArea(120.0, 8.0)},
+        {PairInStrips(FloorAndCylinderWall(30.0), 24), 4.0, 24, CylinderWallFilletArea(30.0, 4.0, 60.0)},
+        {tb::PostInHoledFloor(1, R), 4.0, 1, RingFilletArea(R, 4.0)},
+        {tb::PostInHoledFloor(4, R), 4.0, 4, RingFilletArea(R, 4.0)},
+        {tb::PostInHoledFloor(16, R), 4.0, 16, RingFilletArea(R, 4.0)},
+        {PairInStrips(tb::BicubicOnSEdge(), 5), bicubicRadius, 5, bicubicArea},
+        {PairInStrips(tb::BicubicOnSEdge(), 12), bicubicRadius, 12, bicubicArea},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pair.name << ", r " << c.r);
+        const tb::FilletTwins twins = tb::BuildPair(c.pair);
+        HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_twins::TwinOperator(twins, c.r, false);
+        int trimmed = 0;
+        ASSERT_TRUE(op->Run(trimmed)) << "the fillet along the chain is not built";
+        EXPECT_EQ(trimmed, 3);
+        HevKrTopFilletOperator::ObjectHolder assembled;
+        op->GetAssembledResult(assembled);
+        const fillet_figures::Figures joined = fillet_figures::FiguresOf(assembled);
+        const fillet_figures::Figures fillet = fillet_figures::FiguresOf(op->resultCopy);
+        ExpectInStep(fillet, "the fillet alone");
+        ExpectInStep(joined, "the joined result");
+        EXPECT_GE(static_cast<int>(fillet.areas.size()), c.strips);
+        EXPECT_NEAR(Sum(fillet.areas), c.filletArea, 1e-4 * c.filletArea);
+        if (c.filletArea == bicubicArea) {
+            const fillet_twins::BallDeviation ball = fillet_twins::OffTheBall(
+                fillet_twins::FacesOf(fillet.shape), whole.firstFaces, whole.secondFaces, c.r, 12, 5);
+            EXPECT_GT(ball.samples, 0);
+            EXPECT_LE(ball.position, 0.01);
+            EXPECT_LE(ball.normal, 0.5 * M_PI / 180.0);
+        }
+    }
+}
+
 }  // namespace fillet_chain_seams_in_step_test
