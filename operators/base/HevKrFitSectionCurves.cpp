@@ -46,7 +46,10 @@ TracedOn TracedFaceOf(const ON_CurveOnSurface& piece, const ON_Brep* brep, int v
     const auto* proxy = ON_SurfaceProxy::Cast(piece.Surface());
     const auto* face = proxy != nullptr ? ON_BrepFace::Cast(proxy->ProxySurface()) : nullptr;
     const auto* uv = ON_PolylineCurve::Cast(piece.Curve2d());
-    if (brep == nullptr || face == nullptr || face->Brep() != brep || uv == nullptr) return on;
+    // A face of the body itself (not deleted from it).
+    if (brep == nullptr || face == nullptr || face->Brep() != brep || face->m_face_index < 0 || uv == nullptr) {
+        return on;
+    }
     ON_SimpleArray<ON_3dPoint> points;
     if (!uv->IsPolyline(&points) || points.Count() != vertexCount) return on;
     on.face = face;
