@@ -293,24 +293,33 @@ void KrxNormalProjOnSurf::PrepareSamples(int mode) {
     if (hasU || hasV) {
         m_intervalsU = hasU ? static_cast<int>(m_samplesU.size()) - 1 : 0;
         m_intervalsV = hasV ? static_cast<int>(m_samplesV.size()) - 1 : 0;
-        const int rows = std::max(m_intervalsU, 1);
-        const int columns = std::max(m_intervalsV, 1);
-        m_grid.Resize(rows, columns, 3, false);
-        for (int i = 0; i < rows; ++i) {
-            const double u = hasU ? 0.5 * (m_samplesU[i] + m_samplesU[i + 1]) : 0.5 * (m_lowU + m_highU);
-            for (int j = 0; j < columns; ++j) {
-                const double v = hasV ? 0.5 * (m_samplesV[j] + m_samplesV[j + 1]) : 0.5 * (m_lowV + m_highV);
-                const double uv[2] = {u, v};
-                double S[3];
-                EvaluateRawAt(uv, S, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                              nullptr);
-                Vec3Copy(S, m_grid.GetVectorPointer(i, j));
-            }
-        }
     }
+    // The grid's surface points only give a global search its first guess: a
+    // projection from a start never reads them, so they are made when a
+    // global start first asks for them.
+    m_gridMade = 0;
     m_nearestU = m_intervalsU / 2;
     m_nearestV = m_intervalsV / 2;
     m_sampled = 1;
+}
+
+void KrxNormalProjOnSurf::MakeSampleGrid() {
+    const bool hasU = !m_samplesU.empty();
+    const bool hasV = !m_samplesV.empty();
+    const int rows = std::max(m_intervalsU, 1);
+    const int columns = std::max(m_intervalsV, 1);
+    m_grid.Resize(rows, columns, 3, false);
+    for (int i = 0; i < rows; ++i) {
+        const double u = hasU ? 0.5 * (m_samplesU[i] + m_samplesU[i + 1]) : 0.5 * (m_lowU + m_highU);
+        for (int j = 0; j < columns; ++j) {
+            const double v = hasV ? 0.5 * (m_samplesV[j] + m_samplesV[j + 1]) : 0.5 * (m_lowV + m_highV);
+            const double uv[2] = {u, v};
+            double S[3];
+            EvaluateRawAt(uv, S, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+            Vec3Copy(S, m_grid.GetVectorPointer(i, j));
+        }
+    }
+    m_gridMade = 1;
 }
 
 void KrxNormalProjOnSurf::StartFromSamples() {
@@ -320,6 +329,9 @@ void KrxNormalProjOnSurf::StartFromSamples() {
         m_v = 0.5 * (m_lowV + m_highV);
         m_hv = 0.5 * (m_highV - m_lowV);
         return;
+    }
+    if (!m_gridMade) {
+        MakeSampleGrid();
     }
     const double* P = m_point.GetData();
     const int rows = std::max(m_intervalsU, 1);

@@ -129,6 +129,9 @@ private:
     void EvaluateRawAt(const double* uv, double* S, double* Su, double* Sv, double* Suu, double* Suv,
                        double* Svv, double* Suuu, double* Suuv, double* Suvv, double* Svvv) const;
     void StartFromSamples();
+    // The surface points at the middles of the sample grid's cells (for
+    // StartFromSamples).
+    void MakeSampleGrid();
     void StartFromGuess();
     bool Iterate();
     // The global search of ProjectPoint and of Project without a start.
@@ -181,6 +184,7 @@ private:
     std::vector<double> m_samplesU;
     std::vector<double> m_samplesV;
     Krx3AxesArray m_grid;
+    unsigned char m_gridMade = 0;  // m_grid holds the points of the samples
     int m_intervalsU = 0;
     int m_intervalsV = 0;
     int m_nearestU = 0;

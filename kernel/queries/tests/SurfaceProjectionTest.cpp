@@ -318,6 +318,49 @@ TEST(SurfaceProjection, SamplesAreReusedUntilBoundsChange) {
     EXPECT_EQ(projector.GetSampleIntervalsU(), 5);
 }
 
+// A projector asked from starts first and then globally (its samples made
+// for the local projections, their grid's points only for the global one)
+// finds the nearest point as a fresh projector does, over the whole surface
+// and within bounds beyond its domain: the same parameters, and no farther
+// than a dense search of the surface.
+TEST(SurfaceProjection, GlobalAnswersAfterLocalOnesAreAFreshProjectorsAndTheNearest) {
+    const double centre[3] = {0.0, 0.0, 0.0};
+    struct Case {
+        const char* name;
+        SurfaceRef surface;
+        bool beyond;  // search bounds a margin beyond the domain
+    };
+    const Case cases[] = {{"wavy", SurfaceProjectionWavyPatch(), false},
+                          {"saddle", Saddle(), false},
+                          {"sphere octant", SphereOctant(2.0, centre), false},
+                          {"wavy, bounds beyond the domain", SurfaceProjectionWavyPatch(), true}};
+    const Krx3DPoint points[] = {{1.2, 1.3, 0.8}, {0.4, 2.0, -0.6}, {2.0, 0.5, 0.3}, {-0.3, 0.2, 1.1}, {0.8, 0.9, 2.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KrxNurbsDiPar& s = *c.surface;
+        KrxNormalProjOnSurf used(&s);
+        if (c.beyond) used.SetSearchMargin(0.05);
+        for (const Krx3DPoint& p : points) {
+            // Locally from the middle of the domain, then globally.
+            double local[2] = {0.5 * (s.GetStartU() + s.GetEndU()), 0.5 * (s.GetStartV() + s.GetEndV())};
+            used.ProjectPointFrom(p, local);
+            double uv[2] = {0.0, 0.0};
+            const bool answered = used.ProjectPoint(p, uv);
+            KrxNormalProjOnSurf fresh(&s);
+            if (c.beyond) fresh.SetSearchMargin(0.05);
+            double freshUV[2] = {0.0, 0.0};
+            EXPECT_EQ(answered, fresh.ProjectPoint(p, freshUV));
+            ASSERT_NE(used.GetFootKind(), kFootNotFound);
+            EXPECT_EQ(used.GetFootKind(), fresh.GetFootKind());
+            EXPECT_EQ(uv[0], freshUV[0]);
+            EXPECT_EQ(uv[1], freshUV[1]);
+            if (!c.beyond) {
+                EXPECT_LE(SurfaceProjectionFootAt(s, p, uv).distance, SurfaceProjectionBruteForceDistance(s, p) + 1e-9);
+            }
+        }
+    }
+}
+
 TEST(SurfaceProjection, PointsNearADegeneratedEdge) {
     const double c[3] = {0.0, 0.0, 0.0};
     const double R = 1.5;

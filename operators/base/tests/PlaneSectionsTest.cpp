@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "operators/base/HevKrSectionGeometry.h"
@@ -507,6 +508,78 @@ TEST(FitSectionCurves, PiecesAreRefitAsTheirLengthAndSettingsAsk)
     EXPECT_TRUE(none.empty());
     FitSectionCurves(none, arc.Get(), nullptr, plane, 0.01, 6);
     EXPECT_TRUE(none.empty());
+    HevKrTopFactory::ReleaseInstance();
+}
+
+// Whether a segment's midpoint lies within the tolerance of the body is
+// answered as the body's own nearest point answers it, also where the piece
+// tells the face it was traced on: a piece on the face and its twin on the
+// bare surface (which names no face, so every midpoint is asked of the body
+// as a whole) are refit alike. Pieces up the cylinder beside and across its
+// hole, and over the face with two holes across one, across both (where a
+// midpoint's parameters lie in a hole, whose surface is no part of the body,
+// and the body's nearest point asks for a point inserted) and slanting past
+// them; last a piece on the face of another body of the same shape.
+TEST(FitSectionCurves, MidpointsAreJudgedAsTheBodysNearestPointsJudgeThem)
+{
+    HevKrTopFactory::ReleaseInstance();
+    using OrvaneTestBreps::Kind;
+    struct Piece {
+        const char* name;
+        Kind kind;
+        std::vector<ON_2dPoint> uv;
+        bool onOther;
+    };
+    auto along = [](double u0, double v0, double u1, double v1, int n) {
+        std::vector<ON_2dPoint> uv;
+        for (int i = 0; i <= n; ++i) uv.emplace_back(u0 + (u1 - u0) * i / n, v0 + (v1 - v0) * i / n);
+        return uv;
+    };
+    const Piece pieces[] = {
+        {"cylinder, up a ruling beside the hole", Kind::CylinderWithHole, along(0.5, 0.3, 0.5, 1.7, 1), false},
+        {"cylinder, up a ruling across the hole", Kind::CylinderWithHole, along(1.5, 0.3, 1.5, 1.7, 1), false},
+        {"cylinder, up a ruling across the hole in steps", Kind::CylinderWithHole, along(1.5, 0.3, 1.5, 1.7, 7), false},
+        {"two holes, across the round one", Kind::FaceWithTwoHoles, along(0.33, 0.2, 0.33, 0.8, 6), false},
+        {"two holes, across both", Kind::FaceWithTwoHoles, along(0.15, 0.5, 0.85, 0.5, 10), false},
+        {"two holes, slanting past them", Kind::FaceWithTwoHoles, along(0.15, 0.15, 0.85, 0.85, 12), false},
+        {"two holes, on another body's face", Kind::FaceWithTwoHoles, along(0.15, 0.5, 0.85, 0.5, 10), true},
+    };
+    for (const Piece& piece : pieces) {
+        SCOPED_TRACE(piece.name);
+        const GeometryRef<ON_Brep> brep = BrepOf(piece.kind);
+        const GeometryRef<ON_Brep> other = BrepOf(piece.kind);
+        HevKrRefPtr<HevKrTopBody> body = MakeBodyFromBrep(brep);
+        ASSERT_TRUE(body);
+        ON_SimpleArray<ON_2dPoint> uv;
+        for (const ON_2dPoint& q : piece.uv) uv.Append(q);
+        const GeometryRef<ON_Brep>& owner = piece.onOther ? other : brep;
+        ON_BrepFace* face = owner->Face(0);
+        // The piece's plane: through its ends and upright.
+        const ON_3dPoint first = face->PointAt(uv[0].x, uv[0].y), last = face->PointAt(uv[uv.Count() - 1].x, uv[uv.Count() - 1].y);
+        const KrxMatPlane plane(Krx3DPoint(first.x, first.y, first.z),
+                                Krx3DVector(last.x - first.x, last.y - first.y, 0), Krx3DVector(0, 0, 1));
+        const GeometryRef<ON_CurveOnSurface> onFace =
+            CurveOnSurfaceFromUVPoints(GeometryRef<ON_Surface>::Share(face, owner), uv);
+        const GeometryRef<ON_CurveOnSurface> onSurface = CurveOnSurfaceFromUVPoints(
+            GeometryRef<ON_Surface>::Share(const_cast<ON_Surface*>(face->SurfaceOf()), owner), uv);
+        ASSERT_TRUE(onFace && onSurface);
+        HevKrRefPtr<HevKrTopBody> a = MakeBodyFromObject(GeometryRef<ON_Object>(onFace));
+        HevKrRefPtr<HevKrTopBody> b = MakeBodyFromObject(GeometryRef<ON_Object>(onSurface));
+        ASSERT_TRUE(a && b);
+        HevKrTopObjectList fittedA, fittedB;
+        FitSectionCurves(fittedA, a.Get(), body.Get(), plane, 0.01, 6);
+        FitSectionCurves(fittedB, b.Get(), body.Get(), plane, 0.01, 6);
+        ASSERT_EQ(fittedA.size(), 1u);
+        ASSERT_EQ(fittedB.size(), 1u);
+        const std::vector<std::vector<ON_3dPoint>> sa = WireSamples(fittedA[0].Get(), 400);
+        const std::vector<std::vector<ON_3dPoint>> sb = WireSamples(fittedB[0].Get(), 400);
+        ASSERT_EQ(sa.size(), 1u);
+        ASSERT_EQ(sb.size(), 1u);
+        ASSERT_EQ(sa[0].size(), sb[0].size());
+        double apart = 0.0;
+        for (std::size_t i = 0; i < sa[0].size(); ++i) apart = std::max(apart, sa[0][i].DistanceTo(sb[0][i]));
+        EXPECT_LE(apart, 1e-12);
+    }
     HevKrTopFactory::ReleaseInstance();
 }
 
