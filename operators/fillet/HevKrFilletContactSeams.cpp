@@ -790,7 +790,9 @@ void ContactsLaidOnTheFillet(ON_Brep& joined, const std::vector<char>& filletFac
             // the fillet may not follow the fillet's boundary closely
             // enough (where its section closes to a point). The own trim
             // is then laid again along its line at the edge's pace, with
-            // a step at each knot of the edge.
+            // a step at each knot of the edge; only where the seam is
+            // wider than `well` (a seam within it needs no more).
+            if (!(before > well)) continue;
             const int fixed = IsoCoordinate(own);
             if (fixed < 0) continue;
             ON_NurbsCurve* paced = nullptr;

@@ -101,8 +101,9 @@ std::vector<char> RailContactEdges(const ON_Brep& joined, const std::vector<char
 // follow the edge as closely as their surfaces allow; the new curves are
 // kept where they bring the seam to less than half of what it was, or
 // bring a seam wider than `well` nearer at all. The edge's tolerance is
-// then what its faces miss it by. Where no such curves gain, and the
-// fillet's own trim runs along an iso-line of its surface (a rail), that
+// then what its faces miss it by. Where no such curves gain, the seam is
+// wider than `well` and the fillet's own trim runs along an iso-line of
+// its surface (a rail), that
 // trim is laid again along its line at the edge's pace instead (the foot
 // of the edge's point on the line at the edge's steps and at each knot of
 // the edge, where its pace may turn, with the edge's tangent on either

@@ -18,8 +18,11 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Curve2d.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <TopExp.hxx>
@@ -1170,6 +1173,106 @@ TEST_F(FilletEverySeam, CrossingPipesTouchingTheMainPipesSideMeetWithinTheTolera
         EXPECT_EQ(f.shells, 1);
         const double freeBoundary = 4.0 * M_PI * 10.0 + 2.0 * M_PI * c.rb;
         EXPECT_NEAR(f.freeBoundary, freeBoundary, 1e-3 * freeBoundary);
+    }
+}
+
+// Branches a little short of the main pipe's side (a twentieth and a tenth
+// of a unit), whose fillet dips to within about a unit of the branch's
+// foot there, and a branch 7 of the family at r 1: at a thousandth and
+// curvature continuity, with the seams where they lie here, they were
+// refused for a contact edge apart from the fillet (the closer try, which
+// builds them, was never made: the loop-cut tries before it, refused
+// before their join, had cleared what the first run found).
+// Each member is built as one valid shell, every edge within the tolerance
+// at every one of 20,000 steps; at tangent continuity its main pipe, branch
+// and fillet have the areas of OpenCASCADE's fillet of the pipes fused into
+// one solid within 1 % (a circular section, as ours), at curvature
+// continuity those of the same pipes with both seams at 0 within 0.1 %.
+TEST_F(FilletEverySeam, CrossingPipesWhoseContactsLeftTheFilletBeforeTheCloserTryAreBuiltWhereverTheirSeamsLie) {
+    const SweptPipes members[] = {
+        {{9.4, 0.5, 3.0, 2, 150.0, 90.0}, 0.001}, {{9.5, 0.45, 2.0, 2, 150.0, 90.0}, 0.001},
+        {{9.4, 0.5, 2.0, 2, 300.0, 90.0}, 0.001}, {{7.0, 0.5, 1.0, 2, 165.0, 0.0}, 0.001},
+        {{9.4, 0.5, 3.0, 1, 150.0, 90.0}, 0.001},
+        {{9.5, 0.45, 2.0, 1, 150.0, 90.0}, 0.001}, {{9.4, 0.5, 2.0, 1, 60.0, 0.0}, 0.001},
+    };
+    const auto onMain = [](const gp_Pnt& p) {
+        return std::fabs(std::hypot(p.Y(), p.Z()) - 10.0) < 1e-5 && std::fabs(p.X()) < 30.0 - 1e-6;
+    };
+    // The areas of the main pipe, the branch and the fillet (neither pipe
+    // nor one of a solid's flat ends) of a shape.
+    const auto areasOf = [&](const Figures& f, const Pipes& c) {
+        const double rb = c.rb, y = c.y;
+        const auto onBranch = [rb, y](const gp_Pnt& p) {
+            return std::fabs(std::hypot(p.X(), p.Y() - y) - rb) < 1e-5 && p.Z() < 30.0 - 1e-6;
+        };
+        const auto onFillet = [&](const gp_Pnt& p) {
+            return !onMain(p) && !onBranch(p) && std::fabs(p.X()) < 30.0 - 1e-6 && p.Z() < 30.0 - 1e-6;
+        };
+        return std::array<double, 3>{AreaWhere(f, onMain), AreaWhere(f, onBranch), AreaWhere(f, onFillet)};
+    };
+    // Built as one valid shell within the tolerance everywhere: its areas.
+    const auto built = [&](const SweptPipes& m, std::array<double, 3>& areas) {
+        const Pipes& c = m.pipes;
+        const PipePair pipes = PipesOf(c);
+        const FeatureRun run = RunPipes(c, pipes, m.tolerance);
+        if (!run.ran) return testing::AssertionFailure() << "refused: " << ErrorsSaid();
+        std::string why;
+        const TopoDS_Shape shape = fillet_peer::ShapeOfBody(run.op->filletResult, why);
+        if (shape.IsNull()) return testing::AssertionFailure() << "the body does not convert: " << why;
+        if (!BRepCheck_Analyzer(shape).IsValid()) return testing::AssertionFailure() << "not valid";
+        gp_Pnt at;
+        const double reader = DenseReaderSeam(shape, 20000, at);
+        if (!(reader < m.tolerance)) {
+            return testing::AssertionFailure() << "apart by " << reader << " at (" << at.X() << ", " << at.Y() << ", "
+                                               << at.Z() << ")";
+        }
+        const Figures f = fillet_figures::FiguresOfShape(shape);
+        if (f.shells != 1) return testing::AssertionFailure() << f.shells << " shells";
+        areas = areasOf(f, c);
+        return testing::AssertionSuccess();
+    };
+    const char* names[3] = {"main pipe", "branch", "fillet"};
+    for (const SweptPipes& m : members) {
+        const Pipes& c = m.pipes;
+        char name[128];
+        std::snprintf(name, sizeof name, "branch %g at y %g, r %g, c%d, seams %g/%g, tol %g", c.rb, c.y, c.r,
+                      c.continuity, c.mainSeam, c.branchSeam, m.tolerance);
+        SCOPED_TRACE(name);
+        std::array<double, 3> ours{}, expected{};
+        ASSERT_TRUE(built(m, ours));
+        double share = 1e-3;
+        if (c.continuity == 1) {
+            share = 0.01;
+            BRepPrimAPI_MakeCylinder mainSolid(gp_Ax2(gp_Pnt(-30, 0, 0), gp_Dir(1, 0, 0)), 10.0, 60.0);
+            BRepPrimAPI_MakeCylinder branchSolid(gp_Ax2(gp_Pnt(0, c.y, 0), gp_Dir(0, 0, 1)), c.rb, 30.0);
+            BRepAlgoAPI_Fuse fused(mainSolid.Shape(), branchSolid.Shape());
+            ASSERT_TRUE(fused.IsDone());
+            // The intersection: the edges between the two pipes' faces.
+            TopTools_IndexedDataMapOfShapeListOfShape owners;
+            TopExp::MapShapesAndAncestors(fused.Shape(), TopAbs_EDGE, TopAbs_FACE, owners);
+            BRepFilletAPI_MakeFillet peer(fused.Shape());
+            for (int k = 1; k <= owners.Extent(); ++k) {
+                const TopTools_ListOfShape& faces = owners.FindFromIndex(k);
+                if (faces.Extent() != 2) continue;
+                const BRepAdaptor_Surface a(TopoDS::Face(faces.First())), b(TopoDS::Face(faces.Last()));
+                if (a.GetType() != GeomAbs_Cylinder || b.GetType() != GeomAbs_Cylinder) continue;
+                if (a.Cylinder().Radius() == b.Cylinder().Radius()) continue;
+                peer.Add(c.r, TopoDS::Edge(owners.FindKey(k)));
+            }
+            peer.Build();
+            ASSERT_TRUE(peer.IsDone());
+            const Figures f = fillet_figures::FiguresOfShape(peer.Shape());
+            ASSERT_TRUE(f.valid);
+            expected = areasOf(f, c);
+        } else {
+            SweptPipes seamsAtZero = m;
+            seamsAtZero.pipes.mainSeam = seamsAtZero.pipes.branchSeam = 0.0;
+            ASSERT_TRUE(built(seamsAtZero, expected)) << "both seams at 0";
+        }
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_GT(expected[size_t(k)], 0.0) << names[k];
+            EXPECT_NEAR(ours[size_t(k)], expected[size_t(k)], share * expected[size_t(k)]) << names[k];
+        }
     }
 }
 
