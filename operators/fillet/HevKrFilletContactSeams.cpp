@@ -97,12 +97,21 @@ double LargestApart(std::initializer_list<std::pair<const ON_3dPoint*, const ON_
 // face's trim point, and between the two faces, at `samples` steps (the
 // points span by span); with `each`, the distance at every step.
 double SeamApart(const ON_Curve& edge, const ON_Interval& ed, const ON_BrepTrim& a, const ON_Curve& ca,
-                 const ON_BrepTrim& b, const ON_Curve& cb, int samples, std::vector<double>* each = nullptr) {
+                 const ON_BrepTrim& b, const ON_Curve& cb, int samples, std::vector<double>* each = nullptr,
+                 const std::vector<double>* steps = nullptr) {
     const SeamPoints seam(edge, ed, {&a, &b}, {&ca, &cb});
     if (each != nullptr) each->clear();
     double largest = 0.0;
-    for (int k = 0; k <= samples; ++k) {
-        const double s = double(k) / samples;
+    // With `steps` (fractions of the edge from 0 to 1, increasing; not
+    // with `each`), each of them too and three points between each two.
+    const int extra = steps != nullptr && each == nullptr ? 4 * static_cast<int>(steps->size()) : 0;
+    for (int k = 0; k <= samples + extra; ++k) {
+        double s = double(k) / samples;
+        if (k > samples) {
+            const size_t i = size_t(k - samples - 1) / 4, m = size_t(k - samples - 1) % 4;
+            if (i + 1 >= steps->size() && m > 0) continue;
+            s = m == 0 ? (*steps)[i] : (*steps)[i] + ((*steps)[i + 1] - (*steps)[i]) * double(m) / 4.0;
+        }
         const ON_3dPoint pa = seam.Face(0, s), pb = seam.Face(1, s), pe = seam.Edge(s);
         const double q[3] = {PlainSquare(pa, pb), PlainSquare(pa, pe), PlainSquare(pb, pe)};
         // A step surely nearer than the largest so far changes nothing
@@ -117,6 +126,162 @@ double SeamApart(const ON_Curve& edge, const ON_Interval& ed, const ON_BrepTrim&
         if (each != nullptr) each->push_back(d);
     }
     return largest;
+}
+
+// A cubic curve of the given dimension through the points at the given
+// fractions of `domain` (from 0 to 1, increasing), each span a Hermite
+// piece, with a slope of its own on either side of each point (per unit of
+// the domain): where the curve it follows turns its pace at a point, both
+// spans beside it keep their own. Null where the fractions are not so.
+ON_NurbsCurve* HermiteWithSides(const std::vector<ON_3dPoint>& w, const std::vector<ON_3dVector>& before,
+                                const std::vector<ON_3dVector>& after, const std::vector<double>& at,
+                                const ON_Interval& domain, int dimension) {
+    const int spans = static_cast<int>(w.size()) - 1;
+    if (spans < 1 || before.size() != w.size() || after.size() != w.size() || at.size() != w.size()) return nullptr;
+    if (at.front() != 0.0 || at.back() != 1.0) return nullptr;
+    for (int k = 0; k < spans; ++k) {
+        if (!(at[size_t(k) + 1] > at[size_t(k)])) return nullptr;
+    }
+    const auto h = [&](int k) { return domain.Length() * (at[size_t(k) + 1] - at[size_t(k)]); };
+    // A point whose slopes differ is a corner of the pace: a triple knot
+    // there, the point itself a control point. Elsewhere a double knot
+    // between the two inner control points, the point on the line between
+    // them at the spans' ratio.
+    std::vector<ON_3dPoint> cvs;
+    std::vector<double> knots;
+    auto add = [&](ON_3dPoint p) {
+        if (dimension == 2) p.z = 0.0;
+        cvs.push_back(p);
+    };
+    const double t0 = domain.ParameterAt(at[0]);
+    knots.insert(knots.end(), 3, t0);
+    add(w[0]);
+    add(w[0] + after[0] * (h(0) / 3.0));
+    for (int k = 1; k < spans; ++k) {
+        const ON_3dVector a = before[size_t(k)], b = after[size_t(k)];
+        const double scale = 1.0 + a.Length() + b.Length();
+        const bool corner = !((a - b).Length() <= 1e-12 * scale);
+        add(w[size_t(k)] - a * (h(k - 1) / 3.0));
+        if (corner) add(w[size_t(k)]);
+        add(w[size_t(k)] + b * (h(k) / 3.0));
+        knots.insert(knots.end(), corner ? 3 : 2, domain.ParameterAt(at[size_t(k)]));
+    }
+    add(w[size_t(spans)] - before[size_t(spans)] * (h(spans - 1) / 3.0));
+    add(w[size_t(spans)]);
+    knots.insert(knots.end(), 3, domain.ParameterAt(at[size_t(spans)]));
+    auto* curve = new ON_NurbsCurve(dimension, false, 4, static_cast<int>(cvs.size()));
+    for (size_t k = 0; k < cvs.size(); ++k) curve->SetCV(static_cast<int>(k), cvs[k]);
+    for (size_t k = 0; k < knots.size(); ++k) curve->SetKnot(static_cast<int>(k), knots[k]);
+    return curve;
+}
+
+// Which coordinate of its surface the trim keeps (0 for u, 1 for v) where
+// it runs along an iso-line of it, its ends and middle on that line; -1
+// for any other trim.
+int IsoCoordinate(const ON_BrepTrim& trim) {
+    int fixed = -1;
+    switch (trim.m_iso) {
+    case ON_BrepTrim::x_iso:
+    case ON_BrepTrim::W_iso:
+    case ON_BrepTrim::E_iso: fixed = 0; break;
+    case ON_BrepTrim::y_iso:
+    case ON_BrepTrim::S_iso:
+    case ON_BrepTrim::N_iso: fixed = 1; break;
+    default: return -1;
+    }
+    const ON_Interval d = trim.Domain();
+    const ON_3dPoint a = trim.PointAt(d[0]), m = trim.PointAt(d.Mid()), b = trim.PointAt(d[1]);
+    const double slack = 1e-12 * (1.0 + std::fabs(a[fixed]));
+    return std::fabs(a[fixed] - m[fixed]) <= slack && std::fabs(a[fixed] - b[fixed]) <= slack ? fixed : -1;
+}
+
+// The fillet's own trim along an iso-line of its surface (a rail) laid
+// again along that line at the edge's pace, its ends kept: at each step of
+// the edge (the even ones of `spans` and the edge's own knots, where its
+// pace may turn), the point of the line nearest to the edge's point, with
+// the edge's tangent on either side of the step carried onto the line.
+// `steps` gives back the steps (fractions of the edge). Null where the
+// feet fail or the new trim would not run along its line one way.
+ON_NurbsCurve* OwnTrimPacedToItsEdge(const ON_BrepEdge& edge, const ON_BrepTrim& own, const ON_Surface& surface,
+                                     int fixed, int spans, std::vector<double>& steps) {
+    const ON_Interval ed = edge.Domain(), td = own.Domain(), du = surface.Domain(1 - fixed);
+    steps.clear();
+    for (int k = 0; k <= spans; ++k) steps.push_back(double(k) / spans);
+    const int count = edge.SpanCount();
+    if (count > 1 && count <= 4096) {
+        std::vector<double> knots(size_t(count) + 1);
+        if (edge.GetSpanVector(knots.data())) {
+            for (int i = 1; i < count; ++i) {
+                const double f = ed.NormalizedParameterAt(knots[size_t(i)]);
+                if (!(f > 0.0 && f < 1.0)) continue;
+                // An even step this near a knot is moved onto it.
+                const double nearest = std::round(f * spans);
+                if (std::fabs(f * spans - nearest) < 1e-3 && nearest > 0.0 && nearest < spans) {
+                    steps[size_t(nearest)] = f;
+                } else {
+                    steps.push_back(f);
+                }
+            }
+        }
+    }
+    std::sort(steps.begin(), steps.end());
+    steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
+    const size_t n = steps.size();
+    if (n < 2 || steps.front() != 0.0 || steps.back() != 1.0) return nullptr;
+    const double sign = own.m_bRev3d ? -1.0 : 1.0;
+    const ON_3dPoint first = own.PointAt(td[0]), last = own.PointAt(td[1]);
+    const double line = first[fixed];
+    // In the trim's own direction.
+    std::vector<ON_3dPoint> w(n);
+    std::vector<ON_3dVector> before(n), after(n);
+    std::vector<double> at(n);
+    for (size_t k = 0; k < n; ++k) {
+        const double s = steps[k];
+        const size_t j = own.m_bRev3d ? n - 1 - k : k;
+        at[j] = own.m_bRev3d ? 1.0 - s : s;
+        ON_3dPoint uv = own.PointAt(td.ParameterAt(at[j]));
+        if (k == 0 || k + 1 == n) uv = (k == 0) != own.m_bRev3d ? first : last;
+        uv[fixed] = line;
+        uv.z = 0.0;
+        ON_3dPoint e;
+        ON_3dVector left, right;
+        const double t = ed.ParameterAt(s);
+        if (!edge.Ev1Der(t, e, left, k == 0 ? 1 : -1) || !edge.Ev1Der(t, e, right, k + 1 == n ? -1 : 1)) {
+            return nullptr;
+        }
+        ON_3dPoint p;
+        ON_3dVector su, sv;
+        // The foot on the line (Newton steps in its free coordinate), the
+        // ends kept where the loop's neighbours meet the trim.
+        for (int it = 0; it < 16 && k != 0 && k + 1 != n; ++it) {
+            if (!surface.Ev1Der(uv.x, uv.y, p, su, sv)) return nullptr;
+            const ON_3dVector along = fixed == 0 ? sv : su;
+            const double a = along * along;
+            if (!(a > 1e-300)) return nullptr;
+            const double step = (along * (e - p)) / a;
+            uv[1 - fixed] = std::min(du[1], std::max(du[0], uv[1 - fixed] + step));
+            if (std::fabs(step) <= 1e-15 * (1.0 + du.Length())) break;
+        }
+        if (!surface.Ev1Der(uv.x, uv.y, p, su, sv)) return nullptr;
+        const ON_3dVector along = fixed == 0 ? sv : su;
+        const double a = along * along;
+        if (!(a > 1e-300) || !std::isfinite(uv.x) || !std::isfinite(uv.y)) return nullptr;
+        // The slopes per unit of the trim's parameter on either side, in
+        // the trim's own direction.
+        const double rate = sign * ed.Length() / td.Length();
+        ON_3dVector slopeLeft(0.0, 0.0, 0.0), slopeRight(0.0, 0.0, 0.0);
+        slopeLeft[1 - fixed] = (along * left) / a * rate;
+        slopeRight[1 - fixed] = (along * right) / a * rate;
+        w[j] = uv;
+        before[j] = own.m_bRev3d ? slopeRight : slopeLeft;
+        after[j] = own.m_bRev3d ? slopeLeft : slopeRight;
+    }
+    // Along the line one way, as the old trim.
+    const double way = last[1 - fixed] - first[1 - fixed];
+    for (size_t k = 1; k < n; ++k) {
+        if (!((w[k][1 - fixed] - w[k - 1][1 - fixed]) * way > 0.0)) return nullptr;
+    }
+    return HermiteWithSides(w, before, after, at, td, 2);
 }
 
 }  // namespace
@@ -218,8 +383,11 @@ double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough, const s
             widen(d, s);
         };
         // The steps: even ones, and four in each span of the edge's curve
-        // and of each trim (a fit may swing off within a span far shorter
-        // than a step, next to its end).
+        // and of each trim, the first at its knot (a fit may swing off
+        // within a span far shorter than a step, next to its end; and where
+        // one curve turns its pace at a knot while another runs on
+        // smoothly, the faces part most at that knot, in a spike far
+        // narrower than the steps).
         tagged.clear();
         for (int k = 0; k <= steps; ++k) tagged.emplace_back(double(k) / steps, k);
         // Each curve's points come in order (against it for a reversed
@@ -236,7 +404,7 @@ double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough, const s
             const size_t first = tagged.size();
             for (int i = 0; i < count; ++i) {
                 const double a = knots[size_t(i)], b = knots[size_t(i) + 1];
-                for (int m = 1; m < 4; ++m) {
+                for (int m = 0; m < 4; ++m) {
                     const double f = d.NormalizedParameterAt(a + (b - a) * m / 4.0);
                     if (f > 0.0 && f < 1.0) tagged.emplace_back(reversed ? 1.0 - f : f, -1);
                 }
@@ -614,6 +782,51 @@ void ContactsLaidOnTheFillet(ON_Brep& joined, const std::vector<char>& filletFac
         if (bestEdge == nullptr || !gains) {
             delete bestEdge;
             delete bestCut;
+            // The support's trim and the edge may follow the contact
+            // together while the fillet's own trim, along an iso-line of
+            // its surface, runs beside them at a pace of its own (the
+            // support's trim turning its pace at a knot, the fillet's
+            // smoothing that turn over a stretch), and laying the edge on
+            // the fillet may not follow the fillet's boundary closely
+            // enough (where its section closes to a point). The own trim
+            // is then laid again along its line at the edge's pace, with
+            // a step at each knot of the edge; only where the seam is
+            // wider than `well` (a seam within it needs no more).
+            if (!(before > well)) continue;
+            const int fixed = IsoCoordinate(own);
+            if (fixed < 0) continue;
+            ON_NurbsCurve* paced = nullptr;
+            double pacedApart = HUGE_VAL, pacedBefore = before;
+            std::vector<double> steps;
+            for (int spans = 16; spans <= 512 && !(pacedApart <= 0.25 * outOfStep); spans *= 2) {
+                ON_NurbsCurve* curve = OwnTrimPacedToItsEdge(edge, own, *fillet, fixed, spans, steps);
+                if (curve == nullptr) break;
+                const int samples = std::max(256, 4 * spans);
+                const double found = SeamApart(edge, ed, own, *curve, cut, cut, samples, nullptr, &steps);
+                const bool stalled = !(found < 0.5 * pacedApart);
+                if (found < pacedApart) {
+                    delete paced;
+                    paced = curve;
+                    pacedApart = found;
+                    // The old trim at the same points: the even steps alone
+                    // may miss where it turned aside.
+                    pacedBefore = std::max(before, SeamApart(edge, ed, own, own, cut, cut, samples, nullptr, &steps));
+                } else {
+                    delete curve;
+                }
+                if (stalled) break;
+            }
+            const bool pacedGains =
+                pacedApart < 0.5 * pacedBefore || (pacedBefore > well && pacedApart < pacedBefore);
+            if (paced == nullptr || !pacedGains) {
+                delete paced;
+                continue;
+            }
+            const int index = joined.AddTrimCurve(paced);
+            if (index < 0) continue;
+            if (measured != nullptr) (*measured)[size_t(ei)].clear();
+            TrimTakesCurve(joined.m_T[filletFaces[size_t(f0)] ? t0 : t1], paced, index);
+            edge.m_tolerance = pacedApart;
             continue;
         }
         if (measured != nullptr) (*measured)[size_t(ei)].clear();

@@ -44,7 +44,8 @@ struct SeamExcuse {
 // taken into account. At one parameter, the largest of the distances
 // between any two of the edge's faces and between each face and the
 // curve; searched at 256 even steps of every edge and four in each span
-// of its curve and of each trim, and then, round each step where the
+// of its curve and of each trim (at the span's knot and its quarters),
+// and then, round each step where the
 // distance peaks, by golden section between its neighbours (a peak
 // between two steps, where a fit swings off between its knots; the eight
 // highest peaks of an edge, those of half its highest step). The
@@ -100,10 +101,18 @@ std::vector<char> RailContactEdges(const ON_Brep& joined, const std::vector<char
 // follow the edge as closely as their surfaces allow; the new curves are
 // kept where they bring the seam to less than half of what it was, or
 // bring a seam wider than `well` nearer at all. The edge's tolerance is
-// then what its faces miss it by. With `measured`, per edge left as it
-// was (edges of two trims), the largest distance between its curve and its
-// two faces' points and between those points at each of the kSeamSteps + 1
-// even steps, as the seam measure takes them (empty for the other edges).
+// then what its faces miss it by. Where no such curves gain, the seam is
+// wider than `well` and the fillet's own trim runs along an iso-line of
+// its surface (a rail), that
+// trim is laid again along its line at the edge's pace instead (the foot
+// of the edge's point on the line at the edge's steps and at each knot of
+// the edge, where its pace may turn, with the edge's tangent on either
+// side carried onto the line), kept where it gains as the curves above
+// would be, both taken at the same points. With `measured`, per edge left
+// as it was (edges of two trims), the largest distance between its curve
+// and its two faces' points and between those points at each of the
+// kSeamSteps + 1 even steps, as the seam measure takes them (empty for the
+// other edges).
 void ContactsLaidOnTheFillet(ON_Brep& joined, const std::vector<char>& filletFaces, const std::vector<char>& edges,
                              double outOfStep, double well, std::vector<std::vector<double>>* measured = nullptr);
 

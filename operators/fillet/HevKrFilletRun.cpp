@@ -706,6 +706,11 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     };
     if (!done && curvatureAsked && cutTraceLoops == 0) {
         const bool crossed = ballNotClear && refusedFor("FilletRadiusTooLarge"), notClear = ballNotClear;
+        // Whether the first run's result left the fillet along a contact:
+        // a try refused before its join says nothing of it, and where the
+        // first run's refusal stands, the retries below take it as that
+        // run left it.
+        const bool apartSeen = contactEdgeApartSeen;
         const int statusBefore = trimStatus;
         std::vector<HevKrRefPtr<HevKrErrorMessage>> said;
         handler->CollectMessages(0, said);
@@ -818,6 +823,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             handler->ClearMessages();
             for (const auto& m : said) handler->AddMessage(m);
             ballNotClear = notClear;
+            contactEdgeApartSeen = apartSeen;
         }
         if (!done) {
             RefuseResult(nullptr);

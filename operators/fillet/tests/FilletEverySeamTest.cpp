@@ -18,8 +18,11 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Curve2d.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <TopExp.hxx>
@@ -1029,6 +1032,248 @@ TEST_F(FilletEverySeam, DISABLED_CrossingPipesWholeFamily) {
         ExpectPipesWithinTheToleranceOrRefused(family[i], tally);
     }
     PrintTally(tally);
+}
+
+namespace {
+
+// Of every edge of the converted body, the largest distance at one
+// parameter between the edge's curve and each face's point on the face's
+// own curve of the edge (as BRep_Tool hands them out after the
+// conversion), and between the edge's faces, at `steps` even steps of
+// every edge: no refinement, the steps dense enough to hold any spike of
+// a thousandth of an edge.
+double DenseReaderSeam(const TopoDS_Shape& shape, int steps, gp_Pnt& where) {
+    double widest = 0.0;
+    TopTools_IndexedDataMapOfShapeListOfShape owners;
+    TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, owners);
+    for (int k = 1; k <= owners.Extent(); ++k) {
+        const TopoDS_Edge edge = TopoDS::Edge(owners.FindKey(k));
+        if (BRep_Tool::Degenerated(edge)) continue;
+        std::vector<TopoDS_Face> faces;
+        for (const TopoDS_Shape& f : owners.FindFromIndex(k)) {
+            bool known = false;
+            for (const TopoDS_Face& g : faces) known = known || g.IsSame(f);
+            if (!known) faces.push_back(TopoDS::Face(f));
+        }
+        const BRepAdaptor_Curve curve(edge);
+        std::vector<BRepAdaptor_Surface> surfaces;
+        std::vector<BRepAdaptor_Curve2d> pcurves;
+        for (const TopoDS_Face& f : faces) {
+            surfaces.emplace_back(f);
+            pcurves.emplace_back(edge, f);
+        }
+        const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
+        std::vector<gp_Pnt> p(faces.size());
+        for (int i = 0; i <= steps; ++i) {
+            const double t = t0 + (t1 - t0) * i / steps;
+            const gp_Pnt e = curve.Value(t);
+            double d = 0.0;
+            for (size_t a = 0; a < faces.size(); ++a) {
+                const gp_Pnt2d uv = pcurves[a].Value(t);
+                p[a] = surfaces[a].Value(uv.X(), uv.Y());
+                d = std::max(d, p[a].Distance(e));
+                for (size_t b = 0; b < a; ++b) d = std::max(d, p[a].Distance(p[b]));
+            }
+            if (d > widest) widest = d, where = e;
+        }
+    }
+    return widest;
+}
+
+// The same on our own body, by the host's own evaluation: at `steps` even
+// fractions of every edge of two trims, the edge's point and each face's
+// point at its trim's same fraction (reversed where it runs against the
+// edge).
+double DenseOwnSeam(const Holder& object, int steps, gp_Pnt& where) {
+    const HevKrRefPtr<HevKrTopBody> body(object);
+    const HevKrTopBodyImpl* impl = body ? body->GetBodyImpl() : nullptr;
+    const ON_Brep* brep = impl != nullptr ? impl->GetBrep().object : nullptr;
+    if (brep == nullptr) return HUGE_VAL;
+    double widest = 0.0;
+    for (int ei = 0; ei < brep->m_E.Count(); ++ei) {
+        const ON_BrepEdge& edge = brep->m_E[ei];
+        if (edge.m_ti.Count() != 2) continue;
+        const ON_BrepTrim &A = brep->m_T[edge.m_ti[0]], &B = brep->m_T[edge.m_ti[1]];
+        const ON_Surface *sa = A.SurfaceOf(), *sb = B.SurfaceOf();
+        if (sa == nullptr || sb == nullptr) return HUGE_VAL;
+        const ON_Interval da = A.Domain(), db = B.Domain(), ed = edge.Domain();
+        for (int i = 0; i <= steps; ++i) {
+            const double s = double(i) / steps;
+            const ON_3dPoint ua = A.PointAt(da.ParameterAt(A.m_bRev3d ? 1.0 - s : s));
+            const ON_3dPoint ub = B.PointAt(db.ParameterAt(B.m_bRev3d ? 1.0 - s : s));
+            const ON_3dPoint pa = sa->PointAt(ua.x, ua.y), pb = sb->PointAt(ub.x, ub.y);
+            const ON_3dPoint e = edge.PointAt(ed.ParameterAt(s));
+            const double d = std::max({pa.DistanceTo(pb), pa.DistanceTo(e), pb.DistanceTo(e)});
+            if (!(d <= widest)) widest = d, where = gp_Pnt(e.x, e.y, e.z);
+        }
+    }
+    return widest;
+}
+
+}  // namespace
+
+// Branches nearly as wide as the main pipe whose foot reaches the main
+// pipe's side, where both pipes touch (the branch 9.5 at y 0.5 touches it
+// at (0, 10, 0), the fillet's section closing to that point): the branch
+// 9.5 at y 0.5, r 3, c2, seams 150 / 90 at a thousandth came back with a
+// contact edge whose trim on the fillet ran at a pace of its own beside the
+// touching point, the faces 1.3 times the tolerance apart at one parameter
+// over a thousandth of the edge, which the run's measure stepped over, and
+// was answered success. Over branches 9.3 to 9.8 touching the side and two
+// a little short of it, the seams turned, each run builds one valid shell
+// whose every edge is within the tolerance at every one of 20,000 steps
+// (OpenCASCADE's reading and our own body's), or is refused saying why
+// with both pipes as they were.
+TEST_F(FilletEverySeam, CrossingPipesTouchingTheMainPipesSideMeetWithinTheToleranceEverywhereOrAreRefused) {
+    const SweptPipes members[] = {
+        {{9.5, 0.5, 3.0, 2, 150.0, 90.0}, 0.001}, {{9.5, 0.5, 3.0, 2, 0.0, 90.0}, 0.001},
+        {{9.5, 0.5, 2.0, 1, 60.0, 90.0}, 0.001},  {{9.5, 0.5, 1.0, 2, 210.0, 90.0}, 0.001},
+        {{9.5, 0.5, 3.0, 1, 120.0, 0.0}, 0.01},   {{9.3, 0.7, 3.0, 2, 150.0, 90.0}, 0.001},
+        {{9.3, 0.7, 2.0, 1, 30.0, 0.0}, 0.001},   {{9.6, 0.4, 2.0, 2, 150.0, 90.0}, 0.001},
+        {{9.8, 0.2, 1.0, 1, 300.0, 90.0}, 0.001}, {{9.8, 0.2, 3.0, 2, 120.0, 0.0}, 0.01},
+        {{9.5, 0.45, 2.0, 2, 150.0, 90.0}, 0.001}, {{9.4, 0.5, 3.0, 2, 150.0, 90.0}, 0.001},
+    };
+    for (const SweptPipes& m : members) {
+        const Pipes& c = m.pipes;
+        char name[128];
+        std::snprintf(name, sizeof name, "branch %g at y %g, r %g, c%d, seams %g/%g, tol %g", c.rb, c.y, c.r,
+                      c.continuity, c.mainSeam, c.branchSeam, m.tolerance);
+        SCOPED_TRACE(name);
+        const PipePair pipes = PipesOf(c);
+        const Figures mainBefore = FiguresOf(pipes.main), branchBefore = FiguresOf(pipes.branch);
+        const FeatureRun run = RunPipes(c, pipes, m.tolerance);
+        if (!run.ran) {
+            const std::string said = ErrorsSaid();
+            std::printf("%-52s refused (%s)\n", name, said.c_str());
+            // The member answered success before is built.
+            EXPECT_NE(&m, &members[0]) << "refused: " << said;
+            EXPECT_FALSE(said.empty()) << "a refusal says why";
+            EXPECT_EQ(run.trimmed, 0);
+            EXPECT_FALSE(run.op->filletResult);
+            EXPECT_FALSE(run.op->support1Trimmed);
+            EXPECT_FALSE(run.op->support2Trimmed);
+            EXPECT_EQ(FiguresOf(pipes.main).areas, mainBefore.areas);
+            EXPECT_EQ(FiguresOf(pipes.branch).areas, branchBefore.areas);
+            continue;
+        }
+        EXPECT_EQ(run.trimmed, 3);
+        std::string why;
+        const TopoDS_Shape shape = fillet_peer::ShapeOfBody(run.op->filletResult, why);
+        ASSERT_FALSE(shape.IsNull()) << "the body does not convert: " << why;
+        gp_Pnt readerAt, ownAt;
+        const double reader = DenseReaderSeam(shape, 20000, readerAt);
+        const double own = DenseOwnSeam(run.op->filletResult, 20000, ownAt);
+        std::printf("%-52s built; widest %.2e (%.2f of the tolerance) at (%.3f, %.3f, %.3f), our own %.2e\n", name,
+                    reader, reader / m.tolerance, readerAt.X(), readerAt.Y(), readerAt.Z(), own);
+        EXPECT_LT(reader, m.tolerance) << "apart at (" << readerAt.X() << ", " << readerAt.Y() << ", "
+                                       << readerAt.Z() << ")";
+        EXPECT_LT(own, m.tolerance) << "apart at (" << ownAt.X() << ", " << ownAt.Y() << ", " << ownAt.Z() << ")";
+        EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+        const Figures f = fillet_figures::FiguresOfShape(shape);
+        EXPECT_EQ(f.shells, 1);
+        const double freeBoundary = 4.0 * M_PI * 10.0 + 2.0 * M_PI * c.rb;
+        EXPECT_NEAR(f.freeBoundary, freeBoundary, 1e-3 * freeBoundary);
+    }
+}
+
+// Branches a little short of the main pipe's side (a twentieth and a tenth
+// of a unit), whose fillet dips to within about a unit of the branch's
+// foot there, and a branch 7 of the family at r 1: at a thousandth and
+// curvature continuity, with the seams where they lie here, they were
+// refused for a contact edge apart from the fillet (the closer try, which
+// builds them, was never made: the loop-cut tries before it, refused
+// before their join, had cleared what the first run found).
+// Each member is built as one valid shell, every edge within the tolerance
+// at every one of 20,000 steps; at tangent continuity its main pipe, branch
+// and fillet have the areas of OpenCASCADE's fillet of the pipes fused into
+// one solid within 1 % (a circular section, as ours), at curvature
+// continuity those of the same pipes with both seams at 0 within 0.1 %.
+TEST_F(FilletEverySeam, CrossingPipesWhoseContactsLeftTheFilletBeforeTheCloserTryAreBuiltWhereverTheirSeamsLie) {
+    const SweptPipes members[] = {
+        {{9.4, 0.5, 3.0, 2, 150.0, 90.0}, 0.001}, {{9.5, 0.45, 2.0, 2, 150.0, 90.0}, 0.001},
+        {{9.4, 0.5, 2.0, 2, 300.0, 90.0}, 0.001}, {{7.0, 0.5, 1.0, 2, 165.0, 0.0}, 0.001},
+        {{9.4, 0.5, 3.0, 1, 150.0, 90.0}, 0.001},
+        {{9.5, 0.45, 2.0, 1, 150.0, 90.0}, 0.001}, {{9.4, 0.5, 2.0, 1, 60.0, 0.0}, 0.001},
+    };
+    const auto onMain = [](const gp_Pnt& p) {
+        return std::fabs(std::hypot(p.Y(), p.Z()) - 10.0) < 1e-5 && std::fabs(p.X()) < 30.0 - 1e-6;
+    };
+    // The areas of the main pipe, the branch and the fillet (neither pipe
+    // nor one of a solid's flat ends) of a shape.
+    const auto areasOf = [&](const Figures& f, const Pipes& c) {
+        const double rb = c.rb, y = c.y;
+        const auto onBranch = [rb, y](const gp_Pnt& p) {
+            return std::fabs(std::hypot(p.X(), p.Y() - y) - rb) < 1e-5 && p.Z() < 30.0 - 1e-6;
+        };
+        const auto onFillet = [&](const gp_Pnt& p) {
+            return !onMain(p) && !onBranch(p) && std::fabs(p.X()) < 30.0 - 1e-6 && p.Z() < 30.0 - 1e-6;
+        };
+        return std::array<double, 3>{AreaWhere(f, onMain), AreaWhere(f, onBranch), AreaWhere(f, onFillet)};
+    };
+    // Built as one valid shell within the tolerance everywhere: its areas.
+    const auto built = [&](const SweptPipes& m, std::array<double, 3>& areas) {
+        const Pipes& c = m.pipes;
+        const PipePair pipes = PipesOf(c);
+        const FeatureRun run = RunPipes(c, pipes, m.tolerance);
+        if (!run.ran) return testing::AssertionFailure() << "refused: " << ErrorsSaid();
+        std::string why;
+        const TopoDS_Shape shape = fillet_peer::ShapeOfBody(run.op->filletResult, why);
+        if (shape.IsNull()) return testing::AssertionFailure() << "the body does not convert: " << why;
+        if (!BRepCheck_Analyzer(shape).IsValid()) return testing::AssertionFailure() << "not valid";
+        gp_Pnt at;
+        const double reader = DenseReaderSeam(shape, 20000, at);
+        if (!(reader < m.tolerance)) {
+            return testing::AssertionFailure() << "apart by " << reader << " at (" << at.X() << ", " << at.Y() << ", "
+                                               << at.Z() << ")";
+        }
+        const Figures f = fillet_figures::FiguresOfShape(shape);
+        if (f.shells != 1) return testing::AssertionFailure() << f.shells << " shells";
+        areas = areasOf(f, c);
+        return testing::AssertionSuccess();
+    };
+    const char* names[3] = {"main pipe", "branch", "fillet"};
+    for (const SweptPipes& m : members) {
+        const Pipes& c = m.pipes;
+        char name[128];
+        std::snprintf(name, sizeof name, "branch %g at y %g, r %g, c%d, seams %g/%g, tol %g", c.rb, c.y, c.r,
+                      c.continuity, c.mainSeam, c.branchSeam, m.tolerance);
+        SCOPED_TRACE(name);
+        std::array<double, 3> ours{}, expected{};
+        ASSERT_TRUE(built(m, ours));
+        double share = 1e-3;
+        if (c.continuity == 1) {
+            share = 0.01;
+            BRepPrimAPI_MakeCylinder mainSolid(gp_Ax2(gp_Pnt(-30, 0, 0), gp_Dir(1, 0, 0)), 10.0, 60.0);
+            BRepPrimAPI_MakeCylinder branchSolid(gp_Ax2(gp_Pnt(0, c.y, 0), gp_Dir(0, 0, 1)), c.rb, 30.0);
+            BRepAlgoAPI_Fuse fused(mainSolid.Shape(), branchSolid.Shape());
+            ASSERT_TRUE(fused.IsDone());
+            // The intersection: the edges between the two pipes' faces.
+            TopTools_IndexedDataMapOfShapeListOfShape owners;
+            TopExp::MapShapesAndAncestors(fused.Shape(), TopAbs_EDGE, TopAbs_FACE, owners);
+            BRepFilletAPI_MakeFillet peer(fused.Shape());
+            for (int k = 1; k <= owners.Extent(); ++k) {
+                const TopTools_ListOfShape& faces = owners.FindFromIndex(k);
+                if (faces.Extent() != 2) continue;
+                const BRepAdaptor_Surface a(TopoDS::Face(faces.First())), b(TopoDS::Face(faces.Last()));
+                if (a.GetType() != GeomAbs_Cylinder || b.GetType() != GeomAbs_Cylinder) continue;
+                if (a.Cylinder().Radius() == b.Cylinder().Radius()) continue;
+                peer.Add(c.r, TopoDS::Edge(owners.FindKey(k)));
+            }
+            peer.Build();
+            ASSERT_TRUE(peer.IsDone());
+            const Figures f = fillet_figures::FiguresOfShape(peer.Shape());
+            ASSERT_TRUE(f.valid);
+            expected = areasOf(f, c);
+        } else {
+            SweptPipes seamsAtZero = m;
+            seamsAtZero.pipes.mainSeam = seamsAtZero.pipes.branchSeam = 0.0;
+            ASSERT_TRUE(built(seamsAtZero, expected)) << "both seams at 0";
+        }
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_GT(expected[size_t(k)], 0.0) << names[k];
+            EXPECT_NEAR(ours[size_t(k)], expected[size_t(k)], share * expected[size_t(k)]) << names[k];
+        }
+    }
 }
 
 namespace {

@@ -315,6 +315,45 @@ std::vector<SeamCase> Cases() {
         c.bumpTo = 0.398;
         cases.push_back(std::move(c));
     }
+    // A spike at a corner of the edge's pace: the edge straight, its pace
+    // turning at a knot of it (a C0 join of two linear pieces); one trim
+    // running at the edge's pace but for ten tents set off across the line
+    // by nine tenths of the spike, each topped at an even step; the other
+    // on the line at the edge's pace but for one span across the knot,
+    // over which it runs straight at a pace between: the faces part in a
+    // tent topped at the knot, two thousandths of the edge wide, whose
+    // flanks the spans' points take at no more than four fifths of its top,
+    // below the ten tents.
+    {
+        SeamCase c;
+        c.name = "a spike where the edge's pace turns at a knot";
+        const double k = 0.010055, reach = 0.3, before = 0.00075, after = 0.00125;
+        const auto along = [&](double s) { return s <= k ? reach * s / k : reach + (100.0 - reach) * (s - k) / (1.0 - k); };
+        c.edge = Curve(3, 2, {ON_3dPoint(0, 0, 0), ON_3dPoint(reach, 0, 0), ON_3dPoint(100, 0, 0)}, {0.0, k, 1.0});
+        const double top = before * after * ((100.0 - reach) / (1.0 - k) - reach / k) / (before + after);
+        std::vector<double> knotsA = {0.0, k};
+        std::vector<ON_3dPoint> pointsA = {ON_3dPoint(0, 0, 0), ON_3dPoint(reach, 0, 0)};
+        for (int j = 40; j <= 220; j += 20) {
+            for (int m = -2; m <= 2; m += 2) {
+                const double s = double(j + m) / fillet_contact::kSeamSteps;
+                knotsA.push_back(s);
+                pointsA.emplace_back(along(s), m == 0 ? 0.9 * top : 0.0, 0.0);
+            }
+        }
+        knotsA.push_back(1.0);
+        pointsA.emplace_back(100, 0, 0);
+        c.a = {Plane(), Curve(2, 2, pointsA, knotsA), false};
+        c.b = {Plane(),
+               Curve(2, 2,
+                     {ON_3dPoint(0, 0, 0), ON_3dPoint(along(k - before), 0, 0), ON_3dPoint(along(k + after), 0, 0),
+                      ON_3dPoint(100, 0, 0)},
+                     {0.0, k - before, k + after, 1.0}),
+               false};
+        // The fine scan takes the knot itself.
+        c.bumpFrom = k - 0.001;
+        c.bumpTo = k + 0.001;
+        cases.push_back(std::move(c));
+    }
     return cases;
 }
 
@@ -366,7 +405,7 @@ TEST(FilletWidestSeam, ClosedFormGaps) {
 // short).
 TEST(FilletWidestSeam, ASwellBesideStepsThatMeetIsRefinedToItsTop) {
     const std::vector<SeamCase> cases = Cases();
-    const SeamCase& c = cases[cases.size() - 2];
+    const SeamCase& c = cases[cases.size() - 3];
     ASSERT_EQ(c.name, "a swell beside steps that meet");
     const std::unique_ptr<ON_Brep> brep = BrepOf(c);
     // Measured against the tolerance of a hundredth, as the run measures
@@ -391,7 +430,8 @@ TEST(FilletWidestSeam, ASwellBesideStepsThatMeetIsRefinedToItsTop) {
 // nothing of it, the measure finds its top.
 TEST(FilletWidestSeam, NarrowBumpBetweenEvenStepsIsFound) {
     const std::vector<SeamCase> cases = Cases();
-    const SeamCase& c = cases.back();
+    const SeamCase& c = cases[cases.size() - 2];
+    ASSERT_EQ(c.name, "a narrow bump between two even steps");
     const std::unique_ptr<ON_Brep> brep = BrepOf(c);
     ON_3dPoint where;
     const double figure = fillet_contact::WidestSeam(*brep, where, HUGE_VAL);
@@ -401,6 +441,31 @@ TEST(FilletWidestSeam, NarrowBumpBetweenEvenStepsIsFound) {
     EXPECT_GE(figure, 0.99 * truth);
     EXPECT_LE(figure, truth * 1.0000001 + 1e-12);
     EXPECT_NEAR(where.x, 39.15, 0.1);
+}
+
+// The faces part most at a knot where the edge's pace turns, in a spike
+// far narrower than the even steps, whose flanks the spans' points see
+// lower than ten tents elsewhere on the edge: the figure is the spike's
+// top (the knot taken itself), at the knot's point.
+TEST(FilletWidestSeam, ASpikeWhereTheEdgesPaceTurnsAtAKnotIsFound) {
+    const std::vector<SeamCase> cases = Cases();
+    const SeamCase& c = cases.back();
+    ASSERT_EQ(c.name, "a spike where the edge's pace turns at a knot");
+    const std::unique_ptr<ON_Brep> brep = BrepOf(c);
+    const double even = Scan(c, fillet_contact::kSeamSteps, 0);
+    double at = 0.0;
+    const double truth = Scan(c, 64 * fillet_contact::kSeamSteps, 20000, &at);
+    EXPECT_LT(even, 0.95 * truth);
+    EXPECT_NEAR(at, 0.010055, 1e-6);
+    // Measured as the run measures (against the tolerance) and as a
+    // figure alone.
+    for (const double enough : {0.5 * truth, HUGE_VAL}) {
+        ON_3dPoint where;
+        const double figure = fillet_contact::WidestSeam(*brep, where, enough);
+        EXPECT_GE(figure, (1.0 - 1e-9) * truth) << enough;
+        EXPECT_LE(figure, truth * (1.0 + 1e-9)) << enough;
+        if (enough == HUGE_VAL) EXPECT_NEAR(where.x, 0.3, 1e-3);
+    }
 }
 
 // Where the measure stops: `enough` ends the walk at the first edge beyond
