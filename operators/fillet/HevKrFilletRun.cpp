@@ -638,6 +638,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         for (size_t k = 0; k < tolerances.size(); ++k) {
             approxTolerance = tolerances[k];
             jointsMissCurvature = false;
+            jointsBent = false;
             holdJointRefusal = k + 1 < tolerances.size();
             if (k > 0) {
                 takeBackSince(queued);
@@ -646,6 +647,9 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             ran = runOnceWithDomains(trimStatus);
             holdJointRefusal = false;
             if (ran) break;
+            // Its joints missed the curvature bound before they were bent:
+            // refused after that, the run goes on as that miss would.
+            if (jointsBent) jointsMissCurvature = true;
             if (jointsMissCurvature || (closerWhereFolded && sectionsFolded)) {
                 folded = folded || sectionsFolded;
                 if (k + 1 == tolerances.size()) break;

@@ -37,6 +37,7 @@
 #include "operators/fillet/HevKrFilletSeamProbe.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/profile/HevKrTopTrimBodyAtWire.h"
+#include "operators/segments/HevKrFilletNormalCurvature.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
 #include "platform/host/brep/opennurbs_brep.h"
@@ -2974,6 +2975,177 @@ void KeepJointMovesOffPointedEnds(std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfa
     }
 }
 
+// The normal curvature of a strip at (u, v) across the section through it
+// (in the tangent plane square to the section's direction Sv), its normal
+// turned alike `orient`; false where it has no tangent plane.
+bool CurvatureAcrossSection(const KrxNurbsDiPar& surface, double u, double v, const Krx3DVector& orient,
+                            double& curvature, Krx3DVector* normalOut = nullptr) {
+    const double uv[2] = {u, v};
+    Krx3DVector su, sv;
+    surface.EvaluateFirstTo(uv, su, sv);
+    Krx3DVector normal = su.Cross(sv);
+    const double length = normal.Length();
+    if (!(length > 1e-12 * std::max(1e-300, su.Length() * sv.Length()))) return false;
+    normal = normal * (1.0 / length);
+    if (orient.Dot(normal) < 0.0) normal = normal * -1.0;
+    const Krx3DVector across = normal.Cross(sv);
+    if (!(across.Length() > 0.0)) return false;
+    if (normalOut != nullptr) *normalOut = normal;
+    return FilletNormalCurvature(surface, uv, across * (1.0 / across.Length()), normal, curvature);
+}
+
+// A strip fitted through its sections holds them in position only: where
+// its curvature along the spine changes fast near an end (a strip rolling
+// onto a curvature-continuous round, whose curvature rises from none at its
+// contact), the fit levels that change over its first span, and the strip
+// leaves its end section bent across as it is a span further in. Bent back
+// here: the third row of control points from that end moves along the
+// strip's normals, which changes the curvature across the end section (and
+// nothing of its points, tangents or normals there), until it is `target`
+// at the parameters vs (least squares over the row). Knots put in first
+// keep the row within `reach` (a share of the strip's parameter range) of
+// the end. The largest distance the strip moved, -1 where it cannot bend so
+// (rational or not three-dimensional, too few rows, no tangent plane).
+double BendEndCurvature(KrxNurbsDiPar& surface, bool atStart, double reach, const std::vector<double>& vs,
+                        const std::vector<double>& target, const Krx3DVector& orient) {
+    if (surface.IsRational() || surface.GetDimension() != 3 || surface.GetOrderU() < 4 || vs.size() != target.size() ||
+        vs.empty()) {
+        return -1.0;
+    }
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    surface.GetDomain(u0, u1, v0, v1);
+    if (!(u1 > u0)) return -1.0;
+    const double end = atStart ? u0 : u1, sense = atStart ? 1.0 : -1.0, span = reach * (u1 - u0);
+    const KrxNurbsDiPar before(surface);
+    for (const double share : {1.0 / 3.0, 2.0 / 3.0, 1.0}) {
+        const double t = end + sense * share * span;
+        bool known = false;
+        for (const double b : surface.GetKnotVectorU().GetKnots()) known = known || std::fabs(b - t) <= 1e-9 * (u1 - u0);
+        if (!known) surface.InsertKnot(t, 1, 0);
+    }
+    const int rows = surface.GetNumberOfControlPointsU(), columns = surface.GetNumberOfControlPointsV();
+    // The rows 0 .. 2 from either end stay apart.
+    if (rows < 6 || columns < 2) return -1.0;
+    const int row = atStart ? 2 : rows - 3;
+    const size_t m = vs.size();
+    std::vector<double> now(m, 0.0);
+    for (size_t i = 0; i < m; ++i) {
+        if (!CurvatureAcrossSection(surface, end, vs[i], orient, now[i])) return -1.0;
+    }
+    // Each column's move by its unit normal (the strip's at the column's
+    // Greville point of the end section) changes the curvatures linearly.
+    const KrxKnotVector& knotsV = surface.GetKnotVectorV();
+    std::vector<Krx3DVector> directions(static_cast<size_t>(columns));
+    std::vector<double> response(size_t(columns) * m, 0.0);
+    for (int c = 0; c < columns; ++c) {
+        const double vc = std::clamp(knotsV.GetGrevilleAbscissa(c), v0, v1);
+        double ignored = 0.0;
+        if (!CurvatureAcrossSection(surface, end, vc, orient, ignored, &directions[size_t(c)])) return -1.0;
+        KrxNurbsDiPar moved(surface);
+        Krx3DPoint p;
+        moved.GetControlPoint(row, c, p);
+        moved.SetControlPoint(row, c, p + directions[size_t(c)]);
+        for (size_t i = 0; i < m; ++i) {
+            double k = 0.0;
+            if (!CurvatureAcrossSection(moved, end, vs[i], orient, k)) return -1.0;
+            response[size_t(c) * m + i] = k - now[i];
+        }
+    }
+    // Normal equations, with a trace-relative ridge that keeps columns no
+    // sample sees at rest.
+    const int n = columns;
+    std::vector<double> a(size_t(n * n), 0.0), b(size_t(n), 0.0);
+    double trace = 0.0;
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < n; ++c) {
+            double sum = 0.0;
+            for (size_t i = 0; i < m; ++i) sum += response[size_t(r) * m + i] * response[size_t(c) * m + i];
+            a[size_t(r * n + c)] = sum;
+        }
+        for (size_t i = 0; i < m; ++i) b[size_t(r)] += response[size_t(r) * m + i] * (target[i] - now[i]);
+        trace += a[size_t(r * n + r)];
+    }
+    if (!(trace > 0.0)) return -1.0;
+    for (int r = 0; r < n; ++r) a[size_t(r * n + r)] += 1e-12 * trace;
+    for (int c = 0; c < n; ++c) {
+        int pivot = c;
+        for (int r = c + 1; r < n; ++r) {
+            if (std::fabs(a[size_t(r * n + c)]) > std::fabs(a[size_t(pivot * n + c)])) pivot = r;
+        }
+        if (!(std::fabs(a[size_t(pivot * n + c)]) > 0.0)) return -1.0;
+        if (pivot != c) {
+            for (int k = 0; k < n; ++k) std::swap(a[size_t(c * n + k)], a[size_t(pivot * n + k)]);
+            std::swap(b[size_t(c)], b[size_t(pivot)]);
+        }
+        for (int r = c + 1; r < n; ++r) {
+            const double f = a[size_t(r * n + c)] / a[size_t(c * n + c)];
+            for (int k = c; k < n; ++k) a[size_t(r * n + k)] -= f * a[size_t(c * n + k)];
+            b[size_t(r)] -= f * b[size_t(c)];
+        }
+    }
+    std::vector<double> move(size_t(n), 0.0);
+    for (int r = n - 1; r >= 0; --r) {
+        double sum = b[size_t(r)];
+        for (int k = r + 1; k < n; ++k) sum -= a[size_t(r * n + k)] * move[size_t(k)];
+        move[size_t(r)] = sum / a[size_t(r * n + r)];
+        if (!std::isfinite(move[size_t(r)])) return -1.0;
+    }
+    for (int c = 0; c < columns; ++c) {
+        Krx3DPoint p;
+        surface.GetControlPoint(row, c, p);
+        surface.SetControlPoint(row, c, p + directions[size_t(c)] * move[size_t(c)]);
+    }
+    // How far it moved: over the reach of the row, densely.
+    double largest = 0.0;
+    for (int i = 0; i <= 32; ++i) {
+        const double u = end + sense * span * i / 32.0;
+        for (int j = 0; j <= 16; ++j) {
+            const double uv[2] = {u, v0 + (v1 - v0) * j / 16.0};
+            Krx3DPoint p, q;
+            surface.EvaluatePointTo(uv, p);
+            before.EvaluatePointTo(uv, q);
+            largest = std::max(largest, p.DistanceTo(q));
+        }
+    }
+    return largest;
+}
+
+// The largest normal curvature of a strip's section at u, at 201 points.
+double LargestSectionCurvature(const KrxNurbsDiPar& s, double u) {
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    s.GetDomain(u0, u1, v0, v1);
+    double largest = 0.0;
+    for (int i = 0; i <= 200; ++i) {
+        const double uv[2] = {u, v0 + (v1 - v0) * i / 200.0};
+        Krx3DVector su, sv;
+        s.EvaluateFirstTo(uv, su, sv);
+        Krx3DVector normal = su.Cross(sv);
+        if (!(normal.Length() > 0.0) || !(sv.Length() > 0.0)) continue;
+        normal = normal * (1.0 / normal.Length());
+        double k = 0.0;
+        if (FilletNormalCurvature(s, uv, sv * (1.0 / sv.Length()), normal, k)) largest = std::max(largest, std::fabs(k));
+    }
+    return largest;
+}
+
+Krx3DPoint PointAt(const KrxNurbsDiPar& s, double u, double v) {
+    const double uv[2] = {u, v};
+    Krx3DPoint p;
+    s.EvaluatePointTo(uv, p);
+    return p;
+}
+
+bool NormalAt(const KrxNurbsDiPar& s, double u, double v, Krx3DVector& n) {
+    const double uv[2] = {u, v};
+    Krx3DVector su, sv;
+    s.EvaluateFirstTo(uv, su, sv);
+    n = su.Cross(sv);
+    const double length = n.Length();
+    if (!(length > 1e-12 * std::max(1.0, su.Length() * sv.Length()))) return false;
+    n = n * (1.0 / length);
+    return true;
+}
+
 }  // namespace
 
 void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
@@ -3035,6 +3207,167 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
         KrxNurbsDiPar* surface = lists.surfaces[j].Get();
         if (surface != nullptr && !surface->IsEqual(fitted[j], 0.0) && MovedByRoundingOnly(*surface, fitted[j])) {
             *surface = fitted[j];
+        }
+    }
+    // Asked for curvature continuity, the strips beside a joint whose
+    // curvatures across it part by more than the run allows are bent to
+    // meet there (BendEndCurvature). An exact strip takes its supports'
+    // curvatures at its rails, in every direction: of the two strips, the
+    // one whose curvatures across the joint at its rails lie farther from
+    // its supports' is bent to the other's. Of the reaches that bring the
+    // joint within the bound while the strip moves by less than a tenth of
+    // the tolerance, the one whose rails then follow their supports'
+    // curvatures closest over the stretch a bend may reach is kept; where
+    // none does, the strip stays as it was.
+    if (support1Continuity >= 2 || support2Continuity >= 2) {
+        const int count = static_cast<int>(lists.surfaces.size());
+        auto special = [&](int index) {
+            for (const auto& p : lists.patches) if (p.second == index) return true;
+            for (const auto& c : lists.cutStrips) if (c.second == index) return true;
+            for (const auto& t : lists.trimCurves) if (t.second == index) return true;
+            return false;
+        };
+        // The normal curvature in `direction` of the support of strip
+        // `index` nearest p (within ten times the tolerance), its normal
+        // turned alike `normal`; false where none is found.
+        auto supportCurvature = [&](int index, const Krx3DPoint& p, const Krx3DVector& direction,
+                                    const Krx3DVector& normal, double& curvature) {
+            if (lists.segments.size() != size_t(count) || !lists.segments[size_t(index)]) return false;
+            HevKrRefPtr<KrxNurbsDiPar> first, second;
+            lists.segments[size_t(index)]->GetSupportSurfaces(first, second);
+            double nearest = -1.0;
+            for (const HevKrRefPtr<KrxNurbsDiPar>& support : {first, second}) {
+                if (!support) continue;
+                double foot[2] = {0.0, 0.0};
+                const double distance = support->ClosestPoint(p, foot, false);
+                if (!(distance >= 0.0) || !(distance <= 10.0 * approxTolerance)) continue;
+                if (nearest >= 0.0 && distance >= nearest) continue;
+                Krx3DVector fu, fv;
+                support->EvaluateFirstTo(foot, fu, fv);
+                Krx3DVector n = fu.Cross(fv);
+                if (!(n.Length() > 0.0)) continue;
+                n = n * (1.0 / n.Length());
+                if (n.Dot(normal) < 0.0) n = n * -1.0;
+                double k = 0.0;
+                if (!FilletNormalCurvature(*support, foot, direction, n, k)) continue;
+                nearest = distance;
+                curvature = k;
+            }
+            return nearest >= 0.0;
+        };
+        // How far a strip's curvatures at its rails lie from its supports':
+        // across its section at the end u (summed over both rails), or
+        // along the rails over the stretch from u by `reach` of the strip
+        // (the largest, at 24 steps); -1 where not measured.
+        auto railMiss = [&](int index, const KrxNurbsDiPar& strip, bool atStart, double reach) {
+            double U0, U1, V0, V1;
+            strip.GetDomain(U0, U1, V0, V1);
+            double miss = 0.0;
+            const int steps = reach > 0.0 ? 24 : 0;
+            for (int s = reach > 0.0 ? 1 : 0; s <= steps; ++s) {
+                const double share = steps > 0 ? reach * s / steps : 0.0;
+                const double u = atStart ? U0 + share * (U1 - U0) : U1 - share * (U1 - U0);
+                double sum = 0.0;
+                for (const double v : {V0, V1}) {
+                    const double uv[2] = {u, v};
+                    Krx3DVector su, sv, normal;
+                    double across = 0.0;
+                    if (!CurvatureAcrossSection(strip, u, v, Krx3DVector(0, 0, 0), across, &normal)) return -1.0;
+                    strip.EvaluateFirstTo(uv, su, sv);
+                    Krx3DVector direction = reach > 0.0 ? su : normal.Cross(sv);
+                    if (!(direction.Length() > 0.0)) return -1.0;
+                    direction = direction * (1.0 / direction.Length());
+                    double kStrip = across, kSupport = 0.0;
+                    if (reach > 0.0 && !FilletNormalCurvature(strip, uv, direction, normal, kStrip)) return -1.0;
+                    if (!supportCurvature(index, PointAt(strip, u, v), direction, normal, kSupport)) return -1.0;
+                    if (reach > 0.0) {
+                        miss = std::max(miss, std::fabs(kStrip - kSupport));
+                    } else {
+                        sum += std::fabs(kStrip - kSupport);
+                    }
+                }
+                if (!(reach > 0.0)) miss = sum;
+            }
+            return miss;
+        };
+        constexpr double kReaches[] = {1.0 / 64.0, 1.0 / 32.0, 1.0 / 16.0, 1.0 / 8.0};
+        double bentExcess = 0.0;
+        const double ball = GetMaxRadius() > 0.0 ? 1.0 / GetMaxRadius() : 0.0;
+        for (size_t j = 0; j < lists.junctionFlags.size(); ++j) {
+            const int i = static_cast<int>(j), k = (i + 1) % std::max(1, count);
+            if (lists.junctionFlags[j] <= 0 || besideSphere(i) || i >= count || k == i) continue;
+            if ((k == 0 && lists.closed == 0) || special(i) || special(k)) continue;
+            if (!lists.surfaces[size_t(i)] || !lists.surfaces[size_t(k)]) continue;
+            KrxNurbsDiPar& a = *lists.surfaces[size_t(i)];
+            KrxNurbsDiPar& b = *lists.surfaces[size_t(k)];
+            double A0, A1, AV0, AV1, B0, B1, BV0, BV1;
+            a.GetDomain(A0, A1, AV0, AV1);
+            b.GetDomain(B0, B1, BV0, BV1);
+            if (!(PointAt(a, A1, AV0).DistanceTo(PointAt(a, A1, AV1)) > 0.1 * GetMaxRadius())) continue;
+            Krx3DPoint worst;
+            const double apart = JointCurvatureByFeet(lists, i, &worst, 1e-3);
+            const double bound =
+                jointCurvatureShare * std::max({LargestSectionCurvature(a, A1), LargestSectionCurvature(b, B0), ball});
+            if (!(apart > bound) || !(bound > 0.0)) continue;
+            const double missA = railMiss(i, a, false, 0.0), missB = railMiss(k, b, true, 0.0);
+            if (missA < 0.0 || missB < 0.0) continue;
+            const bool bendB = missB >= missA;
+            const int bentIndex = bendB ? k : i;
+            KrxNurbsDiPar& bent = bendB ? b : a;
+            KrxNurbsDiPar& reference = bendB ? a : b;
+            const double uBent = bendB ? B0 : A1, uReference = bendB ? A1 : B0;
+            double U0, U1, V0, V1;
+            bent.GetDomain(U0, U1, V0, V1);
+            // The reference's curvatures across at the bent strip's points
+            // of the joint, the normals alike.
+            Krx3DVector orient;
+            if (!NormalAt(bent, uBent, 0.5 * (V0 + V1), orient)) continue;
+            std::vector<double> vs, target;
+            bool found = true;
+            double foot[2] = {uReference, 0.0};
+            for (int s = 0; s <= 40 && found; ++s) {
+                const double v = V0 + (V1 - V0) * s / 40.0;
+                const Krx3DPoint p = PointAt(bent, uBent, v);
+                Krx3DVector normal;
+                double ignored = 0.0;
+                found = CurvatureAcrossSection(bent, uBent, v, orient, ignored, &normal);
+                if (!found) break;
+                if (PointAt(reference, uReference, v).DistanceTo(p) <= 1e-3 * approxTolerance) {
+                    foot[0] = uReference, foot[1] = v;
+                } else {
+                    double distance = reference.ClosestPoint(p, foot, s > 0);
+                    if (!(distance >= 0.0 && distance <= approxTolerance)) distance = reference.ClosestPoint(p, foot, false);
+                    found = distance >= 0.0 && distance <= approxTolerance;
+                    if (!found) break;
+                }
+                double kReference = 0.0;
+                found = CurvatureAcrossSection(reference, foot[0], foot[1], normal, kReference);
+                vs.push_back(v);
+                target.push_back(kReference);
+            }
+            if (!found) continue;
+            const KrxNurbsDiPar unbent(bent);
+            const double stretch = kReaches[std::size(kReaches) - 1];
+            double bestMiss = -1.0;
+            KrxNurbsDiPar best;
+            for (const double reach : kReaches) {
+                bent = unbent;
+                const double moved = BendEndCurvature(bent, bendB, reach, vs, target, orient);
+                if (!(moved >= 0.0) || !(moved <= 0.1 * approxTolerance)) continue;
+                const double after = JointCurvatureByFeet(lists, i, nullptr, 1e-3);
+                if (!(after >= 0.0) || !(after <= 0.8 * bound)) continue;
+                const double miss = railMiss(bentIndex, bent, bendB, stretch);
+                if (miss >= 0.0 && (bestMiss < 0.0 || miss < bestMiss)) bestMiss = miss, best = bent;
+            }
+            bent = bestMiss >= 0.0 ? best : unbent;
+            // A bent joint is the miss a closer fit's refusal of its own
+            // names (as where the joint had refused the run).
+            if (bestMiss >= 0.0 && apart / bound > bentExcess) {
+                bentExcess = apart / bound;
+                jointRefusalAt = worst;
+                jointRefusalKey = "FilletJointCurvatureApart";
+            }
+            jointsBent = jointsBent || bestMiss >= 0.0;
         }
     }
     std::vector<double> deviations;

@@ -946,6 +946,10 @@ public:
     // made again with closer fits, and says why only if that misses too.
     bool holdJointRefusal = false;
     bool jointsMissCurvature = false;
+    // Set where the run bent strips to meet across a joint (ImproveJoints):
+    // refused after that for another reason, the run is made again with
+    // closer fits as a joint's miss would have it made.
+    bool jointsBent = false;
     // While set (a run made again after its normals parted across a
     // contact), a strip whose fit misses the angle tolerance at its
     // sections with its points already within the closest tolerance the

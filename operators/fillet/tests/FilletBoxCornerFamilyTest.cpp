@@ -35,6 +35,7 @@
 #include <BRepTools.hxx>
 #include <Bnd_Box.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GProp_GProps.hxx>
 #include <Poly_Triangulation.hxx>
 #include <ShapeAnalysis_FreeBounds.hxx>
@@ -3759,49 +3760,50 @@ TEST_F(FilletBoxCornerFamily, TheUprightFoldLeaningALittleIsTheQuarterCylinderAt
 
 namespace {
 
-// A leaning corner's foot refused at curvature continuity for a joint of
-// its strips (the upright edge first at ru, then the foot along both sides
-// at rf, as ExpectLeaningUprightFirst runs them): nothing handed out, and
-// the refusal right as far as the fit can tell. Run again with the joints'
-// bound lifted and fitted ten times closer (0.001), the result's curvatures
-// across the joints between the foot's own faces, searched densely on the
-// result converted to OpenCASCADE (every such edge to its ends), still lie
-// farther apart than the run's bound on them (a tenth of the sections'
-// largest curvature, at least of 1 / rf), by a good part of it: the closer
-// fit brings them little nearer, so the miss is not the fit's tolerance.
-void ExpectJointRefusalHoldsFittedCloser(const LeaningUprightFirst& k) {
+// The normal curvature of `face` at p (projected onto its surface) in the
+// direction d of its tangent plane, its normal turned alike `orient`; false
+// where p does not lie on it or it has no tangent plane there.
+bool FaceCurvatureAt(const TopoDS_Face& face, const gp_Pnt& p, const gp_Vec& d, const gp_Dir& orient,
+                     double& curvature) {
+    GeomAPI_ProjectPointOnSurf projection(p, BRep_Tool::Surface(face));
+    if (projection.NbPoints() == 0 || !(projection.LowerDistance() < 1e-4)) return false;
+    double u = 0.0, v = 0.0;
+    projection.LowerDistanceParameters(u, v);
+    const BRepAdaptor_Surface surface(face);
+    gp_Pnt at;
+    gp_Dir n;
+    if (!FaceNormal(surface, face, u, v, at, n)) return false;
+    if (n.Dot(orient) < 0.0) n.Reverse();
+    return CurvatureAcross(surface, u, v, d, n, curvature);
+}
+
+// A leaning corner's foot at curvature continuity (the upright edge first
+// at ru, then the foot along both sides at rf, as ExpectLeaningUprightFirst
+// runs them) whose strips pass from each flat side onto the upright fillet:
+// that fillet is curvature continuous to the sides, so an exact foot is too
+// across those joints (its curvatures equal its supports' along its rails,
+// in every direction, and the supports' agree where the upright fillet
+// meets a side). Built as one valid shell with the sides in closed form,
+// every seam within the tolerances (ExpectLeaningUprightFirst); measured
+// on the result converted to OpenCASCADE, the curvatures across each joint
+// between the foot's own faces, searched densely to its ends, lie within a
+// tenth of the foot's ball curvature 1 / rf; and where a joint meets the
+// sides, both of the foot's faces bend across it as the side faces there
+// do, within the same.
+void ExpectFootCurvatureContinuousOntoTheUpright(const LeaningUprightFirst& k) {
     SCOPED_TRACE(testing::Message() << "lean " << k.lean << ", upright " << k.ru << ", foot " << k.rf
                                     << (k.plateFirst ? "" : ", the sides first"));
-    const double l = k.lean * M_PI / 180.0, t = std::tan(l), length = std::sqrt(1.0 + t * t);
-    const std::vector<double> net{-100, 0, 0, 0, 0, 0, -100, 0, 100, 100 * t, 0, 100};
-    const Holder sideY(UtilityTest::SurfaceBody(HevKrRefPtr<KrxNurbsDiPar>::Adopt(
-        new KrxNurbsDiPar(net, fillet_test::BezierKnots(2, 0, 100), fillet_test::BezierKnots(2, 0, 100), 3, false))));
-    const double leaningOrigin[3] = {0, -100, 0}, ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0},
-                 up[3] = {t / length, 0, 1 / length}, plateOrigin[3] = {-100, -100, 0};
-    const Holder leaning(UtilityTest::SurfaceBody(fillet_test::MakePlane(leaningOrigin, uy, up, 0, 100, 0, 100 * length)));
-    const Holder plate(UtilityTest::SurfaceBody(fillet_test::MakePlane(plateOrigin, ux, uy, 0, 200, 0, 200)));
-    const FeatureRun first =
-        RunAsTheFeature(sideY, leaning, SideOf(sideY, Krx3DPoint(-50, 0, 50), Krx3DVector(0, -1, 0)),
-                        SideOf(leaning, Krx3DPoint(50 * t, -50, 50), Krx3DVector(-1, 0, t)), k.ru, 2);
-    ASSERT_TRUE(first.ran);
-    const Holder sides = first.op->filletResult;
-    const int plateSign = SideOf(plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1));
-    const int sidesSign = SideOf(sides, Krx3DPoint(-50, 0, 50), Krx3DVector(0, 1, 0));
-    const auto foot = [&](double tolerance, double jointShare) {
-        return k.plateFirst ? RunAsTheFeature(plate, sides, plateSign, sidesSign, k.rf, 2, tolerance, jointShare)
-                            : RunAsTheFeature(sides, plate, sidesSign, plateSign, k.rf, 2, tolerance, jointShare);
-    };
-    const FeatureRun run = foot(0.01, -1.0);
-    ASSERT_FALSE(run.ran);
-    EXPECT_TRUE(fillet_pairs::Posted("FilletJointCurvatureApart")) << MessagesSaid();
-    EXPECT_FALSE(run.op->filletResult);
-    EXPECT_FALSE(run.op->support1Trimmed);
-    EXPECT_FALSE(run.op->support2Trimmed);
-    double bound = 0.1 / k.rf;
-    for (const auto& figure : run.op->jointCurvatureFigures) bound = std::max(bound, figure.bound);
-    const FeatureRun closer = foot(0.001, 1e9);
-    ASSERT_TRUE(closer.ran) << MessagesSaid();
-    const Figures f = FiguresOf(closer.op->filletResult);
+    ExpectLeaningUprightFirst(k);
+    const double t = std::tan(k.lean * M_PI / 180.0), length = std::sqrt(1.0 + t * t);
+    const LeaningSides made = UprightFilletedFirst(k);
+    ASSERT_TRUE(made.ran);
+    const int plateSign = SideOf(made.plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1));
+    const int sidesSign = SideOf(made.sides, Krx3DPoint(-50, 0, 50), Krx3DVector(0, 1, 0));
+    const FeatureRun run = k.plateFirst
+                               ? RunAsTheFeature(made.plate, made.sides, plateSign, sidesSign, k.rf, k.continuity)
+                               : RunAsTheFeature(made.sides, made.plate, sidesSign, plateSign, k.rf, k.continuity);
+    ASSERT_TRUE(run.ran) << MessagesSaid();
+    const Figures f = FiguresOf(run.op->filletResult);
     ASSERT_TRUE(f.converted);
     // The foot's faces: off the three planes and low on the sides (the
     // upright fillet's faces run up to the top).
@@ -3809,6 +3811,7 @@ void ExpectJointRefusalHoldsFittedCloser(const LeaningUprightFirst& k) {
         return std::fabs(p.Y()) < 1e-6 || std::fabs(p.X() - t * p.Z()) < 1e-6 * length || std::fabs(p.Z()) < 1e-6;
     };
     std::vector<gp_Pnt> footInside;
+    std::vector<TopoDS_Face> sideFaces;
     for (TopExp_Explorer it(f.shape, TopAbs_FACE); it.More(); it.Next()) {
         const TopoDS_Face face = TopoDS::Face(it.Current());
         const gp_Pnt inside = PointInside(face);
@@ -3816,40 +3819,81 @@ void ExpectJointRefusalHoldsFittedCloser(const LeaningUprightFirst& k) {
         BRepBndLib::Add(face, box);
         double x0, y0, z0, x1, y1, z1;
         box.Get(x0, y0, z0, x1, y1, z1);
-        if (!onPlane(inside) && z1 < 50.0) footInside.push_back(inside);
-    }
-    ASSERT_GE(footInside.size(), 2u);
-    const auto notFoot = [&](const gp_Pnt& p) {
-        for (const gp_Pnt& q : footInside) {
-            if (q.Distance(p) < 1e-9) return false;
+        if (!onPlane(inside) && z1 < 50.0) {
+            footInside.push_back(inside);
+        } else if (!(std::fabs(inside.Z()) < 1e-6)) {
+            sideFaces.push_back(face);
         }
-        return true;
-    };
-    double apart = 0.0;
-    gp_Pnt at;
-    int joints = 0;
-    for (const CurvatureApart& e : FilletCurvaturesApartToTheEnds(f.shape, notFoot)) {
-        ++joints;
-        if (e.apart > apart) apart = e.apart, at = e.at;
     }
-    std::printf("lean %g, upright %g, foot %g%s: refused, bound %.4f; fitted to 0.001 without it %d joints, curvatures "
-                "%.4f apart at (%.3f, %.3f, %.3f)\n",
-                k.lean, k.ru, k.rf, k.plateFirst ? "" : " (sides first)", bound, joints, apart, at.X(), at.Y(), at.Z());
-    EXPECT_GE(joints, 1);
-    EXPECT_GT(apart, 1.2 * bound) << "a joint that meets its neighbour within the bound when fitted closer";
+    ASSERT_GE(footInside.size(), 3u);
+    const auto isFoot = [&](const gp_Pnt& p) {
+        for (const gp_Pnt& q : footInside) {
+            if (q.Distance(p) < 1e-9) return true;
+        }
+        return false;
+    };
+    const double within = 0.1 / k.rf;
+    double apart = 0.0;
+    int joints = 0;
+    for (const CurvatureApart& e : FilletCurvaturesApartToTheEnds(f.shape, [&](const gp_Pnt& p) { return !isFoot(p); })) {
+        ++joints;
+        apart = std::max(apart, e.apart);
+        EXPECT_LE(e.apart, within) << "curvatures across a joint apart at " << e.at.X() << ", " << e.at.Y() << ", "
+                                   << e.at.Z();
+    }
+    EXPECT_GE(joints, 2);
+    // At the sides' end of each joint (its end off the plate), across it.
+    double railApart = 0.0;
+    int railEnds = 0;
+    fillet_figures::ForEachSharedEdge(f.shape, [&](const TopoDS_Edge& edge, const TopoDS_Face& f0, const TopoDS_Face& f1) {
+        if (!isFoot(PointInside(f0)) || !isFoot(PointInside(f1))) return;
+        const BRepAdaptor_Curve along(edge);
+        const double t0 = along.FirstParameter(), t1 = along.LastParameter();
+        const double at = along.Value(t0).Z() > along.Value(t1).Z() ? t0 : t1;
+        gp_Pnt p;
+        gp_Vec tangent;
+        along.D1(at, p, tangent);
+        const BRepAdaptor_Surface s0(f0);
+        const BRepAdaptor_Curve2d c0(edge, f0);
+        gp_Pnt q;
+        gp_Dir n;
+        ASSERT_TRUE(FaceNormal(s0, f0, c0.Value(at).X(), c0.Value(at).Y(), q, n));
+        const gp_Vec across = gp_Vec(n).Crossed(tangent).Normalized();
+        double kSide = 0.0;
+        bool onSide = false;
+        for (const TopoDS_Face& side : sideFaces) onSide = onSide || FaceCurvatureAt(side, p, across, n, kSide);
+        ASSERT_TRUE(onSide) << "no side face at the joint's end " << p.X() << ", " << p.Y() << ", " << p.Z();
+        for (const TopoDS_Face& face : {f0, f1}) {
+            double kFoot = 0.0;
+            ASSERT_TRUE(FaceCurvatureAt(face, p, across, n, kFoot));
+            railApart = std::max(railApart, std::fabs(kFoot - kSide));
+            EXPECT_LE(std::fabs(kFoot - kSide), within)
+                << "the foot bends across its joint otherwise than the side at " << p.X() << ", " << p.Y() << ", "
+                << p.Z();
+        }
+        ++railEnds;
+    });
+    EXPECT_GE(railEnds, 2);
+    std::printf("lean %g, upright %g, foot %g%s: %d joints, curvatures across %.5f apart, at the sides %.5f from "
+                "theirs (within %.5f)\n",
+                k.lean, k.ru, k.rf, k.plateFirst ? "" : " (sides first)", joints, apart, railApart, within);
 }
 
 }  // namespace
 
-// Leaning corners whose foot at curvature continuity is refused for the
-// curvature across a joint of its strips where it passes from a side onto
-// the upright fillet: fitted ten times closer without the bound, those
-// joints still miss it.
-TEST_F(FilletBoxCornerFamily, ALeaningCornersFootRefusedForItsJointsMissesTheBoundFittedTenTimesCloserToo) {
-    const LeaningUprightFirst members[] = {{-6.3, 4.4, 8.8, 2, true},   {1.5, 2.7, 15.1, 2, true},
-                                           {-4.1, 4.7, 18.4, 2, false}, {3.5, 1.9, 3.5, 2, true},
-                                           {-6.0, 5.9, 18.0, 2, false}, {4.5, 2.0, 15.5, 2, true}};
-    for (const LeaningUprightFirst& k : members) ExpectJointRefusalHoldsFittedCloser(k);
+// Leaning corners at curvature continuity, the upright edge first and then
+// the foot, whose foot passes from each flat side onto the upright fillet
+// at a joint of its strips, over leans either way, radii and either support
+// first; each was refused for those joints before their strips were bent
+// to meet across them.
+TEST_F(FilletBoxCornerFamily, ALeaningCornersFootMeetsCurvatureContinuouslyWhereItRollsOntoTheUprightFillet) {
+    const LeaningUprightFirst members[] = {
+        {-6.3, 4.4, 8.8, 2, true},   {1.5, 2.7, 15.1, 2, true},   {-4.1, 4.7, 18.4, 2, false},
+        {3.5, 1.9, 3.5, 2, true},    {-6.0, 5.9, 18.0, 2, false}, {4.5, 2.0, 15.5, 2, true},
+        {-23.9, 2.2, 5.5, 2, true},  {-22.1, 12.3, 21.2, 2, true}, {12.9, 1.7, 3.4, 2, true},
+        {24.6, 8.0, 15.7, 2, false}, {36.1, 21.6, 20.9, 2, true}, {14.0, 8.9, 17.6, 2, false},
+        {-5.5, 9.2, 17.8, 2, false}, {1.0, 2.7, 12.2, 2, false}, {-9.4, 2.9, 12.6, 2, true}};
+    for (const LeaningUprightFirst& k : members) ExpectFootCurvatureContinuousOntoTheUpright(k);
 }
 
 namespace {
