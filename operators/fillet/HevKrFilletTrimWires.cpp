@@ -336,7 +336,7 @@ void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory
         std::vector<HevKrRefPtr<HevKrTopFace>> faces;
         std::vector<double> distances;
         support->GetFacesAtPoint(point, faces, distances, nullptr, tolerance);
-        return faces.size() < 2;
+        return std::count_if(distances.begin(), distances.end(), [&](double d) { return d <= tolerance; }) < 2;
     };
     CurveList side1, side2;
     std::vector<int> marks1, marks2;
