@@ -213,6 +213,12 @@ int KrxKnotVector::GetSampleParameters(std::vector<double>& out, int level, bool
                     }
                 }
             }
+            // A value taken onto a knot ahead of it (within the spacing)
+            // passes the values that lie between it and that knot: a span
+            // shorter than the spacing at a curve's end holds abscissae and
+            // midpoints there. Those come behind the knot and are left
+            // out, so that the parameters keep increasing.
+            if (!out.empty() && v < out.back()) return;
             out.push_back(v);
         };
         const std::vector<double> greville = AllGrevilleAbscissae(*this);

@@ -385,11 +385,15 @@ struct RailPoint {
 };
 
 // A segment of the chain's kernel fillet with its contact range on one
-// support.
+// support, and the range its fitted surface spans (the end segments'
+// surfaces reach on past the contact range to the fillet's ends where the
+// chain was segmented at a join of a support's faces a little way inside
+// them).
 struct Rail {
     HevKrRefPtr<KrxGeoFillet> fillet;
     bool first = true;
     double start = 0.0, end = 0.0;
+    double reachStart = 0.0, reachEnd = 0.0;
 
     bool Evaluate(double t, Krx3DPoint& point, Krx3DVector& d1, Krx3DVector& d2) const {
         double p[3] = {std::nan(""), 0.0, 0.0}, a[3] = {0.0, 0.0, 0.0}, b[3] = {0.0, 0.0, 0.0};
@@ -405,21 +409,27 @@ struct Rail {
                std::isfinite(d2.Length());
     }
 
-    // The rail's point nearest to `target` (65 samples over the contact
+    // The rail's point nearest to `target` (65 samples over the surface's
     // range, then Newton's steps on the squared distance), with the rail's
-    // tangent there. False where the rail cannot be evaluated.
+    // tangent there; over the contact range alone where the rail cannot be
+    // evaluated past it. False where it cannot be evaluated there either.
     bool Nearest(const Krx3DPoint& target, RailPoint& out, double& distance) const {
+        return NearestOver(reachStart, reachEnd, target, out, distance) ||
+               ((reachStart != start || reachEnd != end) && NearestOver(start, end, target, out, distance));
+    }
+
+    bool NearestOver(double from, double to, const Krx3DPoint& target, RailPoint& out, double& distance) const {
         constexpr int kSamples = 64;
-        double best = HUGE_VAL, at = start;
+        double best = HUGE_VAL, at = from;
         for (int k = 0; k <= kSamples; ++k) {
-            const double t = start + (end - start) * k / kSamples;
+            const double t = from + (to - from) * k / kSamples;
             Krx3DPoint p;
             Krx3DVector d1, d2;
             if (!Evaluate(t, p, d1, d2)) return false;
             const double d = p.DistanceTo(target);
             if (d < best) best = d, at = t;
         }
-        const double lo = std::min(start, end), hi = std::max(start, end);
+        const double lo = std::min(from, to), hi = std::max(from, to);
         for (int step = 0; step < 12; ++step) {
             Krx3DPoint p;
             Krx3DVector d1, d2;
@@ -441,11 +451,14 @@ struct Rail {
 };
 
 // The rails of the chain's first and last segments on support 1 (first)
-// or 2, over their contact ranges.
-std::vector<Rail> EndRails(const HevKrTopFilletOperator::SegmentList& segments, bool first) {
+// or 2, over their contact ranges, each reaching on over its surface's range
+// (`surfaces`, one per segment, where given).
+std::vector<Rail> EndRails(const HevKrTopFilletOperator::SegmentList& segments, bool first,
+                           const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces) {
     std::vector<Rail> out;
     if (segments.empty()) return out;
-    for (HevKrTopFilletSegment* segment : {segments.front().Get(), segments.back().Get()}) {
+    for (const size_t i : {size_t(0), segments.size() - 1}) {
+        HevKrTopFilletSegment* segment = segments[i].Get();
         if (segment == nullptr) continue;
         Rail rail;
         rail.fillet = HevKrRefPtr<KrxGeoFillet>::Adopt(segment->GetKernelFillet(nullptr));
@@ -457,6 +470,14 @@ std::vector<Rail> EndRails(const HevKrTopFilletOperator::SegmentList& segments, 
             segment->GetSecondContactRange(&rail.start, &rail.end);
         }
         if (!(std::isfinite(rail.start) && std::isfinite(rail.end))) continue;
+        rail.reachStart = rail.start;
+        rail.reachEnd = rail.end;
+        double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+        if (surfaces.size() == segments.size() && surfaces[i] && rail.start <= rail.end) {
+            surfaces[i]->GetDomain(u0, u1, v0, v1);
+            if (i == 0 && std::isfinite(u0)) rail.reachStart = std::min(rail.start, u0);
+            if (i + 1 == segments.size() && std::isfinite(u1)) rail.reachEnd = std::max(rail.end, u1);
+        }
         out.push_back(rail);
     }
     return out;
@@ -2133,13 +2154,16 @@ HevKrRefPtr<HevKrTopObject> CutAlongChains(const HevKrRefPtr<HevKrTopBody>& body
     std::vector<double> inside(chains.size(), tolerance);
     std::vector<char> cutSomewhere(chains.size(), 0);
     std::vector<HevKrRefPtr<HevKrTopBody>> firstKept;
-    // Faces the first round left uncut and dropped whole. A chain that cut
-    // elsewhere yet runs inside one of these farther from its boundary than
-    // the approximation tolerance (a run on past the fillet's end dipping a
-    // little below a join of two panels) is taken through it in a second
-    // round too: else the sliver between the join and the chain, which the
-    // one-face support keeps, would go with the panel.
-    std::vector<HevKrRefPtr<HevKrTopBody>> droppedWhole;
+    // Faces the first round left uncut, dropped or kept whole. A chain that
+    // cut elsewhere yet runs inside one of these farther from its boundary
+    // than the approximation tolerance is taken through it in a second round
+    // too: a run on past the fillet's end dipping a little below a join of
+    // two panels (else the sliver between the join and the chain, which the
+    // one-face support keeps, would go with the panel dropped), or a contact
+    // clipping the corner of a panel where two joins meet just beside it
+    // (else the corner under the fillet would stay with the panel kept, off
+    // the fillet by more than the tolerance).
+    std::vector<HevKrRefPtr<HevKrTopBody>> leftWhole;
     for (int round = 0; round < 2; ++round) {
         // A second round that fails leaves the first round's pieces.
         const auto failed = [&]() {
@@ -2229,13 +2253,13 @@ HevKrRefPtr<HevKrTopObject> CutAlongChains(const HevKrRefPtr<HevKrTopBody>& body
                 const int off = piece ? offTheFillet(piece) : -1;
                 if (off < 0) return failed();
                 if (off == 1) kept.push_back(piece);
-                if (off == 0 && round == 0 && pieces.size() == 1 && piece == face) droppedWhole.push_back(face);
+                if (round == 0 && pieces.size() == 1 && piece == face) leftWhole.push_back(face);
             }
         }
         bool again = false;
         for (size_t c = 0; c < chains.size() && round == 0; ++c) {
             if (!(approxTolerance < tolerance)) continue;
-            for (const auto& face : cutSomewhere[c] ? droppedWhole : faces) {
+            for (const auto& face : cutSomewhere[c] ? leftWhole : faces) {
                 if (through(face, samples[c], approxTolerance)) {
                     inside[c] = approxTolerance;
                     again = true;
@@ -3746,7 +3770,8 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
     support2KeepPoint = point2;
     support1KeepDirection = direction1;
     support2KeepDirection = direction2;
-    const std::vector<Rail> rails1 = EndRails(lists.segments, true), rails2 = EndRails(lists.segments, false);
+    const std::vector<Rail> rails1 = EndRails(lists.segments, true, lists.surfaces),
+                            rails2 = EndRails(lists.segments, false, lists.surfaces);
     auto trim = [&](const ObjectHolder& support, const ObjectHolder& alternative, const ObjectHolder& wire,
                     const ObjectHolder& otherWire, const ObjectHolder& otherSupport, const Krx3DPoint& point,
                     const Krx3DVector& direction, const std::vector<Rail>& rails) -> ObjectHolder {

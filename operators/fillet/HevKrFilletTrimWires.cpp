@@ -361,13 +361,22 @@ void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory
     // Whether the segment's contact on support 1 (first) or 2 ends at t
     // inside its support: farther than the fit tolerance from the
     // support's boundary. False where the support is not known or has no
-    // boundary.
+    // boundary, and where the point lies on a join of two of the support's
+    // faces: the chain was segmented there (a panel's stretch of the contact
+    // shorter than a segment beside the fillet's end) and the surface
+    // reaches on over the next face to the fillet's end.
     auto endsInside = [&](HevKrTopFilletSegment* segment, bool first, double t) {
         const HevKrRefPtr<HevKrTopBody> support(first ? support1 : support2);
         Krx3DPoint point;
         if (!support || support->GetDimensionKind() != 2 || !ContactPoint(segment, first, t, point)) return false;
+        const double tolerance = std::max(approxTolerance, 1e-6);
         const double apart = support->DistanceToPoint(point, 0.0);
-        return std::isfinite(apart) && apart > std::max(approxTolerance, 1e-6) && apart < 1e50;
+        if (!(std::isfinite(apart) && apart > tolerance && apart < 1e50)) return false;
+        if (support->GetNumberOfFaces() < 2) return true;
+        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+        std::vector<double> distances;
+        support->GetFacesAtPoint(point, faces, distances, nullptr, tolerance);
+        return std::count_if(distances.begin(), distances.end(), [&](double d) { return d <= tolerance; }) < 2;
     };
     // Where a ball stands still at an open chain's end tangent to a round
     // of one support along a whole arc (the upright ball of a box corner

@@ -145,6 +145,13 @@ TEST(SampleParameters, ClampedResultsDoNotDecreaseAndHoldEveryKnot) {
         GrevilleMake(3, {-2, -1.5, 0, 0.002}, {3, 2, 1, 3}),
         GrevilleMake(6, {0, 0.004}, {6, 6}),
         GrevilleMake(2, {0, 1, 2, 3, 4, 5}, {2, 1, 1, 1, 1, 2}),
+        // An end span not much longer than the spacing (a curve cut a hair
+        // before a knot of its own): abscissae and midpoints in it lie
+        // within the spacing of its inner knot.
+        GrevilleMake(4, {0.1868, 0.1878, 0.25, 0.3125, 0.5, 1}, {4, 2, 2, 2, 2, 4}),
+        GrevilleMake(4, {0, 0.5, 0.6875, 0.75, 0.8122, 0.8132}, {4, 2, 2, 2, 2, 4}),
+        GrevilleMake(4, {0, 0.0012, 0.1, 1}, {4, 1, 1, 4}),
+        GrevilleMake(5, {2, 2.0011, 2.4, 3}, {5, 3, 1, 5}),
     };
     for (const KrxKnotVector& kv : vectors) {
         for (int level = 0; level <= 3; ++level) {

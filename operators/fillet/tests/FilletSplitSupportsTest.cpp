@@ -578,7 +578,10 @@ Surfaces PiecesUV(const HevKrRefPtr<KrxNurbsDiPar>& s, const std::vector<double>
 // support, a contact end stopping a few thousandths short of a leaning edge,
 // a panel wholly under the fillet beside the fillet's end sections (whose
 // points near the support lie over the strip the cut drops, not on the
-// contact), the run on past the fillet's end dipping below a join.
+// contact), the run on past the fillet's end dipping below a join, a run on
+// crossing a panel's end a hair before a knot of its own, the contact
+// clipping a corner of a panel by more than the approximation tolerance, the
+// chain segmented at a join a few hundredths inside the fillet's end.
 TEST_F(FilletSplitSupports, ABicubicFloorAndWallSplitBesideTheContactAreTheOneFaceResultOrRefused) {
     const HevKrRefPtr<KrxNurbsDiPar> floor = SEdgeFloor(), wall = SEdgeWall();
     const Holder floorWhole(UtilityTest::SurfaceBody(floor)), wallWhole(UtilityTest::SurfaceBody(wall));
@@ -660,6 +663,21 @@ TEST_F(FilletSplitSupports, ABicubicFloorAndWallSplitBesideTheContactAreTheOneFa
         {1.42, 1, {}, {0.71}, {0.26}, {0.0925}, true},
         {1.28, 1, {0.0875}, {0.08}, {0.12, 0.56}, {}, true},
         {0.92, 1, {}, {0.36}, {0.27}, {0.0566}, true},
+        // The floor's panel beside the contact cut by a run on that crosses
+        // its end a hair before a knot of its own: the piece between them
+        // starts with a span about as short as the knot spacing.
+        {2.48, 1, {0.1601}, {0.53}, {0.20}, {0.1290}, true},
+        // The contact clipping a corner of a wall's panel (where the wall's
+        // joins meet a hundredth below the contact) by more than the
+        // approximation tolerance: that panel is cut along the contact too.
+        {2.18, 1, {}, {0.30, 0.57}, {0.56}, {0.1496}, true},
+        // The floor split across the contact a few hundredths inside the
+        // fillet's end, the chain segmented at that join: the floor's run on
+        // past the end starts at the fillet's corner along the exact contact.
+        {5.56, 2, {}, {0.12, 0.58}, {}, {0.3488}, true},
+        // The wall's panel beside the contact cut by a contact that crosses
+        // its end a hair before a knot of its own, curvature-continuous.
+        {1.77, 2, {}, {0.38, 0.77}, {0.92}, {0.1632}, true},
         // Other radii and splits, both continuities.
         {3.16, 2, {0.2521}, {}, {}, {}, false},
         {2.71, 2, {0.1900}, {0.5}, {}, {}, false},

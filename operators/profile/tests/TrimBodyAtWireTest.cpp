@@ -1420,6 +1420,94 @@ TEST_F(TrimBodyAtWire, ACutBesideAKnotOfTheFaceSidesEndsThePiecesAtTheCut) {
     }
 }
 
+// A cut whose curve has a knot a hair past where it crosses the face's edge
+// (a fitted contact crossing a panel's end just before a knot of its own):
+// the part of the curve over the face starts with a span about as short as
+// the knot vector's spacing. Kept on both sides, the leaning wall is cut into
+// two valid pieces whose areas add up to the wall's, and every point of the
+// cut over the wall (a thousand between its crossings, off the edges by more
+// than the tolerance) lies on the boundary of both pieces within the
+// tolerance: neither piece is lost and none stops short of the cut. The cut
+// is a C1 cubic (double knots every sixteenth) through the wall's points and
+// tangents along a line across it in parameters, reversed or not.
+TEST_F(TrimBodyAtWire, ACutWithAKnotAHairPastItsCrossingCutsBothPiecesAlongIt) {
+    HevKrRefPtr<KrxNurbsDiPar> surface = TrimAtWireLeaningWall();
+    HevKrRefPtr<HevKrTopBodyImpl> wall = ImplOf(UtilityTest::SurfaceBody(surface));
+    ASSERT_TRUE(wall);
+    const double u0 = -0.6, u1 = 20.6, crossing = -u0 / (u1 - u0), tolerance = 0.01;
+    const auto uvAt = [&](double t) {
+        const double u = u0 + (u1 - u0) * t;
+        return std::array<double, 2>{u, 7.42 - 4.25 * u / 20.0};
+    };
+    for (const double past : {2e-4, 5e-4, 9e-4, 1.4e-3}) {
+        for (const bool reversed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "knot " << past << " past the crossing, reversed " << reversed);
+            std::vector<double> knots{0.0, crossing + past};
+            for (int k = 1; k < 16; ++k) {
+                if (k / 16.0 > crossing + past + 0.01) knots.push_back(k / 16.0);
+            }
+            knots.push_back(1.0);
+            std::vector<int> multiplicities(knots.size(), 2);
+            multiplicities.front() = multiplicities.back() = 4;
+            std::vector<double> controls;
+            for (size_t k = 0; k < knots.size(); ++k) {
+                const std::array<double, 2> uv = uvAt(knots[k]);
+                std::vector<double> S, Su, Sv;
+                surface->EvaluateFirst(uv.data(), S, Su, Sv);
+                double tangent[3];
+                for (int d = 0; d < 3; ++d) tangent[d] = (u1 - u0) * (Su[d] - 4.25 / 20.0 * Sv[d]);
+                // The Bezier points either side of the knot: the point itself
+                // at the ends.
+                const double before = k > 0 ? (knots[k] - knots[k - 1]) / 3.0 : 0.0;
+                const double after = k + 1 < knots.size() ? (knots[k + 1] - knots[k]) / 3.0 : 0.0;
+                for (const double step : {-before, after}) {
+                    for (int d = 0; d < 3; ++d) controls.push_back(S[d] + step * tangent[d]);
+                }
+            }
+            HevKrRefPtr<KrxNurbsMonoForm> cubic = HevKrMakeRef<KrxNurbsMonoForm>(
+                controls, KrxKnotVector(4, static_cast<int>(knots.size()), knots.data(), multiplicities.data()), 3, 1,
+                false);
+            if (reversed) cubic->Reverse();
+            HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::WireBody({HevKrRefPtr<KrxCurve>(cubic.Get())}));
+            ASSERT_TRUE(wire);
+            HevKrTopTrimBodyAtWireImpl op(wall.Get(), wire.Get(), nullptr, false, false);
+            op.SetSide(0);
+            op.SetTolerances(tolerance, 0.02);
+            std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+            ASSERT_EQ(pieces.size(), 2u);
+            double area = 0.0;
+            for (const auto& piece : pieces) {
+                GeometryRef<ON_Brep> brep = piece->GetBrep();
+                ASSERT_TRUE(brep);
+                ON_TextLog log;
+                EXPECT_TRUE(brep->IsValid(&log)) << log.Text();
+                area += Area(piece);
+            }
+            EXPECT_NEAR(area, Area(wall), 1e-4 * Area(wall));
+            // Every piece's boundary follows the cut over the wall.
+            double farthest[2] = {0.0, 0.0};
+            int measured = 0;
+            for (int k = 0; k <= 1000; ++k) {
+                double p[3];
+                const double t = cubic->GetStartParameter() + (cubic->GetEndParameter() - cubic->GetStartParameter()) * k / 1000.0;
+                cubic->Evaluate(t, p);
+                const Krx3DPoint q(p[0], p[1], p[2]);
+                HevKrTopBodyImpl::EdgeList edges;
+                if (!(wall->ClosestPoint(q) < tolerance) || !(wall->GetClosestEdges(q, edges, 0.0) > 2.0 * tolerance)) {
+                    continue;
+                }
+                ++measured;
+                for (size_t i = 0; i < 2; ++i) {
+                    farthest[i] = std::max(farthest[i], pieces[i]->GetClosestEdges(q, edges, 0.0));
+                }
+            }
+            EXPECT_GT(measured, 900);
+            EXPECT_LT(farthest[0], tolerance);
+            EXPECT_LT(farthest[1], tolerance);
+        }
+    }
+}
+
 namespace {
 
 // The zone of the sphere of radius Rs about the origin between the
