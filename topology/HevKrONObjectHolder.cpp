@@ -83,10 +83,21 @@ void ReleaseONObjectHolder(ONObjectHolder* holder) {
     if (holder == nullptr) {
         return;
     }
-    if (--holder->count == 0) {
-        DestroyONObjectHolder(holder);
-        FreeHolderNode(holder);
+    if (--holder->count != 0) {
+        return;
     }
+    // Most holders (a polyline of a comb, a curve of a result) have no
+    // dependents: their object goes, and the node, with no work stack.
+    if (holder->dependents.empty()) {
+        if (holder->notOwned == 0 && holder->object != nullptr) {
+            delete holder->object;
+        }
+        holder->object = nullptr;
+        FreeHolderNode(holder);
+        return;
+    }
+    DestroyONObjectHolder(holder);
+    FreeHolderNode(holder);
 }
 
 GeometryRef<ON_CurveOnSurface> MakeCurveOnSurfaceRef(ON_Curve* curve2d, ON_Curve* curve3d, ON_Surface* surface) {

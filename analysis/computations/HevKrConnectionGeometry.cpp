@@ -279,6 +279,12 @@ bool ConnectAffineForm(KrxNurbsMonoForm& form, double origin[2], double directio
             return false;
         }
     }
+    // A form of order 2 with two control points is the segment between them,
+    // each at its abscissa (the end knots of its one span): the check of the
+    // control points above is the whole proof.
+    if (n == 2 && form.GetOrder() == 2) {
+        return true;
+    }
     const KrxKnotVector* knots = form.GetKnotVector();
     const double s = knots->GetFirstKnot(), e = knots->GetLastKnot();
     for (double t : {s, 0.5 * (s + e) + 0.123 * (e - s), e}) {
@@ -852,9 +858,14 @@ ON_3dVector ConnectNormalAt(const ConnectSide& side, const ConnectSidePoint& at)
     return ConnectVector(c.normal);
 }
 
+bool ConnectSideLine(const ConnectSide& side, double t, ON_3dPoint& point, ON_3dVector& derivative);
+
 // Whether the edge collapses to a point (a pole shared by two faces): its
 // side-1 curve stays at its start point. Such an edge is no joint between
-// surfaces and is not measured.
+// surfaces and is not measured. The probes are taken as the measuring takes
+// the side's points (through its curve on the face's surface where it has
+// one), which tells a pole from a real edge as well as the curve's own
+// evaluation and costs a fraction of it.
 bool ConnectEdgeCollapses(const ConnectSide& side) {
     double s = 0.0, e = 0.0;
     side.curve->GetDomain(s, e);
@@ -862,10 +873,9 @@ bool ConnectEdgeCollapses(const ConnectSide& side) {
     ON_3dPoint first;
     double largest = 0.0, scale = 1.0;
     for (int k = 0; k <= kProbes; ++k) {
-        double p[3] = {0.0, 0.0, 0.0};
-        side.curve->Evaluate(s + (e - s) * k / kProbes, p);
-        const ON_3dPoint P = ConnectPoint(p);
-        if (!ConnectFinite(P)) {
+        ON_3dPoint P;
+        ON_3dVector derivative;
+        if (!ConnectSideLine(side, s + (e - s) * k / kProbes, P, derivative) || !ConnectFinite(P)) {
             return false;
         }
         if (k == 0) {
