@@ -59,6 +59,10 @@ bool ConnectUnitizeBy(ON_3dVector& v, double length) {
     if (!(length > 0.0) || !std::isfinite(length)) {
         return false;
     }
+    // A unit normal is divided by 1: it stays as it is.
+    if (length == 1.0) {
+        return true;
+    }
     v.x /= length;
     v.y /= length;
     v.z /= length;
@@ -860,6 +864,12 @@ ON_3dVector ConnectNormalAt(const ConnectSide& side, const ConnectSidePoint& at)
 
 bool ConnectSideLine(const ConnectSide& side, double t, ON_3dPoint& point, ON_3dVector& derivative);
 
+// The length of a normal ConnectNormalAt gives: it is unit or the zero
+// vector, so its length is not computed again (1 or 0).
+double ConnectNormalLength(const ON_3dVector& n) {
+    return n.x != 0.0 || n.y != 0.0 || n.z != 0.0 ? 1.0 : 0.0;
+}
+
 // Whether the edge collapses to a point (a pole shared by two faces): its
 // side-1 curve stays at its start point. Such an edge is no joint between
 // surfaces and is not measured. The probes are taken as the measuring takes
@@ -907,9 +917,8 @@ bool ConnectMeasureLevels(const ConnectSide& one, const ConnectSidePoint& a, con
     if (a.hasJet && b.hasJet) {
         const ON_3dVector N1 = ConnectNormalAt(one, a), N2 = ConnectNormalAt(two, b);
         const ON_3dVector across = ON_CrossProduct(a.derivative, N1);
-        // Each normal's length is read once, for the test and for making it
-        // unit again.
-        const double length1 = N1.Length(), length2 = N2.Length();
+        // Both normals are unit (or zero where there is none).
+        const double length1 = ConnectNormalLength(N1), length2 = ConnectNormalLength(N2);
         if (levels < 2 && length1 > 0.5 && length2 > 0.5) {
             // The angle alone: no curvature is read.
             out.normal1 = ConnectUnitBy(N1, length1);
@@ -1114,7 +1123,7 @@ bool ConnectProbe(const ConnectSide& one, const ConnectSide& two, double twoStar
         return node.measured;
     }
     const ON_3dVector N1 = ConnectNormalAt(one, a), N2 = ConnectNormalAt(two, b);
-    const double length1 = N1.Length(), length2 = N2.Length();
+    const double length1 = ConnectNormalLength(N1), length2 = ConnectNormalLength(N2);
     if (!(length1 > 0.5) || !(length2 > 0.5)) {
         return false;
     }
