@@ -93,9 +93,12 @@ void ReleaseONObjectHolder(ONObjectHolder* holder) {
             delete holder->object;
         }
         holder->object = nullptr;
-        FreeHolderNode(holder);
-        return;
+        if (holder->dependents.empty()) {
+            FreeHolderNode(holder);
+            return;
+        }
     }
+    // (The object, when already gone above, is not deleted again.)
     DestroyONObjectHolder(holder);
     FreeHolderNode(holder);
 }
