@@ -83,10 +83,24 @@ void ReleaseONObjectHolder(ONObjectHolder* holder) {
     if (holder == nullptr) {
         return;
     }
-    if (--holder->count == 0) {
-        DestroyONObjectHolder(holder);
-        FreeHolderNode(holder);
+    if (--holder->count != 0) {
+        return;
     }
+    // Most holders (a polyline of a comb, a curve of a result) have no
+    // dependents: their object goes, and the node, with no work stack.
+    if (holder->dependents.empty()) {
+        if (holder->notOwned == 0 && holder->object != nullptr) {
+            delete holder->object;
+        }
+        holder->object = nullptr;
+        if (holder->dependents.empty()) {
+            FreeHolderNode(holder);
+            return;
+        }
+    }
+    // (The object, when already gone above, is not deleted again.)
+    DestroyONObjectHolder(holder);
+    FreeHolderNode(holder);
 }
 
 GeometryRef<ON_CurveOnSurface> MakeCurveOnSurfaceRef(ON_Curve* curve2d, ON_Curve* curve3d, ON_Surface* surface) {

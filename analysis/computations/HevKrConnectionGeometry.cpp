@@ -59,6 +59,10 @@ bool ConnectUnitizeBy(ON_3dVector& v, double length) {
     if (!(length > 0.0) || !std::isfinite(length)) {
         return false;
     }
+    // A unit normal is divided by 1: it stays as it is.
+    if (length == 1.0) {
+        return true;
+    }
     v.x /= length;
     v.y /= length;
     v.z /= length;
@@ -278,6 +282,12 @@ bool ConnectAffineForm(KrxNurbsMonoForm& form, double origin[2], double directio
             !(std::fabs(q[1] - origin[1] - direction[1] * g) <= near)) {
             return false;
         }
+    }
+    // A form of order 2 with two control points is the segment between them,
+    // each at its abscissa (the end knots of its one span): the check of the
+    // control points above is the whole proof.
+    if (n == 2 && form.GetOrder() == 2) {
+        return true;
     }
     const KrxKnotVector* knots = form.GetKnotVector();
     const double s = knots->GetFirstKnot(), e = knots->GetLastKnot();
@@ -852,9 +862,20 @@ ON_3dVector ConnectNormalAt(const ConnectSide& side, const ConnectSidePoint& at)
     return ConnectVector(c.normal);
 }
 
+bool ConnectSideLine(const ConnectSide& side, double t, ON_3dPoint& point, ON_3dVector& derivative);
+
+// The length of a normal ConnectNormalAt gives: it is unit or the zero
+// vector, so its length is not computed again (1 or 0).
+double ConnectNormalLength(const ON_3dVector& n) {
+    return n.x != 0.0 || n.y != 0.0 || n.z != 0.0 ? 1.0 : 0.0;
+}
+
 // Whether the edge collapses to a point (a pole shared by two faces): its
 // side-1 curve stays at its start point. Such an edge is no joint between
-// surfaces and is not measured.
+// surfaces and is not measured. The probes are taken as the measuring takes
+// the side's points (through its curve on the face's surface where it has
+// one), which tells a pole from a real edge as well as the curve's own
+// evaluation and costs a fraction of it.
 bool ConnectEdgeCollapses(const ConnectSide& side) {
     double s = 0.0, e = 0.0;
     side.curve->GetDomain(s, e);
@@ -862,10 +883,9 @@ bool ConnectEdgeCollapses(const ConnectSide& side) {
     ON_3dPoint first;
     double largest = 0.0, scale = 1.0;
     for (int k = 0; k <= kProbes; ++k) {
-        double p[3] = {0.0, 0.0, 0.0};
-        side.curve->Evaluate(s + (e - s) * k / kProbes, p);
-        const ON_3dPoint P = ConnectPoint(p);
-        if (!ConnectFinite(P)) {
+        ON_3dPoint P;
+        ON_3dVector derivative;
+        if (!ConnectSideLine(side, s + (e - s) * k / kProbes, P, derivative) || !ConnectFinite(P)) {
             return false;
         }
         if (k == 0) {
@@ -897,9 +917,8 @@ bool ConnectMeasureLevels(const ConnectSide& one, const ConnectSidePoint& a, con
     if (a.hasJet && b.hasJet) {
         const ON_3dVector N1 = ConnectNormalAt(one, a), N2 = ConnectNormalAt(two, b);
         const ON_3dVector across = ON_CrossProduct(a.derivative, N1);
-        // Each normal's length is read once, for the test and for making it
-        // unit again.
-        const double length1 = N1.Length(), length2 = N2.Length();
+        // Both normals are unit (or zero where there is none).
+        const double length1 = ConnectNormalLength(N1), length2 = ConnectNormalLength(N2);
         if (levels < 2 && length1 > 0.5 && length2 > 0.5) {
             // The angle alone: no curvature is read.
             out.normal1 = ConnectUnitBy(N1, length1);
@@ -1104,7 +1123,7 @@ bool ConnectProbe(const ConnectSide& one, const ConnectSide& two, double twoStar
         return node.measured;
     }
     const ON_3dVector N1 = ConnectNormalAt(one, a), N2 = ConnectNormalAt(two, b);
-    const double length1 = N1.Length(), length2 = N2.Length();
+    const double length1 = ConnectNormalLength(N1), length2 = ConnectNormalLength(N2);
     if (!(length1 > 0.5) || !(length2 > 0.5)) {
         return false;
     }

@@ -774,6 +774,98 @@ TEST(ConnectionGeometry, LargestGapAndAngleOfABulgingStripAreTheLargestAlongItsE
     }
 }
 
+TEST(ConnectionGeometry, TeethOfABulgingStripStandWhereTheirSidesPart) {
+    // The G0 and G1 teeth of bulging strips (the gap comes and goes along
+    // every edge): each G0 tooth runs from a point of one side of its edge to
+    // the nearest point of the other side, as long as that side's distance
+    // found by a scan of 4,001 points refined by golden sections; each G1
+    // tooth stands at a G0 tooth's start, as long as 50 times the angle
+    // between OpenCASCADE's normals of the two surfaces at the tooth's ends
+    // (folded into [0, 90]). Each sample is found on exactly one edge.
+    struct Case {
+        int faces, samples;
+    };
+    for (const Case c : {Case{5, 20}, Case{17, 20}, Case{17, 7}, Case{9, 40}}) {
+        SCOPED_TRACE(::testing::Message() << c.faces << " faces, " << c.samples << " samples");
+        const OrvaneTestBreps::Description d = OrvaneTestBreps::BulgingStrip(c.faces);
+        OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(d);
+        const HevKrRefPtr<HevKrTopBody> body =
+            MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(twins.brep.release()));
+        std::vector<Handle(Geom_BSplineSurface)> surfaces;
+        for (const OrvaneTestBreps::Face& f : d.faces) {
+            surfaces.push_back(OrvaneTestBreps::ToOcctSurface(f.surface));
+        }
+        const CgRun run = CgMeasure({body}, c.samples);
+        ASSERT_FALSE(run.lists[5].empty());
+        ASSERT_FALSE(run.lists[6].empty());
+        EXPECT_LE(run.lists[5].size(), static_cast<std::size_t>((c.faces - 1) * c.samples));
+        // The side of surface f at u = side, as a curve over [0, 1].
+        auto sideOf = [&](std::size_t f, double side) {
+            return [&surfaces, f, side](double t) {
+                const gp_Pnt q = surfaces[f]->Value(side, t);
+                return ON_3dPoint(q.X(), q.Y(), q.Z());
+            };
+        };
+        auto normalAt = [&](std::size_t f, const ON_3dPoint& p, double& distance) {
+            GeomAPI_ProjectPointOnSurf on(gp_Pnt(p.x, p.y, p.z), surfaces[f]);
+            EXPECT_GT(on.NbPoints(), 0);
+            double u = 0.0, v = 0.0;
+            on.LowerDistanceParameters(u, v);
+            distance = on.LowerDistance();
+            GeomLProp_SLProps props(surfaces[f], u, v, 1, 1e-12);
+            EXPECT_TRUE(props.IsNormalDefined());
+            return gp_Vec(props.Normal());
+        };
+        std::size_t g1Seen = 0;
+        for (const auto& tooth : run.lists[5]) {
+            const std::vector<ON_3dPoint> t = CgPoints(tooth);
+            ASSERT_EQ(t.size(), 2u);
+            // The edge and the side the tooth starts on: the one side of the
+            // strip's edges within reach of its start.
+            int found = 0;
+            std::size_t edge = 0;
+            bool startsOnFirst = true;
+            for (std::size_t e = 0; e + 1 < surfaces.size(); ++e) {
+                for (const bool first : {true, false}) {
+                    // Sides far off (by a coarse scan) are not scanned densely.
+                    const auto side = first ? sideOf(e, 1.0) : sideOf(e + 1, 0.0);
+                    double coarse = 1e300;
+                    for (int i = 0; i <= 50; ++i) {
+                        coarse = std::min(coarse, t[0].DistanceTo(side(i / 50.0)));
+                    }
+                    if (coarse < 1.0 && CgBruteDistance(t[0], side) < 1e-9) {
+                        ++found;
+                        edge = e;
+                        startsOnFirst = first;
+                    }
+                }
+            }
+            ASSERT_EQ(found, 1) << t[0].x << " " << t[0].y << " " << t[0].z;
+            const std::size_t fa = startsOnFirst ? edge : edge + 1, fb = startsOnFirst ? edge + 1 : edge;
+            const double nearest = CgBruteDistance(t[0], startsOnFirst ? sideOf(edge + 1, 0.0) : sideOf(edge, 1.0));
+            EXPECT_NEAR(CgLength(tooth), nearest, 1e-9);
+            EXPECT_GT(CgLength(tooth), 0.01);
+            EXPECT_LT(CgBruteDistance(t[1], startsOnFirst ? sideOf(edge + 1, 0.0) : sideOf(edge, 1.0)), 1e-9);
+            // The G1 tooth at the same sample, when the angle fails there.
+            double da = 0.0, db = 0.0;
+            const gp_Vec na = normalAt(fa, t[0], da), nb = normalAt(fb, t[1], db);
+            EXPECT_LT(da, 1e-9);
+            EXPECT_LT(db, 1e-9);
+            double angle = na.Angle(nb) * kCgDegrees;
+            angle = std::min(angle, 180.0 - angle);
+            for (const auto& g1 : run.lists[6]) {
+                const std::vector<ON_3dPoint> a = CgPoints(g1);
+                if (a.size() == 2 && a[0].DistanceTo(t[0]) == 0.0) {
+                    ++g1Seen;
+                    EXPECT_NEAR(CgLength(g1) / 50.0, angle, 1e-6);
+                    EXPECT_GT(angle, 0.5);
+                }
+            }
+        }
+        EXPECT_GT(g1Seen, 0u);
+    }
+}
+
 TEST(ConnectionGeometry, CurvaturesThatTurnOverAcrossTheEdgeBreakG2) {
     // Two faces meeting with G1 along x = 0: z = a1 x^2 (x <= 0) and z = a2(y)
     // x^2 (x >= 0). The curvature across is 2 a on each side, signed: G2 =

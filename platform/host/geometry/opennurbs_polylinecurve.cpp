@@ -97,9 +97,11 @@ ON_PolylineCurve::ON_PolylineCurve(const ON_3dPointArray& points)
             TakeSpare(spares->parameters, m_t);
         }
     }
-    m_pline.Reserve(n);
+    // A spare's room usually suffices: the arrays are asked to grow only
+    // where it does not.
+    if (m_pline.Capacity() < n) m_pline.Reserve(n);
     m_pline.Append(n, points.Array());
-    m_t.Reserve(n);
+    if (m_t.Capacity() < n) m_t.Reserve(n);
     for (int i = 0; i < n; ++i) m_t.Append(static_cast<double>(i));
 }
 
