@@ -62,24 +62,8 @@
 
 namespace hev_crossing_corner {
 
-Krx3DPoint PointOf(const KrxNurbsDiPar& s, double u, double v) {
-    const double uv[2] = {u, v};
-    Krx3DPoint p;
-    s.EvaluatePointTo(uv, p);
-    return p;
-}
-
-// The unit normal at (u, v); false where the surface has none.
-bool NormalOf(const KrxNurbsDiPar& s, double u, double v, Krx3DVector& n) {
-    const double uv[2] = {u, v};
-    Krx3DVector su, sv;
-    s.EvaluateFirstTo(uv, su, sv);
-    n = su.Cross(sv);
-    const double length = n.Length();
-    if (!(length > 1e-12 * std::max(1.0, su.Length() * sv.Length()))) return false;
-    n = n * (1.0 / length);
-    return true;
-}
+using fillet_surface::NormalOf;
+using fillet_surface::PointOf;
 
 // The angle between two normals taken as lines.
 double LineAngle(const Krx3DVector& a, const Krx3DVector& b) {

@@ -3152,23 +3152,6 @@ double LargestSectionCurvature(const KrxNurbsDiPar& s, double u) {
     return largest;
 }
 
-Krx3DPoint PointAt(const KrxNurbsDiPar& s, double u, double v) {
-    const double uv[2] = {u, v};
-    Krx3DPoint p;
-    s.EvaluatePointTo(uv, p);
-    return p;
-}
-
-bool NormalAt(const KrxNurbsDiPar& s, double u, double v, Krx3DVector& n) {
-    const double uv[2] = {u, v};
-    Krx3DVector su, sv;
-    s.EvaluateFirstTo(uv, su, sv);
-    n = su.Cross(sv);
-    const double length = n.Length();
-    if (!(length > 1e-12 * std::max(1.0, su.Length() * sv.Length()))) return false;
-    n = n * (1.0 / length);
-    return true;
-}
 
 }  // namespace
 
@@ -3303,7 +3286,7 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
                     direction = direction * (1.0 / direction.Length());
                     double kStrip = across, kSupport = 0.0;
                     if (reach > 0.0 && !FilletNormalCurvature(strip, uv, direction, normal, kStrip)) return -1.0;
-                    if (!supportCurvature(index, PointAt(strip, u, v), direction, normal, kSupport)) return -1.0;
+                    if (!supportCurvature(index, fillet_surface::PointOf(strip, u, v), direction, normal, kSupport)) return -1.0;
                     if (reach > 0.0) {
                         miss = std::max(miss, std::fabs(kStrip - kSupport));
                     } else {
@@ -3327,7 +3310,7 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
             double A0, A1, AV0, AV1, B0, B1, BV0, BV1;
             a.GetDomain(A0, A1, AV0, AV1);
             b.GetDomain(B0, B1, BV0, BV1);
-            if (!(PointAt(a, A1, AV0).DistanceTo(PointAt(a, A1, AV1)) > 0.1 * GetMaxRadius())) continue;
+            if (!(fillet_surface::PointOf(a, A1, AV0).DistanceTo(fillet_surface::PointOf(a, A1, AV1)) > 0.1 * GetMaxRadius())) continue;
             Krx3DPoint worst;
             const double apart = JointCurvatureByFeet(lists, i, &worst, 1e-3);
             const double bound =
@@ -3345,18 +3328,18 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
             // The reference's curvatures across at the bent strip's points
             // of the joint, the normals alike.
             Krx3DVector orient;
-            if (!NormalAt(bent, uBent, 0.5 * (V0 + V1), orient)) continue;
+            if (!fillet_surface::NormalOf(bent, uBent, 0.5 * (V0 + V1), orient)) continue;
             std::vector<double> vs, target;
             bool found = true;
             double foot[2] = {uReference, 0.0};
             for (int s = 0; s <= 40 && found; ++s) {
                 const double v = V0 + (V1 - V0) * s / 40.0;
-                const Krx3DPoint p = PointAt(bent, uBent, v);
+                const Krx3DPoint p = fillet_surface::PointOf(bent, uBent, v);
                 Krx3DVector normal;
                 double ignored = 0.0;
                 found = CurvatureAcrossSection(bent, uBent, v, orient, ignored, &normal);
                 if (!found) break;
-                if (PointAt(reference, uReference, v).DistanceTo(p) <= 1e-3 * approxTolerance) {
+                if (fillet_surface::PointOf(reference, uReference, v).DistanceTo(p) <= 1e-3 * approxTolerance) {
                     foot[0] = uReference, foot[1] = v;
                 } else {
                     double distance = reference.ClosestPoint(p, foot, s > 0);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
@@ -27,3 +28,28 @@ inline bool FilletNormalCurvature(const KrxNurbsDiPar& s, const double* uv, cons
     curvature = n.Dot(suu * (du * du) + suv * (2.0 * du * dv) + svv * (dv * dv)) / length;
     return true;
 }
+
+namespace fillet_surface {
+
+// The surface's point at (u, v).
+inline Krx3DPoint PointOf(const KrxNurbsDiPar& s, double u, double v) {
+    const double uv[2] = {u, v};
+    Krx3DPoint p;
+    s.EvaluatePointTo(uv, p);
+    return p;
+}
+
+// The unit normal at (u, v); false where the surface has none (its first
+// derivatives parallel, or one of them vanishing).
+inline bool NormalOf(const KrxNurbsDiPar& s, double u, double v, Krx3DVector& n) {
+    const double uv[2] = {u, v};
+    Krx3DVector su, sv;
+    s.EvaluateFirstTo(uv, su, sv);
+    n = su.Cross(sv);
+    const double length = n.Length();
+    if (!(length > 1e-12 * std::max(1.0, su.Length() * sv.Length()))) return false;
+    n = n * (1.0 / length);
+    return true;
+}
+
+}  // namespace fillet_surface

@@ -64,6 +64,25 @@ void ExpectInStep(const fillet_figures::Figures& f, const char* what) {
     EXPECT_LE(turn, 0.5 * M_PI / 180.0) << "at (" << where.X() << ", " << where.Y() << ", " << where.Z() << ")";
 }
 
+// The case's fillet run on its whole supports: both supports trimmed, the
+// fillet alone and joined to them in step, at least the case's strips, its
+// area; `fillet` its figures (not converted where the run failed).
+void ExpectChainInStep(const Case& c, fillet_figures::Figures& fillet) {
+    const tb::FilletTwins twins = tb::BuildPair(c.pair);
+    HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_twins::TwinOperator(twins, c.r, false);
+    int trimmed = 0;
+    ASSERT_TRUE(op->Run(trimmed)) << "the fillet along the chain is not built";
+    EXPECT_EQ(trimmed, 3);
+    HevKrTopFilletOperator::ObjectHolder assembled;
+    op->GetAssembledResult(assembled);
+    const fillet_figures::Figures joined = fillet_figures::FiguresOf(assembled);
+    fillet = fillet_figures::FiguresOf(op->resultCopy);
+    ExpectInStep(fillet, "the fillet alone");
+    ExpectInStep(joined, "the joined result");
+    EXPECT_GE(static_cast<int>(fillet.areas.size()), c.strips);
+    EXPECT_NEAR(Sum(fillet.areas), c.filletArea, 1e-4 * c.filletArea);
+}
+
 TEST_F(FilletChainSeamsInStep, EveryJointAndContactOfAChainIsClosedAndTangentAsARunOnItsWholeSupports) {
     using fillet_chain_pairs::FloorAndCylinderWall;
     using fillet_chain_pairs::PairInStrips;
@@ -81,19 +100,8 @@ TEST_F(FilletChainSeamsInStep, EveryJointAndContactOfAChainIsClosedAndTangentAsA
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pair.name << ", r " << c.r);
-        const tb::FilletTwins twins = tb::BuildPair(c.pair);
-        HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_twins::TwinOperator(twins, c.r, false);
-        int trimmed = 0;
-        ASSERT_TRUE(op->Run(trimmed)) << "the fillet along the chain is not built";
-        EXPECT_EQ(trimmed, 3);
-        HevKrTopFilletOperator::ObjectHolder assembled;
-        op->GetAssembledResult(assembled);
-        const fillet_figures::Figures joined = fillet_figures::FiguresOf(assembled);
-        const fillet_figures::Figures fillet = fillet_figures::FiguresOf(op->resultCopy);
-        ExpectInStep(fillet, "the fillet alone");
-        ExpectInStep(joined, "the joined result");
-        EXPECT_GE(static_cast<int>(fillet.areas.size()), c.strips);
-        EXPECT_NEAR(Sum(fillet.areas), c.filletArea, 1e-4 * c.filletArea);
+        fillet_figures::Figures fillet;
+        ExpectChainInStep(c, fillet);
     }
 }
 
@@ -130,19 +138,8 @@ TEST_F(FilletChainSeamsInStep, AChainOfManyStripsOrARingOfManyFacesIsTheFilletOf
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pair.name << ", r " << c.r);
-        const tb::FilletTwins twins = tb::BuildPair(c.pair);
-        HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_twins::TwinOperator(twins, c.r, false);
-        int trimmed = 0;
-        ASSERT_TRUE(op->Run(trimmed)) << "the fillet along the chain is not built";
-        EXPECT_EQ(trimmed, 3);
-        HevKrTopFilletOperator::ObjectHolder assembled;
-        op->GetAssembledResult(assembled);
-        const fillet_figures::Figures joined = fillet_figures::FiguresOf(assembled);
-        const fillet_figures::Figures fillet = fillet_figures::FiguresOf(op->resultCopy);
-        ExpectInStep(fillet, "the fillet alone");
-        ExpectInStep(joined, "the joined result");
-        EXPECT_GE(static_cast<int>(fillet.areas.size()), c.strips);
-        EXPECT_NEAR(Sum(fillet.areas), c.filletArea, 1e-4 * c.filletArea);
+        fillet_figures::Figures fillet;
+        ExpectChainInStep(c, fillet);
         if (c.filletArea == bicubicArea) {
             const fillet_twins::BallDeviation ball = fillet_twins::OffTheBall(
                 fillet_twins::FacesOf(fillet.shape), whole.firstFaces, whole.secondFaces, c.r, 12, 5);

@@ -731,6 +731,52 @@ TEST_F(FilletEverySeam, CrossingPipesAtTheFinerToleranceMeetTheirSupportsAlongTh
 
 namespace {
 
+// An edge of the converted body with its faces as a reader takes them
+// (each face once): how far apart, at one parameter of the edge, its 3-D
+// curve and each face's point on the face's own curve of the edge (as
+// BRep_Tool hands them out after the conversion) lie, and the faces'
+// points from each other.
+struct ReaderEdge {
+    std::vector<TopoDS_Face> faces;
+    BRepAdaptor_Curve curve;
+    std::vector<BRepAdaptor_Surface> surfaces;
+    std::vector<BRepAdaptor_Curve2d> pcurves;
+    double Apart(double t) const {
+        const gp_Pnt e = curve.Value(t);
+        std::vector<gp_Pnt> p;
+        double d = 0.0;
+        for (size_t i = 0; i < faces.size(); ++i) {
+            const gp_Pnt2d uv = pcurves[i].Value(t);
+            p.push_back(surfaces[i].Value(uv.X(), uv.Y()));
+            d = std::max(d, p.back().Distance(e));
+            for (size_t j = 0; j < i; ++j) d = std::max(d, p[i].Distance(p[j]));
+        }
+        return d;
+    }
+};
+
+// Every edge of the shape that is not degenerate and has a face.
+void ForEachReaderEdge(const TopoDS_Shape& shape, const std::function<void(const ReaderEdge&)>& take) {
+    TopTools_IndexedDataMapOfShapeListOfShape owners;
+    TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, owners);
+    for (int k = 1; k <= owners.Extent(); ++k) {
+        const TopoDS_Edge edge = TopoDS::Edge(owners.FindKey(k));
+        if (BRep_Tool::Degenerated(edge)) continue;
+        ReaderEdge walked{{}, BRepAdaptor_Curve(edge), {}, {}};
+        for (const TopoDS_Shape& f : owners.FindFromIndex(k)) {
+            bool known = false;
+            for (const TopoDS_Face& g : walked.faces) known = known || g.IsSame(f);
+            if (!known) walked.faces.push_back(TopoDS::Face(f));
+        }
+        if (walked.faces.empty()) continue;
+        for (const TopoDS_Face& f : walked.faces) {
+            walked.surfaces.emplace_back(f);
+            walked.pcurves.emplace_back(edge, f);
+        }
+        take(walked);
+    }
+}
+
 // Of every edge of the converted body, where a reader finds its faces
 // farthest from it: at one parameter of the edge, the largest of the
 // distances between the edge's 3-D curve and each face's point on the
@@ -751,38 +797,13 @@ struct ReaderSeam {
 
 ReaderSeam ReaderSeamOf(const TopoDS_Shape& shape) {
     ReaderSeam seam;
-    TopTools_IndexedDataMapOfShapeListOfShape owners;
-    TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, owners);
-    for (int k = 1; k <= owners.Extent(); ++k) {
-        const TopoDS_Edge edge = TopoDS::Edge(owners.FindKey(k));
-        if (BRep_Tool::Degenerated(edge)) continue;
-        std::vector<TopoDS_Face> faces;
-        for (const TopoDS_Shape& f : owners.FindFromIndex(k)) {
-            bool known = false;
-            for (const TopoDS_Face& g : faces) known = known || g.IsSame(f);
-            if (!known) faces.push_back(TopoDS::Face(f));
-        }
-        if (faces.empty()) continue;
+    ForEachReaderEdge(shape, [&](const ReaderEdge& walked) {
         ++seam.edges;
-        const BRepAdaptor_Curve curve(edge);
-        std::vector<BRepAdaptor_Surface> surfaces;
-        std::vector<BRepAdaptor_Curve2d> pcurves;
-        for (const TopoDS_Face& f : faces) {
-            surfaces.emplace_back(f);
-            pcurves.emplace_back(edge, f);
-        }
-        const auto apart = [&](double t) {
-            const gp_Pnt e = curve.Value(t);
-            std::vector<gp_Pnt> p;
-            double d = 0.0;
-            for (size_t i = 0; i < faces.size(); ++i) {
-                const gp_Pnt2d uv = pcurves[i].Value(t);
-                p.push_back(surfaces[i].Value(uv.X(), uv.Y()));
-                d = std::max(d, p.back().Distance(e));
-                for (size_t j = 0; j < i; ++j) d = std::max(d, p[i].Distance(p[j]));
-            }
-            return d;
-        };
+        const BRepAdaptor_Curve& curve = walked.curve;
+        const std::vector<TopoDS_Face>& faces = walked.faces;
+        const std::vector<BRepAdaptor_Surface>& surfaces = walked.surfaces;
+        const std::vector<BRepAdaptor_Curve2d>& pcurves = walked.pcurves;
+        const auto apart = [&](double t) { return walked.Apart(t); };
         const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
         const int n = 400;
         std::vector<double> at(size_t(n) + 1);
@@ -814,7 +835,7 @@ ReaderSeam ReaderSeamOf(const TopoDS_Shape& shape) {
                 }
             }
         }
-    }
+    });
     return seam;
 }
 
@@ -1044,39 +1065,14 @@ namespace {
 // a thousandth of an edge.
 double DenseReaderSeam(const TopoDS_Shape& shape, int steps, gp_Pnt& where) {
     double widest = 0.0;
-    TopTools_IndexedDataMapOfShapeListOfShape owners;
-    TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, owners);
-    for (int k = 1; k <= owners.Extent(); ++k) {
-        const TopoDS_Edge edge = TopoDS::Edge(owners.FindKey(k));
-        if (BRep_Tool::Degenerated(edge)) continue;
-        std::vector<TopoDS_Face> faces;
-        for (const TopoDS_Shape& f : owners.FindFromIndex(k)) {
-            bool known = false;
-            for (const TopoDS_Face& g : faces) known = known || g.IsSame(f);
-            if (!known) faces.push_back(TopoDS::Face(f));
-        }
-        const BRepAdaptor_Curve curve(edge);
-        std::vector<BRepAdaptor_Surface> surfaces;
-        std::vector<BRepAdaptor_Curve2d> pcurves;
-        for (const TopoDS_Face& f : faces) {
-            surfaces.emplace_back(f);
-            pcurves.emplace_back(edge, f);
-        }
-        const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
-        std::vector<gp_Pnt> p(faces.size());
+    ForEachReaderEdge(shape, [&](const ReaderEdge& walked) {
+        const double t0 = walked.curve.FirstParameter(), t1 = walked.curve.LastParameter();
         for (int i = 0; i <= steps; ++i) {
             const double t = t0 + (t1 - t0) * i / steps;
-            const gp_Pnt e = curve.Value(t);
-            double d = 0.0;
-            for (size_t a = 0; a < faces.size(); ++a) {
-                const gp_Pnt2d uv = pcurves[a].Value(t);
-                p[a] = surfaces[a].Value(uv.X(), uv.Y());
-                d = std::max(d, p[a].Distance(e));
-                for (size_t b = 0; b < a; ++b) d = std::max(d, p[a].Distance(p[b]));
-            }
-            if (d > widest) widest = d, where = e;
+            const double d = walked.Apart(t);
+            if (d > widest) widest = d, where = walked.curve.Value(t);
         }
-    }
+    });
     return widest;
 }
 

@@ -47,6 +47,19 @@ protected:
         for (const auto& f : faces) a += f->GetArea();
         return a;
     }
+    // The pieces' areas added up, each piece checked for a valid brep.
+    static double AreaOfValidPieces(const std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& pieces) {
+        double area = 0.0;
+        for (const auto& piece : pieces) {
+            GeometryRef<ON_Brep> brep = piece->GetBrep();
+            EXPECT_TRUE(brep);
+            if (!brep) continue;
+            ON_TextLog log;
+            EXPECT_TRUE(brep->IsValid(&log)) << log.Text();
+            area += Area(piece);
+        }
+        return area;
+    }
     static bool Contains(const HevKrRefPtr<HevKrTopBodyImpl>& body, const Krx3DPoint& p) {
         return body->ClosestPoint(p) < 1e-6;
     }
@@ -445,17 +458,13 @@ TEST_F(TrimBodyAtWire, PiecesOfACurvedFaceAreValidAndJoinAgain) {
     std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
     ASSERT_EQ(pieces.size(), 2u);
     EXPECT_FALSE(op.GetCutter());
-    double area = 0.0;
+    EXPECT_NEAR(AreaOfValidPieces(pieces), Area(wall), 1e-3 * Area(wall));
     ON_SimpleArray<ON_Brep*> breps;
     for (const auto& piece : pieces) {
         GeometryRef<ON_Brep> brep = piece->GetBrep();
         ASSERT_TRUE(brep);
-        ON_TextLog log;
-        EXPECT_TRUE(brep->IsValid(&log)) << log.Text();
-        area += Area(piece);
         breps.Append(new ON_Brep(*brep.Get()));
     }
-    EXPECT_NEAR(area, Area(wall), 1e-3 * Area(wall));
     ON_Brep* joined = RhinoJoinBreps(breps, 0.01);
     for (int i = 0; i < breps.Count(); ++i) delete breps[i];
     ASSERT_NE(joined, nullptr);
@@ -1475,15 +1484,7 @@ TEST_F(TrimBodyAtWire, ACutWithAKnotAHairPastItsCrossingCutsBothPiecesAlongIt) {
             op.SetTolerances(tolerance, 0.02);
             std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
             ASSERT_EQ(pieces.size(), 2u);
-            double area = 0.0;
-            for (const auto& piece : pieces) {
-                GeometryRef<ON_Brep> brep = piece->GetBrep();
-                ASSERT_TRUE(brep);
-                ON_TextLog log;
-                EXPECT_TRUE(brep->IsValid(&log)) << log.Text();
-                area += Area(piece);
-            }
-            EXPECT_NEAR(area, Area(wall), 1e-4 * Area(wall));
+            EXPECT_NEAR(AreaOfValidPieces(pieces), Area(wall), 1e-4 * Area(wall));
             // Every piece's boundary follows the cut over the wall.
             double farthest[2] = {0.0, 0.0};
             int measured = 0;
