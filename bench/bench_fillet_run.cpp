@@ -25,7 +25,7 @@
 // top ring lies just above the contact), at radii 1, 4 and 10; a bicubic pair on an S-shaped edge at radii 1, 3 and 7; the inside of a box
 // corner (two edges) at radii 1, 4 and 10; the convex corner of three edges in two
 // runs (corner3) at radii 1, 4 and 10, on other box sizes and with the upright's radius below the top's; a fold cut into 1, 4, 16 and 64 strips (an
-// open chain) at radius 6, and the bicubic pair split into 16 strips at radius 3. Each row: ours and the peer in turn, 7 runs each, in a
+// open chain) at radius 6. Each row: ours and the peer in turn, 7 runs each, in a
 // process pinned to one core, min and median of both and their ratios; then the
 // faces and free boundary of our joined result against the peer's shape, how far
 // our fillet and the peer's lie off the rolling ball's surface (the pair's closed
@@ -71,7 +71,6 @@
 #include "operators/base/tests/OperatorTestSupport.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
-#include "operators/fillet/tests/FilletChainPairs.h"
 #include "operators/fillet/tests/FilletPeerShells.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "operators/fillet/tests/FilletTwinRuns.h"
@@ -393,11 +392,6 @@ std::vector<TwinRow> TwinRows(const std::string& group) {
             const FilletPair fold = tb::Fold(90.0, n);
             rows.push_back({fold.name, fold, 6.0});
         }
-        // The bicubic pair of the group above with both supports split across
-        // the contact into 16 strips: the fillet's and the trims' cost per
-        // strip where the contact stops inside a support.
-        const FilletPair split = fillet_chain_pairs::PairInStrips(tb::BicubicOnSEdge(), 16);
-        rows.push_back({split.name, split, 3.0, true});
     }
     return rows;
 }
@@ -530,9 +524,6 @@ void PrintTwinRows(const std::vector<std::string>& groups) {
     PrintGrowth("along the open chain, 4 / 1 strips:", times, chainKey(1), chainKey(4));
     PrintGrowth("along the open chain, 16 / 1 strips:", times, chainKey(1), chainKey(16));
     PrintGrowth("along the open chain, 64 / 16 strips:", times, chainKey(16), chainKey(64));
-    PrintGrowth("the bicubic pair, 16 strips / 1 face:", times,
-                std::string("bicubic pair on an S-shaped edge@") + std::to_string(3.0),
-                fillet_chain_pairs::PairInStrips(OrvaneTestBreps::BicubicOnSEdge(), 16).name + "@" + std::to_string(3.0));
     const auto ringKey = [](int n) {
         return std::string(n == 1 ? "post R 12 in a holed floor" : "post R 12, ring in " + std::to_string(n) + " faces") +
                "@" + std::to_string(4.0);
