@@ -3730,6 +3730,26 @@ void TrimsInStepWithTheirEdges(ON_Brep& brep, double tolerance) {
     }
 }
 
+std::vector<Krx3DPoint> ChainEnds(const HevKrTopBody& wire, double tolerance);
+
+// Whether the wire stops inside the support: an end of it lies on the
+// support (within `tolerance`) farther than `reach` from the support's free
+// boundary (a contact that ends where the other support does, short of this
+// one's end). A cut along that wire alone parts nothing: the face it stops
+// in keeps no piece of it, whether the face trim or the host's cut of the
+// whole body tries it, and a support of many faces costs the host's cut
+// many times the face trim's.
+bool WireStopsInsideSupport(const HevKrTopBody& support, const HevKrTopBody& wire, double tolerance, double reach) {
+    const std::vector<Krx3DPoint> ends = ChainEnds(wire, tolerance);
+    if (ends.empty()) return false;
+    const HevKrFilletBoundaryReach limit(support);
+    for (const Krx3DPoint& p : ends) {
+        const double d = support.ClosestPoint(p, nullptr, nullptr, 0.0);
+        if (d >= 0.0 && d <= tolerance && !limit.Within(p, reach)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
@@ -3797,6 +3817,11 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
         // the seam moved too) would come back refused below, so none is
         // made (one strip kept of the two either side of a pipe).
         const bool partsNothing = OpensClosedFace(body, curve, std::max(approxTolerance, trimTolerance));
+        // A wire that stops inside the support is cut along only prolonged
+        // past the support's boundary (the last attempt): the attempts along
+        // the wire as it is would each come back with nothing.
+        const bool stopsInside = WireStopsInsideSupport(*body, *curve, std::max(approxTolerance, trimTolerance),
+                                                        10.0 * std::max(approxTolerance, trimTolerance));
         // Two attempts on the support, then, on a closed support, two more
         // with its seam moved away from where the cut may run along it; a
         // fillet held to a full round's contact curve ends where the other
@@ -3806,6 +3831,7 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
         // boundary where the contact stops inside it: the other support
         // ends there, and this one reaches on past the fillet's end.
         for (int attempt = 0; attempt < 6; ++attempt) {
+            if (attempt < 4 && stopsInside) continue;
             if (attempt == 5) {
                 body = HevKrRefPtr<HevKrTopBody>(useAlternativeSupports && alternative ? alternative : support);
                 curve = WireProlongedPastSupport(HevKrRefPtr<HevKrTopBody>(wire), HevKrRefPtr<HevKrTopBody>(otherWire),
@@ -5600,8 +5626,25 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
             const double tolerance = std::max(approxTolerance, 1e-4);
             const double reach = std::max(10.0 * tolerance, 0.05 * startRadius), across = 4.0 * startRadius;
             Krx3DPoint where;
-            if ((untrimmed2 && StripRunsOffSupport(*given2, *wireOn2, *given1, *wireOn1, tolerance, reach, across, where)) ||
-                (untrimmed1 && StripRunsOffSupport(*given1, *wireOn1, *given2, *wireOn2, tolerance, reach, across, where))) {
+            // A contact that stops inside its support within the strip's
+            // reach of that support's own boundary ends where both supports
+            // end (the fillet's end section across the model's limit): a trim
+            // running on to that boundary closes round it, and no strip runs
+            // off into the model there; its failure is a plain trim failure.
+            const auto endsInsideTheModel = [&](const HevKrTopBody& inside, const HevKrTopBody& insideWire) {
+                const HevKrFilletBoundaryReach limit(inside);
+                for (const Krx3DPoint& p : ChainEnds(insideWire, tolerance)) {
+                    if (!limit.Within(p, across)) return true;
+                }
+                return false;
+            };
+            const auto runsOff = [&](const HevKrTopBody& inside, const HevKrTopBody& insideWire, const HevKrTopBody& off,
+                                     const HevKrTopBody& offWire) {
+                return StripRunsOffSupport(inside, insideWire, off, offWire, tolerance, reach, across, where) &&
+                       endsInsideTheModel(inside, insideWire);
+            };
+            if ((untrimmed2 && runsOff(*given2, *wireOn2, *given1, *wireOn1)) ||
+                (untrimmed1 && runsOff(*given1, *wireOn1, *given2, *wireOn2))) {
                 RefuseResult(nullptr);
                 const std::string at = HevKrFormatC("(%.3f, %.3f, %.3f)", where[0], where[1], where[2]);
                 PostErrorMessage("FilletRunsOffSupport", kFilletGroup, {Utf8ToWString(at)}, HevKrMessageError);

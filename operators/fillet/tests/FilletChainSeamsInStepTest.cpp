@@ -135,6 +135,7 @@ TEST_F(FilletChainSeamsInStep, AChainOfManyStripsOrARingOfManyFacesIsTheFilletOf
         {tb::PostInHoledFloor(16, R), 4.0, 16, RingFilletArea(R, 4.0)},
         {PairInStrips(tb::BicubicOnSEdge(), 5), bicubicRadius, 5, bicubicArea},
         {PairInStrips(tb::BicubicOnSEdge(), 12), bicubicRadius, 12, bicubicArea},
+        {PairInStrips(tb::BicubicOnSEdge(), 16), bicubicRadius, 16, bicubicArea},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pair.name << ", r " << c.r);

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -41,7 +42,9 @@
 #include "operators/fillet/tests/FilletFeatureDriver.h"
 #include "operators/fillet/tests/FilletFeatureRun.h"
 #include "operators/fillet/tests/FilletPeerShells.h"
+#include "operators/fillet/tests/FilletShapeFigures.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
+#include "operators/fillet/tests/FilletWholeOrRefused.h"
 #include "topology/HevKrTopBody.h"
 
 namespace split_supports {
@@ -716,6 +719,9 @@ TEST_F(FilletSplitSupports, ABicubicFloorAndWallSplitBesideTheContactAreTheOneFa
             EXPECT_FALSE(run.op->support1Trimmed);
             EXPECT_FALSE(run.op->support2Trimmed);
             EXPECT_TRUE(HevKrErrorMsgHandler::Instance()->GetLastMessage(HevKrMessageError).Get() != nullptr);
+            // Every free edge of both supports lies on the model's limits:
+            // no strip runs off a support into the model.
+            EXPECT_FALSE(fillet_pairs::Posted("FilletRunsOffSupport")) << fillet_feature::ErrorsSaid();
             const Figures now[2] = {Measure(first, toFloor, toWall), Measure(second, toFloor, toWall)};
             for (int k = 0; k < 2; ++k) {
                 EXPECT_EQ(now[k].faces, before[k].faces);
@@ -728,6 +734,135 @@ TEST_F(FilletSplitSupports, ABicubicFloorAndWallSplitBesideTheContactAreTheOneFa
         EXPECT_NEAR(f.freeBoundary, one.freeBoundary, 1e-4 * one.freeBoundary);
         EXPECT_LT(farthest, 0.01);
         for (int k = 0; k < 2; ++k) EXPECT_LT(off[k], 0.02) << k;
+    }
+}
+
+// The bicubic floor and wall on the S-shaped edge, run as the feature runs
+// them, each split across the contact into N strips of equal parameter
+// length (the floor along v, the wall along u, one support or both), N
+// from 1 to 16: each is the one-face run's result (each support's and the
+// fillet's areas within 1e-4 of it, its free boundary within 1e-4, every
+// free edge on its free boundary within 0.01, every seam closed within
+// 0.01 by OpenCASCADE's distances, one valid shell, both supports trimmed;
+// the fillet, segmented at the joins, within 0.001 of the one-face run's
+// area and 1e-4 of every other split's), and its time grows in proportion
+// to the strips: each strip beyond the first costs at most 0.35 of the
+// one-face run (the least of two runs, with 0.15 s for the machine's
+// noise). The contact stops a little inside the floor at the wall's end,
+// where the fillet ends; a trim of a support of many faces along that
+// contact as it is would come back with nothing, at many times the cost of
+// the face trim.
+TEST_F(FilletSplitSupports, ABicubicPairSplitAcrossTheContactIntoStripsIsTheOneFaceResultAtACostInProportion) {
+    const HevKrRefPtr<KrxNurbsDiPar> floor = SEdgeFloor(), wall = SEdgeWall();
+    const Holder floorWhole(UtilityTest::SurfaceBody(floor)), wallWhole(UtilityTest::SurfaceBody(wall));
+    const auto to = [](const Holder& body) {
+        return Distance([body](const gp_Pnt& p) {
+            const Krx3DPoint point(p.X(), p.Y(), p.Z());
+            return HevKrRefPtr<HevKrTopBody>(body)->ClosestPoint(point, nullptr, nullptr, 0.0);
+        });
+    };
+    const Distance toFloor = to(floorWhole), toWall = to(wallWhole);
+    const int sign1 = SideOf(floorWhole, Krx3DPoint(15, -7, 0), Krx3DVector(0, 0, 1));
+    const int sign2 = SideOf(wallWhole, Krx3DPoint(15, 0, 7), Krx3DVector(0, -1, 0));
+    const auto even = [](int n) {
+        std::vector<double> at;
+        for (int k = 1; k < n; ++k) at.push_back(double(k) / n);
+        return at;
+    };
+    const auto timed = [&](const Holder& first, const Holder& second, double r, double& ms) {
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        const auto start = std::chrono::steady_clock::now();
+        FeatureRun run = RunAsTheFeature(first, second, sign1, sign2, r, 1);
+        ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        return run;
+    };
+    for (const double r : {3.0, 1.5}) {
+        SCOPED_TRACE(testing::Message() << "r " << r);
+        // The one-face run's time: the least of three.
+        double oneMs = HUGE_VAL;
+        FeatureRun reference;
+        for (int k = 0; k < 3; ++k) {
+            double ms = 0.0;
+            reference = timed(floorWhole, wallWhole, r, ms);
+            oneMs = std::min(oneMs, ms);
+        }
+        const Figures one = Measure(reference.op->filletResult, toFloor, toWall);
+        ASSERT_TRUE(fillet_feature::OneWholeShell(reference, one));
+        const struct {
+            int floorStrips, wallStrips;
+        } cases[] = {{2, 2}, {5, 1}, {1, 7}, {4, 12}, {16, 1}, {1, 16}, {16, 16}};
+        double splitFillet = -1.0;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "floor in " << c.floorStrips << ", wall in " << c.wallStrips);
+            const Holder first(fillet_pairs::JoinedFaces(Pieces(floor, even(c.floorStrips), 1)));
+            const Holder second(fillet_pairs::JoinedFaces(Pieces(wall, even(c.wallStrips), 0)));
+            ASSERT_EQ(HevKrRefPtr<HevKrTopBody>(first)->GetNumberOfFaces(), c.floorStrips);
+            ASSERT_EQ(HevKrRefPtr<HevKrTopBody>(second)->GetNumberOfFaces(), c.wallStrips);
+            double ms = 0.0, again = 0.0;
+            const FeatureRun run = timed(first, second, r, ms);
+            timed(first, second, r, again);
+            ms = std::min(ms, again);
+            const Figures f = Measure(run.op->filletResult, toFloor, toWall);
+            const double farthest = FarthestFreeEdgePoint(f, one);
+            gp_Pnt where;
+            std::string why;
+            const TopoDS_Shape shape = fillet_peer::ShapeOfBody(run.op->filletResult, why);
+            const double seam = shape.IsNull() ? HUGE_VAL : fillet_figures::WidestSeam(shape, where);
+            const int n = std::max(c.floorStrips, c.wallStrips);
+            std::printf("r %.1f, floor in %d, wall in %d: run %d, %.0f ms (one face %.0f ms); floor %.4f (%.4f), "
+                        "wall %.4f (%.4f), fillet %.4f (%.4f), free %.4f (%.4f), farthest free edge %.2e, seam %.2e\n",
+                        r, c.floorStrips, c.wallStrips, int(run.ran), ms, oneMs, f.area[0], one.area[0], f.area[1],
+                        one.area[1], f.area[2], one.area[2], f.freeBoundary, one.freeBoundary, farthest, seam);
+            ASSERT_TRUE(run.ran) << fillet_feature::ErrorsSaid();
+            EXPECT_TRUE(fillet_feature::OneWholeShell(run, f));
+            EXPECT_EQ(f.count[0], c.floorStrips);
+            EXPECT_EQ(f.count[1], c.wallStrips);
+            for (int k = 0; k < 2; ++k) EXPECT_NEAR(f.area[k], one.area[k], 1e-4 * one.area[k]) << k;
+            EXPECT_NEAR(f.area[2], one.area[2], 0.001 * one.area[2]);
+            if (splitFillet < 0.0) splitFillet = f.area[2];
+            EXPECT_NEAR(f.area[2], splitFillet, 1e-4 * splitFillet);
+            EXPECT_NEAR(f.freeBoundary, one.freeBoundary, 1e-4 * one.freeBoundary);
+            EXPECT_LT(farthest, 0.01);
+            EXPECT_LT(seam, 0.01) << "at (" << where.X() << ", " << where.Y() << ", " << where.Z() << ")";
+            EXPECT_LT(ms, oneMs * (1.0 + 0.35 * (n - 1)) + 150.0);
+        }
+    }
+}
+
+// A support whose trim fails where every free edge of both supports lies on
+// the model's limits (the bicubic floor split along its length beside the
+// contact, where the contact's end at the wall's end lies inside the floor)
+// is refused naming the support it could not trim, nothing handed out and
+// both supports as they were: no strip runs off a support into the model
+// there, so the run-off refusal (a strip leaving a support across a free
+// edge of its own inside the model, as at a leaning corner's notch) is not
+// what is said.
+TEST_F(FilletSplitSupports, ASupportTrimFailingAtTheModelsLimitsIsRefusedNamingTheTrimNotARunOff) {
+    const HevKrRefPtr<KrxNurbsDiPar> floor = SEdgeFloor(), wall = SEdgeWall();
+    const Holder floorWhole(UtilityTest::SurfaceBody(floor)), wallWhole(UtilityTest::SurfaceBody(wall));
+    const int sign1 = SideOf(floorWhole, Krx3DPoint(15, -7, 0), Krx3DVector(0, 0, 1));
+    const int sign2 = SideOf(wallWhole, Krx3DPoint(15, 0, 7), Krx3DVector(0, -1, 0));
+    const Distance none = [](const gp_Pnt&) { return 1e300; };
+    const struct {
+        double r;
+        std::vector<double> floorU;
+    } cases[] = {{5.44, {0.3793}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "r " << c.r << ", floor u " << c.floorU[0]);
+        const Holder first(fillet_pairs::JoinedFaces(PiecesUV(floor, c.floorU, {})));
+        const Holder second(UtilityTest::SurfaceBody(wall));
+        const Figures before[2] = {Measure(first, none, none), Measure(second, none, none)};
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        const FeatureRun run = RunAsTheFeature(first, second, sign1, sign2, c.r, 1);
+        const std::string said = fillet_feature::ErrorsSaid();
+        ASSERT_FALSE(run.ran) << "the trim the member was chosen for is taken now: " << said;
+        fillet_whole::ExpectTrimRefused(*run.op, run.ran, run.trimmed);
+        EXPECT_FALSE(fillet_pairs::Posted("FilletRunsOffSupport")) << said;
+        const Figures now[2] = {Measure(first, none, none), Measure(second, none, none)};
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_EQ(now[k].faces, before[k].faces);
+            EXPECT_EQ(now[k].area[2], before[k].area[2]);
+        }
     }
 }
 
