@@ -74,6 +74,18 @@ double RangeSpan(HevKrTopFilletSegment310* s) {
     return std::fabs(b - a);
 }
 
+// Whether the segment's section closes to a point at one end of its range
+// (both contacts within the tolerance of each other there).
+bool EndsInAPoint(HevKrTopFilletSegment310* s, double tolerance) {
+    for (const bool atEnd : {false, true}) {
+        Krx3DPoint p, q;
+        s->GetContactPoint(true, atEnd, false, p, nullptr);
+        s->GetContactPoint(false, atEnd, false, q, nullptr);
+        if (p.DistanceTo(q) < tolerance) return true;
+    }
+    return false;
+}
+
 // Joins the traces of a and b at parameters inside both ranges.
 bool JoinsInside(HevKrTopFilletSegment310* a, HevKrTopFilletSegment310* b) {
     bool firstSide = true;
@@ -138,6 +150,38 @@ void HevKrTopFilletOperator310::OrderSegments(SegmentList& segments, int& closed
             if (a < bestAfter) bestAfter = a, after = k;
         }
         bool byOrigin = false;
+        // A trace runs on through a point where its section closes (two
+        // supports touching there, the ball pinched between them) onto the
+        // other branch of the ball's path, and comes back over the ring the
+        // other way: its pieces beyond such a point run against the rest.
+        // Where no piece meets either chain end as it runs, one ending in
+        // such a point that meets it turned round is taken turned.
+        if (bestBefore > tol && bestAfter > tol) {
+            double turnedBefore = 1e300, turnedAfter = 1e300;
+            size_t before2 = 0, after2 = 0;
+            for (size_t k = 0; k < input.size(); ++k) {
+                const SegmentEnds& ke = inputEnds[k];
+                const double b = fe.s1.DistanceTo(ke.s1) + fe.s2.DistanceTo(ke.s2);
+                const double a = le.e1.DistanceTo(ke.e1) + le.e2.DistanceTo(ke.e2);
+                if (b < turnedBefore) turnedBefore = b, before2 = k;
+                if (a < turnedAfter) turnedAfter = a, after2 = k;
+            }
+            const bool takeBefore = turnedBefore < tol && turnedBefore <= turnedAfter &&
+                                    EndsInAPoint(input[before2].Get(), tol);
+            const bool takeAfter = !takeBefore && turnedAfter < tol && EndsInAPoint(input[after2].Get(), tol);
+            if (takeBefore || takeAfter) {
+                const size_t k = takeBefore ? before2 : after2;
+                input[k]->TurnOrientation();
+                inputEnds[k] = EndsOf(input[k].Get());
+                if (takeBefore) {
+                    before = k;
+                    bestBefore = turnedBefore;
+                } else {
+                    after = k;
+                    bestAfter = turnedAfter;
+                }
+            }
+        }
         if (bestBefore > tol && bestAfter > tol) {
             HevKrTopFilletSegment310* f = chain[first].Get();
             HevKrTopFilletSegment310* l = chain[last].Get();
@@ -469,5 +513,18 @@ void HevKrTopFilletOperator310::OrderSegments(SegmentList& segments, int& closed
         }
     }
 
+    // A closed chain with pieces taken turned starts at one that runs along
+    // its trace, as every other chain does.
+    if (closed == 1 && chain.size() > 1 && chain.front()->GetOrientation() == -1 &&
+        junctionFlags.size() == chain.size() && transitions.size() == chain.size()) {
+        for (size_t k = 1; k < chain.size(); ++k) {
+            if (chain[k]->GetOrientation() == -1) continue;
+            std::rotate(chain.begin(), chain.begin() + static_cast<std::ptrdiff_t>(k), chain.end());
+            std::rotate(junctionFlags.begin(), junctionFlags.begin() + static_cast<std::ptrdiff_t>(k),
+                        junctionFlags.end());
+            std::rotate(transitions.begin(), transitions.begin() + static_cast<std::ptrdiff_t>(k), transitions.end());
+            break;
+        }
+    }
     segments = chain;
 }

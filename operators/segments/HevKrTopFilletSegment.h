@@ -310,6 +310,8 @@ public:
     double GetMinSpineParameter();
     void GetSpineRange(double* start, double* end);
     void ResetOrientation() { m_orientation = 1; }
+    // The chain runs the other way along the parameter from now on.
+    void TurnOrientation() { m_orientation = m_orientation == -1 ? 1 : -1; }
     double GetChordAt(double t);
     int GetSurfaceOrder(int which);
 

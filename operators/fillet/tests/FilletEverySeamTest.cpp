@@ -1272,6 +1272,104 @@ TEST_F(FilletEverySeam, CrossingPipesWhoseContactsLeftTheFilletBeforeTheCloserTr
     }
 }
 
+// Crossing pipes whose sides touch at a point (a branch rb at y 10 - rb
+// touches the main pipe at (0, 10, 0)), the fillet's section closing to
+// that point: the trace of the ball runs on through it onto the other
+// branch of its path and comes back over the ring the other way, so that,
+// with no seam through the point to part the traces there, half the ring's
+// pieces ran against the others, the chain did not close and the run was
+// refused (supports not trimmed, corners not closed, strips off a
+// support). Each member is compared with the same pipes with the
+// branch's seam through the touching point: where that one is built, the
+// member is built too, one valid shell whose every edge is within the
+// tolerance at every one of 20,000 steps, with the free boundary of the
+// whole ring and the main pipe's, the branch's and the fillet's areas
+// within 0.1 % of that one's; where it is refused, the member is built so
+// or refused saying why with both pipes as they were.
+TEST_F(FilletEverySeam, CrossingPipesTouchingAtAPointGetTheRingOfTheSeamThroughThePointWhereverTheSeamsLie) {
+    const struct {
+        double rb, r;
+        int continuity;
+        double tolerance, mainSeam, branchSeam;
+    } members[] = {
+        {9.5, 2.0, 1, 0.01, 0.0, 0.0},    {9.5, 1.0, 1, 0.001, 15.0, 0.0},  {9.5, 1.0, 2, 0.01, 285.0, 0.0},
+        {9.5, 2.0, 2, 0.001, 45.0, 0.0},  {9.5, 3.0, 1, 0.01, 315.0, 0.0},  {9.5, 3.0, 2, 0.01, 300.0, 0.0},
+        {9.5, 2.0, 1, 0.01, 150.0, 200.0}, {9.5, 3.0, 1, 0.001, 30.0, 300.0}, {9.3, 2.0, 1, 0.01, 0.0, 0.0},
+        {9.6, 3.0, 2, 0.01, 45.0, 0.0},   {9.8, 1.0, 1, 0.001, 300.0, 45.0}, {9.4, 2.0, 2, 0.001, 15.0, 0.0},
+    };
+    const auto onMain = [](const gp_Pnt& p) { return std::fabs(std::hypot(p.Y(), p.Z()) - 10.0) < 1e-5; };
+    struct Outcome {
+        bool ran = false;
+        std::string said;
+        std::array<double, 3> areas{};
+    };
+    // The run of one member, checked as any member built or refused is; the
+    // areas of a result built.
+    const auto runAndCheck = [&](const SweptPipes& m) {
+        const Pipes& c = m.pipes;
+        Outcome out;
+        const PipePair pipes = PipesOf(c);
+        const Figures mainBefore = FiguresOf(pipes.main), branchBefore = FiguresOf(pipes.branch);
+        const FeatureRun run = RunPipes(c, pipes, m.tolerance);
+        out.ran = run.ran;
+        if (!run.ran) {
+            out.said = ErrorsSaid();
+            EXPECT_FALSE(out.said.empty()) << "a refusal says why";
+            EXPECT_EQ(run.trimmed, 0);
+            EXPECT_FALSE(run.op->filletResult);
+            EXPECT_EQ(FiguresOf(pipes.main).areas, mainBefore.areas);
+            EXPECT_EQ(FiguresOf(pipes.branch).areas, branchBefore.areas);
+            return out;
+        }
+        EXPECT_EQ(run.trimmed, 3);
+        std::string why;
+        const TopoDS_Shape shape = fillet_peer::ShapeOfBody(run.op->filletResult, why);
+        if (shape.IsNull()) {
+            ADD_FAILURE() << "the body does not convert: " << why;
+            return out;
+        }
+        EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+        gp_Pnt at;
+        const double reader = DenseReaderSeam(shape, 20000, at);
+        EXPECT_LT(reader, m.tolerance) << "apart at (" << at.X() << ", " << at.Y() << ", " << at.Z() << ")";
+        const double own = DenseOwnSeam(run.op->filletResult, 20000, at);
+        EXPECT_LT(own, m.tolerance) << "apart at (" << at.X() << ", " << at.Y() << ", " << at.Z() << ")";
+        const Figures f = fillet_figures::FiguresOfShape(shape);
+        EXPECT_EQ(f.shells, 1);
+        const double freeBoundary = 4.0 * M_PI * 10.0 + 2.0 * M_PI * c.rb;
+        EXPECT_NEAR(f.freeBoundary, freeBoundary, 1e-3 * freeBoundary);
+        const double rb = c.rb, y = c.y;
+        const auto onBranch = [rb, y](const gp_Pnt& p) { return std::fabs(std::hypot(p.X(), p.Y() - y) - rb) < 1e-5; };
+        const auto onFillet = [&](const gp_Pnt& p) { return !onMain(p) && !onBranch(p); };
+        out.areas = {AreaWhere(f, onMain), AreaWhere(f, onBranch), AreaWhere(f, onFillet)};
+        return out;
+    };
+    const char* names[3] = {"main pipe", "branch", "fillet"};
+    for (const auto& e : members) {
+        const SweptPipes m{{e.rb, 10.0 - e.rb, e.r, e.continuity, e.mainSeam, e.branchSeam}, e.tolerance};
+        SweptPipes throughThePoint = m;
+        throughThePoint.pipes.branchSeam = 90.0;
+        char name[128];
+        std::snprintf(name, sizeof name, "branch %g at y %g, r %g, c%d, seams %g/%g, tol %g", m.pipes.rb, m.pipes.y,
+                      m.pipes.r, m.pipes.continuity, m.pipes.mainSeam, m.pipes.branchSeam, m.tolerance);
+        SCOPED_TRACE(name);
+        Outcome reference;
+        {
+            SCOPED_TRACE("the branch's seam through the touching point");
+            reference = runAndCheck(throughThePoint);
+        }
+        const Outcome ours = runAndCheck(m);
+        std::printf("%-56s %s; through the point %s\n", name, ours.ran ? "built" : ("refused (" + ours.said + ")").c_str(),
+                    reference.ran ? "built" : ("refused (" + reference.said + ")").c_str());
+        if (!reference.ran) continue;
+        ASSERT_TRUE(ours.ran) << "refused (" << ours.said << ") where the seam through the point builds it";
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_GT(reference.areas[size_t(k)], 0.0) << names[k];
+            EXPECT_NEAR(ours.areas[size_t(k)], reference.areas[size_t(k)], 1e-3 * reference.areas[size_t(k)]) << names[k];
+        }
+    }
+}
+
 namespace {
 
 // The run with one trimmed support moved off the fillet before the fillet
