@@ -4207,7 +4207,10 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstWithTheUprightTighterAreJoine
         {30, 46, 32, 0.8, 2.6, 1, true},  {64, 69, 29, 6.7, 12.4, 1, true}, {45, 38, 48, 7.1, 13.9, 1, true},
         {46, 30, 32, 0.8, 2.6, 1, true},  {29, 64, 21, 1.7, 3.2, 1, true},  {30, 46, 32, 0.8, 2.6, 1, false},
         {45, 38, 48, 7.1, 13.9, 1, false}, {40, 60, 30, 5, 10, 1, false},   {60, 40, 50, 3.3, 6.1, 1, true},
-        {37, 67, 66, 7.4, 14.5, 1, true}, {32, 72, 77, 6, 11.9, 1, true}};
+        {37, 67, 66, 7.4, 14.5, 1, true}, {32, 72, 77, 6, 11.9, 1, true},  {78, 22, 24, 7.5, 14.6, 1, true},
+        // The sewn contact's curve on the fillet's face a hair off its
+        // domain beside the pole, its control points farther off.
+        {21, 77, 20, 6.9, 12.7, 1, true}, {61, 73, 48, 8.1, 15, 1, false}};
     for (const TopFirstMember& k : members) {
         SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
                                         << ", top " << k.rt << (k.xFirst ? "" : ", the y side first"));

@@ -771,6 +771,20 @@ bool ReadFace(const TopoDS_Face& face, bool bRev, const TopTools_IndexedMapOfSha
     return true;
 }
 
+// True where the curve strays off the surface's domain as the brep measures it.
+bool OffDomain(const ON_NurbsCurve& c, const ON_Surface& s)
+{
+    const ON_Interval d[2] = {s.Domain(0), s.Domain(1)};
+    const double eu = 1e-6 * (1.0 + std::fabs(d[0][0]) + std::fabs(d[0][1]));
+    const double ev = 1e-6 * (1.0 + std::fabs(d[1][0]) + std::fabs(d[1][1]));
+    for (double x : zh::CurveSampleParameters(c, 8)) {
+        const ON_3dPoint p = c.PointAt(x);
+        if (!(p.x >= d[0].Min() - eu && p.x <= d[0].Max() + eu && p.y >= d[1].Min() - ev && p.y <= d[1].Max() + ev))
+            return true;
+    }
+    return false;
+}
+
 // A curve on a face that strays past its surface's domain by a hair (where
 // sewing projected it beside a boundary it runs tangent to) is pulled back
 // onto the domain: OpenCASCADE judges the curve in space, the brep refuses a
@@ -780,17 +794,7 @@ void PullOntoDomain(ON_NurbsCurve& c, const ON_Surface& s, double share)
 {
     const ON_Interval d[2] = {s.Domain(0), s.Domain(1)};
     // A curve on the domain (as the brep measures it) stays exactly as it is.
-    const double eu = 1e-6 * (1.0 + std::fabs(d[0][0]) + std::fabs(d[0][1]));
-    const double ev = 1e-6 * (1.0 + std::fabs(d[1][0]) + std::fabs(d[1][1]));
-    bool off = false;
-    for (double x : zh::CurveSampleParameters(c, 8)) {
-        const ON_3dPoint p = c.PointAt(x);
-        if (!(p.x >= d[0].Min() - eu && p.x <= d[0].Max() + eu && p.y >= d[1].Min() - ev && p.y <= d[1].Max() + ev)) {
-            off = true;
-            break;
-        }
-    }
-    if (!off) return;
+    if (!OffDomain(c, s)) return;
     for (int i = 0; i < c.CVCount(); ++i) {
         ON_3dPoint p;
         if (!c.GetCV(i, p)) continue;
@@ -1271,6 +1275,24 @@ ON_Brep* FacesToBrep(const std::vector<TopoDS_Face>& input, double tolerance, Fr
             ON_BrepLoop& L = brep->NewLoop(loop.outer ? ON_BrepLoop::outer : ON_BrepLoop::inner, face);
             for (TrimData& t : loop.trims) {
                 PullOntoDomain(*t.c2, *srf, 1e-4);
+                // A curve whose control points lie farther off than that
+                // (sewing's projection beside a pole, where the parameters
+                // run far faster than the curve in space) is pulled back
+                // from up to a hundredth of the domain, where its image in
+                // space moves by no more than a tenth of the tolerance.
+                if (t.edge > 0 && OffDomain(*t.c2, *srf)) {
+                    ON_NurbsCurve pulled(*t.c2);
+                    PullOntoDomain(pulled, *srf, 1e-2);
+                    double moved = 0.0;
+                    for (double x : zh::CurveSampleParameters(pulled, 32)) {
+                        const ON_3dPoint a = t.c2->PointAt(x), b = pulled.PointAt(x);
+                        moved = std::max(moved, srf->PointAt(a.x, a.y).DistanceTo(srf->PointAt(b.x, b.y)));
+                    }
+                    if (!OffDomain(pulled, *srf) && moved <= 0.1 * tolerance) {
+                        *t.c2 = pulled;
+                        edgeTolerance[static_cast<std::size_t>(t.edge)] += moved;
+                    }
+                }
                 const ON_BrepTrim::ISO iso = SingularIso(*t.c2, *srf);
                 const int c2i = brep->AddTrimCurve(t.c2.release());
                 if (t.edge > 0) {
