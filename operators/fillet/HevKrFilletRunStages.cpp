@@ -5212,6 +5212,54 @@ bool PoleTrimBetween(ON_Brep& brep, ON_BrepLoop& loop, int i, double tolerance) 
     return true;
 }
 
+// The loop's singular trim k laid along its pole's side of the domain from
+// where the trim before it ends to where the trim after it starts, both
+// ends on that side (as the join fits a contact's trim at a pole, anywhere
+// along it) and the whole stretch one point in space; false, and nothing
+// changed, where they are not.
+bool SingularTrimLaidBetween(ON_Brep& brep, ON_BrepLoop& loop, int k, double tolerance) {
+    const int count = loop.m_ti.Count();
+    if (count < 3 || k < 0 || k >= count) return false;
+    const int pi = loop.m_ti[(k + count - 1) % count], si = loop.m_ti[k], ni = loop.m_ti[(k + 1) % count];
+    if (pi < 0 || si < 0 || ni < 0 || pi >= brep.m_T.Count() || si >= brep.m_T.Count() || ni >= brep.m_T.Count()) {
+        return false;
+    }
+    ON_BrepTrim& pole = brep.m_T[si];
+    const ON_BrepTrim& before = brep.m_T[pi];
+    const ON_BrepTrim& after = brep.m_T[ni];
+    if (pole.m_type != ON_BrepTrim::singular || before.m_type == ON_BrepTrim::singular ||
+        after.m_type == ON_BrepTrim::singular) {
+        return false;
+    }
+    const ON_Surface* surface = pole.SurfaceOf();
+    if (surface == nullptr || pole.TrimCurveOf() == nullptr || before.TrimCurveOf() == nullptr ||
+        after.TrimCurveOf() == nullptr) {
+        return false;
+    }
+    const ON_3dPoint p = before.PointAtEnd(), q = after.PointAtStart();
+    const int side = PoleSideAt(*surface, pole.PointAtStart(), tolerance);
+    if (side < 0 || PoleSideAt(*surface, p, tolerance) != side || PoleSideAt(*surface, q, tolerance) != side) {
+        return false;
+    }
+    // From end to end exactly, so that both joints close in the parameters.
+    const int dir = side / 2;
+    const double xy0[2] = {p.x, p.y}, xy1[2] = {q.x, q.y};
+    if (!(std::fabs(xy0[1 - dir] - xy1[1 - dir]) > 1e-9 * surface->Domain(1 - dir).Length())) return false;
+    auto* line = new ON_NurbsCurve(2, false, 2, 2);
+    const ON_Interval domain = pole.Domain();
+    line->m_knot[0] = domain[0];
+    line->m_knot[1] = domain[1];
+    line->SetCV(0, ON::not_rational, xy0);
+    line->SetCV(1, ON::not_rational, xy1);
+    const int index = brep.AddTrimCurve(line);
+    if (index < 0) {
+        delete line;
+        return false;
+    }
+    fillet_contact::TrimTakesCurve(pole, line, index);
+    return true;
+}
+
 // Every loop of the body closed in its face's own parameters, as a reader
 // walks a face's boundary; false, with where in space, where two trims of a
 // loop part there by more than a thousandth of the face's domain.
@@ -5220,9 +5268,11 @@ bool PoleTrimBetween(ON_Brep& brep, ON_BrepLoop& loop, int i, double tolerance) 
 // surface's pole, one iso-line all one point in space) the fit's end can
 // land anywhere along that line: in space on the pole, in the parameters
 // away from the end of the pole's singular trim, and the face's boundary
-// left open there. Such an end (its point in space within the tolerance of
-// the singular trim's) is moved onto the singular trim's end first, and
-// kept where the trim still runs on its edge within the tolerance. Where
+// left open there. Where both trims beside the singular one end on the
+// pole's side, the singular trim is laid between their ends; else such an
+// end (its point in space within the tolerance of the singular trim's) is
+// moved onto the singular trim's end, and kept where the trim still runs on
+// its edge within the tolerance. Where
 // the join dropped the singular trim itself between two trims ending on
 // the pole, it is put back.
 bool LoopsClosedInParameters(ON_Brep& brep, double tolerance, ON_3dPoint& where) {
@@ -5241,6 +5291,15 @@ bool LoopsClosedInParameters(ON_Brep& brep, double tolerance, ON_3dPoint& where)
             // One of them the pole's singular trim, the other a trim of an
             // edge ending on the pole in space.
             const bool aSingular = a.m_type == ON_BrepTrim::singular, bSingular = b.m_type == ON_BrepTrim::singular;
+            // The pole's singular trim stands for one point in space: where
+            // both trims beside it end on the pole's side, it is laid
+            // between their ends, the edges' trims kept as they are.
+            if (aSingular != bSingular) {
+                const int si = aSingular ? i : (i + 1) % count;
+                if (SingularTrimLaidBetween(brep, loop, si, tolerance) && !(TrimsPartInParameters(a, b, *surface) > open)) {
+                    continue;
+                }
+            }
             if (aSingular != bSingular) {
                 ON_BrepTrim& moved = aSingular ? b : a;
                 const ON_3dPoint target = aSingular ? a.PointAtEnd() : b.PointAtStart();

@@ -4190,3 +4190,48 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstWithTheUprightTighterKeepThei
         {75, 79, 62, 9.8, 11.6, 1, true}};
     for (const TopFirstMember& k : members) ExpectTopFirstBuiltOrRefused(k, true, false, 0.03);
 }
+
+// The upright tighter, x first or y first: the upright fillet ends in a
+// point where the strips' contacts on the top cross, its face's surface
+// collapsing to that point along a side of its domain. The join sews its
+// contacts to both trimmed supports up to that point and the body comes
+// back whole (several such members were refused as not joined: the sewn
+// contacts' curves on the fillet's face met its pole anywhere along that
+// side, not where the pole's own edge did). Each is built right: one shell
+// with the first run's top, every free edge on the model's limits, the
+// planes' areas the closed forms', seams and normals within the tolerances,
+// and the rounds' area and the free boundary OpenCASCADE's fillet of the
+// three edges' within 1 %.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstWithTheUprightTighterAreJoinedUpToTheUprightsPoint) {
+    const TopFirstMember members[] = {
+        {30, 46, 32, 0.8, 2.6, 1, true},  {64, 69, 29, 6.7, 12.4, 1, true}, {45, 38, 48, 7.1, 13.9, 1, true},
+        {46, 30, 32, 0.8, 2.6, 1, true},  {29, 64, 21, 1.7, 3.2, 1, true},  {30, 46, 32, 0.8, 2.6, 1, false},
+        {45, 38, 48, 7.1, 13.9, 1, false}, {40, 60, 30, 5, 10, 1, false},   {60, 40, 50, 3.3, 6.1, 1, true},
+        {37, 67, 66, 7.4, 14.5, 1, true}, {32, 72, 77, 6, 11.9, 1, true},  {78, 22, 24, 7.5, 14.6, 1, true},
+        // The sewn contact's curve on the fillet's face a hair off its
+        // domain beside the pole, its control points farther off.
+        {21, 77, 20, 6.9, 12.7, 1, true}, {61, 73, 48, 8.1, 15, 1, false}};
+    for (const TopFirstMember& k : members) {
+        SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
+                                        << ", top " << k.rt << (k.xFirst ? "" : ", the y side first"));
+        Figures built;
+        ExpectTopFirstBuiltOrRefused(k, true, false, -1.0, &built);
+        if (built.areas.empty()) continue;
+        std::string why;
+        const Figures peer = PeerBox(k.a, k.b, k.c, k.ru, k.rt, why);
+        ASSERT_TRUE(why.empty()) << why;
+        const auto onPlane = [&](const gp_Pnt& p) {
+            return std::fabs(p.Z() - k.c) < 1e-6 || std::fabs(p.X() - k.a) < 1e-6 || std::fabs(p.Y() - k.b) < 1e-6;
+        };
+        const auto rounds = [&](const Figures& f) {
+            double all = 0.0;
+            for (const double area : f.areas) all += area;
+            return all - AreaWhere(f, onPlane);
+        };
+        const double ours = rounds(built), theirs = rounds(peer);
+        std::printf("  rounds %.4f (OpenCASCADE %.4f), free %.4f (%.4f)\n", ours, theirs, built.freeBoundary,
+                    peer.freeBoundary);
+        EXPECT_NEAR(ours, theirs, 0.01 * theirs);
+        EXPECT_NEAR(built.freeBoundary, peer.freeBoundary, 0.01 * peer.freeBoundary);
+    }
+}

@@ -20,6 +20,7 @@
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TopExp_Explorer.hxx>
+#include <Geom2d_Line.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <GeomConvert.hxx>
 #include <Geom_OffsetSurface.hxx>
@@ -770,6 +771,20 @@ bool ReadFace(const TopoDS_Face& face, bool bRev, const TopTools_IndexedMapOfSha
     return true;
 }
 
+// True where the curve strays off the surface's domain as the brep measures it.
+bool OffDomain(const ON_NurbsCurve& c, const ON_Surface& s)
+{
+    const ON_Interval d[2] = {s.Domain(0), s.Domain(1)};
+    const double eu = 1e-6 * (1.0 + std::fabs(d[0][0]) + std::fabs(d[0][1]));
+    const double ev = 1e-6 * (1.0 + std::fabs(d[1][0]) + std::fabs(d[1][1]));
+    for (double x : zh::CurveSampleParameters(c, 8)) {
+        const ON_3dPoint p = c.PointAt(x);
+        if (!(p.x >= d[0].Min() - eu && p.x <= d[0].Max() + eu && p.y >= d[1].Min() - ev && p.y <= d[1].Max() + ev))
+            return true;
+    }
+    return false;
+}
+
 // A curve on a face that strays past its surface's domain by a hair (where
 // sewing projected it beside a boundary it runs tangent to) is pulled back
 // onto the domain: OpenCASCADE judges the curve in space, the brep refuses a
@@ -779,17 +794,7 @@ void PullOntoDomain(ON_NurbsCurve& c, const ON_Surface& s, double share)
 {
     const ON_Interval d[2] = {s.Domain(0), s.Domain(1)};
     // A curve on the domain (as the brep measures it) stays exactly as it is.
-    const double eu = 1e-6 * (1.0 + std::fabs(d[0][0]) + std::fabs(d[0][1]));
-    const double ev = 1e-6 * (1.0 + std::fabs(d[1][0]) + std::fabs(d[1][1]));
-    bool off = false;
-    for (double x : zh::CurveSampleParameters(c, 8)) {
-        const ON_3dPoint p = c.PointAt(x);
-        if (!(p.x >= d[0].Min() - eu && p.x <= d[0].Max() + eu && p.y >= d[1].Min() - ev && p.y <= d[1].Max() + ev)) {
-            off = true;
-            break;
-        }
-    }
-    if (!off) return;
+    if (!OffDomain(c, s)) return;
     for (int i = 0; i < c.CVCount(); ++i) {
         ON_3dPoint p;
         if (!c.GetCV(i, p)) continue;
@@ -1077,6 +1082,82 @@ void PcurveJointTolerances(ON_Brep& brep)
     }
 }
 
+// Sewing gives each merged edge new curves on its faces, projected from the
+// sewn edge (and a wild one is projected again above); where a face's
+// surface collapses to a point along a side of its domain (a pole: a
+// fillet's section shrunk to nothing) the projection of an edge's end on
+// that point lands anywhere along the side, not where the face's degenerate
+// edge there starts or ends. The face's boundary is then open in its
+// parameters and its wire cannot be walked: the face came back with the
+// edges up to the pole only, and the brep was refused. A degenerate edge
+// stands for one point only, so its curve on the face is laid anew, from
+// where the edge coming into its vertex ends to where the edge leaving it
+// starts, wherever every point of that stretch lies on the vertex's point
+// within the tolerance. Nothing else changes; a face whose edges at the
+// vertex are not one coming in and one going out is left as it is.
+void PoleCurvesMeetTheirEdges(const TopoDS_Shape& shape, double tol)
+{
+    BRep_Builder builder;
+    for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
+        const TopoDS_Face face = TopoDS::Face(faces.Current());
+        const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+        if (surface.IsNull()) continue;
+        double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+        surface->Bounds(u0, u1, v0, v1);
+        if (!std::isfinite(u0) || !std::isfinite(u1) || !std::isfinite(v0) || !std::isfinite(v1)) continue;
+        const double meet = 1e-9 * (1.0 + (u1 - u0) + (v1 - v0));
+        for (TopoDS_Iterator wires(face); wires.More(); wires.Next()) {
+            if (wires.Value().ShapeType() != TopAbs_WIRE) continue;
+            std::vector<TopoDS_Edge> edges;
+            for (TopoDS_Iterator it(wires.Value()); it.More(); it.Next())
+                if (it.Value().ShapeType() == TopAbs_EDGE) edges.push_back(TopoDS::Edge(it.Value()));
+            for (const TopoDS_Edge& pole : edges) {
+                if (!BRep_Tool::Degenerated(pole)) continue;
+                if (pole.Orientation() != TopAbs_FORWARD && pole.Orientation() != TopAbs_REVERSED) continue;
+                const TopoDS_Vertex vertex = TopExp::FirstVertex(pole);
+                if (vertex.IsNull()) continue;
+                // The one edge coming into the vertex and the one leaving it.
+                const TopoDS_Edge* in = nullptr;
+                const TopoDS_Edge* out = nullptr;
+                int ins = 0, outs = 0;
+                for (const TopoDS_Edge& e : edges) {
+                    if (e.IsSame(pole) || BRep_Tool::Degenerated(e)) continue;
+                    if (BRep_Tool::IsClosed(e, face)) continue;
+                    if (TopExp::LastVertex(e, true).IsSame(vertex)) in = &e, ++ins;
+                    if (TopExp::FirstVertex(e, true).IsSame(vertex)) out = &e, ++outs;
+                }
+                if (ins != 1 || outs != 1 || in->IsSame(*out)) continue;
+                double f = 0.0, l = 0.0;
+                const Handle(Geom2d_Curve) cin = BRep_Tool::CurveOnSurface(*in, face, f, l);
+                if (cin.IsNull()) continue;
+                const gp_Pnt2d end = cin->Value(in->Orientation() == TopAbs_REVERSED ? f : l);
+                const Handle(Geom2d_Curve) cout = BRep_Tool::CurveOnSurface(*out, face, f, l);
+                if (cout.IsNull()) continue;
+                const gp_Pnt2d start = cout->Value(out->Orientation() == TopAbs_REVERSED ? l : f);
+                const Handle(Geom2d_Curve) cpole = BRep_Tool::CurveOnSurface(pole, face, f, l);
+                if (cpole.IsNull()) continue;
+                const bool reversed = pole.Orientation() == TopAbs_REVERSED;
+                const gp_Pnt2d from = cpole->Value(reversed ? l : f), to = cpole->Value(reversed ? f : l);
+                if (from.Distance(end) <= meet && to.Distance(start) <= meet) continue;
+                // The new stretch all one point in space, the vertex's.
+                const gp_Pnt point = BRep_Tool::Pnt(vertex);
+                bool onPoint = true;
+                for (int k = 0; k <= 32 && onPoint; ++k) {
+                    const double s = k / 32.0;
+                    const gp_Pnt2d uv((1.0 - s) * end.X() + s * start.X(), (1.0 - s) * end.Y() + s * start.Y());
+                    onPoint = surface->Value(uv.X(), uv.Y()).Distance(point) <= tol;
+                }
+                const double length = end.Distance(start);
+                if (!onPoint || !(length > meet)) continue;
+                const gp_Pnt2d origin = reversed ? start : end;
+                const gp_Dir2d along(reversed ? end.XY() - start.XY() : start.XY() - end.XY());
+                builder.UpdateEdge(pole, new Geom2d_Line(origin, along), face, BRep_Tool::Tolerance(pole));
+                builder.Range(pole, 0.0, length);
+            }
+        }
+    }
+}
+
 ON_Brep* FacesToBrep(const std::vector<TopoDS_Face>& input, double tolerance, FromShapeInfo* info,
                      bool bAllowDroppedFaces, bool bCloseJointsOnVertices)
 {
@@ -1095,6 +1176,7 @@ ON_Brep* FacesToBrep(const std::vector<TopoDS_Face>& input, double tolerance, Fr
     }
     const TopoDS_Shape converted = convert.Shape();
     RepairWildPCurves(converted, tolerance);
+    PoleCurvesMeetTheirEdges(converted, tolerance);
     TopTools_IndexedMapOfShape vmap, emap;
     TopExp::MapShapes(converted, TopAbs_VERTEX, vmap);
     TopExp::MapShapes(converted, TopAbs_EDGE, emap);
@@ -1193,6 +1275,24 @@ ON_Brep* FacesToBrep(const std::vector<TopoDS_Face>& input, double tolerance, Fr
             ON_BrepLoop& L = brep->NewLoop(loop.outer ? ON_BrepLoop::outer : ON_BrepLoop::inner, face);
             for (TrimData& t : loop.trims) {
                 PullOntoDomain(*t.c2, *srf, 1e-4);
+                // A curve whose control points lie farther off than that
+                // (sewing's projection beside a pole, where the parameters
+                // run far faster than the curve in space) is pulled back
+                // from up to a hundredth of the domain, where its image in
+                // space moves by no more than a tenth of the tolerance.
+                if (t.edge > 0 && OffDomain(*t.c2, *srf)) {
+                    ON_NurbsCurve pulled(*t.c2);
+                    PullOntoDomain(pulled, *srf, 1e-2);
+                    double moved = 0.0;
+                    for (double x : zh::CurveSampleParameters(pulled, 32)) {
+                        const ON_3dPoint a = t.c2->PointAt(x), b = pulled.PointAt(x);
+                        moved = std::max(moved, srf->PointAt(a.x, a.y).DistanceTo(srf->PointAt(b.x, b.y)));
+                    }
+                    if (!OffDomain(pulled, *srf) && moved <= 0.1 * tolerance) {
+                        *t.c2 = pulled;
+                        edgeTolerance[static_cast<std::size_t>(t.edge)] += moved;
+                    }
+                }
                 const ON_BrepTrim::ISO iso = SingularIso(*t.c2, *srf);
                 const int c2i = brep->AddTrimCurve(t.c2.release());
                 if (t.edge > 0) {
