@@ -5107,28 +5107,32 @@ bool StripRunsOffSupport(const HevKrTopBody& inside, const HevKrTopBody& insideW
     return false;
 }
 
-// A free edge of the joined result that belongs to a fillet face and lies
-// on the surface of a support it was joined to, but off that support as it
-// was given: a contact of the fillet running over a notch or hole of the
-// support (across its own free edges), with nothing there to meet it, so
-// that the result is open inside the model. Its samples (the quarter
-// points) that lie on a given support's free boundary are the model's
-// limits and pass; the fillet's end sections lie on no support surface and
-// pass too. `supports` are the surfaces of the joined supports' faces, each
-// with its body as given. Where: the edge's end on that support's free
-// boundary (where the strip leaves it), else the sample.
+// A support the fillet was joined to: the surfaces of its faces, its body
+// as given, and that body's free boundary once it is needed.
 struct JoinedSupport {
     const std::vector<HevKrRefPtr<KrxNurbsDiPar>>* surfaces = nullptr;
     const HevKrTopBody* given = nullptr;
     std::unique_ptr<HevKrFilletBoundaryReach> limit;
 };
 
+// A free edge of the joined result that belongs to a fillet face and lies
+// on the surface of a support it was joined to, but off that support as it
+// was given: a contact of the fillet running over a notch or hole of the
+// support (across its own free edges), with nothing there to meet it, so
+// that the result is open inside the model. The edge is sampled at its
+// middle and quarter points; a sample on a given support's free boundary
+// lies on the model's limits and passes, and the fillet's end sections lie
+// on no support surface and pass too. Where: the edge's end on that
+// support's free boundary (where the strip leaves it), else the sample.
+
 bool FilletContactOverSupportHole(const ON_Brep& joined, const std::vector<char>& filletFaces,
                                   std::vector<JoinedSupport>& supports, double tolerance, Krx3DPoint& where) {
     const auto onSurface = [&](const JoinedSupport& support, const Krx3DPoint& p) {
         for (const auto& surface : *support.surfaces) {
+            // The box of the surface's control points holds it.
+            if (!surface || surface->ComputeBoundingBox().DistanceTo(p) > tolerance) continue;
             double uv[2] = {0.0, 0.0};
-            const double distance = surface ? surface->ClosestPoint(p, uv, false) : -1.0;
+            const double distance = surface->ClosestPoint(p, uv, false);
             if (distance >= 0.0 && distance <= tolerance) return true;
         }
         return false;
