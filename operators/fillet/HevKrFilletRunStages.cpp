@@ -5141,6 +5141,73 @@ bool StripRunsOffSupport(const HevKrTopBody& inside, const HevKrTopBody& insideW
     return false;
 }
 
+// A support the fillet was joined to: the surfaces of its faces, its body
+// as given, and that body's free boundary once it is needed.
+struct JoinedSupport {
+    const std::vector<HevKrRefPtr<KrxNurbsDiPar>>* surfaces = nullptr;
+    const HevKrTopBody* given = nullptr;
+    std::unique_ptr<HevKrFilletBoundaryReach> limit;
+};
+
+// A free edge of the joined result that belongs to a fillet face and lies
+// on the surface of a support it was joined to, but off that support as it
+// was given: a contact of the fillet running over a notch or hole of the
+// support (across its own free edges), with nothing there to meet it, so
+// that the result is open inside the model. The edge is sampled at its
+// middle and quarter points; a sample on a given support's free boundary
+// lies on the model's limits and passes, and the fillet's end sections lie
+// on no support surface and pass too. Where: the edge's end on that
+// support's free boundary (where the strip leaves it), else the sample.
+
+bool FilletContactOverSupportHole(const ON_Brep& joined, const std::vector<char>& filletFaces,
+                                  std::vector<JoinedSupport>& supports, double tolerance, Krx3DPoint& where) {
+    const auto onSurface = [&](const JoinedSupport& support, const Krx3DPoint& p) {
+        for (const auto& surface : *support.surfaces) {
+            // The box of the surface's control points holds it.
+            if (!surface || surface->ComputeBoundingBox().DistanceTo(p) > tolerance) continue;
+            double uv[2] = {0.0, 0.0};
+            const double distance = surface->ClosestPoint(p, uv, false);
+            if (distance >= 0.0 && distance <= tolerance) return true;
+        }
+        return false;
+    };
+    for (int ei = 0; ei < joined.m_E.Count(); ++ei) {
+        const ON_BrepEdge& edge = joined.m_E[ei];
+        if (edge.m_ti.Count() != 1) continue;
+        const int ti = edge.m_ti[0];
+        if (ti < 0 || ti >= joined.m_T.Count()) continue;
+        const ON_BrepTrim& trim = joined.m_T[ti];
+        if (trim.m_type == ON_BrepTrim::singular || trim.m_li < 0 || trim.m_li >= joined.m_L.Count()) continue;
+        const int fi = joined.m_L[trim.m_li].m_fi;
+        if (fi < 0 || size_t(fi) >= filletFaces.size() || !filletFaces[size_t(fi)]) continue;
+        if (edge.EdgeCurveOf() == nullptr) continue;
+        const ON_Interval domain = edge.Domain();
+        const auto pointAt = [&](double s) {
+            const ON_3dPoint q = edge.PointAt(domain.ParameterAt(s));
+            return Krx3DPoint(q.x, q.y, q.z);
+        };
+        for (const double s : {0.5, 0.25, 0.75}) {
+            const Krx3DPoint p = pointAt(s);
+            for (JoinedSupport& support : supports) {
+                if (!onSurface(support, p)) continue;
+                if (!support.limit) support.limit = std::make_unique<HevKrFilletBoundaryReach>(*support.given);
+                if (support.limit->Within(p, tolerance)) continue;
+                if (!(support.given->DistanceToPoint(p, 0.0) > tolerance)) continue;
+                where = p;
+                for (const double end : {0.0, 1.0}) {
+                    const Krx3DPoint q = pointAt(end);
+                    if (support.limit->Within(q, tolerance)) {
+                        where = q;
+                        break;
+                    }
+                }
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // How far apart, in the face's own parameters, the end of one trim of a
 // loop lies from the start of the next, as a share of the surface's domain
 // in the direction where it is widest.
@@ -5451,10 +5518,11 @@ bool HevKrTopFilletOperator310::CompleteResult(RunLists& lists, int& trimStatus)
             return false;
         }
         const ObjectHolder filletAlone = filletResult;
+        std::vector<char> filletFaces;
         if (ON_Brep* sewn = BrepOfResult(joined); sewn != nullptr && BrepOfResult(filletAlone) != nullptr) {
             const ON_Brep& own = *BrepOfResult(filletAlone);
-            FilletTrimsTakenBackAfterJoin(*sewn, own, fillet_contact::FilletFacesOf(*sewn, own),
-                                          std::max(approxTolerance, 1e-6));
+            filletFaces = fillet_contact::FilletFacesOf(*sewn, own);
+            FilletTrimsTakenBackAfterJoin(*sewn, own, filletFaces, std::max(approxTolerance, 1e-6));
         }
         // A face of the result whose boundary is open in its own
         // parameters bounds no region a reader can take: there is no result.
@@ -5465,6 +5533,30 @@ bool HevKrTopFilletOperator310::CompleteResult(RunLists& lists, int& trimStatus)
                 RefuseResult(nullptr);
                 const std::string at = HevKrFormatC("(%.3f, %.3f, %.3f)", open.x, open.y, open.z);
                 PostErrorMessage("FilletFaceBoundaryOpen", kFilletGroup, {Utf8ToWString(at)}, HevKrMessageError);
+                return false;
+            }
+        }
+        // Every free edge of the result lies on the model's limits: a contact
+        // of the fillet left free over a notch of a support it was joined to
+        // (the strip running off that support across its own free edge and
+        // on again, the support's trims closing round the rest) is a hole in
+        // the body. Held where the fillet's ends run on to the supports'
+        // limits, as the checks before the join are.
+        if (ON_Brep* sewn = BrepOfResult(joined); sewn != nullptr && !filletFaces.empty() && filletKind == 0 &&
+                                                  !startBoundaryActive && !endBoundaryActive && domainIndicator == 0) {
+            const HevKrRefPtr<HevKrTopBody> given1(useAlternativeSupports && support1Alternative ? support1Alternative
+                                                                                               : support1),
+                given2(useAlternativeSupports && support2Alternative ? support2Alternative : support2);
+            std::vector<JoinedSupport> supports;
+            if (support1Trimmed && given1) supports.push_back({&support1FaceSurfaces, given1.Get(), nullptr});
+            if (support2Trimmed && given2) supports.push_back({&support2FaceSurfaces, given2.Get(), nullptr});
+            Krx3DPoint where;
+            if (!supports.empty() &&
+                FilletContactOverSupportHole(*sewn, filletFaces, supports, std::max(approxTolerance, 1e-4), where)) {
+                trimStatus = 0;
+                RefuseResult(nullptr);
+                const std::string at = HevKrFormatC("(%.3f, %.3f, %.3f)", where[0], where[1], where[2]);
+                PostErrorMessage("FilletRunsOffSupport", kFilletGroup, {Utf8ToWString(at)}, HevKrMessageError);
                 return false;
             }
         }

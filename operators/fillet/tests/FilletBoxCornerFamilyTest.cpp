@@ -67,6 +67,7 @@
 #include "operators/fillet/tests/FilletPeerShells.h"
 #include "operators/fillet/tests/FilletShapeFigures.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
+#include "operators/profile/HevKrTopTrimBodyAtWire.h"
 #include "testing/KrxGoldenSection.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFactory.h"
@@ -3997,6 +3998,233 @@ TEST_F(FilletBoxCornerFamily, ALeaningCornersFootRunningOffTheUprightFilletsEndI
                                            {-15, 12, 1.5, 2, false},   {9, 22, 2, 2, false},
                                            {9, 22, 2, 1, true},        {-6, 25, 1.2, 1, true}};
     for (const LeaningUprightFirst& k : members) ExpectFootRunningOffTheUprightsEndRefused(k);
+}
+
+namespace {
+
+// A steeply leaning corner run the upright edge first, whose upright
+// fillet's end section stands above the plate about as high as the foot's
+// contact on the sides: built right, or refused where the foot's strip
+// leaves the sides, never handed out with a hole. Measured in OpenCASCADE
+// on the sides as the first run leaves them: their free edges inside the
+// model (the notch under the upright fillet's end), sampled densely, each
+// point against the foot's contact height on its side (rf on the side y =
+// 0 and rf (1 + sin l) on the leaning one at tangent continuity, as the
+// same fillet leaves them on a straight edge at curvature continuity).
+// Built: ExpectLeaningUprightFirst's checks (one valid shell, every free
+// edge on the model's limits, the sides in closed form, every seam within
+// the tolerances). Refused: the notch reaches above the foot's contact
+// somewhere (the strip has no side under it there), FilletRunsOffSupport
+// names a point on the notch's free edges at the foot's contact height of
+// that side, nothing is handed out and both supports are as they were; or,
+// at curvature continuity, the joints' refusal.
+void ExpectLeaningFootBuiltWholeOrRefusedAtTheNotch(const LeaningUprightFirst& k) {
+    SCOPED_TRACE(testing::Message() << "lean " << k.lean << ", upright " << k.ru << ", foot " << k.rf
+                                    << ", continuity " << k.continuity << (k.plateFirst ? "" : ", the sides first"));
+    const double l = k.lean * M_PI / 180.0, t = std::tan(l), length = std::sqrt(1.0 + t * t);
+    const LeaningSides made = UprightFilletedFirst(k);
+    ASSERT_TRUE(made.ran);
+    const Holder &sides = made.sides, &plate = made.plate;
+    const Figures sidesBefore = FiguresOf(sides), plateBefore = FiguresOf(plate);
+    ASSERT_TRUE(sidesBefore.converted);
+    const Straight straight = StraightRuns(k.lean, k.rf, k.continuity);
+    ASSERT_TRUE(straight.ran);
+    const double onY = k.continuity == 1 ? k.rf : straight.rise;
+    const double onLeaning = k.continuity == 1 ? k.rf * (1.0 + std::sin(l)) : straight.reach / length;
+    const auto sideOf = [&](const gp_Pnt& p) {
+        return std::fabs(p.Y()) < 1e-3 ? 1 : std::fabs(p.X() - t * p.Z()) < 1e-3 * length ? 2 : 0;
+    };
+    TopTools_IndexedDataMapOfShapeListOfShape owners;
+    TopExp::MapShapesAndAncestors(sidesBefore.shape, TopAbs_EDGE, TopAbs_FACE, owners);
+    TopoDS_Compound notch;
+    BRep_Builder builder;
+    builder.MakeCompound(notch);
+    double above = -1e9;
+    for (int e = 1; e <= owners.Extent(); ++e) {
+        const TopoDS_Edge edge = TopoDS::Edge(owners.FindKey(e));
+        if (owners.FindFromIndex(e).Extent() != 1 || BRep_Tool::Degenerated(edge)) continue;
+        const BRepAdaptor_Curve curve(edge);
+        const gp_Pnt middle = curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter()));
+        if (middle.Z() < 1e-3 || middle.Z() > 50.0 || std::fabs(middle.X() + 100.0) < 1e-3 ||
+            std::fabs(middle.Y() + 100.0) < 1e-3) {
+            continue;
+        }
+        builder.Add(notch, edge);
+        for (int i = 0; i <= 400; ++i) {
+            const gp_Pnt p = curve.Value(curve.FirstParameter() + i / 400.0 * (curve.LastParameter() - curve.FirstParameter()));
+            const int side = sideOf(p);
+            if (side != 0) above = std::max(above, p.Z() - (side == 1 ? onY : onLeaning));
+        }
+    }
+    const int plateSign = SideOf(plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1));
+    const int sidesSign = SideOf(sides, Krx3DPoint(-50, 0, 50), Krx3DVector(0, 1, 0));
+    const FeatureRun run = k.plateFirst ? RunAsTheFeature(plate, sides, plateSign, sidesSign, k.rf, k.continuity)
+                                        : RunAsTheFeature(sides, plate, sidesSign, plateSign, k.rf, k.continuity);
+    const std::string said = MessagesSaid();
+    std::printf("lean %g, upright %g, foot %g, continuity %d%s: the notch %.3f above the foot's contact; %s%s\n", k.lean,
+                k.ru, k.rf, k.continuity, k.plateFirst ? "" : " (sides first)", above, run.ran ? "built" : "refused",
+                said.c_str());
+    if (run.ran) {
+        ExpectLeaningUprightFirst(k);
+        return;
+    }
+    EXPECT_EQ(run.trimmed, 0);
+    EXPECT_FALSE(run.op->filletResult);
+    EXPECT_FALSE(run.op->support1Trimmed);
+    EXPECT_FALSE(run.op->support2Trimmed);
+    EXPECT_EQ(FiguresOf(sides).areas, sidesBefore.areas);
+    EXPECT_EQ(FiguresOf(plate).areas, plateBefore.areas);
+    if (k.continuity == 2 && fillet_pairs::Posted("FilletJointCurvatureApart")) return;
+    EXPECT_GT(above, 0.01) << "refused though the notch stays below the foot's contact";
+    ASSERT_TRUE(fillet_pairs::Posted("FilletRunsOffSupport")) << said;
+    const size_t at = said.find("FilletRunsOffSupport (");
+    ASSERT_NE(at, std::string::npos) << said;
+    double x = 0.0, y = 0.0, z = 0.0;
+    ASSERT_EQ(std::sscanf(said.c_str() + at, "FilletRunsOffSupport (%lf, %lf, %lf)", &x, &y, &z), 3) << said;
+    BRepExtrema_DistShapeShape distance(BRepBuilderAPI_MakeVertex(gp_Pnt(x, y, z)).Vertex(), notch);
+    ASSERT_TRUE(distance.IsDone());
+    EXPECT_LE(distance.Value(), 0.01) << "the named point is off the notch's free edges";
+    // On a flat side (within the tolerance, the point written to
+    // thousandths) it is where the foot's contact crosses the notch; else
+    // it lies on the upright fillet's end section.
+    const int side = std::fabs(y) < 0.011 ? 1 : std::fabs(x - t * z) < 0.011 * length ? 2 : 0;
+    // (The curvature-continuous strip's rail settles onto the side within
+    // a hundredth of the radius beside the upright fillet.)
+    if (side != 0) {
+        EXPECT_NEAR(z, side == 1 ? onY : onLeaning, 0.01 * k.rf + 0.01) << "the named point away from the foot's contact";
+    }
+}
+
+}  // namespace
+
+// Corners leaning 30 to 45 degrees whose upright fillet's end section stands
+// about as high above the plate as the foot's contact: built right where
+// the notch under that end stays below the contact, else refused naming
+// where the foot's strip leaves the sides. The first seven were handed out
+// as success with a hole of free edges where the foot's contact crosses the
+// notch (the sides' trims succeeding round it), the next three refused as
+// the sides' trims fail there.
+TEST_F(FilletBoxCornerFamily, ASteeplyLeaningCornersFootIsBuiltWholeOrRefusedWhereItCrossesTheUprightFilletsNotch) {
+    const LeaningUprightFirst members[] = {
+        {38.7, 15.2, 9.2, 2, false}, {35.6, 12.8, 7.4, 1, false}, {35.6, 6.8, 3.7, 2, true},
+        {37.1, 6.9, 3.9, 2, false},  {30.8, 26.1, 13.2, 2, true}, {36.9, 6.7, 3.8, 2, false},
+        {43.5, 15.5, 10.5, 1, false}, {34.3, 14.8, 7, 1, true},   {44.1, 14.8, 7.2, 2, false},
+        {31.2, 38.4, 13.6, 1, true},  {32.1, 6.9, 4.8, 1, false}, {39.5, 7.1, 4.6, 1, true},
+        {32.3, 17.4, 9.3, 2, true},   {42.1, 9, 6.1, 2, false},   {44, 6.1, 4.5, 1, true},
+        {38.3, 12.2, 7.6, 2, true}};
+    for (const LeaningUprightFirst& k : members) ExpectLeaningFootBuiltWholeOrRefusedAtTheNotch(k);
+}
+
+namespace {
+
+// A wall y = 0 (x from -100 to 100, 100 high) holed by a round hole of
+// radius rho about (0, 0, zc), the piece outside the hole kept (a notch
+// in its foot where the circle reaches below z = 0); null where the cut
+// fails.
+Holder HoledWall(double zc, double rho) {
+    const double uprightOrigin[3] = {-100, 0, 0}, ux[3] = {1, 0, 0}, uz[3] = {0, 0, 1};
+    const HevKrRefPtr<HevKrTopBody> wall(
+        UtilityTest::SurfaceBody(fillet_test::MakePlane(uprightOrigin, ux, uz, 0, 200, 0, 100)));
+    const HevKrRefPtr<KrxNurbsDiPar> tube = fillet_pairs::WholeCylinder(
+        Krx3DPoint(0, 0, zc), Krx3DVector(0, -1, 0), Krx3DVector(1, 0, 0), Krx3DVector(0, 0, 1), rho, 0.0, 1.0);
+    KrxNurbsMonoForm* rim = tube->GetIsoCurve(0.0, false);
+    const HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>();
+    if (!wall || rim == nullptr) return Holder();
+    const HevKrRefPtr<HevKrTopBody> circle =
+        HevKrTopFactory::Instance()->CreateBodyFromCurve(config.Get(), HevKrRefPtr<KrxCurve>::Adopt(rim), false);
+    if (!circle) return Holder();
+    HevKrTopTrimBodyAtWire cut(wall, circle, nullptr, config.Get(), true, false, false);
+    cut.SetSide(0);
+    cut.SetTolerances(0.001, 0.001);
+    if (!cut.Execute()) return Holder();
+    std::vector<HevKrRefPtr<HevKrTopBody>> pieces;
+    cut.GetResults(pieces);
+    for (const auto& piece : pieces) {
+        if (fillet_pairs::FaceDistance(piece, Krx3DPoint(50, 0, 50)) < 1e-6 &&
+            fillet_pairs::FaceDistance(piece, Krx3DPoint(0, 0, zc)) > rho - 0.01) {
+            return Holder(piece);
+        }
+    }
+    return Holder();
+}
+
+}  // namespace
+
+// The foot of a holed wall (HoledWall) on the plate z = 0, filleted at r
+// with the ball on the wall's side y > 0: its contact on the wall runs at
+// height w (r at tangent continuity; at curvature continuity as the same
+// fillet leaves it on the whole wall). Where the hole (or the notch in
+// the wall's foot) reaches above and below w, or above w only, the contact
+// runs over it with nothing under it, and no
+// body has every free edge on the model's limits: refused
+// FilletRunsOffSupport naming a point where the contact meets the hole's
+// rim (on the rim, at height w, by closed form), nothing handed out and
+// both supports as they were. Where the hole lies wholly above the contact
+// or wholly under the fillet, the result is one valid shell whose free
+// edges lie on the plate's and the wall's borders or, for the hole above,
+// on its rim, and the wall's face keeps 100 - w of its height less the
+// hole's disc where the hole stays (closed forms).
+TEST_F(FilletBoxCornerFamily, AFilletWhoseContactRunsOverAHoleOfItsSupportIsRefusedWhereItMeetsTheRim) {
+    struct Member {
+        double zc, rho, r;
+        int continuity;
+    };
+    const Member members[] = {{5.0, 2.0, 5.0, 1},  {5.5, 1.5, 5.0, 1}, {4.0, 2.5, 4.0, 2},  {6.7, 2.0, 5.0, 1},
+                              {1.0, 5.0, 5.0, 1},  {0.0, 5.3, 5.0, 1}, {-1.0, 9.0, 5.0, 2}, {14.0, 3.0, 5.0, 1},
+                              {2.0, 1.5, 5.0, 1},  {16.0, 3.0, 5.0, 2}};
+    const double plateOrigin[3] = {-100, -100, 0}, ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0};
+    for (const Member& m : members) {
+        SCOPED_TRACE(testing::Message() << "hole about z " << m.zc << ", radius " << m.rho << ", fillet " << m.r
+                                        << ", continuity " << m.continuity);
+        const Holder wall = HoledWall(m.zc, m.rho);
+        ASSERT_TRUE(wall);
+        const Holder plate(UtilityTest::SurfaceBody(fillet_test::MakePlane(plateOrigin, ux, uy, 0, 200, 0, 200)));
+        const Figures wallBefore = FiguresOf(wall), plateBefore = FiguresOf(plate);
+        ASSERT_TRUE(wallBefore.converted);
+        const Straight straight = StraightRuns(0.0, m.r, m.continuity);
+        ASSERT_TRUE(straight.ran);
+        const double w = m.continuity == 1 ? m.r : straight.rise;
+        const bool crossed = m.zc - m.rho < w - 0.01 && m.zc + m.rho > w + 0.01;
+        ASSERT_TRUE(crossed || m.zc - m.rho > w + 0.01 || m.zc + m.rho < w - 0.01);
+        const FeatureRun run = RunAsTheFeature(plate, wall, SideOf(plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1)),
+                                               SideOf(wall, Krx3DPoint(50, 0, 50), Krx3DVector(0, 1, 0)), m.r,
+                                               m.continuity);
+        const std::string said = MessagesSaid();
+        std::printf("hole about z %g radius %g, fillet %g c%d (contact at %.3f): %s%s\n", m.zc, m.rho, m.r,
+                    m.continuity, w, run.ran ? "built" : "refused", said.c_str());
+        if (crossed) {
+            ASSERT_FALSE(run.ran) << "built over the hole";
+            EXPECT_EQ(run.trimmed, 0);
+            EXPECT_FALSE(run.op->filletResult);
+            EXPECT_FALSE(run.op->support1Trimmed);
+            EXPECT_FALSE(run.op->support2Trimmed);
+            EXPECT_EQ(FiguresOf(wall).areas, wallBefore.areas);
+            EXPECT_EQ(FiguresOf(plate).areas, plateBefore.areas);
+            const size_t at = said.find("FilletRunsOffSupport (");
+            ASSERT_NE(at, std::string::npos) << said;
+            double x = 0.0, y = 0.0, z = 0.0;
+            ASSERT_EQ(std::sscanf(said.c_str() + at, "FilletRunsOffSupport (%lf, %lf, %lf)", &x, &y, &z), 3) << said;
+            EXPECT_NEAR(std::hypot(x, z - m.zc), m.rho, 0.02) << "the named point off the hole's rim";
+            EXPECT_NEAR(y, 0.0, 0.02);
+            EXPECT_NEAR(z, w, 0.02) << "the named point off the contact";
+            continue;
+        }
+        ASSERT_TRUE(run.ran) << said;
+        const Figures f = FiguresOf(run.op->filletResult);
+        ASSERT_TRUE(fillet_feature::OneWholeShell(run, f));
+        const bool holeStays = m.zc - m.rho > w;
+        for (const gp_Pnt& p : f.freeMiddles) {
+            const bool border = std::fabs(std::fabs(p.X()) - 100) < 1e-3 || std::fabs(std::fabs(p.Y()) - 100) < 1e-3 ||
+                                std::fabs(p.Z() - 100) < 1e-3 || (std::fabs(p.Y() + 100) < 1e-3);
+            const bool rim = holeStays && std::fabs(p.Y()) < 1e-3 && std::fabs(std::hypot(p.X(), p.Z() - m.zc) - m.rho) < 1e-3;
+            // The fillet's ends at the plate's and the wall's ends x = +-100.
+            EXPECT_TRUE(border || rim) << "a free edge off the model's limits at " << p.X() << ", " << p.Y() << ", "
+                                       << p.Z();
+        }
+        const double wallForm = 200.0 * (100.0 - w) - (holeStays ? M_PI * m.rho * m.rho : 0.0);
+        EXPECT_NEAR(AreaWhere(f, [](const gp_Pnt& p) { return std::fabs(p.Y()) < 1e-6 && p.Z() > 1e-6; }), wallForm,
+                    1e-3 * wallForm);
+    }
 }
 
 namespace {
