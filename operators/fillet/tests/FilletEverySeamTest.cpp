@@ -191,6 +191,19 @@ double OwnSeamsOffPlane(const TopoDS_Shape& shape, const OnSupport& onSupport, c
     return largest;
 }
 
+// A refused run: it says why, hands nothing out and leaves both supports
+// as they were.
+void ExpectRefusedLeavingSupports(const FeatureRun& run, const std::string& said, const Holder& first,
+                                  const Figures& firstBefore, const Holder& second, const Figures& secondBefore) {
+    EXPECT_FALSE(said.empty()) << "a refusal says why";
+    EXPECT_EQ(run.trimmed, 0);
+    EXPECT_FALSE(run.op->filletResult);
+    EXPECT_FALSE(run.op->support1Trimmed);
+    EXPECT_FALSE(run.op->support2Trimmed);
+    EXPECT_EQ(FiguresOf(first).areas, firstBefore.areas);
+    EXPECT_EQ(FiguresOf(second).areas, secondBefore.areas);
+}
+
 // One case: built with both supports trimmed, every seam of the fillet's
 // own faces within the tolerance at one parameter of its edge and every
 // shared edge's faces meeting within it where they are widest apart at one
@@ -217,13 +230,7 @@ TopoDS_Shape ExpectSeamsClosedOrRefused(const char* name, const Holder& first, c
     }
     if (!run.ran) {
         std::printf("%-34s refused (%s)\n", name, said.c_str());
-        EXPECT_FALSE(said.empty()) << "a refusal says why";
-        EXPECT_EQ(run.trimmed, 0);
-        EXPECT_FALSE(run.op->filletResult);
-        EXPECT_FALSE(run.op->support1Trimmed);
-        EXPECT_FALSE(run.op->support2Trimmed);
-        EXPECT_EQ(FiguresOf(first).areas, firstBefore.areas);
-        EXPECT_EQ(FiguresOf(second).areas, secondBefore.areas);
+        ExpectRefusedLeavingSupports(run, said, first, firstBefore, second, secondBefore);
         return TopoDS_Shape();
     }
     std::string why;
@@ -896,13 +903,7 @@ void ExpectPipesWithinTheToleranceOrRefused(const SweptPipes& m, Tally& tally) {
         ++tally.refused;
         tally.refusals += std::string(tally.refusals.empty() ? "" : "; ") + name + ": " + said;
         std::printf("%-48s refused (%s)\n", name, said.c_str());
-        EXPECT_FALSE(said.empty()) << "a refusal says why";
-        EXPECT_EQ(run.trimmed, 0);
-        EXPECT_FALSE(run.op->filletResult);
-        EXPECT_FALSE(run.op->support1Trimmed);
-        EXPECT_FALSE(run.op->support2Trimmed);
-        EXPECT_EQ(FiguresOf(pipes.main).areas, mainBefore.areas);
-        EXPECT_EQ(FiguresOf(pipes.branch).areas, branchBefore.areas);
+        ExpectRefusedLeavingSupports(run, said, pipes.main, mainBefore, pipes.branch, branchBefore);
         std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
         HevKrErrorMsgHandler::Instance()->CollectMessages(HevKrMessageError, messages);
         for (const auto& msg : messages) {
@@ -1143,13 +1144,7 @@ TEST_F(FilletEverySeam, CrossingPipesTouchingTheMainPipesSideMeetWithinTheTolera
             std::printf("%-52s refused (%s)\n", name, said.c_str());
             // The member answered success before is built.
             EXPECT_NE(&m, &members[0]) << "refused: " << said;
-            EXPECT_FALSE(said.empty()) << "a refusal says why";
-            EXPECT_EQ(run.trimmed, 0);
-            EXPECT_FALSE(run.op->filletResult);
-            EXPECT_FALSE(run.op->support1Trimmed);
-            EXPECT_FALSE(run.op->support2Trimmed);
-            EXPECT_EQ(FiguresOf(pipes.main).areas, mainBefore.areas);
-            EXPECT_EQ(FiguresOf(pipes.branch).areas, branchBefore.areas);
+            ExpectRefusedLeavingSupports(run, said, pipes.main, mainBefore, pipes.branch, branchBefore);
             continue;
         }
         EXPECT_EQ(run.trimmed, 3);

@@ -1515,12 +1515,10 @@ namespace {
 // latitudes low and high (radians), one rational surface closed round the
 // axis (a quarter circle per span in u), its seam on the meridian at the
 // longitude `seam`; v runs up the meridian (one rational arc).
-HevKrRefPtr<KrxNurbsDiPar> TurnedSphereZone(double Rs, double low, double high, double seam) {
-    const double half = 0.5 * (high - low), mid = 0.5 * (high + low);
-    const double meridian[3][3] = {{Rs * std::cos(low), Rs * std::sin(low), 1.0},
-                                   {Rs * std::cos(mid) / std::cos(half), Rs * std::sin(mid) / std::cos(half),
-                                    std::cos(half)},
-                                   {Rs * std::cos(high), Rs * std::sin(high), 1.0}};
+// The surface of revolution about the z axis of a meridian arc given as its
+// three (rho, z, weight) control points over [low, high], closed round the
+// axis (a quarter circle per span in u), its seam at the longitude `seam`.
+HevKrRefPtr<KrxNurbsDiPar> TurnedAboutTheAxis(const double (&meridian)[3][3], double low, double high, double seam) {
     std::vector<double> net;
     for (int i = 0; i <= 8; ++i) {
         const double a = seam + 0.25 * M_PI * i;
@@ -1534,6 +1532,15 @@ HevKrRefPtr<KrxNurbsDiPar> TurnedSphereZone(double Rs, double low, double high, 
     const int um[5] = {3, 2, 2, 2, 3};
     return HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(net, KrxKnotVector(3, 5, uk, um),
                                                                fillet_test::BezierKnots(3, low, high), 4, true));
+}
+
+HevKrRefPtr<KrxNurbsDiPar> TurnedSphereZone(double Rs, double low, double high, double seam) {
+    const double half = 0.5 * (high - low), mid = 0.5 * (high + low);
+    const double meridian[3][3] = {{Rs * std::cos(low), Rs * std::sin(low), 1.0},
+                                   {Rs * std::cos(mid) / std::cos(half), Rs * std::sin(mid) / std::cos(half),
+                                    std::cos(half)},
+                                   {Rs * std::cos(high), Rs * std::sin(high), 1.0}};
+    return TurnedAboutTheAxis(meridian, low, high, seam);
 }
 
 double Wrapped(double a) { return std::remainder(a, 2.0 * M_PI); }
@@ -1652,20 +1659,7 @@ HevKrRefPtr<KrxNurbsDiPar> TurnedRevolved(const Revolved& r, double seam) {
     const std::array<double, 2> a = r.meridian(r.low), b = r.meridian(r.high);
     const std::array<double, 3> m = r.middle();
     const double meridian[3][3] = {{a[0], a[1], 1.0}, {m[0], m[1], m[2]}, {b[0], b[1], 1.0}};
-    std::vector<double> net;
-    for (int i = 0; i <= 8; ++i) {
-        const double angle = seam + 0.25 * M_PI * i;
-        const double reach = i % 2 == 0 ? 1.0 : std::sqrt(2.0), wi = i % 2 == 0 ? 1.0 : std::sqrt(0.5);
-        for (const auto& q : meridian) {
-            const double w = wi * q[2];
-            net.insert(net.end(),
-                       {w * q[0] * reach * std::cos(angle), w * q[0] * reach * std::sin(angle), w * q[1], w});
-        }
-    }
-    const double uk[5] = {0.0, 0.5 * M_PI, M_PI, 1.5 * M_PI, 2.0 * M_PI};
-    const int um[5] = {3, 2, 2, 2, 3};
-    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(net, KrxKnotVector(3, 5, uk, um),
-                                                               fillet_test::BezierKnots(3, r.low, r.high), 4, true));
+    return TurnedAboutTheAxis(meridian, r.low, r.high, seam);
 }
 
 // The outer band of a torus (tube angle from low to high) and the zone of a
