@@ -5050,20 +5050,9 @@ bool StandingEndLeftOpen(const KrxNurbsDiPar& strip, bool atEnd,
     double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
     strip.GetDomain(u0, u1, v0, v1);
     constexpr int kSamples = 16;
-    const auto pointAt = [&](double u, double v) {
-        Krx3DPoint p;
-        const double uv[2] = {u, v};
-        strip.EvaluatePointTo(uv, p);
-        return p;
-    };
-    const auto railIsPoint = [&](double v) {
-        const Krx3DPoint start = pointAt(u0, v);
-        for (int k = 1; k <= kSamples; ++k) {
-            if (!(pointAt(u0 + (u1 - u0) * k / kSamples, v).DistanceTo(start) <= tolerance)) return false;
-        }
-        return true;
-    };
-    const bool point1 = railIsPoint(v0), point2 = railIsPoint(v1);
+    const auto pointAt = [&](double u, double v) { return fillet_surface::PointOf(strip, u, v); };
+    const bool point1 = fillet_surface::RailIsPoint(strip, true, tolerance),
+               point2 = fillet_surface::RailIsPoint(strip, false, tolerance);
     if (point1 == point2) return false;
     const double u = atEnd ? u1 : u0;
     const auto onSurfaces = [&](const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, const Krx3DPoint& p) {

@@ -13,6 +13,7 @@
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/segments/HevKrFilletNormalCurvature.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
@@ -148,23 +149,6 @@ bool FootOnSupport(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, cons
         foot = q;
     }
     return best >= 0.0;
-}
-
-// Whether the surface's rail on support 1 (v start) or 2 (v end) lies
-// within the tolerance of its first point all along.
-bool RailIsPoint(const KrxNurbsDiPar& surface, bool first, double tolerance) {
-    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
-    surface.GetDomain(u0, u1, v0, v1);
-    constexpr int kSamples = 16;
-    Krx3DPoint start;
-    for (int k = 0; k <= kSamples; ++k) {
-        const double uv[2] = {u0 + (u1 - u0) * k / kSamples, first ? v0 : v1};
-        Krx3DPoint p;
-        surface.EvaluatePointTo(uv, p);
-        if (k == 0) start = p;
-        if (!((p - start).Length() <= tolerance)) return false;
-    }
-    return true;
 }
 
 // A variable radius round a closed spine runs from the law's first value to
@@ -340,7 +324,8 @@ void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory
             surfaces[1]->GetDomain(n0, n1, m0, m1);
             const Krx3DPoint point1 = keepPoint1, point2 = keepPoint2;
             const Krx3DVector direction1 = keepDirection1, direction2 = keepDirection2;
-            const bool point1Rail = RailIsPoint(s, true, pointTolerance), point2Rail = RailIsPoint(s, false, pointTolerance);
+            const bool point1Rail = fillet_surface::RailIsPoint(s, true, pointTolerance),
+                       point2Rail = fillet_surface::RailIsPoint(s, false, pointTolerance);
             if (point1Rail || point2Rail) {
                 keepAt(*surfaces[1], n0, n0);
                 if (!point1Rail) {
@@ -438,7 +423,7 @@ void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory
     auto pointRailLeftOut = [&](std::size_t i, bool first) {
         const bool carried = first ? ((i == 0 && startSection1) || (i + 1 == surfaces.size() && endSection1))
                                    : ((i == 0 && startSection2) || (i + 1 == surfaces.size() && endSection2));
-        return carried && RailIsPoint(*surfaces[i], first, onTolerance);
+        return carried && fillet_surface::RailIsPoint(*surfaces[i], first, onTolerance);
     };
     for (std::size_t i = 0; i < surfaces.size(); ++i) {
         if (!surfaces[i]) {

@@ -52,4 +52,17 @@ inline bool NormalOf(const KrxNurbsDiPar& s, double u, double v, Krx3DVector& n)
     return true;
 }
 
+// Whether the surface's rail on support 1 (v start) or 2 (v end) lies
+// within the tolerance of its first point all along (17 points).
+inline bool RailIsPoint(const KrxNurbsDiPar& s, bool first, double tolerance) {
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    s.GetDomain(u0, u1, v0, v1);
+    constexpr int kSamples = 16;
+    const Krx3DPoint start = PointOf(s, u0, first ? v0 : v1);
+    for (int k = 1; k <= kSamples; ++k) {
+        if (!(PointOf(s, u0 + (u1 - u0) * k / kSamples, first ? v0 : v1).DistanceTo(start) <= tolerance)) return false;
+    }
+    return true;
+}
+
 }  // namespace fillet_surface
