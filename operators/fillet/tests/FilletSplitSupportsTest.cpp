@@ -27,7 +27,7 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -769,11 +769,18 @@ TEST_F(FilletSplitSupports, ABicubicPairSplitAcrossTheContactIntoStripsIsTheOneF
         for (int k = 1; k < n; ++k) at.push_back(double(k) / n);
         return at;
     };
+    // The run's time on this thread's own clock, so that other work on the
+    // machine (tests run side by side) does not count against it.
+    const auto threadMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return 1e3 * double(t.tv_sec) + 1e-6 * double(t.tv_nsec);
+    };
     const auto timed = [&](const Holder& first, const Holder& second, double r, double& ms) {
         HevKrErrorMsgHandler::Instance()->ClearMessages();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadMs();
         FeatureRun run = RunAsTheFeature(first, second, sign1, sign2, r, 1);
-        ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        ms = threadMs() - start;
         return run;
     };
     for (const double r : {3.0, 1.5}) {
