@@ -1620,6 +1620,22 @@ bool AddBodyAreaBounds(const HevKrTopBodyImpl& body, double& low, double& high) 
     return true;
 }
 
+// The area the body's faces hold at least, by their parameter regions at a
+// floor under each surface's area element; false when a face has no region.
+// Finer than AddBodyAreaBounds' low bound where the element swings widely
+// over a face's box (a fillet strip bending along an S-shaped edge, a band
+// of a sphere near its pole): that bound then falls to nothing.
+bool AddBodyAreaFloor(const HevKrTopBodyImpl& body, double& low) {
+    HevKrTopBodyImpl::FaceList faces;
+    body.GetFaces(faces);
+    for (const auto& f : faces) {
+        TrimRegion region;
+        if (!f || !TrimUvRegion(*f, region)) return false;
+        low += std::max(0.0, region.area - region.error) * ElementFloor(region);
+    }
+    return true;
+}
+
 bool AreaReaches(const HevKrTopBodyImpl& body, double least) {
     if (least > 0.0) {
         HevKrTopBodyImpl::FaceList faces;
@@ -1628,6 +1644,13 @@ bool AreaReaches(const HevKrTopBodyImpl& body, double least) {
         const bool bounded = !faces.empty() && AddBodyAreaBounds(body, low, high);
         if (bounded && low >= kClearly * least) return true;
         if (bounded && high * kClearly <= least) return false;
+        // The full measure builds the piece's point-in-face region, which
+        // costs more than the rest of the cut: a floor under the area
+        // element settles a piece clearly larger first.
+        double floor = 0.0;
+        if (bounded && high >= kClearly * least && AddBodyAreaFloor(body, floor) && floor >= kClearly * least) {
+            return true;
+        }
     }
     return MeasuredAreaReaches(body, least);
 }
@@ -3099,6 +3122,11 @@ void TakeCrossingsNearJointsAtThem(const KrxWire& cut, const KrxWire& boundary,
 
 bool TrimPieceAreaBounds(const HevKrTopFaceImpl& face, double& low, double& high) {
     return TrimAreaBounds(face, low, high);
+}
+
+bool TrimPieceAreaFloor(const HevKrTopBodyImpl& body, double& low) {
+    low = 0.0;
+    return AddBodyAreaFloor(body, low);
 }
 
 bool PieceAreaReaches(const HevKrTopBodyImpl& body, double least) { return AreaReaches(body, least); }

@@ -184,6 +184,12 @@ int CountOrientationBreaks(const HevKrTopBodyImpl* body);
 // face cannot be bounded so.
 bool TrimPieceAreaBounds(const HevKrTopFaceImpl& face, double& low, double& high);
 
+// A floor under the area of the body's faces from their trims alone (the
+// parameter area inside the loops at a floor under each surface's area
+// element), finer than TrimPieceAreaBounds' low bound where the element swings
+// widely across a face; false when a face cannot be bounded so.
+bool TrimPieceAreaFloor(const HevKrTopBodyImpl& body, double& low);
+
 // Whether the faces of a cut piece together reach the area `least` (a piece
 // below it is a sliver, no piece): told by the bounds from the trims where
 // they lie clearly apart from `least`, by the measures otherwise.

@@ -183,4 +183,108 @@ TEST_F(TrimPieceArea, BoundsHoldTheMeasuredAreaAndTellSliversAsTheMeasuresDo) {
     EXPECT_GT(decided, pieces / 3);
 }
 
+// Bicubic patches whose area element swings widely across their domain, so
+// that its range over a piece's box (widened by its own width) reaches down to
+// nothing: a fan from near its hub out to a wide rim (the element in
+// proportion to the distance from the hub, like a band of a sphere beside its
+// pole), and a strip whose poles crowd together along one side (like a fillet
+// strip tightening along an S-shaped edge).
+std::vector<Surface> SwingingSurfaces() {
+    std::vector<Surface> out;
+    Surface fan;
+    fan.degreeU = fan.degreeV = 3;
+    fan.countU = fan.countV = 4;
+    fan.knotsU = fan.knotsV = {0, 0, 0, 0, 1, 1, 1, 1};
+    for (int i = 0; i < 4; ++i) {
+        const double angle = 0.5 * kPi * i / 3.0;
+        for (int j = 0; j < 4; ++j) {
+            const double r = 2.0 + 3.0 * j;
+            fan.poles.push_back({r * std::cos(angle), r * std::sin(angle), 0.3 * j * j});
+        }
+    }
+    out.push_back(fan);
+    Surface crowded;
+    crowded.degreeU = crowded.degreeV = 3;
+    crowded.countU = crowded.countV = 4;
+    crowded.knotsU = crowded.knotsV = {0, 0, 0, 0, 1, 1, 1, 1};
+    const double xs[4] = {0.0, 1.0, 2.0, 12.0};
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            // The side v = 0 short, v = 1 long; a twist lifts the far corner.
+            const double scale = 0.25 + 0.75 * j / 3.0;
+            crowded.poles.push_back({scale * xs[i], 4.0 * j, 0.5 * i * j});
+        }
+    }
+    out.push_back(crowded);
+    return out;
+}
+
+TEST_F(TrimPieceArea, AFloorUnderASwingingAreaElementHoldsTheMeasuredAreaAndTellsPiecesAsTheMeasuresDo) {
+    HevKrRefPtr<HevKrTopFactoryImpl> factory = CreateTopFactoryImpl(nullptr, false);
+    std::mt19937 rng(4321);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int floorOnly = 0;
+    int s = 0;
+    for (const Surface& surface : SwingingSurfaces()) {
+        std::vector<Piece> pieces;
+        const std::string tag = "surface " + std::to_string(s++) + " ";
+        // Large pieces across the whole swing: the domain's inner square,
+        // a triangle, a holed square.
+        pieces.push_back({tag + "square", surface, {Polygon({{0.02, 0.02}, {0.98, 0.02}, {0.98, 0.98}, {0.02, 0.98}})}});
+        pieces.push_back({tag + "triangle", surface, {Polygon({{0.01, 0.01}, {0.99, 0.05}, {0.3, 0.99}})}});
+        pieces.push_back({tag + "holed", surface,
+                          {Polygon({{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}}), Ring(0.5, 0.5, 0.3, false)}});
+        // Strips along the whole narrow or wide side, of widths from far
+        // below the bound to far above it.
+        for (double w : {1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2}) {
+            pieces.push_back({tag + "narrow side strip " + std::to_string(w), surface,
+                              {Polygon({{0.0, 0.0}, {1.0, 0.0}, {1.0, w}, {0.0, w}})}});
+            pieces.push_back({tag + "wide side strip " + std::to_string(w), surface,
+                              {Polygon({{0.0, 1.0 - w}, {1.0, 1.0 - w}, {1.0, 1.0}, {0.0, 1.0}})}});
+        }
+        // Random quadrilaterals spanning much of the domain.
+        for (int i = 0; i < 8; ++i) {
+            const double u0 = 0.3 * unit(rng), u1 = 0.7 + 0.3 * unit(rng);
+            const double v0 = 0.3 * unit(rng), v1 = 0.7 + 0.3 * unit(rng);
+            pieces.push_back({tag + "quad " + std::to_string(i), surface,
+                              {Polygon({{u0, v0}, {u1, v0 + 0.1 * unit(rng)}, {u1, v1}, {u0 + 0.1 * unit(rng), v1}})}});
+        }
+        for (const Piece& piece : pieces) {
+            SCOPED_TRACE(piece.name);
+            OrvaneTestBreps::Description d;
+            d.name = piece.name;
+            d.faces.push_back({piece.surface, piece.loops});
+            OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(d);
+            ASSERT_EQ(twins.faces.size(), 1u);
+            GProp_GProps props;
+            BRepGProp::SurfaceProperties(twins.faces[0], props, 1e-10);
+            const double area = props.Mass();
+            ASSERT_GT(area, 0.0);
+
+            HevKrRefPtr<HevKrTopBodyImpl> body;
+            CreateBodyImplFromHolder(factory.Get(), body, GeometryRef<ON_Brep>::Owning(twins.brep.release()));
+            ASSERT_TRUE(body);
+            HevKrTopBodyImpl::FaceList faces;
+            body->GetFaces(faces);
+            ASSERT_EQ(faces.size(), 1u);
+
+            double low = 0.0, high = 0.0, floor = 0.0;
+            ASSERT_TRUE(TrimPieceAreaBounds(*faces[0], low, high));
+            ASSERT_TRUE(TrimPieceAreaFloor(*body, floor));
+            EXPECT_LE(floor, area * (1.0 + 1e-7)) << area;
+            EXPECT_LE(low, area * (1.0 + 1e-7)) << area;
+
+            const bool reaches = PieceAreaReaches(*body, kLeast);
+            EXPECT_EQ(reaches, MeasuredPieceAreaReaches(*body, kLeast)) << area;
+            if (std::fabs(area - kLeast) > 1e-6 * kLeast) {
+                EXPECT_EQ(reaches, area >= kLeast) << area;
+            }
+            if (low < 4.0 * kLeast && 4.0 * high > kLeast && floor >= 4.0 * kLeast) ++floorOnly;
+        }
+    }
+    // The swing leaves the range's low bound at nothing on the large pieces:
+    // there the floor alone tells them without a measure.
+    EXPECT_GT(floorOnly, 6);
+}
+
 }  // namespace trim_piece_area_test
