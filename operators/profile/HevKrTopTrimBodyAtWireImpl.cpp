@@ -1429,8 +1429,13 @@ bool TrimUvRegion(const HevKrTopFaceImpl& face, TrimRegion& region) {
 
 // The range of the surface's area element |Su x Sv| over the region's box,
 // sampled on a grid and widened by its own width for what the grid misses (a
-// constant element, a plane's, keeps its value). False where an evaluation fails.
-bool ElementRange(const TrimRegion& region, double& gMin, double& gMax) {
+// constant element, a plane's, keeps its value). With `floor`, also a floor
+// under the element from the same grid, as ElementFloor takes it: the least
+// value less twice the largest step between neighbours (0 where that leaves
+// nothing), finer than the range's low end where the element swings widely
+// but changes little from one sample to the next. False where an evaluation
+// fails.
+bool ElementRange(const TrimRegion& region, double& gMin, double& gMax, double* floor = nullptr) {
     const ON_Surface* surface = region.surface;
     const ON_Interval du = surface->Domain(0), dv = surface->Domain(1);
     gMin = 1e300;
@@ -1439,31 +1444,43 @@ bool ElementRange(const TrimRegion& region, double& gMin, double& gMax) {
         ElementSamples(*surface, 0, std::max(region.uMin, du[0]), std::min(region.uMax, du[1]));
     const std::vector<double> vs =
         ElementSamples(*surface, 1, std::max(region.vMin, dv[0]), std::min(region.vMax, dv[1]));
-    for (double u : us) {
-        for (double v : vs) {
+    const std::size_t nv = vs.size();
+    std::vector<double> last(nv, 0.0);
+    double step = 0.0;
+    for (std::size_t i = 0; i < us.size(); ++i) {
+        for (std::size_t j = 0; j < nv; ++j) {
             ON_3dPoint p;
             ON_3dVector su, sv;
-            if (!surface->Ev1Der(u, v, p, su, sv)) return false;
+            if (!surface->Ev1Der(us[i], vs[j], p, su, sv)) return false;
             const double g = ON_CrossProduct(su, sv).Length();
             if (!std::isfinite(g)) return false;
             gMin = std::min(gMin, g);
             gMax = std::max(gMax, g);
+            if (i > 0) step = std::max(step, std::fabs(g - last[j]));
+            if (j > 0) step = std::max(step, std::fabs(g - last[j - 1]));
+            // last[j - 1] now holds this row's value at j - 1.
+            last[j] = g;
         }
     }
+    if (floor != nullptr) *floor = std::max(0.0, gMin - 2.0 * step) * (1.0 - 1e-6);
     const double spread = gMax - gMin;
     gMin = std::max(0.0, gMin - spread) * (1.0 - 1e-6);
     gMax = (gMax + spread) * (1.0 + 1e-6);
     return std::isfinite(gMax);
 }
 
-bool TrimAreaBounds(const HevKrTopFaceImpl& face, double& low, double& high) {
+// With `floorLow`, also the area at the floor ElementRange takes from its grid.
+bool TrimAreaBounds(const HevKrTopFaceImpl& face, double& low, double& high, double* floorLow = nullptr) {
     low = 0.0;
     high = 0.0;
     TrimRegion region;
-    double gMin = 0.0, gMax = 0.0;
-    if (!TrimUvRegion(face, region) || !ElementRange(region, gMin, gMax)) return false;
+    double gMin = 0.0, gMax = 0.0, floor = 0.0;
+    if (!TrimUvRegion(face, region) || !ElementRange(region, gMin, gMax, floorLow != nullptr ? &floor : nullptr)) {
+        return false;
+    }
     low = std::max(0.0, region.area - region.error) * gMin;
     high = (region.area + region.error) * gMax;
+    if (floorLow != nullptr) *floorLow = std::max(0.0, region.area - region.error) * floor;
     return std::isfinite(high);
 }
 
@@ -1608,30 +1625,17 @@ bool MeasuredAreaReaches(const HevKrTopBodyImpl& body, double least) {
 // region and integrate over it, which costs more than the rest of the cut.
 // Adds the area bounds of a body's faces to `low` and `high`; false when a
 // face has none.
-bool AddBodyAreaBounds(const HevKrTopBodyImpl& body, double& low, double& high) {
+// With `floorLow`, also adds the faces' areas at the floors under their
+// elements from the same samples (TrimAreaBounds).
+bool AddBodyAreaBounds(const HevKrTopBodyImpl& body, double& low, double& high, double* floorLow = nullptr) {
     HevKrTopBodyImpl::FaceList faces;
     body.GetFaces(faces);
     for (const auto& f : faces) {
-        double l = 0.0, h = 0.0;
-        if (!f || !TrimAreaBounds(*f, l, h)) return false;
+        double l = 0.0, h = 0.0, fl = 0.0;
+        if (!f || !TrimAreaBounds(*f, l, h, floorLow != nullptr ? &fl : nullptr)) return false;
         low += l;
         high += h;
-    }
-    return true;
-}
-
-// The area the body's faces hold at least, by their parameter regions at a
-// floor under each surface's area element; false when a face has no region.
-// Finer than AddBodyAreaBounds' low bound where the element swings widely
-// over a face's box (a fillet strip bending along an S-shaped edge, a band
-// of a sphere near its pole): that bound then falls to nothing.
-bool AddBodyAreaFloor(const HevKrTopBodyImpl& body, double& low) {
-    HevKrTopBodyImpl::FaceList faces;
-    body.GetFaces(faces);
-    for (const auto& f : faces) {
-        TrimRegion region;
-        if (!f || !TrimUvRegion(*f, region)) return false;
-        low += std::max(0.0, region.area - region.error) * ElementFloor(region);
+        if (floorLow != nullptr) *floorLow += fl;
     }
     return true;
 }
@@ -1640,17 +1644,15 @@ bool AreaReaches(const HevKrTopBodyImpl& body, double least) {
     if (least > 0.0) {
         HevKrTopBodyImpl::FaceList faces;
         body.GetFaces(faces);
-        double low = 0.0, high = 0.0;
-        const bool bounded = !faces.empty() && AddBodyAreaBounds(body, low, high);
-        if (bounded && low >= kClearly * least) return true;
-        if (bounded && high * kClearly <= least) return false;
         // The full measure builds the piece's point-in-face region, which
-        // costs more than the rest of the cut: a floor under the area
-        // element settles a piece clearly larger first.
-        double floor = 0.0;
-        if (bounded && high >= kClearly * least && AddBodyAreaFloor(body, floor) && floor >= kClearly * least) {
-            return true;
-        }
+        // costs more than the rest of the cut: where the area element
+        // swings widely across a piece (a fillet strip bending along an
+        // S-shaped edge) the range's low end falls to nothing, and the floor
+        // from the same samples settles a piece clearly larger.
+        double low = 0.0, high = 0.0, floorLow = 0.0;
+        const bool bounded = !faces.empty() && AddBodyAreaBounds(body, low, high, &floorLow);
+        if (bounded && std::max(low, floorLow) >= kClearly * least) return true;
+        if (bounded && high * kClearly <= least) return false;
     }
     return MeasuredAreaReaches(body, least);
 }
@@ -3126,7 +3128,8 @@ bool TrimPieceAreaBounds(const HevKrTopFaceImpl& face, double& low, double& high
 
 bool TrimPieceAreaFloor(const HevKrTopBodyImpl& body, double& low) {
     low = 0.0;
-    return AddBodyAreaFloor(body, low);
+    double l = 0.0, h = 0.0;
+    return AddBodyAreaBounds(body, l, h, &low);
 }
 
 bool PieceAreaReaches(const HevKrTopBodyImpl& body, double least) { return AreaReaches(body, least); }

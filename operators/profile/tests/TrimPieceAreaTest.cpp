@@ -12,6 +12,7 @@
 #include <GProp_GProps.hxx>
 
 #include <cmath>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -183,40 +184,38 @@ TEST_F(TrimPieceArea, BoundsHoldTheMeasuredAreaAndTellSliversAsTheMeasuresDo) {
     EXPECT_GT(decided, pieces / 3);
 }
 
-// Bicubic patches whose area element swings widely across their domain, so
-// that its range over a piece's box (widened by its own width) reaches down to
-// nothing: a fan from near its hub out to a wide rim (the element in
-// proportion to the distance from the hub, like a band of a sphere beside its
-// pole), and a strip whose poles crowd together along one side (like a fillet
-// strip tightening along an S-shaped edge).
+// Bicubic patches of six spans each way whose area element more than doubles
+// across their domain, smoothly (as a fitted fillet strip's does), so that its
+// range over a piece's box, widened by its own width, reaches down to nothing:
+// a fan from its inner rim out to one twice as wide (the element in proportion
+// to the distance from the hub, like a band of a sphere), and a strip whose
+// poles close together along one side (like a fillet strip tightening along an
+// S-shaped edge).
+Surface SixSpans(const std::function<std::array<double, 3>(double, double)>& at) {
+    Surface s;
+    s.degreeU = s.degreeV = 3;
+    s.countU = s.countV = 9;
+    s.knotsU = {0, 0, 0, 0, 1.0 / 6, 2.0 / 6, 3.0 / 6, 4.0 / 6, 5.0 / 6, 1, 1, 1, 1};
+    s.knotsV = s.knotsU;
+    // The poles at the knots' Greville abscissae: the parameters run evenly.
+    const double g[9] = {0, 1.0 / 18, 1.0 / 6, 1.0 / 3, 0.5, 2.0 / 3, 5.0 / 6, 17.0 / 18, 1};
+    for (int i = 0; i < 9; ++i) {
+        for (int j = 0; j < 9; ++j) s.poles.push_back(at(g[i], g[j]));
+    }
+    return s;
+}
+
 std::vector<Surface> SwingingSurfaces() {
-    std::vector<Surface> out;
-    Surface fan;
-    fan.degreeU = fan.degreeV = 3;
-    fan.countU = fan.countV = 4;
-    fan.knotsU = fan.knotsV = {0, 0, 0, 0, 1, 1, 1, 1};
-    for (int i = 0; i < 4; ++i) {
-        const double angle = 0.5 * kPi * i / 3.0;
-        for (int j = 0; j < 4; ++j) {
-            const double r = 2.0 + 3.0 * j;
-            fan.poles.push_back({r * std::cos(angle), r * std::sin(angle), 0.3 * j * j});
-        }
-    }
-    out.push_back(fan);
-    Surface crowded;
-    crowded.degreeU = crowded.degreeV = 3;
-    crowded.countU = crowded.countV = 4;
-    crowded.knotsU = crowded.knotsV = {0, 0, 0, 0, 1, 1, 1, 1};
-    const double xs[4] = {0.0, 1.0, 2.0, 12.0};
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            // The side v = 0 short, v = 1 long; a twist lifts the far corner.
-            const double scale = 0.25 + 0.75 * j / 3.0;
-            crowded.poles.push_back({scale * xs[i], 4.0 * j, 0.5 * i * j});
-        }
-    }
-    out.push_back(crowded);
-    return out;
+    return {SixSpans([](double x, double y) {
+                const double angle = 0.5 * kPi * x, r = 6.0 + 7.0 * y;
+                return std::array<double, 3>{r * std::cos(angle), r * std::sin(angle), 3.0 * y * y};
+            }),
+            SixSpans([](double x, double y) {
+                // The side v = 0 less than half as long as v = 1; a twist lifts
+                // the far corner.
+                const double scale = 0.45 + 0.55 * y;
+                return std::array<double, 3>{scale * 12.0 * x, 12.0 * y, 4.0 * x * y};
+            })};
 }
 
 TEST_F(TrimPieceArea, AFloorUnderASwingingAreaElementHoldsTheMeasuredAreaAndTellsPiecesAsTheMeasuresDo) {
