@@ -84,9 +84,9 @@ void AskAhead(const HevKrFeatureManager::DefinitionList& definitions, std::size_
         }
     }
     // The host object (whose serial number a rebuild reads first and whose
-    // status data it writes; it spans several lines, its serial number past
-    // its attributes), the stored input's items, its highlight list and the
-    // list it stands in.
+    // status data and attributes it reads and writes; it spans several
+    // lines), the stored input's items, its highlight list and the list it
+    // stands in.
     if (const HevKrFeatureDefinition* nearer = ahead(2)) {
         const HevKrFeatureInfo* info = nearer->GetResult().Get();
         if (const HevKrFeatureInfoImpl* impl = info != nullptr ? info->GetImplPtr() : nullptr) {
@@ -149,9 +149,8 @@ void AskAheadOfRecords(const HevKrModificationList& records, std::size_t k) {
         const HevKrFeatureInfo* info = records[k + kObjectAhead].GetOld().Get();
         if (const HevKrFeatureInfoImpl* impl = info != nullptr ? info->GetImplPtr() : nullptr) {
             if (const char* object = reinterpret_cast<const char*>(impl->GetObject())) {
+                // Its key, the serial number, lies in its first line.
                 HevKrAskAhead(object);
-                HevKrAskAhead(object + 64);
-                HevKrAskAhead(object + 128);
             }
         }
     }
