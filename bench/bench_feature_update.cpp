@@ -373,6 +373,7 @@
 #include "platform/host/geometry/opennurbs_linecurve.h"
 #include "topology/HevKrTopObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -540,7 +541,25 @@ void PerfControl(const char* command) {
     }
 }
 
-void RunTreeUpdate(benchmark::State& state, Shape shape, bool middle = false) {
+// Writes through a buffer eight times the largest cache level of the
+// machines the bench runs on (32 MB), so that none of the tree's lines is
+// left in any cache.
+void EmptyCaches() {
+    static std::vector<std::uint64_t> sweep((std::size_t(256) << 20) / sizeof(std::uint64_t), 1);
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < sweep.size(); i += 8) {
+        sweep[i] += 1;
+        sum += sweep[i];
+    }
+    benchmark::DoNotOptimize(sum);
+}
+
+// With `emptied`, the caches are emptied after the tree is made: the change
+// finds the tree as a designer's change finds it after other work, cold at
+// every size, where the plain runs find a tree of 1,000 features (about 8
+// MB) still in the shared cache from its making and one of 10,000 (80 MB)
+// mostly outside it.
+void RunTreeUpdate(benchmark::State& state, Shape shape, bool middle = false, bool emptied = false) {
     const int count = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
@@ -552,6 +571,9 @@ void RunTreeUpdate(benchmark::State& state, Shape shape, bool middle = false) {
         Manager().FindFeature(Ref(x).Get());
         BuildLog().clear();
         const std::uint64_t builds = Manager().GetRelationBuildCount();
+        if (emptied) {
+            EmptyCaches();
+        }
         state.ResumeTiming();
         PerfControl("enable\n");
         const bool done = middle ? ChangeMiddle(doc) : ChangeRoot(doc, x);
@@ -614,6 +636,16 @@ BENCHMARK(BM_FanUpdate)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMill
 
 void BM_LatticeUpdate(benchmark::State& state) { RunTreeUpdate(state, Shape::lattice); }
 BENCHMARK(BM_LatticeUpdate)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same changes with the caches emptied after the tree is made.
+void BM_ChainEmptiedUpdate(benchmark::State& state) { RunTreeUpdate(state, Shape::chain, false, true); }
+BENCHMARK(BM_ChainEmptiedUpdate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FanEmptiedUpdate(benchmark::State& state) { RunTreeUpdate(state, Shape::fan, false, true); }
+BENCHMARK(BM_FanEmptiedUpdate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LatticeEmptiedUpdate(benchmark::State& state) { RunTreeUpdate(state, Shape::lattice, false, true); }
+BENCHMARK(BM_LatticeEmptiedUpdate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A middle input changed: the result of the feature in the middle of the
 // list replaced, about half the chain or the lattice rebuilt after it.
@@ -700,6 +732,11 @@ public:
         for (const char* shape : {"Chain", "Fan", "Lattice"}) {
             PerFeature(shape);
         }
+        // The same with the caches emptied before each change: what the
+        // time per feature is when the tree is cold at both sizes.
+        for (const char* shape : {"ChainEmptied", "FanEmptied", "LatticeEmptied"}) {
+            PerFeatureEmptied(shape);
+        }
         // The twelfth change of the same chain against its first.
         Row("chain, 1,000 features: twelfth change", "BM_ChainRepeatedUpdate/1000/iterations:3", -1.0);
         Row("chain, 10,000 features: twelfth change", "BM_ChainRepeatedUpdate/10000/iterations:3", -1.0);
@@ -759,6 +796,26 @@ private:
         std::snprintf(label, sizeof label, "%s: us per feature 1k / 3k / 10k", shape);
         std::printf("%-48s %6.2f %6.2f %6.2f  spread %.2fx %s\n", label, perFeature[0], perFeature[1],
                     perFeature[2], largest / smallest, largest <= 1.2 * smallest ? "met" : "NOT met");
+    }
+
+    // The time per updated feature at 1,000 and 10,000 features, the caches
+    // emptied before each change, in microseconds, and the larger over the
+    // smaller (1.2 for 12 times the time for ten times the features).
+    void PerFeatureEmptied(const char* shape) const {
+        const std::string small = std::string("BM_") + shape + "Update/1000/iterations:3";
+        const std::string large = std::string("BM_") + shape + "Update/10000/iterations:3";
+        const double* a = TimeOf(small);
+        const double* b = TimeOf(large);
+        if (a == nullptr || b == nullptr || *a <= 0.0) {
+            return;
+        }
+        const double perSmall = *a * 1000.0 / 1000.0;
+        const double perLarge = *b * 1000.0 / 10000.0;
+        const double spread = std::max(perSmall, perLarge) / std::min(perSmall, perLarge);
+        char label[64];
+        std::snprintf(label, sizeof label, "%s: us per feature 1k / 10k", shape);
+        std::printf("%-48s %6.2f %6.2f  spread %.2fx %s\n", label, perSmall, perLarge, spread,
+                    spread <= 1.2 ? "met" : "NOT met");
     }
 
     // The time per rebuilt feature at 1,000 and 10,000 features, in
