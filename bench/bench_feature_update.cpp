@@ -349,6 +349,46 @@
 // a larger heap top pad (the allocator's sweeps of the twelfth change fell
 // from 87 to 8 a change, the time did not move: the sweeps' cost is that of
 // the freed blocks, each cold, whenever they are swept).
+// What grows from 1,000 to 10,000 features is not the work but the misses.
+// Counted under a cache simulator with this machine's shared cache (32 MB),
+// the chain's change at the root runs the same 69,500 instructions a
+// feature at both sizes and reads the first-level cache as often (337 and
+// 345 misses a feature), while its misses of the shared cache go from none
+// to 54 reads a feature and from 18 to 65 writes: a tree of 1,000 features
+// (8 MB) is still in the shared cache from its making, one of 10,000 (80
+// MB) is not, and every walk over the tree (the marking, the rebuilds with
+// their hand-overs, the watcher's compaction and release of the change list
+// at the end, 16 of the 119 misses a feature) meets each feature cold. With
+// the caches emptied after the tree is made (the Emptied rows) the time per
+// feature is the same at both sizes: chain 8.30 / 8.51 us, fan 7.33 / 7.29,
+// lattice 9.04 / 8.74 at 1,000 / 10,000 (five runs, a machine loaded to 21
+// on 15 cores). No pass walks the tree per feature and nothing sorts: the
+// table sizes are fixed by the tree (the relations' pages by serial number,
+// the host's ids open addressed) and allocations a feature are the same at
+// both sizes (118 a feature inside the change, counted through operator
+// new). What is left to make the plain rows meet 12 times is fewer lines
+// read a feature in each walk, or fewer walks. The fields each walk reads of
+// a definition (status, kept mode, list position, serial numbers, operator,
+// result, removal note) and of a host object (serial number, document,
+// table slot, state, id) now lie in their first lines (read misses of the
+// chain's change at 10,000 under the simulator 1,623,254 against 1,584,765),
+// and the marking walk asks for the definitions after the one it marks
+// along the list, as the rebuild loop does (twelve runs alternating, 10,000
+// features, CPU ms: chain 86.5 against 84.5, fan 76.9 against 72.6, lattice
+// 92.5 against 84.8). Six rounds alternating against the start on core 14
+// (a machine loaded to 20-23 on 15 cores), CPU ms, medians (min-max),
+// before against after: chain 6.92 / 87.8 (78.3-96.5) against 6.87 / 84.2
+// (78.6-94.3) at 1,000 / 10,000 (12.7x against 12.3x), fan 5.51 / 79.9
+// against 5.96 / 76.2 (14.5x against 12.8x), lattice 7.37 / 94.4 against
+// 7.02 / 88.9 (12.8x against 12.7x), chain middle 3.54 / 54.5 against 3.27 /
+// 43.1, lattice middle 3.58 / 53.0 against 3.33 / 45.0, twelfth change 11.0
+// / 179 against 11.2 / 171. Tried and left out (within the noise): asking
+// ahead among the users of an object whose status changed (the fan's root:
+// 79.8 against 80.0 ms at 10,000) and in the release of the update's own
+// records (86.7 / 75.6 / 87.9 against 86.0 / 74.4 / 89.6 ms). Allocating
+// the change's new objects from fresh memory instead of the allocator's
+// freed blocks measured a third slower at both sizes (page faults); a
+// larger tcache slower too.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"
@@ -541,14 +581,15 @@ void PerfControl(const char* command) {
     }
 }
 
-// Writes through a buffer eight times the largest cache level of the
+// Reads through a buffer eight times the largest cache level of the
 // machines the bench runs on (32 MB), so that none of the tree's lines is
-// left in any cache.
+// left in any cache. Read, not written: dirty lines left in the caches would
+// be written back during the change, a cost of the sweep's size that a
+// small tree's change would carry as if it were its own.
 void EmptyCaches() {
-    static std::vector<std::uint64_t> sweep((std::size_t(256) << 20) / sizeof(std::uint64_t), 1);
+    static const std::vector<std::uint64_t> sweep((std::size_t(256) << 20) / sizeof(std::uint64_t), 1);
     std::uint64_t sum = 0;
     for (std::size_t i = 0; i < sweep.size(); i += 8) {
-        sweep[i] += 1;
         sum += sweep[i];
     }
     benchmark::DoNotOptimize(sum);
