@@ -364,9 +364,9 @@
 // lattice 9.04 / 8.74 at 1,000 / 10,000 (five runs, a machine loaded to 21
 // on 15 cores). No pass walks the tree per feature and nothing sorts: the
 // table sizes are fixed by the tree (the relations' pages by serial number,
-// the host's ids open addressed) and allocations a feature are the same at
-// both sizes (118 a feature inside the change, counted through operator
-// new). What is left to make the plain rows meet 12 times is fewer lines
+// the host's ids open addressed) and the allocations a feature are the same
+// at both sizes (117.8 and 118.6 a feature inside the change at 1,000 and
+// 10,000, counted through operator new). What is left to make the plain rows meet 12 times is fewer lines
 // read a feature in each walk, or fewer walks. The fields each walk reads of
 // a definition (status, kept mode, list position, serial numbers, operator,
 // result, removal note) and of a host object (serial number, document,
@@ -388,7 +388,7 @@
 // records (86.7 / 75.6 / 87.9 against 86.0 / 74.4 / 89.6 ms). Allocating
 // the change's new objects from fresh memory instead of the allocator's
 // freed blocks measured a third slower at both sizes (page faults); a
-// larger tcache slower too.
+// larger thread cache of the allocator no better (one run).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"
