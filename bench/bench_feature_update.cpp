@@ -382,7 +382,15 @@
 // against 5.96 / 76.2 (14.5x against 12.8x), lattice 7.37 / 94.4 against
 // 7.02 / 88.9 (12.8x against 12.7x), chain middle 3.54 / 54.5 against 3.27 /
 // 43.1, lattice middle 3.58 / 53.0 against 3.33 / 45.0, twelfth change 11.0
-// / 179 against 11.2 / 171. Tried and left out (within the noise): asking
+// / 179 against 11.2 / 171. Eight rounds more (loaded to 17-21), medians at
+// 10,000: chain 81.5 against 78.1, fan 71.8 against 65.8, lattice 83.3
+// against 79.5, chain middle 43.6 against 39.1, lattice middle 47.2 against
+// 42.9, twelfth change 152.8 against 144.6; at 1,000 within the noise both
+// ways (chain 5.75 against 6.25, fan 5.00 against 4.70, lattice 5.96 against
+// 5.86, ranges overlapping); growth 14.2 / 14.4 / 14.0 against 12.5 / 14.0 /
+// 13.6 times. The goal of 12 times is not met on the plain rows: the shared
+// cache is shared with the machine's other work, so that the 1,000 rows
+// themselves run partly cold at times. Tried and left out (within the noise): asking
 // ahead among the users of an object whose status changed (the fan's root:
 // 79.8 against 80.0 ms at 10,000) and in the release of the update's own
 // records (86.7 / 75.6 / 87.9 against 86.0 / 74.4 / 89.6 ms). Allocating
