@@ -390,8 +390,9 @@
 // 5.86, ranges overlapping); growth 14.2 / 14.4 / 14.0 against 12.5 / 14.0 /
 // 13.6 times. The goal of 12 times is not met on the plain rows: the shared
 // cache is shared with the machine's other work, so that the 1,000 rows
-// themselves run partly cold at times. Tried and left out (within the noise): asking
-// ahead among the users of an object whose status changed (the fan's root:
+// themselves run partly cold at times. Tried and left out (within the
+// noise): asking ahead among the users of an object whose status changed
+// (the fan's root:
 // 79.8 against 80.0 ms at 10,000) and in the release of the update's own
 // records (86.7 / 75.6 / 87.9 against 86.0 / 74.4 / 89.6 ms). Allocating
 // the change's new objects from fresh memory instead of the allocator's
