@@ -392,8 +392,8 @@
 // cache is shared with the machine's other work, so that the 1,000 rows
 // themselves run partly cold at times. Tried and left out (within the
 // noise): asking ahead among the users of an object whose status changed
-// (the fan's root:
-// 79.8 against 80.0 ms at 10,000) and in the release of the update's own
+// (the fan's root: 79.8 against 80.0 ms at 10,000) and in the release of
+// the update's own
 // records (86.7 / 75.6 / 87.9 against 86.0 / 74.4 / 89.6 ms). Allocating
 // the change's new objects from fresh memory instead of the allocator's
 // freed blocks measured a third slower at both sizes (page faults); a
