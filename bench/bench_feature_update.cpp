@@ -349,6 +349,55 @@
 // a larger heap top pad (the allocator's sweeps of the twelfth change fell
 // from 87 to 8 a change, the time did not move: the sweeps' cost is that of
 // the freed blocks, each cold, whenever they are swept).
+// What grows from 1,000 to 10,000 features is not the work but the misses.
+// Counted under a cache simulator with this machine's shared cache (32 MB),
+// the chain's change at the root runs the same 69,500 instructions a
+// feature at both sizes and reads the first-level cache as often (337 and
+// 345 misses a feature), while its misses of the shared cache go from none
+// to 54 reads a feature and from 18 to 65 writes: a tree of 1,000 features
+// (8 MB) is still in the shared cache from its making, one of 10,000 (80
+// MB) is not, and every walk over the tree (the marking, the rebuilds with
+// their hand-overs, the watcher's compaction and release of the change list
+// at the end, 16 of the 119 misses a feature) meets each feature cold. With
+// the caches emptied after the tree is made (the Emptied rows) the time per
+// feature is the same at both sizes: chain 8.30 / 8.51 us, fan 7.33 / 7.29,
+// lattice 9.04 / 8.74 at 1,000 / 10,000 (five runs, a machine loaded to 21
+// on 15 cores). No pass walks the tree per feature and nothing sorts: the
+// table sizes are fixed by the tree (the relations' pages by serial number,
+// the host's ids open addressed) and the allocations a feature are the same
+// at both sizes (117.8 and 118.6 a feature inside the change at 1,000 and
+// 10,000, counted through operator new). What is left to make the plain rows meet 12 times is fewer lines
+// read a feature in each walk, or fewer walks. The fields each walk reads of
+// a definition (status, kept mode, list position, serial numbers, operator,
+// result, removal note) and of a host object (serial number, document,
+// table slot, state, id) now lie in their first lines (read misses of the
+// chain's change at 10,000 under the simulator 1,623,254 against 1,584,765),
+// and the marking walk asks for the definitions after the one it marks
+// along the list, as the rebuild loop does (twelve runs alternating, 10,000
+// features, CPU ms: chain 86.5 against 84.5, fan 76.9 against 72.6, lattice
+// 92.5 against 84.8). Six rounds alternating against the start on core 14
+// (a machine loaded to 20-23 on 15 cores), CPU ms, medians (min-max),
+// before against after: chain 6.92 / 87.8 (78.3-96.5) against 6.87 / 84.2
+// (78.6-94.3) at 1,000 / 10,000 (12.7x against 12.3x), fan 5.51 / 79.9
+// against 5.96 / 76.2 (14.5x against 12.8x), lattice 7.37 / 94.4 against
+// 7.02 / 88.9 (12.8x against 12.7x), chain middle 3.54 / 54.5 against 3.27 /
+// 43.1, lattice middle 3.58 / 53.0 against 3.33 / 45.0, twelfth change 11.0
+// / 179 against 11.2 / 171. Eight rounds more (loaded to 17-21), medians at
+// 10,000: chain 81.5 against 78.1, fan 71.8 against 65.8, lattice 83.3
+// against 79.5, chain middle 43.6 against 39.1, lattice middle 47.2 against
+// 42.9, twelfth change 152.8 against 144.6; at 1,000 within the noise both
+// ways (chain 5.75 against 6.25, fan 5.00 against 4.70, lattice 5.96 against
+// 5.86, ranges overlapping); growth 14.2 / 14.4 / 14.0 against 12.5 / 14.0 /
+// 13.6 times. The goal of 12 times is not met on the plain rows: the shared
+// cache is shared with the machine's other work, so that the 1,000 rows
+// themselves run partly cold at times. Tried and left out (within the
+// noise): asking ahead among the users of an object whose status changed
+// (the fan's root: 79.8 against 80.0 ms at 10,000) and in the release of
+// the update's own
+// records (86.7 / 75.6 / 87.9 against 86.0 / 74.4 / 89.6 ms). Allocating
+// the change's new objects from fresh memory instead of the allocator's
+// freed blocks measured a third slower at both sizes (page faults); a
+// larger thread cache of the allocator no better (one run).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"
@@ -373,6 +422,7 @@
 #include "platform/host/geometry/opennurbs_linecurve.h"
 #include "topology/HevKrTopObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -540,7 +590,26 @@ void PerfControl(const char* command) {
     }
 }
 
-void RunTreeUpdate(benchmark::State& state, Shape shape, bool middle = false) {
+// Reads through a buffer eight times the largest cache level of the
+// machines the bench runs on (32 MB), so that none of the tree's lines is
+// left in any cache. Read, not written: dirty lines left in the caches would
+// be written back during the change, a cost of the sweep's size that a
+// small tree's change would carry as if it were its own.
+void EmptyCaches() {
+    static const std::vector<std::uint64_t> sweep((std::size_t(256) << 20) / sizeof(std::uint64_t), 1);
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < sweep.size(); i += 8) {
+        sum += sweep[i];
+    }
+    benchmark::DoNotOptimize(sum);
+}
+
+// With `emptied`, the caches are emptied after the tree is made: the change
+// finds the tree as a designer's change finds it after other work, cold at
+// every size, where the plain runs find a tree of 1,000 features (about 8
+// MB) still in the shared cache from its making and one of 10,000 (80 MB)
+// mostly outside it.
+void RunTreeUpdate(benchmark::State& state, Shape shape, bool middle = false, bool emptied = false) {
     const int count = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
@@ -552,6 +621,9 @@ void RunTreeUpdate(benchmark::State& state, Shape shape, bool middle = false) {
         Manager().FindFeature(Ref(x).Get());
         BuildLog().clear();
         const std::uint64_t builds = Manager().GetRelationBuildCount();
+        if (emptied) {
+            EmptyCaches();
+        }
         state.ResumeTiming();
         PerfControl("enable\n");
         const bool done = middle ? ChangeMiddle(doc) : ChangeRoot(doc, x);
@@ -614,6 +686,16 @@ BENCHMARK(BM_FanUpdate)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMill
 
 void BM_LatticeUpdate(benchmark::State& state) { RunTreeUpdate(state, Shape::lattice); }
 BENCHMARK(BM_LatticeUpdate)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same changes with the caches emptied after the tree is made.
+void BM_ChainEmptiedUpdate(benchmark::State& state) { RunTreeUpdate(state, Shape::chain, false, true); }
+BENCHMARK(BM_ChainEmptiedUpdate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FanEmptiedUpdate(benchmark::State& state) { RunTreeUpdate(state, Shape::fan, false, true); }
+BENCHMARK(BM_FanEmptiedUpdate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LatticeEmptiedUpdate(benchmark::State& state) { RunTreeUpdate(state, Shape::lattice, false, true); }
+BENCHMARK(BM_LatticeEmptiedUpdate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A middle input changed: the result of the feature in the middle of the
 // list replaced, about half the chain or the lattice rebuilt after it.
@@ -700,6 +782,11 @@ public:
         for (const char* shape : {"Chain", "Fan", "Lattice"}) {
             PerFeature(shape);
         }
+        // The same with the caches emptied before each change: what the
+        // time per feature is when the tree is cold at both sizes.
+        for (const char* shape : {"ChainEmptied", "FanEmptied", "LatticeEmptied"}) {
+            PerFeatureEmptied(shape);
+        }
         // The twelfth change of the same chain against its first.
         Row("chain, 1,000 features: twelfth change", "BM_ChainRepeatedUpdate/1000/iterations:3", -1.0);
         Row("chain, 10,000 features: twelfth change", "BM_ChainRepeatedUpdate/10000/iterations:3", -1.0);
@@ -759,6 +846,26 @@ private:
         std::snprintf(label, sizeof label, "%s: us per feature 1k / 3k / 10k", shape);
         std::printf("%-48s %6.2f %6.2f %6.2f  spread %.2fx %s\n", label, perFeature[0], perFeature[1],
                     perFeature[2], largest / smallest, largest <= 1.2 * smallest ? "met" : "NOT met");
+    }
+
+    // The time per updated feature at 1,000 and 10,000 features, the caches
+    // emptied before each change, in microseconds, and the larger over the
+    // smaller (1.2 for 12 times the time for ten times the features).
+    void PerFeatureEmptied(const char* shape) const {
+        const std::string small = std::string("BM_") + shape + "Update/1000/iterations:3";
+        const std::string large = std::string("BM_") + shape + "Update/10000/iterations:3";
+        const double* a = TimeOf(small);
+        const double* b = TimeOf(large);
+        if (a == nullptr || b == nullptr || *a <= 0.0) {
+            return;
+        }
+        const double perSmall = *a * 1000.0 / 1000.0;
+        const double perLarge = *b * 1000.0 / 10000.0;
+        const double spread = std::max(perSmall, perLarge) / std::min(perSmall, perLarge);
+        char label[64];
+        std::snprintf(label, sizeof label, "%s: us per feature 1k / 10k", shape);
+        std::printf("%-48s %6.2f %6.2f  spread %.2fx %s\n", label, perSmall, perLarge, spread,
+                    spread <= 1.2 ? "met" : "NOT met");
     }
 
     // The time per rebuilt feature at 1,000 and 10,000 features, in

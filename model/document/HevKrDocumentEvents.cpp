@@ -152,9 +152,8 @@ bool HevKrCompactModifications(HevKrModificationList& list) {
                     const HevKrFeatureInfoImpl* impl = reference != nullptr ? reference->GetImplPtr() : nullptr;
                     const char* object = impl != nullptr ? reinterpret_cast<const char*>(impl->GetObject()) : nullptr;
                     if (object != nullptr) {
-                        // The serial number lies past the object's first line.
-                        HevKrAskAhead(object + 64);
-                        HevKrAskAhead(object + 128);
+                        // The serial number lies in the object's first line.
+                        HevKrAskAhead(object);
                     }
                 }
             }

@@ -84,9 +84,9 @@ void AskAhead(const HevKrFeatureManager::DefinitionList& definitions, std::size_
         }
     }
     // The host object (whose serial number a rebuild reads first and whose
-    // status data it writes; it spans several lines, its serial number past
-    // its attributes), the stored input's items, its highlight list and the
-    // list it stands in.
+    // status data and attributes it reads and writes; it spans several
+    // lines), the stored input's items, its highlight list and the list it
+    // stands in.
     if (const HevKrFeatureDefinition* nearer = ahead(2)) {
         const HevKrFeatureInfo* info = nearer->GetResult().Get();
         if (const HevKrFeatureInfoImpl* impl = info != nullptr ? info->GetImplPtr() : nullptr) {
@@ -127,6 +127,44 @@ void AskAhead(const HevKrFeatureManager::DefinitionList& definitions, std::size_
     }
 }
 
+// The marking walk reads of each definition it marks its first lines (the
+// status, the list position, the operator and the result), the result's
+// reference down to the host object and its first user data (the feature
+// status it writes), each cold on a large tree, one definition after the
+// other with nothing to overlap them: on a chain the next one to mark is
+// known only once the current one is. A tree built in order has its
+// descendants after it in the list, so while the definition at `k` is
+// marked those a few places after it are asked for, a level deeper the
+// nearer they are, each level read from the one asked for a step before.
+// Where the list order is not the walk's, the lines asked for are merely
+// read early.
+void AskAheadOfMarking(const HevKrFeatureManager::DefinitionList& definitions, std::size_t k) {
+    const std::size_t count = definitions.size();
+    const auto ahead = [&](std::size_t steps) -> const HevKrFeatureDefinition* {
+        return k + steps < count ? definitions[k + steps].Get() : nullptr;
+    };
+    if (const HevKrFeatureDefinition* farthest = ahead(4)) {
+        const char* bytes = reinterpret_cast<const char*>(farthest);
+        HevKrAskAhead(bytes);
+        HevKrAskAhead(bytes + 64);
+    }
+    if (const HevKrFeatureDefinition* far = ahead(3)) {
+        HevKrAskAhead(far->GetResult().Get());
+        HevKrAskAhead(far->GetOperator().Get());
+    }
+    if (const HevKrFeatureDefinition* near = ahead(2)) {
+        if (const HevKrFeatureInfo* info = near->GetResult().Get()) {
+            HevKrAskAhead(info->GetImplPtr());
+        }
+    }
+    if (const HevKrFeatureDefinition* next = ahead(1)) {
+        const HevKrFeatureInfo* info = next->GetResult().Get();
+        if (const HevKrFeatureInfoImpl* impl = info != nullptr ? info->GetImplPtr() : nullptr) {
+            HevKrAskAhead(impl->GetObject());
+        }
+    }
+}
+
 // A walk over a change's records reads each record's old object down to
 // its host object's serial number (its key), every one cold on a large
 // tree once the update that made them has moved on: the references some
@@ -149,9 +187,8 @@ void AskAheadOfRecords(const HevKrModificationList& records, std::size_t k) {
         const HevKrFeatureInfo* info = records[k + kObjectAhead].GetOld().Get();
         if (const HevKrFeatureInfoImpl* impl = info != nullptr ? info->GetImplPtr() : nullptr) {
             if (const char* object = reinterpret_cast<const char*>(impl->GetObject())) {
+                // Its key, the serial number, lies in its first line.
                 HevKrAskAhead(object);
-                HevKrAskAhead(object + 64);
-                HevKrAskAhead(object + 128);
             }
         }
     }
@@ -1779,6 +1816,10 @@ void HevKrFeatureManager::MarkDescendants(HevKrFeatureDefinition* definition, in
         if (top.next < top.end) {
             const std::size_t at = top.next++;
             HevKrFeatureDefinition* child = children[at].Get();
+            const std::size_t childPosition = PositionOf(child);
+            if (childPosition != kNoPosition) {
+                AskAheadOfMarking(m_definitions, childPosition);
+            }
             if (child->IsParametric() || status != 1) {
                 child->SetStatus(status);
                 if (EnterMarking(child, status, visited)) {

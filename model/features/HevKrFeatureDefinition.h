@@ -221,21 +221,32 @@ private:
     // status 1 (the tail of SetStatus).
     void FollowUpstream(int status);
 
-    HevKrObjectParameterSets m_parameterSets;
-    bool m_takeParameterSet = false;
+    // What the update's walks read of every definition they pass (the
+    // status and kept mode, the list position, the serial numbers, the
+    // operator, the result and the removal note) lies together at the front,
+    // in the definition's first lines: on a tree larger than the caches each
+    // line a walk reads is a miss to memory, per definition and per walk.
     std::int32_t m_status = 0;
     // The mode kept within a ModeScope, valid while its mark is the scopes'
     // current one; beside the status, read by the same walks.
     mutable std::int32_t m_keptMode = 0;
     mutable std::uint64_t m_keptModeMark = 0;
+    mutable std::size_t m_listSlot = static_cast<std::size_t>(-1);
+    bool m_takeParameterSet = false;
+    bool m_editStartKnown = false;
     std::int32_t m_statusBeforeEdit = 0;
-    HevKrWString m_name;
-    HevKrWString m_typeName;
     std::int32_t m_serialNumber = 0;
-    HevKrRefPtr<HevKrBuildOperator> m_operator;
-    HevKrRefPtr<HevKrFeatureInfo> m_result;
     std::int32_t m_creationSerial = -1;
     std::int32_t m_removalSerial = -1;
+    int m_editStartSerial = -1;
+    HevKrRefPtr<HevKrBuildOperator> m_operator;
+    HevKrRefPtr<HevKrFeatureInfo> m_result;
+    // Only a definition whose input was deleted has a note: the many others
+    // of a document carry no room (nor a text buffer) for one.
+    std::unique_ptr<RemovalNote> m_removalNote;
+    HevKrObjectParameterSets m_parameterSets;
+    HevKrWString m_name;
+    HevKrWString m_typeName;
     // For each result object the definition has had, by runtime serial
     // number: the objects it was built from and the status it had with them
     // (0, or 3 for a morph). A result of a rebuild is noted when the rebuild
@@ -276,12 +287,7 @@ private:
     // The objects the inputs named when a rebuild of that result object
     // failed (status 2), by its runtime serial number.
     std::unordered_map<int, std::vector<std::array<int, 3>>> m_failedResults;
-    // Only a definition whose input was deleted has a note: the many others
-    // of a document carry no room (nor a text buffer) for one.
-    std::unique_ptr<RemovalNote> m_removalNote;
-    // The result the running edit began with, and what it was built from.
-    int m_editStartSerial = -1;
-    bool m_editStartKnown = false;
+    // The result the running edit began with (m_editStartSerial, whether it
+    // is known in m_editStartKnown), and what it was built from.
     ResultState m_editStartState;
-    mutable std::size_t m_listSlot = static_cast<std::size_t>(-1);
 };

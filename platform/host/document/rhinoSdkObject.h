@@ -144,19 +144,23 @@ private:
     void ClearSelectionAndHighlight() const;
     int SelectState(bool bSelect, bool bSynchHighlight, bool bPersistentSelect) const;
 
+    // What nearly every question about an object reads (its serial number,
+    // document, table slot, state and id) lies in its first line, beside the
+    // geometry: a large model's objects are cold, and each further line read
+    // is a further miss to memory.
     std::unique_ptr<ON_Geometry> m_geometry;
-    CRhinoObjectAttributes m_attributes;
-    ON_UUID m_id;
     unsigned int m_serial = 0;
+    // Selection and highlight change through const calls, as the host allows.
+    mutable int m_selected = 0;
     CRhinoDoc* m_doc = nullptr;
     // Where the document's table last numbered this object; the document
     // checks it against the table before trusting it.
     mutable size_t m_table_slot = 0;
     bool m_deleted = false;
     bool m_reference = false;
-    // Selection and highlight change through const calls, as the host allows.
-    mutable int m_selected = 0;
     mutable bool m_highlighted = false;
+    ON_UUID m_id;
+    CRhinoObjectAttributes m_attributes;
     mutable std::vector<ON_COMPONENT_INDEX> m_selectedComponents;
     mutable std::vector<ON_COMPONENT_INDEX> m_highlightedComponents;
     mutable std::vector<ON_UUID> m_analysis_modes;
