@@ -4017,8 +4017,8 @@ namespace {
 // somewhere (the strip has no side under it there), FilletRunsOffSupport
 // names a point on the notch's free edges at the foot's contact height of
 // that side, nothing is handed out and both supports are as they were; or,
-// at curvature continuity, the joints' refusal.
-void ExpectLeaningFootBuiltWholeOrRefusedAtTheNotch(const LeaningUprightFirst& k) {
+// at curvature continuity, the joints' refusal (unless `runOffOnly`).
+void ExpectLeaningFootBuiltWholeOrRefusedAtTheNotch(const LeaningUprightFirst& k, bool runOffOnly = false) {
     SCOPED_TRACE(testing::Message() << "lean " << k.lean << ", upright " << k.ru << ", foot " << k.rf
                                     << ", continuity " << k.continuity << (k.plateFirst ? "" : ", the sides first"));
     const double l = k.lean * M_PI / 180.0, t = std::tan(l), length = std::sqrt(1.0 + t * t);
@@ -4074,7 +4074,7 @@ void ExpectLeaningFootBuiltWholeOrRefusedAtTheNotch(const LeaningUprightFirst& k
     EXPECT_FALSE(run.op->support2Trimmed);
     EXPECT_EQ(FiguresOf(sides).areas, sidesBefore.areas);
     EXPECT_EQ(FiguresOf(plate).areas, plateBefore.areas);
-    if (k.continuity == 2 && fillet_pairs::Posted("FilletJointCurvatureApart")) return;
+    if (!runOffOnly && k.continuity == 2 && fillet_pairs::Posted("FilletJointCurvatureApart")) return;
     EXPECT_GT(above, 0.01) << "refused though the notch stays below the foot's contact";
     ASSERT_TRUE(fillet_pairs::Posted("FilletRunsOffSupport")) << said;
     const size_t at = said.find("FilletRunsOffSupport (");
@@ -4113,6 +4113,21 @@ TEST_F(FilletBoxCornerFamily, ASteeplyLeaningCornersFootIsBuiltWholeOrRefusedWhe
         {32.3, 17.4, 9.3, 2, true},   {42.1, 9, 6.1, 2, false},   {44, 6.1, 4.5, 1, true},
         {38.3, 12.2, 7.6, 2, true}};
     for (const LeaningUprightFirst& k : members) ExpectLeaningFootBuiltWholeOrRefusedAtTheNotch(k);
+}
+
+// Steeply leaning corners at curvature continuity whose foot's joints are
+// bent to meet their curvature bound at the tolerance asked, and whose
+// contact then runs over the notch under the upright fillet's end (the
+// notch, measured in OpenCASCADE, 0.27 and 3.8 above the foot's contact):
+// refused naming where the contact leaves the sides on the notch's free
+// edges, as at every closer fit, never for the joints, which met their
+// bound once bent.
+TEST_F(FilletBoxCornerFamily, ASteeplyLeaningCornersFootWithBentJointsIsRefusedWhereItCrossesTheNotch) {
+    const LeaningUprightFirst members[] = {{42.6, 7.5, 4.9, 2, true}, {44.1, 22.2, 12.9, 2, true}};
+    for (const LeaningUprightFirst& k : members) {
+        ExpectLeaningFootBuiltWholeOrRefusedAtTheNotch(k, true);
+        EXPECT_FALSE(fillet_pairs::Posted("FilletJointCurvatureApart")) << MessagesSaid();
+    }
 }
 
 namespace {
