@@ -575,6 +575,15 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         double value;
         ~Restore() { tolerance = value; }
     } restore{approxTolerance, asked};
+    struct KeepAsked {
+        double& tolerance;
+        bool& narrowed;
+        ~KeepAsked() {
+            tolerance = 0.0;
+            narrowed = false;
+        }
+    } keepAsked{askedApproxTolerance, narrowedBallTry};
+    askedApproxTolerance = asked;
     bool done = false;
     HevKrRefPtr<HevKrErrorMsgHandler> handler = HevKrErrorMsgHandler::Instance();
     // What a run given up for a closer one said (its warnings too) is taken
@@ -812,6 +821,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
                 if (widened != holes) spans.push_back(widened);
             }
             closerWhereFolded = true;
+            narrowedBallTry = true;
             for (const auto& narrowedOver : spans) {
                 for (const double share : {0.998, 0.995, 0.99}) {
                     if (narrowedOver.empty() || done) break;
@@ -829,6 +839,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
                 if (done || radiusLawRefused) break;
             }
             closerWhereFolded = false;
+            narrowedBallTry = false;
             // Refused again, the run is refused as the tries before left it.
             if (!done) {
                 handler->ClearMessages();
