@@ -575,6 +575,15 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         double value;
         ~Restore() { tolerance = value; }
     } restore{approxTolerance, asked};
+    struct KeepAsked {
+        double& tolerance;
+        bool& narrowed;
+        ~KeepAsked() {
+            tolerance = 0.0;
+            narrowed = false;
+        }
+    } keepAsked{askedApproxTolerance, narrowedBallTry};
+    askedApproxTolerance = asked;
     bool done = false;
     HevKrRefPtr<HevKrErrorMsgHandler> handler = HevKrErrorMsgHandler::Instance();
     // What a run given up for a closer one said (its warnings too) is taken
@@ -631,10 +640,19 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     // its radius changes quickly along the spine there, and a fit at the
     // tolerance asked may cross sections the closer one keeps apart.
     bool closerWhereFolded = false;
+    // The last error a run posted, or "".
+    const auto lastErrorId = [&handler]() {
+        const HevKrRefPtr<HevKrErrorMessage> last = handler->GetLastMessage(HevKrMessageError);
+        return std::string(last && last->GetId() != nullptr ? last->GetId() : "");
+    };
     const auto runAtTolerances = [&]() {
         bool ran = false;
         bool folded = false;
         patchRefusal = PatchRefusal::None;
+        // What a run refused for a reason of its own after its joints were
+        // bent said (only that run's messages), and that reason.
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> bentRefusal;
+        std::string bentRefusalId;
         for (size_t k = 0; k < tolerances.size(); ++k) {
             approxTolerance = tolerances[k];
             jointsMissCurvature = false;
@@ -647,6 +665,12 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             ran = runOnceWithDomains(trimStatus);
             holdJointRefusal = false;
             if (ran) break;
+            if (jointsBent && !jointsMissCurvature) {
+                std::vector<HevKrRefPtr<HevKrErrorMessage>> all;
+                handler->CollectMessages(0, all);
+                bentRefusal.assign(all.begin() + std::min(all.size(), size_t(std::max(0, queued))), all.end());
+                bentRefusalId = lastErrorId();
+            }
             // Its joints missed the curvature bound before they were bent:
             // refused after that, the run goes on as that miss would.
             if (jointsBent) jointsMissCurvature = true;
@@ -657,10 +681,19 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             }
             // A closer fit refused for a reason of its own: the run is
             // refused for the one found at the tolerance before (after
-            // sections that crossed, for its own).
+            // sections that crossed, for its own). Where a run before was
+            // refused after its joints were bent for the same reason as
+            // this closer one, that reason does not come of the fit (a
+            // contact running over a hole in its support): it is the run's,
+            // as that run said it; the bent joints met their bound.
             if (k > 0 && !folded) {
+                const bool sameAsBent = !bentRefusalId.empty() && lastErrorId() == bentRefusalId;
                 takeBackSince(queued);
-                PostHeldJointRefusal();
+                if (sameAsBent) {
+                    for (const auto& m : bentRefusal) handler->AddMessage(m);
+                } else {
+                    PostHeldJointRefusal();
+                }
             }
             break;
         }
@@ -788,6 +821,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
                 if (widened != holes) spans.push_back(widened);
             }
             closerWhereFolded = true;
+            narrowedBallTry = true;
             for (const auto& narrowedOver : spans) {
                 for (const double share : {0.998, 0.995, 0.99}) {
                     if (narrowedOver.empty() || done) break;
@@ -805,6 +839,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
                 if (done || radiusLawRefused) break;
             }
             closerWhereFolded = false;
+            narrowedBallTry = false;
             // Refused again, the run is refused as the tries before left it.
             if (!done) {
                 handler->ClearMessages();

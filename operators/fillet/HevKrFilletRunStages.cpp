@@ -3216,6 +3216,73 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
             *surface = fitted[j];
         }
     }
+    // The improver makes the strips tangent by moving their rows. In a try
+    // with the ball narrowed over a hole (Run), a strip whose sections
+    // swing round a support's edge faster than its neighbour's there (a
+    // leaning corner's foot rolling from a flat side onto the upright
+    // fillet) meets it, as fitted, turned against it by tens of degrees,
+    // and the improver moves both ten and more times the tolerance off
+    // their fits, and so off the fillet, while every joint and seam then
+    // measures within the tolerances. Such a try is refused where a strip
+    // moved farthest, beyond what closing the gaps at its joints takes, by
+    // more than five times the tolerance asked (the fits lie within it of
+    // the fillet; the improver's moves that only close up fits are within
+    // a few times it).
+    stripsMovedFar = false;
+    if (narrowedBallTry) {
+        const double asked = askedApproxTolerance > 0.0 ? askedApproxTolerance : approxTolerance;
+        const double allowed = 5.0 * asked;
+        const size_t count = std::min(lists.surfaces.size(), fitted.size());
+        // The gap between the fitted strips at joint j, along the section.
+        const auto fittedGap = [&](size_t j) {
+            if (j + 1 >= count && !(lists.closed != 0 && count > 1 && j + 1 == count)) return 0.0;
+            const KrxNurbsDiPar& a = fitted[j];
+            const KrxNurbsDiPar& b = fitted[(j + 1) % count];
+            double A0, A1, AV0, AV1, B0, B1, BV0, BV1;
+            a.GetDomain(A0, A1, AV0, AV1);
+            b.GetDomain(B0, B1, BV0, BV1);
+            double gap = 0.0;
+            for (int k = 0; k <= 16; ++k) {
+                gap = std::max(gap, fillet_surface::PointOf(a, A1, AV0 + (AV1 - AV0) * k / 16.0)
+                                        .DistanceTo(fillet_surface::PointOf(b, B0, BV0 + (BV1 - BV0) * k / 16.0)));
+            }
+            return gap;
+        };
+        double farthest = 0.0;
+        for (size_t j = 0; j < count; ++j) {
+            KrxNurbsDiPar* surface = lists.surfaces[j].Get();
+            if (surface == nullptr || surface->IsEqual(fitted[j], 0.0)) continue;
+            double U0, U1, V0, V1;
+            surface->GetDomain(U0, U1, V0, V1);
+            // A point moves no farther from the fitted strip than from its
+            // own fitted point: only strips moved so far are measured.
+            double sameParameters = 0.0;
+            for (int a = 0; a <= 64 && !(sameParameters > allowed); ++a) {
+                for (int b = 0; b <= 8; ++b) {
+                    const double u = U0 + (U1 - U0) * a / 64.0, v = V0 + (V1 - V0) * b / 8.0;
+                    sameParameters = std::max(sameParameters, fillet_surface::PointOf(*surface, u, v).DistanceTo(
+                                                                  fillet_surface::PointOf(fitted[j], u, v)));
+                }
+            }
+            if (!(sameParameters > allowed)) continue;
+            const double closing = std::max(j > 0 || lists.closed != 0 ? fittedGap((j + count - 1) % count) : 0.0,
+                                            fittedGap(j));
+            for (int a = 0; a <= 64; ++a) {
+                for (int b = 0; b <= 8; ++b) {
+                    double foot[2] = {U0 + (U1 - U0) * a / 64.0, V0 + (V1 - V0) * b / 8.0};
+                    const Krx3DPoint p = fillet_surface::PointOf(*surface, foot[0], foot[1]);
+                    const double off = fitted[j].ClosestPoint(p, foot, true) - closing;
+                    if (off > allowed && off > farthest) {
+                        farthest = off;
+                        stripsMovedAt = p;
+                        stripsMovedFar = true;
+                    }
+                }
+            }
+        }
+    }
+    // Refused (RunOnce): no joint is bent to meet its curvatures either.
+    if (stripsMovedFar) return;
     // Asked for curvature continuity, the strips beside a joint whose
     // curvatures across it part by more than the run allows are bent to
     // meet there (BendEndCurvature). An exact strip takes its supports'
@@ -5650,6 +5717,13 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
     }
     KeepJointMovesOffPointedEnds(lists.surfaces, lists.junctionFlags, lists.closed != 0);
     ImproveJoints(lists);
+    if (stripsMovedFar) {
+        RefuseResult(nullptr);
+        const Krx3DPoint& p = stripsMovedAt;
+        const std::string where = HevKrFormatC("(%.3f, %.3f, %.3f)", p[0], p[1], p[2]);
+        PostErrorMessage("FilletStripsApartAtJoint", kFilletGroup, {Utf8ToWString(where)}, HevKrMessageError);
+        return false;
+    }
     MeasureContactCurvature(lists);
     CloseCrossingCorners(lists);
     if (openAsCrossing) {

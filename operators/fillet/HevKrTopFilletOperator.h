@@ -950,6 +950,19 @@ public:
     // refused after that for another reason, the run is made again with
     // closer fits as a joint's miss would have it made.
     bool jointsBent = false;
+    // Set while Run tries the corner again with the ball narrowed over
+    // the holes the loop cuts left (the law it sets strays from the radius
+    // asked there already).
+    bool narrowedBallTry = false;
+    // Set where, in such a try, the improver moved a strip off its fit far
+    // beyond the tolerance to make it tangent to its neighbour
+    // (ImproveJoints), with the point it moved farthest: the try is
+    // refused there.
+    bool stripsMovedFar = false;
+    Krx3DPoint stripsMovedAt;
+    // The approximation tolerance the run was asked for (Run sets it; its
+    // closer fits lower approxTolerance only), 0 outside a run.
+    double askedApproxTolerance = 0.0;
     // While set (a run made again after its normals parted across a
     // contact), a strip whose fit misses the angle tolerance at its
     // sections with its points already within the closest tolerance the

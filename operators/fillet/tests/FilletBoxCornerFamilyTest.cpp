@@ -22,6 +22,7 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepClass_FaceClassifier.hxx>
 #include <BRep_Builder.hxx>
 #include <TopoDS_Compound.hxx>
 #include <BRepBndLib.hxx>
@@ -3899,6 +3900,111 @@ TEST_F(FilletBoxCornerFamily, ALeaningCornersFootMeetsCurvatureContinuouslyWhere
 
 namespace {
 
+// A leaning corner's foot run the upright edge first (as
+// ExpectLeaningUprightFirst runs it): along the side y = 0, wherever its
+// ball's contact on that side (at the straight fillet's contact height)
+// still lies on the flat side, half a unit clear of the upright fillet's
+// contact line x = z tan l - wu / cos l, each of its sections is the
+// straight fillet's between the plate and that plane. Measured in
+// OpenCASCADE on a 201 x 31 grid over each of the foot's faces there,
+// inside the face, against the same fillet run on a straight edge: within
+// twice the tolerance (each lies within it of the fillet). Or refused,
+// nothing handed out and both supports as they were.
+void ExpectFootOnTheStraightFilletAlongTheFlatSide(const LeaningUprightFirst& k) {
+    SCOPED_TRACE(testing::Message() << "lean " << k.lean << ", upright " << k.ru << ", foot " << k.rf << ", continuity "
+                                    << k.continuity << (k.plateFirst ? "" : ", the sides first"));
+    const double t = std::tan(k.lean * M_PI / 180.0), length = std::sqrt(1.0 + t * t);
+    const LeaningSides made = UprightFilletedFirst(k);
+    ASSERT_TRUE(made.ran);
+    const Figures sidesBefore = FiguresOf(made.sides), plateBefore = FiguresOf(made.plate);
+    const int plateSign = SideOf(made.plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1));
+    const int sidesSign = SideOf(made.sides, Krx3DPoint(-50, 0, 50), Krx3DVector(0, 1, 0));
+    const FeatureRun run =
+        k.plateFirst ? RunAsTheFeature(made.plate, made.sides, plateSign, sidesSign, k.rf, k.continuity)
+                     : RunAsTheFeature(made.sides, made.plate, sidesSign, plateSign, k.rf, k.continuity);
+    if (!run.ran) {
+        std::printf("lean %g, upright %g, foot %g: refused%s\n", k.lean, k.ru, k.rf, MessagesSaid().c_str());
+        EXPECT_EQ(run.trimmed, 0);
+        EXPECT_FALSE(run.op->filletResult);
+        EXPECT_FALSE(run.op->support1Trimmed);
+        EXPECT_FALSE(run.op->support2Trimmed);
+        EXPECT_EQ(FiguresOf(made.sides).areas, sidesBefore.areas);
+        EXPECT_EQ(FiguresOf(made.plate).areas, plateBefore.areas);
+        return;
+    }
+    const Straight straightF = StraightRuns(k.lean, k.rf, k.continuity), straightU = StraightRuns(0.0, k.ru, k.continuity);
+    ASSERT_TRUE(straightF.ran && straightU.ran);
+    const double wu = k.continuity == 1 ? k.ru : straightU.rise, wf = k.continuity == 1 ? k.rf : straightF.rise;
+    const double clearOf = t * wf - wu * length - 0.5;
+    std::vector<Handle(Geom_Surface)> straight;
+    for (TopExp_Explorer it(straightF.upright, TopAbs_FACE); it.More(); it.Next()) {
+        const gp_Pnt in = PointInside(TopoDS::Face(it.Current()));
+        if (!(std::fabs(in.Z()) < 1e-6) && !(std::fabs(in.Y()) < 1e-6)) {
+            straight.push_back(BRep_Tool::Surface(TopoDS::Face(it.Current())));
+        }
+    }
+    ASSERT_FALSE(straight.empty());
+    const Figures f = FiguresOf(run.op->filletResult);
+    ASSERT_TRUE(f.converted);
+    const auto onPlane = [&](const gp_Pnt& p) {
+        return std::fabs(p.Y()) < 1e-6 || std::fabs(p.X() - t * p.Z()) < 1e-6 * length || std::fabs(p.Z()) < 1e-6;
+    };
+    double farthest = 0.0;
+    gp_Pnt at;
+    int measured = 0;
+    for (TopExp_Explorer it(f.shape, TopAbs_FACE); it.More(); it.Next()) {
+        const TopoDS_Face face = TopoDS::Face(it.Current());
+        Bnd_Box box;
+        BRepBndLib::Add(face, box);
+        double x0, y0, z0, x1, y1, z1;
+        box.Get(x0, y0, z0, x1, y1, z1);
+        if (onPlane(PointInside(face)) || z1 > 50.0 || x0 > clearOf) continue;
+        const BRepAdaptor_Surface surface(face);
+        const double u0 = surface.FirstUParameter(), u1 = surface.LastUParameter();
+        const double v0 = surface.FirstVParameter(), v1 = surface.LastVParameter();
+        BRepClass_FaceClassifier inside;
+        for (int i = 0; i <= 200; ++i) {
+            for (int j = 0; j <= 30; ++j) {
+                const double u = u0 + (u1 - u0) * i / 200.0, v = v0 + (v1 - v0) * j / 30.0;
+                const gp_Pnt p = surface.Value(u, v);
+                if (!(p.X() < clearOf) || p.Y() < -1e-3) continue;
+                inside.Perform(face, gp_Pnt2d(u, v), 1e-7);
+                if (inside.State() == TopAbs_OUT) continue;
+                double nearest = HUGE_VAL;
+                for (const Handle(Geom_Surface)& s : straight) {
+                    GeomAPI_ProjectPointOnSurf projection(p, s);
+                    if (projection.NbPoints() > 0) nearest = std::min(nearest, projection.LowerDistance());
+                }
+                ++measured;
+                if (nearest > farthest) farthest = nearest, at = p;
+            }
+        }
+    }
+    std::printf("lean %g, upright %g, foot %g: %d points of the foot along the flat side, up to %.5f off the straight "
+                "fillet at (%.3f, %.3f, %.3f)\n",
+                k.lean, k.ru, k.rf, measured, farthest, at.X(), at.Y(), at.Z());
+    EXPECT_GT(measured, 1000);
+    EXPECT_LE(farthest, 0.02) << "the foot off the fillet at " << at.X() << ", " << at.Y() << ", " << at.Z();
+}
+
+}  // namespace
+
+// Leaning corners at curvature continuity whose foot rolls from the flat
+// side onto the upright fillet: its sections along the flat side are the
+// straight fillet's, built or refused. The first, 37.3 degrees, was built
+// through the ball narrowed over a hole with its strips moved up to 0.15
+// off their fits to meet tangentially at the joint: its foot lay 0.02 to
+// 0.07 off the fillet along the flat side, its contact there 0.11 low.
+TEST_F(FilletBoxCornerFamily, ALeaningCornersFootAlongTheFlatSideIsTheStraightFilletOrRefused) {
+    const LeaningUprightFirst members[] = {{37.3, 4.8, 15.6, 2, true},  {-22.1, 12.3, 21.2, 2, true},
+                                           {24.6, 8.0, 15.7, 2, false}, {36.1, 21.6, 20.9, 2, true},
+                                           {-6.3, 4.4, 8.8, 2, true},   {12.9, 1.7, 3.4, 2, true},
+                                           {20.0, 6.0, 12.0, 1, true}};
+    for (const LeaningUprightFirst& k : members) ExpectFootOnTheStraightFilletAlongTheFlatSide(k);
+}
+
+namespace {
+
 // A leaning corner run the upright edge first whose upright fillet ends at
 // the plate in a section square to the leaning edge (it leans with it),
 // that section standing above the plate at one end by about wu tan|lean|
@@ -4017,8 +4123,8 @@ namespace {
 // somewhere (the strip has no side under it there), FilletRunsOffSupport
 // names a point on the notch's free edges at the foot's contact height of
 // that side, nothing is handed out and both supports are as they were; or,
-// at curvature continuity, the joints' refusal.
-void ExpectLeaningFootBuiltWholeOrRefusedAtTheNotch(const LeaningUprightFirst& k) {
+// at curvature continuity, the joints' refusal (unless `runOffOnly`).
+void ExpectLeaningFootBuiltWholeOrRefusedAtTheNotch(const LeaningUprightFirst& k, bool runOffOnly = false) {
     SCOPED_TRACE(testing::Message() << "lean " << k.lean << ", upright " << k.ru << ", foot " << k.rf
                                     << ", continuity " << k.continuity << (k.plateFirst ? "" : ", the sides first"));
     const double l = k.lean * M_PI / 180.0, t = std::tan(l), length = std::sqrt(1.0 + t * t);
@@ -4074,7 +4180,7 @@ void ExpectLeaningFootBuiltWholeOrRefusedAtTheNotch(const LeaningUprightFirst& k
     EXPECT_FALSE(run.op->support2Trimmed);
     EXPECT_EQ(FiguresOf(sides).areas, sidesBefore.areas);
     EXPECT_EQ(FiguresOf(plate).areas, plateBefore.areas);
-    if (k.continuity == 2 && fillet_pairs::Posted("FilletJointCurvatureApart")) return;
+    if (!runOffOnly && k.continuity == 2 && fillet_pairs::Posted("FilletJointCurvatureApart")) return;
     EXPECT_GT(above, 0.01) << "refused though the notch stays below the foot's contact";
     ASSERT_TRUE(fillet_pairs::Posted("FilletRunsOffSupport")) << said;
     const size_t at = said.find("FilletRunsOffSupport (");
@@ -4113,6 +4219,21 @@ TEST_F(FilletBoxCornerFamily, ASteeplyLeaningCornersFootIsBuiltWholeOrRefusedWhe
         {32.3, 17.4, 9.3, 2, true},   {42.1, 9, 6.1, 2, false},   {44, 6.1, 4.5, 1, true},
         {38.3, 12.2, 7.6, 2, true}};
     for (const LeaningUprightFirst& k : members) ExpectLeaningFootBuiltWholeOrRefusedAtTheNotch(k);
+}
+
+// Steeply leaning corners at curvature continuity whose foot's joints are
+// bent to meet their curvature bound at the tolerance asked, and whose
+// contact then runs over the notch under the upright fillet's end (the
+// notch, measured in OpenCASCADE, 0.27 and 3.8 above the foot's contact):
+// refused naming where the contact leaves the sides on the notch's free
+// edges, as at every closer fit, never for the joints, which met their
+// bound once bent.
+TEST_F(FilletBoxCornerFamily, ASteeplyLeaningCornersFootWithBentJointsIsRefusedWhereItCrossesTheNotch) {
+    const LeaningUprightFirst members[] = {{42.6, 7.5, 4.9, 2, true}, {44.1, 22.2, 12.9, 2, true}};
+    for (const LeaningUprightFirst& k : members) {
+        ExpectLeaningFootBuiltWholeOrRefusedAtTheNotch(k, true);
+        EXPECT_FALSE(fillet_pairs::Posted("FilletJointCurvatureApart")) << MessagesSaid();
+    }
 }
 
 namespace {

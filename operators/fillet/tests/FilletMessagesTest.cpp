@@ -55,7 +55,8 @@ TEST(FilletMessages, EveryPostedKeyHasATextInBothLanguages) {
                           "FilletBoundaryCrossesItself",      "FilletJointCurvatureApart",
                           "FilletPatchNormalsApartFromSupport", "FilletPatchCurvatureApartFromSupport",
                           "FilletNormalsApartAtContact",      "RadiusTooLargeForSupports",
-                          "FilletFaceBoundaryOpen",         "FilletRunsOffSupport"};
+                          "FilletFaceBoundaryOpen",         "FilletRunsOffSupport",
+                          "FilletStripsApartAtJoint"};
     const auto english = ReadMessages(MessageFolder() / "english" / "ZorFilletDlgWnd.ZorNls");
     const auto german = ReadMessages(MessageFolder() / "german" / "ZorFilletDlgWnd.ZorNls");
     for (const char* key : keys) {

@@ -37,6 +37,7 @@
 #include "framework/HevKrErrorMessage.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/tests/FreshFactoryTest.h"
+#include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/fillet/tests/FilletFeatureDriver.h"
@@ -45,6 +46,7 @@
 #include "operators/fillet/tests/FilletShapeFigures.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "operators/fillet/tests/FilletWholeOrRefused.h"
+#include "operators/profile/HevKrTopTrimBodyAtWire.h"
 #include "topology/HevKrTopBody.h"
 
 namespace split_supports {
@@ -721,6 +723,145 @@ TEST_F(FilletSplitSupports, ABicubicFloorAndWallSplitBesideTheContactAreTheOneFa
             EXPECT_TRUE(HevKrErrorMsgHandler::Instance()->GetLastMessage(HevKrMessageError).Get() != nullptr);
             // Every free edge of both supports lies on the model's limits:
             // no strip runs off a support into the model.
+            EXPECT_FALSE(fillet_pairs::Posted("FilletRunsOffSupport")) << fillet_feature::ErrorsSaid();
+            const Figures now[2] = {Measure(first, toFloor, toWall), Measure(second, toFloor, toWall)};
+            for (int k = 0; k < 2; ++k) {
+                EXPECT_EQ(now[k].faces, before[k].faces);
+                EXPECT_EQ(now[k].area[k], before[k].area[k]);
+            }
+            continue;
+        }
+        EXPECT_TRUE(fillet_feature::OneWholeShell(run, f));
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(f.area[k], one.area[k], 0.001 * one.area[k]) << k;
+        EXPECT_NEAR(f.freeBoundary, one.freeBoundary, 1e-4 * one.freeBoundary);
+        EXPECT_LT(farthest, 0.01);
+        for (int k = 0; k < 2; ++k) EXPECT_LT(off[k], 0.02) << k;
+    }
+}
+
+namespace {
+
+// The surface's face cut in two along the straight line from a to b in its
+// parameters (the line's ends a little off the domain, where the surface
+// runs on as its polynomial: a C1 cubic through the surface's points and
+// tangents along the line, 64 spans), the two pieces joined again; null
+// where the cut or the join fails.
+Holder CutAlongParameterLine(const HevKrRefPtr<KrxNurbsDiPar>& s, std::array<double, 2> a, std::array<double, 2> b) {
+    const HevKrRefPtr<HevKrTopBody> face = UtilityTest::SurfaceBody(s);
+    const int spans = 64;
+    std::vector<double> knots, controls;
+    std::vector<int> multiplicities;
+    for (int k = 0; k <= spans; ++k) {
+        const double t = double(k) / spans;
+        knots.push_back(t);
+        multiplicities.push_back(k == 0 || k == spans ? 4 : 2);
+        const double uv[2] = {a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t};
+        std::vector<double> point, du, dv;
+        s->EvaluateFirst(uv, point, du, dv);
+        double tangent[3];
+        for (int d = 0; d < 3; ++d) tangent[d] = (b[0] - a[0]) * du[d] + (b[1] - a[1]) * dv[d];
+        const double h = 1.0 / spans / 3.0;
+        for (const double step : {k == 0 ? 0.0 : -h, k == spans ? 0.0 : h}) {
+            for (int d = 0; d < 3; ++d) controls.push_back(point[d] + step * tangent[d]);
+        }
+    }
+    const HevKrRefPtr<KrxNurbsMonoForm> curve = HevKrMakeRef<KrxNurbsMonoForm>(
+        controls, KrxKnotVector(4, int(knots.size()), knots.data(), multiplicities.data()), 3, 1, false);
+    const HevKrRefPtr<HevKrTopBody> wire = UtilityTest::WireBody({HevKrRefPtr<KrxCurve>(curve.Get())});
+    HevKrTopTrimBodyAtWire cut(face, wire, nullptr, nullptr, true, false, false);
+    cut.SetSide(0);
+    std::vector<HevKrRefPtr<HevKrTopBody>> pieces;
+    if (cut.Execute()) cut.GetResults(pieces);
+    if (pieces.size() != 2) return Holder();
+    std::vector<HevKrRefPtr<HevKrTopObject>> objects;
+    for (const auto& piece : pieces) objects.push_back(HevKrRefPtr<HevKrTopObject>(piece));
+    HevKrTopAssembleOperator join(objects, nullptr);
+    join.SetTolerances(0.01, 0.001);
+    join.Execute();
+    HevKrRefPtr<HevKrTopObject> result;
+    int count = 0;
+    join.GetResultInfo(result, count);
+    return count == 1 ? Holder(result) : Holder();
+}
+
+}  // namespace
+
+// The bicubic floor and wall on the S-shaped edge, each cut in two along a
+// line slanting across its parameters: across the contact, or along the
+// edge where the contact runs, crossing the contact at a shallow angle.
+// Each is the one-face run's result (as the splits along iso-lines above:
+// areas within 0.1 %, free boundary within 0.01 %, every free edge on the
+// one-face run's free boundary within 0.01, support nodes within 0.02 of
+// its faces, one valid shell) or refused with its reason, nothing handed
+// out, both supports as they were and no run-off named. The last two are
+// refused where the wall's contact, run on past the fillet's end, enters
+// the panel above the slanting join through the wall's end a few
+// thousandths from the join's end and crosses the join within a few
+// tenths of a unit: that panel's cut finds one crossing.
+TEST_F(FilletSplitSupports, ABicubicFloorAndWallCutAlongSlantingLinesAreTheOneFaceResultOrRefused) {
+    const HevKrRefPtr<KrxNurbsDiPar> floor = SEdgeFloor(), wall = SEdgeWall();
+    const Holder floorWhole(UtilityTest::SurfaceBody(floor)), wallWhole(UtilityTest::SurfaceBody(wall));
+    const auto to = [](const Holder& body) {
+        return Distance([body](const gp_Pnt& p) {
+            const Krx3DPoint point(p.X(), p.Y(), p.Z());
+            return HevKrRefPtr<HevKrTopBody>(body)->ClosestPoint(point, nullptr, nullptr, 0.0);
+        });
+    };
+    const Distance toFloor = to(floorWhole), toWall = to(wallWhole);
+    const int sign1 = SideOf(floorWhole, Krx3DPoint(15, -7, 0), Krx3DVector(0, 0, 1));
+    const int sign2 = SideOf(wallWhole, Krx3DPoint(15, 0, 7), Krx3DVector(0, -1, 0));
+    // Lines in (across the edge, along it): the floor's (u, v), the wall's
+    // (v, u); an empty line leaves that support whole.
+    using Line = std::array<double, 4>;
+    const struct {
+        double r;
+        int continuity;
+        Line floorLine, wallLine;
+    } cases[] = {
+        {5.02, 1, {-0.01, 0.35, 1.01, 0.53}, {-0.01, 0.33, 1.01, 0.53}},
+        {2.54, 2, {0.2088, -0.01, 0.2339, 1.01}, {-0.01, 0.89, 1.01, 0.72}},
+        {2.43, 1, {}, {0.1914, -0.01, 0.1586, 1.01}},
+        {3.88, 1, {}, {0.2732, -0.01, 0.2724, 1.01}},
+        {4.99, 1, {0.2953, -0.01, 0.2236, 1.01}, {0.4765, -0.01, 0.4504, 1.01}},
+        {2.80, 2, {}, {0.1321, -0.01, 0.1237, 1.01}},
+        {3.22, 2, {-0.01, 0.34, 1.01, 0.56}, {}},
+        {2.74, 1, {-0.01, 0.46, 1.01, 0.37}, {0.198, -0.01, 0.2145, 1.01}},
+        {1.15, 1, {}, {0.083, -0.01, 0.1111, 1.01}},
+    };
+    const auto cutOrWhole = [](const HevKrRefPtr<KrxNurbsDiPar>& s, const Holder& whole, const Line& line, bool swap) {
+        if (line == Line{}) return whole;
+        return swap ? CutAlongParameterLine(s, {line[1], line[0]}, {line[3], line[2]})
+                    : CutAlongParameterLine(s, {line[0], line[1]}, {line[2], line[3]});
+    };
+    for (const auto& c : cases) {
+        char name[200];
+        std::snprintf(name, sizeof name, "r %.2f, c%d, floor (%g %g)-(%g %g), wall (%g %g)-(%g %g)", c.r, c.continuity,
+                      c.floorLine[0], c.floorLine[1], c.floorLine[2], c.floorLine[3], c.wallLine[0], c.wallLine[1],
+                      c.wallLine[2], c.wallLine[3]);
+        SCOPED_TRACE(name);
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        const FeatureRun reference = RunAsTheFeature(floorWhole, wallWhole, sign1, sign2, c.r, c.continuity);
+        const Figures one = Measure(reference.op->filletResult, toFloor, toWall);
+        ASSERT_TRUE(fillet_feature::OneWholeShell(reference, one));
+        const Holder first = cutOrWhole(floor, floorWhole, c.floorLine, false);
+        const Holder second = cutOrWhole(wall, wallWhole, c.wallLine, true);
+        ASSERT_TRUE(first && second) << "a support's cut failed";
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        const Figures before[2] = {Measure(first, toFloor, toWall), Measure(second, toFloor, toWall)};
+        const FeatureRun run = RunAsTheFeature(first, second, sign1, sign2, c.r, c.continuity);
+        const Figures f = Measure(run.op->filletResult, toFloor, toWall);
+        const double farthest = FarthestFreeEdgePoint(f, one);
+        const double off[2] = {FarthestSupportNode(f, one, 0), FarthestSupportNode(f, one, 1)};
+        std::printf("%-70s run %d; floor %.3f (one face %.3f), wall %.3f (%.3f), fillet %.3f (%.3f), free %.3f (%.3f), "
+                    "farthest free edge %.2e, support nodes off %.2e %.2e%s\n",
+                    name, int(run.ran), f.area[0], one.area[0], f.area[1], one.area[1], f.area[2], one.area[2],
+                    f.freeBoundary, one.freeBoundary, farthest, off[0], off[1], fillet_feature::ErrorsSaid().c_str());
+        if (!run.ran) {
+            EXPECT_EQ(run.trimmed, 0);
+            EXPECT_FALSE(run.op->filletResult);
+            EXPECT_FALSE(run.op->support1Trimmed);
+            EXPECT_FALSE(run.op->support2Trimmed);
+            EXPECT_TRUE(HevKrErrorMsgHandler::Instance()->GetLastMessage(HevKrMessageError).Get() != nullptr);
             EXPECT_FALSE(fillet_pairs::Posted("FilletRunsOffSupport")) << fillet_feature::ErrorsSaid();
             const Figures now[2] = {Measure(first, toFloor, toWall), Measure(second, toFloor, toWall)};
             for (int k = 0; k < 2; ++k) {
