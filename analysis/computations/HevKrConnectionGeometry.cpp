@@ -1059,6 +1059,61 @@ bool ConnectFollowFoot(const ConnectSide& two, const ON_3dPoint& P, double twoSt
     return false;
 }
 
+// Moves q along side 2 onto the normal foot of P and evaluates side 2 there
+// (into b, to `order`): the foot is settled where the step its evaluation
+// asks for moves it by at most 1e-13 of side 2's domain. Each step is
+// Newton's on (P - C(q)) . C'(q) = 0 where the side runs on its surface along
+// an affine 2-D line and the jet holds C'' (it converges in two or three
+// steps from a foot predicted off the last ones); a Gauss-Newton step along
+// the tangent elsewhere, or where the Newton step's slope has not the
+// tangent's own sign and size. A step that passes an end by at most 1e-6 of
+// the domain stops on it. False where a step leaves the domain, the side
+// gives no point or tangent, or the steps do not settle within nine.
+bool ConnectSettleFoot(const ConnectSide& two, const ON_3dPoint& P, double twoStart, double twoEnd, int order,
+                       double& q, ConnectSidePoint& b) {
+    const double domain = twoEnd - twoStart;
+    const bool newton = order >= 2 && two.onSurface != nullptr && two.affine;
+    for (int step = 0; step < 9; ++step) {
+        if (!(q >= twoStart && q <= twoEnd) || !ConnectEvaluateSide(two, q, order, b)) {
+            return false;
+        }
+        const double speed2 = b.derivative * b.derivative;
+        if (!(speed2 > 1e-30)) {
+            return false;
+        }
+        const ON_3dVector r = P - b.point;
+        const double pull = r * b.derivative;
+        double shift = pull / speed2;
+        if (std::fabs(shift) <= 1e-13 * domain) {
+            return true;
+        }
+        if (newton && b.hasJet) {
+            const double(&d)[10][3] = b.jet.d;
+            const double du = two.direction[0], dv = two.direction[1];
+            const ON_3dVector second = ConnectVector(d[3]) * (du * du) + ConnectVector(d[4]) * (2.0 * du * dv) +
+                                       ConnectVector(d[5]) * (dv * dv);
+            const double slope = speed2 - r * second;
+            if (slope > 0.5 * speed2 && slope < 2.0 * speed2) {
+                shift = pull / slope;
+            }
+        }
+        // A step just past an end goes onto it; where the next step leaves
+        // the end again the foot lies beyond it, which the projection
+        // decides.
+        const double wasAt = q;
+        q += shift;
+        if (q > twoEnd && q - twoEnd <= 1e-6 * domain) {
+            q = twoEnd;
+        } else if (q < twoStart && twoStart - q <= 1e-6 * domain) {
+            q = twoStart;
+        }
+        if (q == wasAt) {
+            return false;
+        }
+    }
+    return false;
+}
+
 // One point of the search: where on side 1, the foot on side 2 (a normal
 // foot), and G0, G1, G2 there (G2 as a percentage, 0 where both sides are
 // flat within the null value).
@@ -1788,8 +1843,8 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
     run.points.Reserve(n + 1);
     ON_3dPoint previous;
     bool havePrevious = false;
-    double foot = 0.0, footBefore = 0.0;
-    bool footKnown = false, footSteps = false;
+    double foot = 0.0, footBefore = 0.0, footEarlier = 0.0;
+    bool footKnown = false, footSteps = false, footCurves = false;
     int lastFootSample = -2;
     // The two trims run along one edge: where the first starts, the partner
     // starts or ends, so the first foot is looked for from there (the global
@@ -1814,14 +1869,16 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
         const Krx3DPoint p1(P1.x, P1.y, P1.z);
         double q = footKnown ? foot : firstGuess;
         // The foot follows the edge: the first from the partner's matching
-        // end, the later ones predicted from the last two feet, each moved
-        // onto the normal foot along side 2's tangent; the projection decides
-        // where that does not settle inside side 2.
+        // end, the later ones predicted from the last feet (a line through
+        // two, a parabola through three), each moved onto the normal foot
+        // (ConnectSettleFoot, whose last evaluation is the measuring one);
+        // the projection decides where that does not settle inside side 2.
         bool projected = false;
         {
-            // Steps until they move the foot by a millionth of the domain;
-            // the step the measuring evaluation gives then settles it.
             double guess = !footKnown ? firstGuess : (footSteps ? foot + (foot - footBefore) : foot);
+            if (footCurves) {
+                guess = 3.0 * (foot - footBefore) + footEarlier;
+            }
             // The prediction is a guess: at the last sample it may pass the
             // end that the foot settles on.
             guess = std::max(twoStart, std::min(twoEnd, guess));
@@ -1846,25 +1903,9 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
                 }
             }
             two.guessesFeet = projected;
-            if (!projected && ConnectFollowFoot(two, P1, twoStart, twoEnd, guess, 1e-6)) {
-                for (int again = 0; again < 3 && guess >= twoStart && guess <= twoEnd; ++again) {
-                    if (!ConnectEvaluateSide(two, guess, order, b)) {
-                        break;
-                    }
-                    const double speed2 = b.derivative * b.derivative;
-                    const double shift = speed2 > 1e-30 ? ((P1 - b.point) * b.derivative) / speed2 : 0.0;
-                    if (std::fabs(shift) <= 1e-13 * (twoEnd - twoStart)) {
-                        projected = true;
-                        q = guess;
-                        break;
-                    }
-                    guess += shift;
-                    if (guess > twoEnd && guess - twoEnd <= 1e-12 * (twoEnd - twoStart)) {
-                        guess = twoEnd;
-                    } else if (guess < twoStart && twoStart - guess <= 1e-12 * (twoEnd - twoStart)) {
-                        guess = twoStart;
-                    }
-                }
+            if (!projected && ConnectSettleFoot(two, P1, twoStart, twoEnd, order, guess, b)) {
+                projected = true;
+                q = guess;
             }
         }
         if (!projected) {
@@ -1884,7 +1925,9 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
             havePrevious = true;
             continue;
         }
+        footCurves = footSteps && lastFootSample == k - 1;
         footSteps = footKnown && lastFootSample == k - 1;
+        footEarlier = footBefore;
         footBefore = foot;
         lastFootSample = k;
         foot = q;

@@ -84,6 +84,48 @@ bool BoundedByIsoLines(HevKrTopFace& face) {
     return true;
 }
 
+// Whether the curve body runs along one side of the parameter domain of the
+// one face of `body` (every one of its edges' samples on the face's surface
+// at that side, to a billionth of the points' size): a cut there separates
+// no part of the face, and the cut would fail after its whole crossing
+// search (a corner patch's trim curve along the end section of the strip
+// it meets). False where the body has not one face.
+bool CurveRunsAlongFaceDomainSide(const HevKrTopBody& body, const HevKrTopBody& curve) {
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    body.GetFaces(faces);
+    HevKrRefPtr<KrxNurbsDiPar> surface;
+    if (faces.size() != 1 || !faces[0] || !faces[0]->GetSurfaceCached(surface, true) || !surface) return false;
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    curve.GetEdges(edges);
+    if (edges.empty()) return false;
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    surface->GetDomain(u0, u1, v0, v1);
+    const double nearU = 1e-9 * (u1 - u0), nearV = 1e-9 * (v1 - v0);
+    // The sides (u0, u1, v0, v1 as bits) every sample lies on.
+    unsigned sides = 0xF;
+    for (const auto& edge : edges) {
+        if (!edge) return false;
+        double t0 = 0.0, t1 = 0.0;
+        edge->GetDomain(t0, t1);
+        for (int i = 0; i <= 8; ++i) {
+            Krx3DPoint p;
+            edge->Evaluate(t0 + (t1 - t0) * i / 8.0, p);
+            double uv[2] = {0.0, 0.0};
+            const double d = surface->ClosestPoint(p, uv, false);
+            const double size = std::max({1.0, std::fabs(p[0]), std::fabs(p[1]), std::fabs(p[2])});
+            if (!(d >= 0.0 && d <= 1e-9 * size)) return false;
+            unsigned at = 0;
+            if (std::fabs(uv[0] - u0) <= nearU) at |= 1u;
+            if (std::fabs(uv[0] - u1) <= nearU) at |= 2u;
+            if (std::fabs(uv[1] - v0) <= nearV) at |= 4u;
+            if (std::fabs(uv[1] - v1) <= nearV) at |= 8u;
+            sides &= at;
+            if (sides == 0) return false;
+        }
+    }
+    return true;
+}
+
 using SurfaceList = std::vector<HevKrRefPtr<KrxNurbsDiPar>>;
 
 bool PointAndNormal(const KrxNurbsDiPar& surface, double u, double v, Krx3DPoint& point, Krx3DVector& normal) {
@@ -3655,6 +3697,10 @@ void HevKrTopFilletOperator310::MakeFilletBodies(RunLists& lists) {
         const int k = curve.second;
         if (k < 0 || k >= static_cast<int>(lists.bodies.size())) continue;
         HevKrRefPtr<HevKrTopBody> body = lists.bodies[size_t(k)];
+        // Where the curve runs along the strip's end section (the patch
+        // meets the strip at its end) there is nothing to cut: the strip
+        // stays whole, as when the cut fails.
+        if (body && curve.first && CurveRunsAlongFaceDomainSide(*body, *curve.first)) continue;
         // A gap's trim curve runs across the strip near the gap's end of it:
         // the strip keeps the side of its far end. Told by a side point, the
         // cut keeps that side whichever way the fitted strip's parameters

@@ -866,6 +866,113 @@ TEST(ConnectionGeometry, TeethOfABulgingStripStandWhereTheirSidesPart) {
     }
 }
 
+TEST(ConnectionGeometry, TeethOfStripsWhoseSidesPartFarStandAtTheNearestPointAcross) {
+    // Strips whose right patch lifts its side off the left one's by up to a
+    // third of a unit (and the bulging strip), so that each sample's foot on
+    // the other side lies well away from the matching parameter and is found
+    // by steps from the feet before it: each G0 tooth runs from a point of
+    // one side of its edge to the nearest point of the other side, as long
+    // as that side's distance found by a scan of 4,001 points refined by
+    // golden sections; each G1 tooth at a G0 tooth's start is as long as 50
+    // times the angle between OpenCASCADE's normals at the two ends; each G2
+    // tooth there as long as the relative difference, in percent, of
+    // OpenCASCADE's normal curvatures at the two ends across the edge (the
+    // second against the first's normal).
+    struct Case {
+        const char* name;
+        OrvaneTestBreps::Description d;
+        int samples;
+    };
+    using OrvaneCreaseStrips::Crease;
+    const std::vector<Case> cases{
+        {"4 constant, gap 0.3", OrvaneCreaseStrips::CreaseStrip(4, Crease::Constant, 0.3), 20},
+        {"4 smooth, gap 0.3", OrvaneCreaseStrips::CreaseStrip(4, Crease::Smooth, 0.3), 7},
+        {"16 constant, gap 0.3", OrvaneCreaseStrips::CreaseStrip(16, Crease::Constant, 0.3), 40},
+        {"16 constant, gap 0.15", OrvaneCreaseStrips::CreaseStrip(16, Crease::Constant, 0.15), 7},
+        {"1 constant, gap 0.1", OrvaneCreaseStrips::CreaseStrip(1, Crease::Constant, 0.1), 4},
+        {"bulging, 9 faces", OrvaneTestBreps::BulgingStrip(9), 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.name << ", " << c.samples << " samples");
+        OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(c.d);
+        const HevKrRefPtr<HevKrTopBody> body =
+            MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(twins.brep.release()));
+        std::vector<Handle(Geom_BSplineSurface)> surfaces;
+        for (const OrvaneTestBreps::Face& f : c.d.faces) {
+            surfaces.push_back(OrvaneTestBreps::ToOcctSurface(f.surface));
+        }
+        const CgRun run = CgMeasure({body}, c.samples);
+        ASSERT_FALSE(run.lists[5].empty());
+        auto sideOf = [&](std::size_t f, double side) {
+            return [&surfaces, f, side](double t) {
+                const gp_Pnt q = surfaces[f]->Value(side, t);
+                return ON_3dPoint(q.X(), q.Y(), q.Z());
+            };
+        };
+        std::size_t g1Seen = 0, g2Seen = 0;
+        for (const auto& tooth : run.lists[5]) {
+            const std::vector<ON_3dPoint> t = CgPoints(tooth);
+            ASSERT_EQ(t.size(), 2u);
+            int found = 0;
+            std::size_t edge = 0;
+            bool startsOnFirst = true;
+            for (std::size_t e = 0; e + 1 < surfaces.size(); ++e) {
+                for (const bool first : {true, false}) {
+                    const auto side = first ? sideOf(e, 1.0) : sideOf(e + 1, 0.0);
+                    double coarse = 1e300;
+                    for (int i = 0; i <= 50; ++i) {
+                        coarse = std::min(coarse, t[0].DistanceTo(side(i / 50.0)));
+                    }
+                    if (coarse < 1.0 && CgBruteDistance(t[0], side) < 1e-9) {
+                        ++found;
+                        edge = e;
+                        startsOnFirst = first;
+                    }
+                }
+            }
+            ASSERT_EQ(found, 1) << t[0].x << " " << t[0].y << " " << t[0].z;
+            const std::size_t fa = startsOnFirst ? edge : edge + 1, fb = startsOnFirst ? edge + 1 : edge;
+            const auto other = startsOnFirst ? sideOf(edge + 1, 0.0) : sideOf(edge, 1.0);
+            EXPECT_NEAR(CgLength(tooth), CgBruteDistance(t[0], other), 1e-9);
+            EXPECT_LT(CgBruteDistance(t[1], other), 1e-9);
+            // The tangent of the sampled side at the tooth's start, the
+            // direction across the edge and both ends' curvatures across it.
+            GeomAPI_ProjectPointOnSurf onA(gp_Pnt(t[0].x, t[0].y, t[0].z), surfaces[fa]);
+            ASSERT_GT(onA.NbPoints(), 0);
+            double ua = 0.0, va = 0.0;
+            onA.LowerDistanceParameters(ua, va);
+            gp_Pnt pa;
+            gp_Vec su, sv;
+            surfaces[fa]->D1(ua, va, pa, su, sv);
+            gp_Dir na, nb;
+            const gp_Vec across = sv.Crossed(su.Crossed(sv));
+            const double ka = CgPeerNormalCurvature(surfaces[fa], pa, across, na);
+            double kb = CgPeerNormalCurvature(surfaces[fb], gp_Pnt(t[1].x, t[1].y, t[1].z), across, nb);
+            if (gp_Vec(na).Dot(gp_Vec(nb)) < 0.0) {
+                kb = -kb;
+            }
+            double angle = gp_Vec(na).Angle(gp_Vec(nb)) * kCgDegrees;
+            angle = std::min(angle, 180.0 - angle);
+            const double relative = 100.0 * std::fabs(ka - kb) / std::max(std::fabs(ka), std::fabs(kb));
+            for (const auto& g1 : run.lists[6]) {
+                const std::vector<ON_3dPoint> a = CgPoints(g1);
+                if (a.size() == 2 && a[0].DistanceTo(t[0]) == 0.0) {
+                    ++g1Seen;
+                    EXPECT_NEAR(CgLength(g1) / 50.0, angle, 1e-6);
+                }
+            }
+            for (const auto& g2 : run.lists[7]) {
+                const std::vector<ON_3dPoint> a = CgPoints(g2);
+                if (a.size() == 2 && a[0].DistanceTo(t[0]) == 0.0) {
+                    ++g2Seen;
+                    EXPECT_NEAR(CgLength(g2), relative, 1e-6 * std::max(1.0, relative));
+                }
+            }
+        }
+        EXPECT_GT(g1Seen + g2Seen, 0u);
+    }
+}
+
 TEST(ConnectionGeometry, CurvaturesThatTurnOverAcrossTheEdgeBreakG2) {
     // Two faces meeting with G1 along x = 0: z = a1 x^2 (x <= 0) and z = a2(y)
     // x^2 (x >= 0). The curvature across is 2 a on each side, signed: G2 =

@@ -1195,6 +1195,50 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesInTwoRunsAtEveryPairOfRadii) {
 }
 
 
+// The same two runs at large equal radii, where the corner patch closing
+// the strips meets each of them at its end section and the strips' ends
+// are left as they are: one valid shell with the peer's faces and free
+// boundary, every free edge on the model's limits, each side the rectangle
+// (40 - r)^2 the strips leave, the top the square (40 - r)^2, the fillets
+// the peer's area (0.5 %).
+TEST_F(FilletBoxCornerFamily, ThreeEdgesInTwoRunsAtLargeEqualRadii) {
+    for (const double r : {8.0, 10.0, 12.0, 15.0}) {
+        SCOPED_TRACE(testing::Message() << "radius " << r);
+        const double side = 40.0;
+        const Cube cube = CubeCorner();
+        const FeatureRun upright =
+            RunAsTheFeature(cube.sideX, cube.sideY, SideOf(cube.sideX, Krx3DPoint(side, 20, 20), Krx3DVector(-1, 0, 0)),
+                            SideOf(cube.sideY, Krx3DPoint(20, side, 20), Krx3DVector(0, -1, 0)), r, 1);
+        ASSERT_TRUE(upright.ran);
+        ASSERT_EQ(upright.trimmed, 3);
+        const Holder sides = upright.op->filletResult;
+        const FeatureRun run = RunAsTheFeature(cube.top, sides,
+                                               SideOf(cube.top, Krx3DPoint(20, 20, side), Krx3DVector(0, 0, -1)),
+                                               SideOf(sides, Krx3DPoint(side, 12, 20), Krx3DVector(-1, 0, 0)), r, 1);
+        ASSERT_TRUE(run.ran);
+        const Figures f = FiguresOf(run.op->filletResult);
+        std::string why;
+        const Figures peer = PeerCube(r, r, why);
+        ASSERT_TRUE(why.empty()) << why;
+        const auto onTop = [&](const gp_Pnt& p) { return std::fabs(p.Z() - side) < 1e-6; };
+        const auto onX = [&](const gp_Pnt& p) { return std::fabs(p.X() - side) < 1e-6; };
+        const auto onY = [&](const gp_Pnt& p) { return std::fabs(p.Y() - side) < 1e-6; };
+        const auto onFillet = [&](const gp_Pnt& p) { return !onTop(p) && !onX(p) && !onY(p); };
+        const double form = (side - r) * (side - r);
+        EXPECT_TRUE(fillet_feature::OneWholeShell(run, f));
+        EXPECT_EQ(f.areas.size(), peer.areas.size());
+        EXPECT_NEAR(f.freeBoundary, peer.freeBoundary, 1e-3 * peer.freeBoundary);
+        for (const gp_Pnt& m : f.freeMiddles) {
+            EXPECT_TRUE(std::fabs(m.X()) < 1e-3 || std::fabs(m.Y()) < 1e-3 || std::fabs(m.Z()) < 1e-3)
+                << "a free edge off the model's limits at " << m.X() << ", " << m.Y() << ", " << m.Z();
+        }
+        EXPECT_NEAR(AreaWhere(f, onTop), form, 1e-3 * form);
+        EXPECT_NEAR(AreaWhere(f, onX), form, 1e-3 * form);
+        EXPECT_NEAR(AreaWhere(f, onY), form, 1e-3 * form);
+        EXPECT_NEAR(AreaWhere(f, onFillet), AreaWhere(peer, onFillet), 0.005 * AreaWhere(peer, onFillet));
+    }
+}
+
 // The three-edge corner in two runs where the upright fillet is tighter
 // than the top's ball (ru < rt), over radius pairs and box sizes: no ball
 // rolls round the upright fillet, and the corner is closed as the peer
