@@ -116,20 +116,23 @@ TEST_F(FilletChainInStrips, AFoldsRunCostsInProportionToItsStrips) {
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return 1e3 * double(t.tv_sec) + 1e-6 * double(t.tv_nsec);
     };
-    const auto least = [&](int strips) {
-        const tb::FilletTwins twins = tb::BuildPair(tb::Fold(90.0, strips));
-        double best = 1e300;
-        for (int k = 0; k < 3; ++k) {
-            HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_twins::TwinOperator(twins, 6.0, false);
-            int trimmed = 0;
-            const double start = threadMs();
-            const bool built = op->Run(trimmed);
-            best = std::min(best, threadMs() - start);
-            EXPECT_TRUE(built) << strips << " strips";
-        }
-        return best;
+    const tb::FilletTwins sixteenStrips = tb::BuildPair(tb::Fold(90.0, 16));
+    const tb::FilletTwins sixtyFourStrips = tb::BuildPair(tb::Fold(90.0, 64));
+    const auto timed = [&](const tb::FilletTwins& twins, double& best) {
+        HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_twins::TwinOperator(twins, 6.0, false);
+        int trimmed = 0;
+        const double start = threadMs();
+        const bool built = op->Run(trimmed);
+        best = std::min(best, threadMs() - start);
+        return built;
     };
-    const double sixteen = least(16), sixtyFour = least(64);
+    // The two in turn, so that a change in the machine's load between them
+    // reaches both.
+    double sixteen = 1e300, sixtyFour = 1e300;
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_TRUE(timed(sixteenStrips, sixteen)) << "16 strips";
+        EXPECT_TRUE(timed(sixtyFourStrips, sixtyFour)) << "64 strips";
+    }
     EXPECT_LE(sixtyFour, 6.0 * sixteen) << "16 strips " << sixteen << " ms, 64 strips " << sixtyFour << " ms";
 }
 
