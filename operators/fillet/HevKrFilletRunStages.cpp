@@ -3856,9 +3856,13 @@ bool WireStopsInsideSupport(const HevKrTopBody& support, const HevKrTopBody& wir
     const std::vector<Krx3DPoint> ends = ChainEnds(wire, tolerance);
     if (ends.empty()) return false;
     const HevKrFilletBoundaryReach limit(support);
+    // The bounded search of the free boundary first: an end within reach of
+    // it (most ends, the contact running out where the support does) needs
+    // no search of the whole support.
     for (const Krx3DPoint& p : ends) {
+        if (limit.Within(p, reach)) continue;
         const double d = support.ClosestPoint(p, nullptr, nullptr, 0.0);
-        if (d >= 0.0 && d <= tolerance && !limit.Within(p, reach)) return true;
+        if (d >= 0.0 && d <= tolerance) return true;
     }
     return false;
 }

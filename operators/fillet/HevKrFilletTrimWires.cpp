@@ -151,6 +151,66 @@ bool FootOnSupport(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, cons
     return best >= 0.0;
 }
 
+// The box of a surface's control points, which holds the surface; false
+// where it holds nothing sure (a weight that is not positive, a value that
+// is not finite).
+struct SurfaceBox {
+    bool boxed = false;
+    double lo[3] = {0.0, 0.0, 0.0}, hi[3] = {0.0, 0.0, 0.0};
+};
+
+SurfaceBox ControlBoxOf(const KrxNurbsDiPar* surface) {
+    SurfaceBox box;
+    if (surface == nullptr) return box;
+    const Krx3AxesArray& net = surface->GetControlArray();
+    const int nU = net.GetSize1(), nV = net.GetSize2(), dim = net.GetSize3();
+    const bool rational = surface->IsRational();
+    const int coords = rational ? dim - 1 : dim;
+    if (nU < 1 || nV < 1 || coords != 3) return box;
+    for (int c = 0; c < 3; ++c) box.lo[c] = HUGE_VAL, box.hi[c] = -HUGE_VAL;
+    for (int i = 0; i < nU; ++i) {
+        for (int j = 0; j < nV; ++j) {
+            const double* p = net.GetVectorPointer(i, j);
+            const double w = rational ? p[dim - 1] : 1.0;
+            if (!(w > 0.0) || !std::isfinite(w)) return SurfaceBox();
+            for (int c = 0; c < 3; ++c) {
+                const double x = p[c] / w;
+                if (!std::isfinite(x)) return SurfaceBox();
+                box.lo[c] = std::min(box.lo[c], x);
+                box.hi[c] = std::max(box.hi[c], x);
+            }
+        }
+    }
+    box.boxed = true;
+    return box;
+}
+
+// Whether the nearest foot of the point on the surfaces (FootOnSupport's)
+// lies within `reach` of it. A surface whose control box lies farther than
+// the reach (beyond its rounding) holds no point that near, and is not
+// searched: where the nearest foot lies within the reach, its surface is
+// among those searched, and is still the nearest of them.
+bool FootOnSupportWithin(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, const std::vector<SurfaceBox>& boxes,
+                         const Krx3DPoint& point, double reach) {
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> near;
+    for (size_t k = 0; k < surfaces.size(); ++k) {
+        if (!surfaces[k]) continue;
+        if (k < boxes.size() && boxes[k].boxed) {
+            double gap2 = 0.0, size = 0.0;
+            for (int c = 0; c < 3; ++c) {
+                const double g = std::max(boxes[k].lo[c] - point[c], point[c] - boxes[k].hi[c]);
+                if (g > 0.0) gap2 += g * g;
+                size = std::max({size, std::fabs(boxes[k].lo[c]), std::fabs(boxes[k].hi[c])});
+            }
+            const double slack = reach * (1.0 + 1e-9) + 1e-9 * size;
+            if (gap2 > slack * slack) continue;
+        }
+        near.push_back(surfaces[k]);
+    }
+    Krx3DPoint foot;
+    return !near.empty() && FootOnSupport(near, point, foot) && (foot - point).Length() <= reach;
+}
+
 // A variable radius round a closed spine runs from the law's first value to
 // its last: the chain does not close on itself, its contacts come back to
 // where they started beside themselves, one step away. The contact list is
@@ -377,9 +437,17 @@ void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory
     // that support to the other rail's end (at the chain's start, the
     // other way round).
     const double onTolerance = std::max(approxTolerance, 1e-6);
+    // The support faces' boxes, made once for the four end sections: a
+    // support of many faces is searched only where a sample comes near.
+    std::vector<SurfaceBox> boxes1, boxes2;
     auto sectionOnSupport = [&](const KrxNurbsDiPar& s, double u, bool first) -> HevKrRefPtr<KrxCurve> {
         const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& support = first ? support1FaceSurfaces : support2FaceSurfaces;
         if (support.empty()) return nullptr;
+        std::vector<SurfaceBox>& boxes = first ? boxes1 : boxes2;
+        if (boxes.size() != support.size()) {
+            boxes.clear();
+            for (const auto& surface : support) boxes.push_back(ControlBoxOf(surface.Get()));
+        }
         double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
         s.GetDomain(u0, u1, v0, v1);
         constexpr int kSamples = 16;
@@ -387,12 +455,11 @@ void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory
         Krx3DPoint previous;
         for (int k = 0; k <= kSamples; ++k) {
             const double uv[2] = {u, v0 + (v1 - v0) * k / kSamples};
-            Krx3DPoint p, foot;
+            Krx3DPoint p;
             s.EvaluatePointTo(uv, p);
             if (k > 0) length += (p - previous).Length();
             previous = p;
-            if (!FootOnSupport(support, p, foot)) return nullptr;
-            if (!((foot - p).Length() <= onTolerance)) return nullptr;
+            if (!FootOnSupportWithin(support, boxes, p, onTolerance)) return nullptr;
         }
         if (!(length > 10.0 * onTolerance)) return nullptr;
         KrxNurbsMonoForm* iso = s.GetIsoCurve(u, true);
