@@ -36,6 +36,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,7 @@
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/fillet/HevKrFilletBoundaryReach.h"
 #include "operators/fillet/HevKrFilletChainCleanup.h"
 #include "operators/fillet/HevKrFilletGapSegmentMaker.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
@@ -1038,6 +1041,65 @@ bool CircleCentre(const Krx3DPoint& a, const Krx3DPoint& b, const Krx3DPoint& c,
     return true;
 }
 
+// The whole of the running rail of a standing ball's sweep, where the strip's
+// own rail lies along an iso-line of a support surface between `from` and
+// `to`: from the start of the sweep (the neighbour's end contact `start` on
+// that iso-line) to where the iso-line ends at its surface's domain end on
+// the far side, that end on the support's limit (`onLimit`). The trace of a
+// standing ball may find that sweep only in part (its contact stalls where
+// the ball's motion is a turn about a fixed centre); the sphere's piece
+// follows from the ball and the support alone. `startIsFrom` tells which end
+// was replaced by `start`. False where the rail is no such iso-line, `start`
+// lies off it or the far end is not on the support's limit.
+bool WholeStandingRun(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, const Krx3DPoint& from,
+                      const Krx3DPoint& to, const Krx3DPoint& start, double tolerance,
+                      const std::function<bool(const Krx3DPoint&)>& onLimit, Krx3DPoint& runFrom, Krx3DPoint& runTo,
+                      bool& startIsFrom) {
+    for (const auto& surface : surfaces) {
+        if (!surface) continue;
+        double a[2] = {0.0, 0.0}, b[2] = {0.0, 0.0}, q[2] = {0.0, 0.0};
+        if (surface->ClosestPoint(from, a, false) < 0.0 || surface->ClosestPoint(to, b, false) < 0.0 ||
+            surface->ClosestPoint(start, q, false) < 0.0) {
+            continue;
+        }
+        if (!(PointOf(*surface, a[0], a[1]).DistanceTo(from) <= tolerance) ||
+            !(PointOf(*surface, b[0], b[1]).DistanceTo(to) <= tolerance) ||
+            !(PointOf(*surface, q[0], q[1]).DistanceTo(start) <= tolerance)) {
+            continue;
+        }
+        double U0, U1, V0, V1;
+        surface->GetDomain(U0, U1, V0, V1);
+        bool fixedU;
+        if (std::fabs(a[0] - b[0]) <= 1e-9 * std::max(1.0, U1 - U0) && std::fabs(a[1] - b[1]) > 1e-6 * (V1 - V0)) {
+            fixedU = true;
+        } else if (std::fabs(a[1] - b[1]) <= 1e-9 * std::max(1.0, V1 - V0) &&
+                   std::fabs(a[0] - b[0]) > 1e-6 * (U1 - U0)) {
+            fixedU = false;
+        } else {
+            continue;
+        }
+        const int fixedIndex = fixedU ? 0 : 1, freeIndex = fixedU ? 1 : 0;
+        const double at = 0.5 * (a[fixedIndex] + b[fixedIndex]);
+        const double lo = fixedU ? V0 : U0, hi = fixedU ? V1 : U1;
+        const auto pointAt = [&](double t) { return fixedU ? PointOf(*surface, at, t) : PointOf(*surface, t, at); };
+        // The start on the iso-line itself.
+        const double tStart = std::clamp(q[freeIndex], lo, hi);
+        if (!(pointAt(tStart).DistanceTo(start) <= tolerance)) continue;
+        const double tFrom = a[freeIndex], tTo = b[freeIndex];
+        startIsFrom = std::fabs(tStart - tFrom) <= std::fabs(tStart - tTo);
+        const double tNear = startIsFrom ? tFrom : tTo, tFar = startIsFrom ? tTo : tFrom;
+        // The far end: the domain's end the rail runs towards.
+        const double tEnd = tFar > tNear ? hi : lo;
+        if (!((tEnd - tStart) * (tFar - tNear) > 0.0)) continue;
+        const Krx3DPoint end = pointAt(tEnd);
+        if (!onLimit(end)) continue;
+        runFrom = startIsFrom ? pointAt(tStart) : end;
+        runTo = startIsFrom ? end : pointAt(tStart);
+        return true;
+    }
+    return false;
+}
+
 // The sphere of a standing ball over the strip, or null: the rail at vPole
 // collapsed to the point C, the sections arcs about one centre at one
 // radius, the other rail an iso-curve of one of the supports' surfaces at
@@ -1049,7 +1111,8 @@ bool CircleCentre(const Krx3DPoint& a, const Krx3DPoint& b, const Krx3DPoint& c,
 HevKrRefPtr<KrxNurbsDiPar> StandingBallSphere(const KrxNurbsDiPar& strip, double vPole,
                                               const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& supports,
                                               const KrxNurbsDiPar& pace, double uPace, double tolerance,
-                                              double angularTolerance) {
+                                              double angularTolerance,
+                                              const std::function<bool(const Krx3DPoint&)>& onLimit) {
     double U0, U1, V0, V1;
     strip.GetDomain(U0, U1, V0, V1);
     const double vRun = vPole == V0 ? V1 : V0;
@@ -1070,8 +1133,21 @@ HevKrRefPtr<KrxNurbsDiPar> StandingBallSphere(const KrxNurbsDiPar& strip, double
             if (!(std::fabs(p.DistanceTo(centre) - radius) <= tolerance)) return nullptr;
         }
     }
-    const Krx3DPoint from = PointOf(strip, U0, vRun), to = PointOf(strip, U1, vRun);
+    Krx3DPoint from = PointOf(strip, U0, vRun), to = PointOf(strip, U1, vRun);
     if (!(from.DistanceTo(to) > tolerance)) return nullptr;
+    // The sweep whole: from the neighbour's end contact to the support's
+    // limit, where the strip's own rail stops short of either (its corners
+    // are then not the sphere's).
+    bool whole = false, startIsFrom = true;
+    if (onLimit) {
+        Krx3DPoint runFrom, runTo;
+        if (WholeStandingRun(supports, from, to, PointOf(pace, uPace, vRun), tolerance, onLimit, runFrom, runTo,
+                             startIsFrom)) {
+            whole = true;
+            from = runFrom;
+            to = runTo;
+        }
+    }
     HevKrRefPtr<KrxNurbsDiPar> face;
     HevKrRefPtr<KrxNurbsMonoForm> run = IsoCurveBetween(supports, from, to, tolerance, face);
     if (!run || run->GetDimension() != 3) return nullptr;
@@ -1183,9 +1259,18 @@ HevKrRefPtr<KrxNurbsDiPar> StandingBallSphere(const KrxNurbsDiPar& strip, double
     // Its corners the strip's (the fitted strip follows the ball within the
     // tolerance, and its end sections are the neighbours' arcs), and the
     // support along the rail.
-    for (const double u : {U0, U1}) {
+    if (whole) {
+        // The sweep's start is the neighbour's end section; its other end
+        // runs to the support's limit, where no strip stands beside it.
+        const double uStart = startIsFrom ? U0 : U1;
         for (const double v : {V0, V1}) {
-            if (!(PointOf(*sphere, u, v).DistanceTo(PointOf(strip, u, v)) <= tolerance)) return nullptr;
+            if (!(PointOf(*sphere, uStart, v).DistanceTo(PointOf(pace, uPace, v)) <= tolerance)) return nullptr;
+        }
+    } else {
+        for (const double u : {U0, U1}) {
+            for (const double v : {V0, V1}) {
+                if (!(PointOf(*sphere, u, v).DistanceTo(PointOf(strip, u, v)) <= tolerance)) return nullptr;
+            }
         }
     }
     double uv[2] = {0.0, 0.0};
@@ -1245,8 +1330,17 @@ int HevKrTopFilletOperator310::MakeStandingBallsExact(RunLists& lists) {
                 after->GetDomain(N0, N1, NV0, NV1);
                 if (NV0 == V0 && NV1 == V1) pace = after, uPace = N0;
             }
+            // The running rail's support as given: its limit ends the sweep.
+            const HevKrRefPtr<HevKrTopBody> given(vPole == V0 ? support2 : support1);
+            std::unique_ptr<HevKrFilletBoundaryReach> limit;
+            if (given && given->GetDimensionKind() == 2) limit = std::make_unique<HevKrFilletBoundaryReach>(*given);
+            const double limitTolerance = approxTolerance;
+            std::function<bool(const Krx3DPoint&)> onLimit;
+            if (limit && pace != &strip) {
+                onLimit = [&](const Krx3DPoint& p) { return limit->Within(p, limitTolerance); };
+            }
             HevKrRefPtr<KrxNurbsDiPar> sphere =
-                StandingBallSphere(strip, vPole, supports, *pace, uPace, approxTolerance, normalTolerance);
+                StandingBallSphere(strip, vPole, supports, *pace, uPace, approxTolerance, normalTolerance, onLimit);
             if (!sphere) continue;
             lists.surfaces[size_t(index)] = sphere;
             if (size_t(index) < lists.fitNormals.size()) {

@@ -3277,13 +3277,20 @@ void ExpectTopFirstBuiltOrRefused(const TopFirstMember& k, bool mustBuild, bool 
     }
     const gp_Pnt end(k.a - wt, k.b - wt, k.c);
     const double skip = 0.02 * k.rt;
-    const Seams seams = SeamsOf(f.shape, onPlane, [&](const gp_Pnt& p, bool) { return p.Distance(end) < skip; });
     // At equal radii the upright ball ends standing at the corner, its
     // sphere touching one strip along that strip's section and the other
     // only at the point where that strip meets its side: the sphere's face
-    // has a pole there, where its first derivatives give no normal.
+    // has a pole there, where its first derivatives give no normal (the
+    // normal read a ten-millionth from it may turn by tens of degrees).
+    const std::vector<gp_Pnt> poles{gp_Pnt(k.a - k.ru, k.b, k.c - k.rt), gp_Pnt(k.a, k.b - k.ru, k.c - k.rt)};
+    const bool equalRadii = k.ru == k.rt;
+    const Seams seams = SeamsOf(f.shape, onPlane, [&](const gp_Pnt& p, bool) {
+        if (p.Distance(end) < skip) return true;
+        return equalRadii && std::any_of(poles.begin(), poles.end(),
+                                         [&](const gp_Pnt& q) { return p.Distance(q) < 2e-3 * k.rt; });
+    });
     std::vector<gp_Pnt> away{end};
-    if (k.ru == k.rt) away.insert(away.end(), {gp_Pnt(k.a - k.ru, k.b, k.c - k.rt), gp_Pnt(k.a, k.b - k.ru, k.c - k.rt)});
+    if (equalRadii) away.insert(away.end(), poles.begin(), poles.end());
     const Oriented oriented = OrientedSeamsAwayFrom(f.shape, away, k.ru == k.rt ? 2e-3 * k.rt : skip);
     if (built != nullptr) *built = f;
     std::printf("box %g x %g x %g, upright %g, top %g, continuity %d%s: %zu faces; top %.3f (%.3f), sides %.3f / "
