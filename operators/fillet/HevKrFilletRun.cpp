@@ -1050,7 +1050,9 @@ bool HevKrTopFilletOperator310::RunOnce(int& trimStatus) {
         return false;
     }
 
+    DropRepeatedStandingSweeps(lists);
     ChooseDomain(lists);
+    const std::vector<StandingRemnant> standing = StandingSweepsAtEnds(lists);
 
     if (globalFitting) {
         FitSegmentsGlobally(lists);
@@ -1063,6 +1065,7 @@ bool HevKrTopFilletOperator310::RunOnce(int& trimStatus) {
         timer.reset();
         return false;
     }
+    RestoreStandingSweeps(lists, standing);
     // Sections that cross fold the fillet through itself: no ball rolls so.
     for (const auto& surface : lists.surfaces) {
         if (surface && FilletSectionsFold(*surface, approxTolerance)) {
