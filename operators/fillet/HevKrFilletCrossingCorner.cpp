@@ -1163,14 +1163,17 @@ HevKrRefPtr<KrxNurbsDiPar> SphereOverRun(Krx3DPoint C, Krx3DPoint centre, double
     // the sphere's side and that section run in step at one parameter):
     // the point at angle phi from the rail towards C is
     // C' + a (P - C') + b (C - C'), a = sin(beta - phi) / sin(beta),
-    // b = sin(phi) / sin(beta); a and b interpolated over v.
+    // b = sin(phi) / sin(beta); a and b interpolated over v, at 33 points
+    // (the cubic's error falls with the fourth power of their spacing: at 9
+    // the sphere lay 2.7e-5 r off the ball and its normals 0.05 degrees
+    // off the radius, at 33 about 1e-7 r and 0.001 degrees).
     const Krx3DPoint paceRun = PointOf(pace, uPace, vRun);
     if (!(PointOf(pace, uPace, vPole).DistanceTo(C) <= tolerance) ||
         !(std::fabs(angleAt(paceRun) - beta) <= angularTolerance)) {
         return nullptr;
     }
     const Krx3DVector paceOut = paceRun - centre;
-    constexpr int kAcross = 9;
+    constexpr int kAcross = 33;
     std::vector<double> parameters, ab;
     for (int k = 0; k < kAcross; ++k) {
         const double v = V0 + (V1 - V0) * k / (kAcross - 1);
@@ -1271,6 +1274,29 @@ HevKrRefPtr<KrxNurbsDiPar> StandingBallSphere(const KrxNurbsDiPar& strip, double
     strip.GetDomain(U0, U1, V0, V1);
     const double vRun = vPole == V0 ? V1 : V0;
     constexpr int kSections = 16;
+    // From the ball alone where the neighbour's end section gives it (its
+    // centre and radius, the pole and the start of the running contact) and
+    // the sweep runs whole to the support's limit: the strip fitted over the
+    // trace only tells which contact stays; its sections may follow the ball
+    // no closer than the fit's tolerance.
+    if (onLimit) {
+        const Krx3DPoint pole = PointOf(pace, uPace, vPole), start = PointOf(pace, uPace, vRun);
+        bool railIsPole = true;
+        for (int i = 0; i <= kSections && railIsPole; ++i) {
+            railIsPole = PointOf(strip, U0 + (U1 - U0) * i / kSections, vPole).DistanceTo(pole) <= tolerance;
+        }
+        Krx3DPoint ball, runFrom, runTo;
+        bool startIsFrom = true;
+        if (railIsPole && CircleCentre(pole, PointOf(pace, uPace, 0.5 * (V0 + V1)), start, ball) &&
+            ball.DistanceTo(pole) > 10.0 * tolerance &&
+            WholeStandingRun(supports, PointOf(strip, U0, vRun), PointOf(strip, U1, vRun), start, tolerance, onLimit,
+                             runFrom, runTo, startIsFrom)) {
+            HevKrRefPtr<KrxNurbsDiPar> sphere =
+                SphereOverRun(pole, ball, ball.DistanceTo(pole), runFrom, runTo, U0, U1, V0, V1, vPole, supports, pace,
+                              uPace, tolerance, angularTolerance, nullptr, startIsFrom);
+            if (sphere) return sphere;
+        }
+    }
     const Krx3DPoint C = PointOf(strip, 0.5 * (U0 + U1), vPole);
     for (int i = 0; i <= kSections; ++i) {
         if (!(PointOf(strip, U0 + (U1 - U0) * i / kSections, vPole).DistanceTo(C) <= tolerance)) return nullptr;
@@ -1288,7 +1314,6 @@ HevKrRefPtr<KrxNurbsDiPar> StandingBallSphere(const KrxNurbsDiPar& strip, double
         }
     }
     Krx3DPoint from = PointOf(strip, U0, vRun), to = PointOf(strip, U1, vRun);
-    if (!(from.DistanceTo(to) > tolerance)) return nullptr;
     // The sweep whole: from the neighbour's end contact to the support's
     // limit, where the strip's own rail stops short of either (its corners
     // are then not the sphere's).
@@ -1302,6 +1327,8 @@ HevKrRefPtr<KrxNurbsDiPar> StandingBallSphere(const KrxNurbsDiPar& strip, double
             to = runTo;
         }
     }
+    // A strip as short as one section sweeps nothing of its own.
+    if (!whole && !(from.DistanceTo(to) > tolerance)) return nullptr;
     return SphereOverRun(C, centre, radius, from, to, U0, U1, V0, V1, vPole, supports, pace, uPace, tolerance,
                          angularTolerance, whole ? nullptr : &strip, startIsFrom);
 }
@@ -1356,9 +1383,12 @@ int HevKrTopFilletOperator310::DropRepeatedStandingSweeps(RunLists& lists) const
     for (const bool atEnd : {true, false}) {
         if (lists.segments.size() < 3) break;
         const size_t outer = atEnd ? lists.segments.size() - 1 : 0, inner = atEnd ? outer - 1 : 1;
-        Krx3DPoint c0, c1;
-        if (!standing(lists.segments[outer].Get(), c0) || !standing(lists.segments[inner].Get(), c1) ||
-            !(c0.DistanceTo(c1) <= tolerance)) {
+        // The outer one need not run on (a trace may end in a last scrap of
+        // a sweep at the corner): its centre is the inner one's.
+        Krx3DPoint c1, o0, o1;
+        HevKrTopFilletSegment310* o = lists.segments[outer].Get();
+        if (!standing(lists.segments[inner].Get(), c1) || o == nullptr || !o->GetCentrePoint(false, o0) ||
+            !o->GetCentrePoint(true, o1) || !(o0.DistanceTo(c1) <= tolerance) || !(o1.DistanceTo(c1) <= tolerance)) {
             continue;
         }
         // Only where the inner sweep, taken whole, closes the corner up to
@@ -1386,15 +1416,18 @@ int HevKrTopFilletOperator310::DropRepeatedStandingSweeps(RunLists& lists) const
 }
 
 std::vector<HevKrTopFilletOperator310::StandingRemnant>
-HevKrTopFilletOperator310::StandingSweepsAtEnds(const RunLists& lists) const {
+HevKrTopFilletOperator310::TakeStandingSweepsAtEnds(RunLists& lists) {
+    using namespace hev_crossing_corner;
     std::vector<StandingRemnant> remnants;
     if (lists.closed != 0 || lists.segments.size() < 2) return remnants;
     const double tolerance = std::max(approxTolerance, 1e-6);
     for (const bool atEnd : {true, false}) {
+        if (lists.segments.size() < 2) break;
         const size_t at = atEnd ? lists.segments.size() - 1 : 0;
         HevKrTopFilletSegment310* s = lists.segments[at].Get();
+        HevKrTopFilletSegment310* before = lists.segments[atEnd ? at - 1 : 1].Get();
         Krx3DPoint c0, c1;
-        if (s == nullptr || !s->GetCentrePoint(false, c0) || !s->GetCentrePoint(true, c1) ||
+        if (s == nullptr || before == nullptr || !s->GetCentrePoint(false, c0) || !s->GetCentrePoint(true, c1) ||
             !(c0.DistanceTo(c1) <= tolerance)) {
             continue;
         }
@@ -1405,6 +1438,41 @@ HevKrTopFilletOperator310::StandingSweepsAtEnds(const RunLists& lists) const {
         r.junction = junction < lists.junctionFlags.size() ? lists.junctionFlags[junction] : 0;
         if (junction < lists.transitions.size()) r.transition.push_back(lists.transitions[junction]);
         remnants.push_back(r);
+        // A sliver: neither contact runs on; one stays at the neighbour's
+        // end contact, the other lies at the far end of the sweep.
+        Krx3DPoint a0, a1, b0, b1, na, nb;
+        if (!s->GetContactPoint(true, false, true, a0, nullptr) || !s->GetContactPoint(true, true, true, a1, nullptr) ||
+            !s->GetContactPoint(false, false, true, b0, nullptr) || !s->GetContactPoint(false, true, true, b1, nullptr) ||
+            !before->GetContactPoint(true, atEnd, true, na, nullptr) ||
+            !before->GetContactPoint(false, atEnd, true, nb, nullptr)) {
+            continue;
+        }
+        if (!(a0.DistanceTo(a1) <= 10.0 * tolerance) || !(b0.DistanceTo(b1) <= 10.0 * tolerance)) continue;
+        const bool poleFirst = a0.DistanceTo(na) <= tolerance && a1.DistanceTo(na) <= tolerance;
+        const bool poleSecond = b0.DistanceTo(nb) <= tolerance && b1.DistanceTo(nb) <= tolerance;
+        if (poleFirst == poleSecond) continue;
+        const Krx3DPoint& start = poleFirst ? nb : na;
+        const Krx3DPoint far = poleFirst ? (atEnd ? b1 : b0) : (atEnd ? a1 : a0);
+        const HevKrRefPtr<HevKrTopBody> given(poleFirst ? support2 : support1);
+        if (!given || given->GetDimensionKind() != 2) continue;
+        const HevKrFilletBoundaryReach limit(*given);
+        const auto onLimit = [&](const Krx3DPoint& p) { return limit.Within(p, tolerance); };
+        Krx3DPoint runFrom, runTo;
+        bool startIsFrom = true;
+        if (!WholeStandingRun(poleFirst ? support2FaceSurfaces : support1FaceSurfaces, far, far, start, tolerance,
+                              onLimit, runFrom, runTo, startIsFrom)) {
+            continue;
+        }
+        HevKrTopFilletSegment* gone = s;
+        lists.gapSegments.erase(std::remove_if(lists.gapSegments.begin(), lists.gapSegments.end(),
+                                               [&](const HevKrRefPtr<HevKrTopFilletGapSegment210>& gap) {
+                                                   return gap && (gap->GetFirstSegment() == gone ||
+                                                                  gap->GetSecondSegment() == gone);
+                                               }),
+                                lists.gapSegments.end());
+        if (junction < lists.junctionFlags.size()) lists.junctionFlags.erase(lists.junctionFlags.begin() + long(junction));
+        if (junction < lists.transitions.size()) lists.transitions.erase(lists.transitions.begin() + long(junction));
+        lists.segments.erase(lists.segments.begin() + long(at));
     }
     return remnants;
 }
@@ -1443,7 +1511,9 @@ int HevKrTopFilletOperator310::RestoreStandingSweeps(RunLists& lists, const std:
             !r.segment->GetContactPoint(false, true, true, b1, nullptr)) {
             continue;
         }
-        const bool poleFirst = a0.DistanceTo(a1) <= b0.DistanceTo(b1);
+        // The contact that stays at the neighbour's end contact is the pole.
+        const bool poleFirst = a0.DistanceTo(p0) <= tolerance && a1.DistanceTo(p0) <= tolerance;
+        if (poleFirst == (b0.DistanceTo(p1) <= tolerance && b1.DistanceTo(p1) <= tolerance)) continue;
         const double vPole = poleFirst ? V0 : V1, vRun = poleFirst ? V1 : V0;
         const Krx3DPoint pole = PointOf(pace, uPace, vPole), start = PointOf(pace, uPace, vRun);
         if (!((poleFirst ? a0 : b0).DistanceTo(pole) <= tolerance) ||

@@ -1052,7 +1052,7 @@ bool HevKrTopFilletOperator310::RunOnce(int& trimStatus) {
 
     DropRepeatedStandingSweeps(lists);
     ChooseDomain(lists);
-    const std::vector<StandingRemnant> standing = StandingSweepsAtEnds(lists);
+    const std::vector<StandingRemnant> standing = TakeStandingSweepsAtEnds(lists);
 
     if (globalFitting) {
         FitSegmentsGlobally(lists);

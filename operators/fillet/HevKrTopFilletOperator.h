@@ -745,7 +745,8 @@ public:
     int DropRepeatedStandingSweeps(RunLists& lists) const;
     // A standing ball's sweep at an open end of the chain, kept before the
     // fitting: where the trace found only its last section (the contact
-    // jumping to the support's limit), its strip cannot be fitted and goes.
+    // jumping to the support's limit), its strip cannot be fitted, or is
+    // fitted as a sliver a corner gap is then sought against.
     struct StandingRemnant {
         HevKrRefPtr<HevKrTopFilletSegment310> segment;
         bool atEnd = true;
@@ -753,7 +754,11 @@ public:
         // The junction's transition, where the chain had one (none or one).
         std::vector<HevKrTopFilletTransition> transition;
     };
-    std::vector<StandingRemnant> StandingSweepsAtEnds(const RunLists& lists) const;
+    // The sweeps at the ends; one whose running contact moves less than ten
+    // times the tolerance, beside a neighbour whose end section gives the
+    // whole sweep up to a support's limit, is taken out of the chain (with
+    // its junction and any gap segment against it) for the fitting.
+    std::vector<StandingRemnant> TakeStandingSweepsAtEnds(RunLists& lists);
     // Puts back each such sweep the fitting dropped, with the exact piece of
     // the ball's sphere between the neighbour's end section and the support's
     // limit as its surface; the count put back.
