@@ -1163,17 +1163,18 @@ HevKrRefPtr<KrxNurbsDiPar> SphereOverRun(Krx3DPoint C, Krx3DPoint centre, double
     // the sphere's side and that section run in step at one parameter):
     // the point at angle phi from the rail towards C is
     // C' + a (P - C') + b (C - C'), a = sin(beta - phi) / sin(beta),
-    // b = sin(phi) / sin(beta); a and b interpolated over v, at 33 points
-    // (the cubic's error falls with the fourth power of their spacing: at 9
-    // the sphere lay 2.7e-5 r off the ball and its normals 0.05 degrees
-    // off the radius, at 33 about 1e-7 r and 0.001 degrees).
+    // b = sin(phi) / sin(beta); a and b interpolated over v at 9 points
+    // (the sphere then lies within 3e-5 r of the ball, its normals within
+    // 0.05 degrees of the radius; at 33 points within 1e-7 r, but the later
+    // stages' work on the surface grew by a fifth, and an exact rational arc
+    // across, out of step with the neighbour's section, cost as much).
     const Krx3DPoint paceRun = PointOf(pace, uPace, vRun);
     if (!(PointOf(pace, uPace, vPole).DistanceTo(C) <= tolerance) ||
         !(std::fabs(angleAt(paceRun) - beta) <= angularTolerance)) {
         return nullptr;
     }
     const Krx3DVector paceOut = paceRun - centre;
-    constexpr int kAcross = 33;
+    constexpr int kAcross = 9;
     std::vector<double> parameters, ab;
     for (int k = 0; k < kAcross; ++k) {
         const double v = V0 + (V1 - V0) * k / (kAcross - 1);
@@ -1349,8 +1350,11 @@ bool HevKrTopFilletOperator310::StandingSweepClosesCorner(HevKrTopFilletSegment3
         }
         const HevKrRefPtr<HevKrTopBody> given(first ? support1 : support2);
         if (!given || given->GetDimensionKind() != 2) continue;
-        const HevKrFilletBoundaryReach limit(*given);
-        const auto onLimit = [&](const Krx3DPoint& p) { return limit.Within(p, tolerance); };
+        std::unique_ptr<HevKrFilletBoundaryReach> limit;
+        const auto onLimit = [&](const Krx3DPoint& p) {
+            if (!limit) limit = std::make_unique<HevKrFilletBoundaryReach>(*given);
+            return limit->Within(p, tolerance);
+        };
         Krx3DPoint runFrom, runTo;
         bool startIsFrom = true;
         if (WholeStandingRun(first ? support1FaceSurfaces : support2FaceSurfaces, from, to, start, tolerance, onLimit,
@@ -1618,14 +1622,17 @@ int HevKrTopFilletOperator310::MakeStandingBallsExact(RunLists& lists) {
                 after->GetDomain(N0, N1, NV0, NV1);
                 if (NV0 == V0 && NV1 == V1) pace = after, uPace = N0;
             }
-            // The running rail's support as given: its limit ends the sweep.
+            // The running rail's support as given: its limit ends the sweep
+            // (its boundary gathered only where a sweep gets that far).
             const HevKrRefPtr<HevKrTopBody> given(vPole == V0 ? support2 : support1);
             std::unique_ptr<HevKrFilletBoundaryReach> limit;
-            if (given && given->GetDimensionKind() == 2) limit = std::make_unique<HevKrFilletBoundaryReach>(*given);
             const double limitTolerance = approxTolerance;
             std::function<bool(const Krx3DPoint&)> onLimit;
-            if (limit && pace != &strip) {
-                onLimit = [&](const Krx3DPoint& p) { return limit->Within(p, limitTolerance); };
+            if (given && given->GetDimensionKind() == 2 && pace != &strip) {
+                onLimit = [&](const Krx3DPoint& p) {
+                    if (!limit) limit = std::make_unique<HevKrFilletBoundaryReach>(*given);
+                    return limit->Within(p, limitTolerance);
+                };
             }
             HevKrRefPtr<KrxNurbsDiPar> sphere =
                 StandingBallSphere(strip, vPole, supports, *pace, uPace, approxTolerance, normalTolerance, onLimit);
