@@ -36,6 +36,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,7 @@
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/fillet/HevKrFilletBoundaryReach.h"
 #include "operators/fillet/HevKrFilletChainCleanup.h"
 #include "operators/fillet/HevKrFilletGapSegmentMaker.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
@@ -1038,40 +1041,78 @@ bool CircleCentre(const Krx3DPoint& a, const Krx3DPoint& b, const Krx3DPoint& c,
     return true;
 }
 
-// The sphere of a standing ball over the strip, or null: the rail at vPole
-// collapsed to the point C, the sections arcs about one centre at one
-// radius, the other rail an iso-curve of one of the supports' surfaces at
-// a constant angle from C. The patch runs along that iso-curve exactly and
-// across at the pace of `pace`'s section at uPace (the neighbour's end
-// section, so that both run in step at one parameter); it is taken where
-// it lies on the ball within a tenth of the tolerance, its corners are the
-// strip's, and it meets the support along the rail within the tolerances.
-HevKrRefPtr<KrxNurbsDiPar> StandingBallSphere(const KrxNurbsDiPar& strip, double vPole,
-                                              const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& supports,
-                                              const KrxNurbsDiPar& pace, double uPace, double tolerance,
-                                              double angularTolerance) {
-    double U0, U1, V0, V1;
-    strip.GetDomain(U0, U1, V0, V1);
-    const double vRun = vPole == V0 ? V1 : V0;
-    constexpr int kSections = 16;
-    const Krx3DPoint C = PointOf(strip, 0.5 * (U0 + U1), vPole);
-    for (int i = 0; i <= kSections; ++i) {
-        if (!(PointOf(strip, U0 + (U1 - U0) * i / kSections, vPole).DistanceTo(C) <= tolerance)) return nullptr;
-    }
-    // The centre from the middle section, every section on its sphere.
-    Krx3DPoint centre;
-    const double um = 0.5 * (U0 + U1);
-    if (!CircleCentre(C, PointOf(strip, um, 0.5 * (vPole + vRun)), PointOf(strip, um, vRun), centre)) return nullptr;
-    double radius = centre.DistanceTo(C);
-    if (!(radius > 10.0 * tolerance)) return nullptr;
-    for (int i = 0; i <= kSections; ++i) {
-        for (int j = 1; j <= 8; ++j) {
-            const Krx3DPoint p = PointOf(strip, U0 + (U1 - U0) * i / kSections, vPole + (vRun - vPole) * j / 8.0);
-            if (!(std::fabs(p.DistanceTo(centre) - radius) <= tolerance)) return nullptr;
+// The whole of the running rail of a standing ball's sweep, where the strip's
+// own rail lies along an iso-line of a support surface between `from` and
+// `to`: from the start of the sweep (the neighbour's end contact `start` on
+// that iso-line) to where the iso-line ends at its surface's domain end on
+// the far side, that end on the support's limit (`onLimit`). The trace of a
+// standing ball may find that sweep only in part (its contact stalls where
+// the ball's motion is a turn about a fixed centre); the sphere's piece
+// follows from the ball and the support alone. `startIsFrom` tells which end
+// was replaced by `start`. False where the rail is no such iso-line, `start`
+// lies off it or the far end is not on the support's limit.
+bool WholeStandingRun(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, const Krx3DPoint& from,
+                      const Krx3DPoint& to, const Krx3DPoint& start, double tolerance,
+                      const std::function<bool(const Krx3DPoint&)>& onLimit, Krx3DPoint& runFrom, Krx3DPoint& runTo,
+                      bool& startIsFrom) {
+    for (const auto& surface : surfaces) {
+        if (!surface) continue;
+        double a[2] = {0.0, 0.0}, b[2] = {0.0, 0.0}, q[2] = {0.0, 0.0};
+        if (surface->ClosestPoint(from, a, false) < 0.0 || surface->ClosestPoint(to, b, false) < 0.0 ||
+            surface->ClosestPoint(start, q, false) < 0.0) {
+            continue;
         }
+        if (!(PointOf(*surface, a[0], a[1]).DistanceTo(from) <= tolerance) ||
+            !(PointOf(*surface, b[0], b[1]).DistanceTo(to) <= tolerance) ||
+            !(PointOf(*surface, q[0], q[1]).DistanceTo(start) <= tolerance)) {
+            continue;
+        }
+        // The iso-line through the start and the rail's far end (the rail
+        // may be as short as one section there).
+        startIsFrom = start.DistanceTo(to) >= start.DistanceTo(from);
+        const double* f = startIsFrom ? b : a;
+        if (!(start.DistanceTo(startIsFrom ? to : from) > 10.0 * tolerance)) continue;
+        double U0, U1, V0, V1;
+        surface->GetDomain(U0, U1, V0, V1);
+        bool fixedU;
+        if (std::fabs(q[0] - f[0]) <= 1e-6 * std::max(1.0, U1 - U0) && std::fabs(q[1] - f[1]) > 1e-6 * (V1 - V0)) {
+            fixedU = true;
+        } else if (std::fabs(q[1] - f[1]) <= 1e-6 * std::max(1.0, V1 - V0) &&
+                   std::fabs(q[0] - f[0]) > 1e-6 * (U1 - U0)) {
+            fixedU = false;
+        } else {
+            continue;
+        }
+        const int fixedIndex = fixedU ? 0 : 1, freeIndex = fixedU ? 1 : 0;
+        const double at = f[fixedIndex];
+        const double lo = fixedU ? V0 : U0, hi = fixedU ? V1 : U1;
+        const auto pointAt = [&](double t) { return fixedU ? PointOf(*surface, at, t) : PointOf(*surface, t, at); };
+        // The start on the iso-line itself.
+        const double tStart = std::clamp(q[freeIndex], lo, hi), tFar = f[freeIndex];
+        if (!(pointAt(tStart).DistanceTo(start) <= tolerance)) continue;
+        // The far end: the domain's end the rail runs towards.
+        const double tEnd = tFar > tStart ? hi : lo;
+        const Krx3DPoint end = pointAt(tEnd);
+        if (!onLimit(end)) continue;
+        runFrom = startIsFrom ? pointAt(tStart) : end;
+        runTo = startIsFrom ? end : pointAt(tStart);
+        return true;
     }
-    const Krx3DPoint from = PointOf(strip, U0, vRun), to = PointOf(strip, U1, vRun);
-    if (!(from.DistanceTo(to) > tolerance)) return nullptr;
+    return false;
+}
+
+// The sphere of the ball about `centre` of `radius` whose contact on one
+// support stays at the pole C (at v = vPole) while the other runs along the
+// support's iso-curve from `from` to `to`, on the domain [U0, U1] x [V0, V1]
+// (see StandingBallSphere). Its corners are held to the strip's where one is
+// given; else its start (at U0 where startIsFrom, else at U1) is held to the
+// pace's section at uPace.
+HevKrRefPtr<KrxNurbsDiPar> SphereOverRun(Krx3DPoint C, Krx3DPoint centre, double radius, const Krx3DPoint& from,
+                                         const Krx3DPoint& to, double U0, double U1, double V0, double V1,
+                                         double vPole, const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& supports,
+                                         const KrxNurbsDiPar& pace, double uPace, double tolerance,
+                                         double angularTolerance, const KrxNurbsDiPar* strip, bool startIsFrom) {
+    const double vRun = vPole == V0 ? V1 : V0;
     HevKrRefPtr<KrxNurbsDiPar> face;
     HevKrRefPtr<KrxNurbsMonoForm> run = IsoCurveBetween(supports, from, to, tolerance, face);
     if (!run || run->GetDimension() != 3) return nullptr;
@@ -1122,7 +1163,11 @@ HevKrRefPtr<KrxNurbsDiPar> StandingBallSphere(const KrxNurbsDiPar& strip, double
     // the sphere's side and that section run in step at one parameter):
     // the point at angle phi from the rail towards C is
     // C' + a (P - C') + b (C - C'), a = sin(beta - phi) / sin(beta),
-    // b = sin(phi) / sin(beta); a and b interpolated over v.
+    // b = sin(phi) / sin(beta); a and b interpolated over v at 9 points
+    // (the sphere then lies within 3e-5 r of the ball, its normals within
+    // 0.05 degrees of the radius; at 33 points within 1e-7 r, but the later
+    // stages' work on the surface grew by a fifth, and an exact rational arc
+    // across, out of step with the neighbour's section, cost as much).
     const Krx3DPoint paceRun = PointOf(pace, uPace, vRun);
     if (!(PointOf(pace, uPace, vPole).DistanceTo(C) <= tolerance) ||
         !(std::fabs(angleAt(paceRun) - beta) <= angularTolerance)) {
@@ -1183,9 +1228,18 @@ HevKrRefPtr<KrxNurbsDiPar> StandingBallSphere(const KrxNurbsDiPar& strip, double
     // Its corners the strip's (the fitted strip follows the ball within the
     // tolerance, and its end sections are the neighbours' arcs), and the
     // support along the rail.
-    for (const double u : {U0, U1}) {
+    if (strip == nullptr) {
+        // The sweep's start is the neighbour's end section; its other end
+        // runs to the support's limit, where no strip stands beside it.
+        const double uStart = startIsFrom ? U0 : U1;
         for (const double v : {V0, V1}) {
-            if (!(PointOf(*sphere, u, v).DistanceTo(PointOf(strip, u, v)) <= tolerance)) return nullptr;
+            if (!(PointOf(*sphere, uStart, v).DistanceTo(PointOf(pace, uPace, v)) <= tolerance)) return nullptr;
+        }
+    } else {
+        for (const double u : {U0, U1}) {
+            for (const double v : {V0, V1}) {
+                if (!(PointOf(*sphere, u, v).DistanceTo(PointOf(*strip, u, v)) <= tolerance)) return nullptr;
+            }
         }
     }
     double uv[2] = {0.0, 0.0};
@@ -1204,7 +1258,330 @@ HevKrRefPtr<KrxNurbsDiPar> StandingBallSphere(const KrxNurbsDiPar& strip, double
     return sphere;
 }
 
+// The sphere of a standing ball over the strip, or null: the rail at vPole
+// collapsed to the point C, the sections arcs about one centre at one
+// radius, the other rail an iso-curve of one of the supports' surfaces at
+// a constant angle from C. The patch runs along that iso-curve exactly and
+// across at the pace of `pace`'s section at uPace (the neighbour's end
+// section, so that both run in step at one parameter); it is taken where
+// it lies on the ball within a tenth of the tolerance, its corners are the
+// strip's, and it meets the support along the rail within the tolerances.
+HevKrRefPtr<KrxNurbsDiPar> StandingBallSphere(const KrxNurbsDiPar& strip, double vPole,
+                                              const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& supports,
+                                              const KrxNurbsDiPar& pace, double uPace, double tolerance,
+                                              double angularTolerance,
+                                              const std::function<bool(const Krx3DPoint&)>& onLimit) {
+    double U0, U1, V0, V1;
+    strip.GetDomain(U0, U1, V0, V1);
+    const double vRun = vPole == V0 ? V1 : V0;
+    constexpr int kSections = 16;
+    // From the ball alone where the neighbour's end section gives it (its
+    // centre and radius, the pole and the start of the running contact) and
+    // the sweep runs whole to the support's limit: the strip fitted over the
+    // trace only tells which contact stays; its sections may follow the ball
+    // no closer than the fit's tolerance.
+    if (onLimit) {
+        const Krx3DPoint pole = PointOf(pace, uPace, vPole), start = PointOf(pace, uPace, vRun);
+        bool railIsPole = true;
+        for (int i = 0; i <= kSections && railIsPole; ++i) {
+            railIsPole = PointOf(strip, U0 + (U1 - U0) * i / kSections, vPole).DistanceTo(pole) <= tolerance;
+        }
+        Krx3DPoint ball, runFrom, runTo;
+        bool startIsFrom = true;
+        if (railIsPole && CircleCentre(pole, PointOf(pace, uPace, 0.5 * (V0 + V1)), start, ball) &&
+            ball.DistanceTo(pole) > 10.0 * tolerance &&
+            WholeStandingRun(supports, PointOf(strip, U0, vRun), PointOf(strip, U1, vRun), start, tolerance, onLimit,
+                             runFrom, runTo, startIsFrom)) {
+            HevKrRefPtr<KrxNurbsDiPar> sphere =
+                SphereOverRun(pole, ball, ball.DistanceTo(pole), runFrom, runTo, U0, U1, V0, V1, vPole, supports, pace,
+                              uPace, tolerance, angularTolerance, nullptr, startIsFrom);
+            if (sphere) return sphere;
+        }
+    }
+    const Krx3DPoint C = PointOf(strip, 0.5 * (U0 + U1), vPole);
+    for (int i = 0; i <= kSections; ++i) {
+        if (!(PointOf(strip, U0 + (U1 - U0) * i / kSections, vPole).DistanceTo(C) <= tolerance)) return nullptr;
+    }
+    // The centre from the middle section, every section on its sphere.
+    Krx3DPoint centre;
+    const double um = 0.5 * (U0 + U1);
+    if (!CircleCentre(C, PointOf(strip, um, 0.5 * (vPole + vRun)), PointOf(strip, um, vRun), centre)) return nullptr;
+    double radius = centre.DistanceTo(C);
+    if (!(radius > 10.0 * tolerance)) return nullptr;
+    for (int i = 0; i <= kSections; ++i) {
+        for (int j = 1; j <= 8; ++j) {
+            const Krx3DPoint p = PointOf(strip, U0 + (U1 - U0) * i / kSections, vPole + (vRun - vPole) * j / 8.0);
+            if (!(std::fabs(p.DistanceTo(centre) - radius) <= tolerance)) return nullptr;
+        }
+    }
+    Krx3DPoint from = PointOf(strip, U0, vRun), to = PointOf(strip, U1, vRun);
+    // The sweep whole: from the neighbour's end contact to the support's
+    // limit, where the strip's own rail stops short of either (its corners
+    // are then not the sphere's).
+    bool whole = false, startIsFrom = true;
+    if (onLimit) {
+        Krx3DPoint runFrom, runTo;
+        if (WholeStandingRun(supports, from, to, PointOf(pace, uPace, vRun), tolerance, onLimit, runFrom, runTo,
+                             startIsFrom)) {
+            whole = true;
+            from = runFrom;
+            to = runTo;
+        }
+    }
+    // A strip as short as one section sweeps nothing of its own.
+    if (!whole && !(from.DistanceTo(to) > tolerance)) return nullptr;
+    return SphereOverRun(C, centre, radius, from, to, U0, U1, V0, V1, vPole, supports, pace, uPace, tolerance,
+                         angularTolerance, whole ? nullptr : &strip, startIsFrom);
+}
+
 }  // namespace hev_crossing_corner
+
+bool HevKrTopFilletOperator310::StandingSweepClosesCorner(HevKrTopFilletSegment310* sweep,
+                                                          HevKrTopFilletSegment310* before, bool atEnd) const {
+    using namespace hev_crossing_corner;
+    if (sweep == nullptr || before == nullptr) return false;
+    const double tolerance = std::max(approxTolerance, 1e-6);
+    for (const bool first : {true, false}) {
+        Krx3DPoint from, to, start;
+        if (!sweep->GetContactPoint(first, false, true, from, nullptr) ||
+            !sweep->GetContactPoint(first, true, true, to, nullptr) ||
+            !before->GetContactPoint(first, atEnd, true, start, nullptr) || !(from.DistanceTo(to) > 10.0 * tolerance)) {
+            continue;
+        }
+        const HevKrRefPtr<HevKrTopBody> given(first ? support1 : support2);
+        if (!given || given->GetDimensionKind() != 2) continue;
+        std::unique_ptr<HevKrFilletBoundaryReach> limit;
+        const auto onLimit = [&](const Krx3DPoint& p) {
+            if (!limit) limit = std::make_unique<HevKrFilletBoundaryReach>(*given);
+            return limit->Within(p, tolerance);
+        };
+        Krx3DPoint runFrom, runTo;
+        bool startIsFrom = true;
+        if (WholeStandingRun(first ? support1FaceSurfaces : support2FaceSurfaces, from, to, start, tolerance, onLimit,
+                             runFrom, runTo, startIsFrom)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int HevKrTopFilletOperator310::DropRepeatedStandingSweeps(RunLists& lists) const {
+    if (lists.closed != 0 || lists.segments.size() < 3) return 0;
+    const double tolerance = std::max(approxTolerance, 1e-6);
+    // A sweep of a ball standing still: its centre one point, one contact
+    // running on farther than ten times the tolerance.
+    const auto standing = [&](HevKrTopFilletSegment310* s, Krx3DPoint& centre) {
+        Krx3DPoint c0, c1, a0, a1, b0, b1;
+        if (s == nullptr || !s->GetCentrePoint(false, c0) || !s->GetCentrePoint(true, c1) ||
+            !(c0.DistanceTo(c1) <= tolerance)) {
+            return false;
+        }
+        if (!s->GetContactPoint(true, false, true, a0, nullptr) || !s->GetContactPoint(true, true, true, a1, nullptr) ||
+            !s->GetContactPoint(false, false, true, b0, nullptr) || !s->GetContactPoint(false, true, true, b1, nullptr)) {
+            return false;
+        }
+        centre = c0;
+        return std::max(a0.DistanceTo(a1), b0.DistanceTo(b1)) > 10.0 * tolerance;
+    };
+    int dropped = 0;
+    for (const bool atEnd : {true, false}) {
+        if (lists.segments.size() < 3) break;
+        const size_t outer = atEnd ? lists.segments.size() - 1 : 0, inner = atEnd ? outer - 1 : 1;
+        // The outer one need not run on (a trace may end in a last scrap of
+        // a sweep at the corner): its centre is the inner one's.
+        Krx3DPoint c1, o0, o1;
+        HevKrTopFilletSegment310* o = lists.segments[outer].Get();
+        if (!standing(lists.segments[inner].Get(), c1) || o == nullptr || !o->GetCentrePoint(false, o0) ||
+            !o->GetCentrePoint(true, o1) || !(o0.DistanceTo(c1) <= tolerance) || !(o1.DistanceTo(c1) <= tolerance)) {
+            continue;
+        }
+        // Only where the inner sweep, taken whole, closes the corner up to
+        // a support's limit (as MakeStandingBallsExact then builds it): the
+        // outer one adds nothing to that piece of the sphere.
+        if (!StandingSweepClosesCorner(lists.segments[inner].Get(), lists.segments[atEnd ? inner - 1 : 2].Get(),
+                                       atEnd)) {
+            continue;
+        }
+        HevKrTopFilletSegment* gone = lists.segments[outer].Get();
+        lists.gapSegments.erase(std::remove_if(lists.gapSegments.begin(), lists.gapSegments.end(),
+                                               [&](const HevKrRefPtr<HevKrTopFilletGapSegment210>& gap) {
+                                                   return gap && (gap->GetFirstSegment() == gone ||
+                                                                  gap->GetSecondSegment() == gone);
+                                               }),
+                                lists.gapSegments.end());
+        // The junction between the two goes with the outer one.
+        const size_t junction = atEnd ? inner : 0;
+        if (junction < lists.junctionFlags.size()) lists.junctionFlags.erase(lists.junctionFlags.begin() + long(junction));
+        if (junction < lists.transitions.size()) lists.transitions.erase(lists.transitions.begin() + long(junction));
+        lists.segments.erase(lists.segments.begin() + long(outer));
+        ++dropped;
+    }
+    return dropped;
+}
+
+std::vector<HevKrTopFilletOperator310::StandingRemnant>
+HevKrTopFilletOperator310::TakeStandingSweepsAtEnds(RunLists& lists) {
+    using namespace hev_crossing_corner;
+    std::vector<StandingRemnant> remnants;
+    if (lists.closed != 0 || lists.segments.size() < 2) return remnants;
+    const double tolerance = std::max(approxTolerance, 1e-6);
+    for (const bool atEnd : {true, false}) {
+        if (lists.segments.size() < 2) break;
+        const size_t at = atEnd ? lists.segments.size() - 1 : 0;
+        HevKrTopFilletSegment310* s = lists.segments[at].Get();
+        HevKrTopFilletSegment310* before = lists.segments[atEnd ? at - 1 : 1].Get();
+        Krx3DPoint c0, c1;
+        if (s == nullptr || before == nullptr || !s->GetCentrePoint(false, c0) || !s->GetCentrePoint(true, c1) ||
+            !(c0.DistanceTo(c1) <= tolerance)) {
+            continue;
+        }
+        StandingRemnant r;
+        r.segment = lists.segments[at];
+        r.atEnd = atEnd;
+        const size_t junction = atEnd ? at - 1 : 0;
+        r.junction = junction < lists.junctionFlags.size() ? lists.junctionFlags[junction] : 0;
+        if (junction < lists.transitions.size()) r.transition.push_back(lists.transitions[junction]);
+        remnants.push_back(r);
+        // A sliver: neither contact runs on; one stays at the neighbour's
+        // end contact, the other lies at the far end of the sweep.
+        Krx3DPoint a0, a1, b0, b1, na, nb;
+        if (!s->GetContactPoint(true, false, true, a0, nullptr) || !s->GetContactPoint(true, true, true, a1, nullptr) ||
+            !s->GetContactPoint(false, false, true, b0, nullptr) || !s->GetContactPoint(false, true, true, b1, nullptr) ||
+            !before->GetContactPoint(true, atEnd, true, na, nullptr) ||
+            !before->GetContactPoint(false, atEnd, true, nb, nullptr)) {
+            continue;
+        }
+        if (!(a0.DistanceTo(a1) <= 10.0 * tolerance) || !(b0.DistanceTo(b1) <= 10.0 * tolerance)) continue;
+        const bool poleFirst = a0.DistanceTo(na) <= tolerance && a1.DistanceTo(na) <= tolerance;
+        const bool poleSecond = b0.DistanceTo(nb) <= tolerance && b1.DistanceTo(nb) <= tolerance;
+        if (poleFirst == poleSecond) continue;
+        const Krx3DPoint& start = poleFirst ? nb : na;
+        const Krx3DPoint far = poleFirst ? (atEnd ? b1 : b0) : (atEnd ? a1 : a0);
+        const HevKrRefPtr<HevKrTopBody> given(poleFirst ? support2 : support1);
+        if (!given || given->GetDimensionKind() != 2) continue;
+        const HevKrFilletBoundaryReach limit(*given);
+        const auto onLimit = [&](const Krx3DPoint& p) { return limit.Within(p, tolerance); };
+        Krx3DPoint runFrom, runTo;
+        bool startIsFrom = true;
+        if (!WholeStandingRun(poleFirst ? support2FaceSurfaces : support1FaceSurfaces, far, far, start, tolerance,
+                              onLimit, runFrom, runTo, startIsFrom)) {
+            continue;
+        }
+        HevKrTopFilletSegment* gone = s;
+        lists.gapSegments.erase(std::remove_if(lists.gapSegments.begin(), lists.gapSegments.end(),
+                                               [&](const HevKrRefPtr<HevKrTopFilletGapSegment210>& gap) {
+                                                   return gap && (gap->GetFirstSegment() == gone ||
+                                                                  gap->GetSecondSegment() == gone);
+                                               }),
+                                lists.gapSegments.end());
+        if (junction < lists.junctionFlags.size()) lists.junctionFlags.erase(lists.junctionFlags.begin() + long(junction));
+        if (junction < lists.transitions.size()) lists.transitions.erase(lists.transitions.begin() + long(junction));
+        lists.segments.erase(lists.segments.begin() + long(at));
+    }
+    return remnants;
+}
+
+int HevKrTopFilletOperator310::RestoreStandingSweeps(RunLists& lists, const std::vector<StandingRemnant>& remnants) {
+    using namespace hev_crossing_corner;
+    int restored = 0;
+    const double tolerance = std::max(approxTolerance, 1e-6);
+    for (const StandingRemnant& r : remnants) {
+        if (!r.segment || lists.closed != 0 || lists.segments.empty()) continue;
+        if (std::find(lists.segments.begin(), lists.segments.end(), r.segment) != lists.segments.end()) continue;
+        if (fittedSurfaceIndices.size() != lists.segments.size()) continue;
+        // The neighbour the sweep stood beside, and its end section.
+        const size_t n = r.atEnd ? lists.segments.size() - 1 : 0;
+        const int index = fittedSurfaceIndices[n];
+        if (index < 0 || index >= static_cast<int>(lists.surfaces.size()) || !lists.surfaces[size_t(index)]) continue;
+        const KrxNurbsDiPar& pace = *lists.surfaces[size_t(index)];
+        double U0, U1, V0, V1;
+        pace.GetDomain(U0, U1, V0, V1);
+        const double uPace = r.atEnd ? U1 : U0;
+        Krx3DPoint centre;
+        if (!r.segment->GetCentrePoint(false, centre)) continue;
+        const Krx3DPoint p0 = PointOf(pace, uPace, V0), p1 = PointOf(pace, uPace, V1);
+        Krx3DPoint fitted;
+        if (!CircleCentre(p0, PointOf(pace, uPace, 0.5 * (V0 + V1)), p1, fitted) ||
+            !(fitted.DistanceTo(centre) <= tolerance)) {
+            continue;
+        }
+        const double radius = centre.DistanceTo(p0);
+        if (!(radius > 10.0 * tolerance) || !(std::fabs(centre.DistanceTo(p1) - radius) <= tolerance)) continue;
+        // The contact that stays (the pole) and the one that runs.
+        Krx3DPoint a0, a1, b0, b1;
+        if (!r.segment->GetContactPoint(true, false, true, a0, nullptr) ||
+            !r.segment->GetContactPoint(true, true, true, a1, nullptr) ||
+            !r.segment->GetContactPoint(false, false, true, b0, nullptr) ||
+            !r.segment->GetContactPoint(false, true, true, b1, nullptr)) {
+            continue;
+        }
+        // The contact that stays at the neighbour's end contact is the pole.
+        const bool poleFirst = a0.DistanceTo(p0) <= tolerance && a1.DistanceTo(p0) <= tolerance;
+        if (poleFirst == (b0.DistanceTo(p1) <= tolerance && b1.DistanceTo(p1) <= tolerance)) continue;
+        const double vPole = poleFirst ? V0 : V1, vRun = poleFirst ? V1 : V0;
+        const Krx3DPoint pole = PointOf(pace, uPace, vPole), start = PointOf(pace, uPace, vRun);
+        if (!((poleFirst ? a0 : b0).DistanceTo(pole) <= tolerance) ||
+            !((poleFirst ? a1 : b1).DistanceTo(pole) <= tolerance)) {
+            continue;
+        }
+        const Krx3DPoint& r0 = poleFirst ? b0 : a0;
+        const Krx3DPoint& r1 = poleFirst ? b1 : a1;
+        const Krx3DPoint far = start.DistanceTo(r0) >= start.DistanceTo(r1) ? r0 : r1;
+        const auto& supports = poleFirst ? support2FaceSurfaces : support1FaceSurfaces;
+        const HevKrRefPtr<HevKrTopBody> given(poleFirst ? support2 : support1);
+        if (!given || given->GetDimensionKind() != 2) continue;
+        const HevKrFilletBoundaryReach limit(*given);
+        const auto onLimit = [&](const Krx3DPoint& p) { return limit.Within(p, tolerance); };
+        Krx3DPoint runFrom, runTo;
+        bool startIsFrom = true;
+        if (!WholeStandingRun(supports, far, far, start, tolerance, onLimit, runFrom, runTo, startIsFrom)) continue;
+        // Along the chain: from the neighbour's end at the chain's end, to
+        // it at the chain's start.
+        const Krx3DPoint from = r.atEnd ? runFrom : runTo, to = r.atEnd ? runTo : runFrom;
+        double t0 = 0.0, t1 = 0.0;
+        r.segment->GetRange(&t0, &t1);
+        // A sweep traced as its last section only has next to no range:
+        // the sphere runs over a unit one from its start.
+        if (!(t1 - t0 > 0.01)) t1 = t0 + 1.0;
+        if (!(t1 > t0)) continue;
+        HevKrRefPtr<KrxNurbsDiPar> sphere = SphereOverRun(pole, centre, radius, from, to, t0, t1, V0, V1, vPole,
+                                                          supports, pace, uPace, approxTolerance, normalTolerance,
+                                                          nullptr, r.atEnd);
+        if (!sphere) continue;
+        // Into the lists at the chain's end, in chain order.
+        int f1 = -1, f2 = -1;
+        r.segment->GetFaceIndices(&f1, &f2);
+        if (r.atEnd) {
+            lists.segments.push_back(r.segment);
+            lists.junctionFlags.push_back(r.junction);
+            if (!r.transition.empty()) lists.transitions.push_back(r.transition.front());
+            lists.surfaces.push_back(sphere);
+            lists.faceIndices1.push_back(f1);
+            lists.faceIndices2.push_back(f2);
+            lists.sideCodes.push_back(0);
+            fittedSurfaceIndices.push_back(static_cast<int>(lists.surfaces.size()) - 1);
+            fittedNetCheckFailed.push_back(0);
+            lists.fitNormals.resize(lists.surfaces.size(), 0.0);
+        } else {
+            lists.segments.insert(lists.segments.begin(), r.segment);
+            lists.junctionFlags.insert(lists.junctionFlags.begin(), r.junction);
+            if (!r.transition.empty()) lists.transitions.insert(lists.transitions.begin(), r.transition.front());
+            lists.surfaces.insert(lists.surfaces.begin(), sphere);
+            lists.faceIndices1.insert(lists.faceIndices1.begin(), f1);
+            lists.faceIndices2.insert(lists.faceIndices2.begin(), f2);
+            lists.sideCodes.insert(lists.sideCodes.begin(), 0);
+            for (int& i : fittedSurfaceIndices) {
+                if (i >= 0) ++i;
+            }
+            fittedSurfaceIndices.insert(fittedSurfaceIndices.begin(), 0);
+            fittedNetCheckFailed.insert(fittedNetCheckFailed.begin(), 0);
+            lists.fitNormals.resize(lists.surfaces.size() - 1, 0.0);
+            lists.fitNormals.insert(lists.fitNormals.begin(), 0.0);
+        }
+        ++restored;
+    }
+    return restored;
+}
 
 int HevKrTopFilletOperator310::MakeStandingBallsExact(RunLists& lists) {
     using namespace hev_crossing_corner;
@@ -1245,8 +1622,20 @@ int HevKrTopFilletOperator310::MakeStandingBallsExact(RunLists& lists) {
                 after->GetDomain(N0, N1, NV0, NV1);
                 if (NV0 == V0 && NV1 == V1) pace = after, uPace = N0;
             }
+            // The running rail's support as given: its limit ends the sweep
+            // (its boundary gathered only where a sweep gets that far).
+            const HevKrRefPtr<HevKrTopBody> given(vPole == V0 ? support2 : support1);
+            std::unique_ptr<HevKrFilletBoundaryReach> limit;
+            const double limitTolerance = approxTolerance;
+            std::function<bool(const Krx3DPoint&)> onLimit;
+            if (given && given->GetDimensionKind() == 2 && pace != &strip) {
+                onLimit = [&](const Krx3DPoint& p) {
+                    if (!limit) limit = std::make_unique<HevKrFilletBoundaryReach>(*given);
+                    return limit->Within(p, limitTolerance);
+                };
+            }
             HevKrRefPtr<KrxNurbsDiPar> sphere =
-                StandingBallSphere(strip, vPole, supports, *pace, uPace, approxTolerance, normalTolerance);
+                StandingBallSphere(strip, vPole, supports, *pace, uPace, approxTolerance, normalTolerance, onLimit);
             if (!sphere) continue;
             lists.surfaces[size_t(index)] = sphere;
             if (size_t(index) < lists.fitNormals.size()) {

@@ -1085,7 +1085,9 @@ bool HevKrTopFilletOperator310::RunOnce(int& trimStatus) {
         return false;
     }
 
+    DropRepeatedStandingSweeps(lists);
     ChooseDomain(lists);
+    const std::vector<StandingRemnant> standing = TakeStandingSweepsAtEnds(lists);
 
     if (globalFitting) {
         FitSegmentsGlobally(lists);
@@ -1098,6 +1100,7 @@ bool HevKrTopFilletOperator310::RunOnce(int& trimStatus) {
         timer.reset();
         return false;
     }
+    RestoreStandingSweeps(lists, standing);
     // Sections that cross fold the fillet through itself: no ball rolls so.
     for (const auto& surface : lists.surfaces) {
         if (surface && FilletSectionsFold(*surface, approxTolerance)) {

@@ -738,6 +738,36 @@ public:
     // straight at both ends, and the chain is computed again along it. True
     // when the chain was computed again.
     virtual bool CorrectSpine(RunLists& lists);
+    // At an open end of the chain, a ball standing still at a corner (its
+    // centre fixed, its contacts turning round it) may be traced twice, once
+    // turning on each support: both sweep the same piece of its sphere. The
+    // outer one is dropped; the count dropped.
+    int DropRepeatedStandingSweeps(RunLists& lists) const;
+    // A standing ball's sweep at an open end of the chain, kept before the
+    // fitting: where the trace found only its last section (the contact
+    // jumping to the support's limit), its strip cannot be fitted, or is
+    // fitted as a sliver a corner gap is then sought against.
+    struct StandingRemnant {
+        HevKrRefPtr<HevKrTopFilletSegment310> segment;
+        bool atEnd = true;
+        int junction = 0;
+        // The junction's transition, where the chain had one (none or one).
+        std::vector<HevKrTopFilletTransition> transition;
+    };
+    // The sweeps at the ends; one whose running contact moves less than ten
+    // times the tolerance, beside a neighbour whose end section gives the
+    // whole sweep up to a support's limit, is taken out of the chain (with
+    // its junction and any gap segment against it) for the fitting.
+    std::vector<StandingRemnant> TakeStandingSweepsAtEnds(RunLists& lists);
+    // Puts back each such sweep the fitting dropped, with the exact piece of
+    // the ball's sphere between the neighbour's end section and the support's
+    // limit as its surface; the count put back.
+    int RestoreStandingSweeps(RunLists& lists, const std::vector<StandingRemnant>& remnants);
+    // Whether the standing ball's sweep, beside `before` at the chain's end
+    // (else its start), runs along an iso-line of a support that, taken
+    // whole, reaches that support's limit: the sweep then closes its corner.
+    bool StandingSweepClosesCorner(HevKrTopFilletSegment310* sweep, HevKrTopFilletSegment310* before,
+                                   bool atEnd) const;
     // The planes of the last spine correction (origin on the spine, unit
     // normal, tag: 0 chain end, 1 first support changes, 2 second one).
     struct SpinePlane {

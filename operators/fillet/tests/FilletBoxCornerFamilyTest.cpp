@@ -3322,13 +3322,20 @@ void ExpectTopFirstBuiltOrRefused(const TopFirstMember& k, bool mustBuild, bool 
     }
     const gp_Pnt end(k.a - wt, k.b - wt, k.c);
     const double skip = 0.02 * k.rt;
-    const Seams seams = SeamsOf(f.shape, onPlane, [&](const gp_Pnt& p, bool) { return p.Distance(end) < skip; });
     // At equal radii the upright ball ends standing at the corner, its
     // sphere touching one strip along that strip's section and the other
     // only at the point where that strip meets its side: the sphere's face
-    // has a pole there, where its first derivatives give no normal.
+    // has a pole there, where its first derivatives give no normal (the
+    // normal read a ten-millionth from it may turn by tens of degrees).
+    const std::vector<gp_Pnt> poles{gp_Pnt(k.a - k.ru, k.b, k.c - k.rt), gp_Pnt(k.a, k.b - k.ru, k.c - k.rt)};
+    const bool equalRadii = k.ru == k.rt;
+    const Seams seams = SeamsOf(f.shape, onPlane, [&](const gp_Pnt& p, bool) {
+        if (p.Distance(end) < skip) return true;
+        return equalRadii && std::any_of(poles.begin(), poles.end(),
+                                         [&](const gp_Pnt& q) { return p.Distance(q) < 2e-3 * k.rt; });
+    });
     std::vector<gp_Pnt> away{end};
-    if (k.ru == k.rt) away.insert(away.end(), {gp_Pnt(k.a - k.ru, k.b, k.c - k.rt), gp_Pnt(k.a, k.b - k.ru, k.c - k.rt)});
+    if (equalRadii) away.insert(away.end(), poles.begin(), poles.end());
     const Oriented oriented = OrientedSeamsAwayFrom(f.shape, away, k.ru == k.rt ? 2e-3 * k.rt : skip);
     if (built != nullptr) *built = f;
     std::printf("box %g x %g x %g, upright %g, top %g, continuity %d%s: %zu faces; top %.3f (%.3f), sides %.3f / "
@@ -3498,6 +3505,167 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtEqualRadiiAreBuiltRightOrRe
         {40, 40, 40, 15, 15, 1, true},    {25, 60, 50, 3, 3, 1, true},     {25, 60, 50, 5, 5, 1, true},
         {70, 30, 55, 2, 2, 1, true},      {70, 30, 55, 2, 2, 1, false}};
     for (const TopFirstMember& k : members) ExpectTopFirstBuiltOrRefused(k, true, true);
+}
+
+namespace {
+
+// The standing ball's sphere of a top-first corner at equal radii against
+// its closed form: the one face of the result whose inner point lies on the
+// ball about (a - r, b - r, c - r) above the upright's end, every node of
+// its mesh at the radius from that centre within a fifth of the tolerance,
+// its normal along the radius there within 0.1 degrees (a thousandth of r
+// round the two poles where its rail is a point left out), inside the
+// corner's octant (bounded by the two strips' sections x = a - r, y = b - r
+// and the upright's end z = c - r) within a tenth of the tolerance, and its
+// area pi r^2 / 2 within 1 %.
+void ExpectTheStandingBallsSphere(const TopFirstMember& k, const Figures& built) {
+    const double r = k.ru, tolerance = 0.01;
+    const gp_Pnt centre(k.a - r, k.b - r, k.c - r);
+    const std::vector<gp_Pnt> poles{gp_Pnt(k.a - r, k.b, k.c - r), gp_Pnt(k.a, k.b - r, k.c - r)};
+    int spheres = 0;
+    double area = 0.0, radial = 0.0, turn = 0.0, outside = 0.0;
+    for (TopExp_Explorer it(built.shape, TopAbs_FACE); it.More(); it.Next()) {
+        const TopoDS_Face face = TopoDS::Face(it.Current());
+        const gp_Pnt inside = PointInside(face);
+        if (!(std::fabs(inside.Distance(centre) - r) < 0.02 && inside.Z() > centre.Z() + 1e-3 * r)) continue;
+        ++spheres;
+        GProp_GProps props;
+        BRepGProp::SurfaceProperties(face, props, 1e-7);
+        area += props.Mass();
+        TopLoc_Location location;
+        const Handle(Poly_Triangulation) mesh = BRep_Tool::Triangulation(face, location);
+        ASSERT_FALSE(mesh.IsNull());
+        ASSERT_TRUE(mesh->HasUVNodes());
+        const BRepAdaptor_Surface surface(face);
+        for (int i = 1; i <= mesh->NbNodes(); ++i) {
+            const gp_Pnt2d uv = mesh->UVNode(i);
+            gp_Pnt p;
+            gp_Dir n;
+            const bool normal = FaceNormal(surface, face, uv.X(), uv.Y(), p, n);
+            radial = std::max(radial, std::fabs(p.Distance(centre) - r));
+            outside = std::max({outside, centre.X() - p.X(), centre.Y() - p.Y(), centre.Z() - p.Z()});
+            const bool nearPole = std::any_of(poles.begin(), poles.end(),
+                                              [&](const gp_Pnt& q) { return p.Distance(q) < 1e-3 * r; });
+            if (normal && !nearPole && p.Distance(centre) > 0.5 * r) {
+                const gp_Dir out(gp_Vec(centre, p));
+                turn = std::max(turn, std::min(n.Angle(out), M_PI - n.Angle(out)));
+            }
+        }
+    }
+    std::printf("  sphere: %d face(s), area %.4f (%.4f), radius off by %.2e, normals %.4f deg, outside the octant "
+                "%.2e\n",
+                spheres, area, 0.5 * M_PI * r * r, radial, turn * 180.0 / M_PI, outside);
+    EXPECT_EQ(spheres, 1);
+    EXPECT_NEAR(area, 0.5 * M_PI * r * r, 0.01 * 0.5 * M_PI * r * r);
+    EXPECT_LE(radial, 0.2 * tolerance);
+    EXPECT_LE(turn, 0.1 * M_PI / 180.0);
+    EXPECT_LE(outside, 0.1 * tolerance);
+}
+
+// A top-first member at equal radii built and measured against
+// OpenCASCADE's fillet of the three edges at once: the shared checks, the
+// same faces by area within 1 %, the free boundary within 1 %, every edge
+// two faces share within the tolerance at 400 steps, and the sphere's face
+// against its closed form.
+void ExpectTopFirstLikeThePeer(const TopFirstMember& k) {
+    Figures built;
+    ExpectTopFirstBuiltOrRefused(k, true, false, -1.0, &built);
+    if (built.areas.empty()) return;
+    std::string why;
+    const Figures peer = PeerBox(k.a, k.b, k.c, k.ru, k.rt, why);
+    ASSERT_TRUE(peer.converted) << why;
+    ASSERT_EQ(built.areas.size(), peer.areas.size());
+    std::vector<double> ours = built.areas, theirs = peer.areas;
+    std::sort(ours.begin(), ours.end());
+    std::sort(theirs.begin(), theirs.end());
+    for (size_t f = 0; f < ours.size(); ++f) EXPECT_NEAR(ours[f], theirs[f], 0.01 * theirs[f]) << "face " << f;
+    EXPECT_NEAR(built.freeBoundary, peer.freeBoundary, 0.01 * peer.freeBoundary);
+    gp_Pnt where;
+    const double seam = fillet_figures::WidestSeam(built.shape, where);
+    EXPECT_LE(seam, 0.01) << "at " << where.X() << ", " << where.Y() << ", " << where.Z();
+    ExpectTheStandingBallsSphere(k, built);
+}
+
+}  // namespace
+
+// Equal radii at tangent continuity where the trace of the standing ball's
+// sweep came out other than the sphere's corner piece: stopping short of the
+// strip's corner or of the upright's end (the first three and the last
+// two), twice, turning once on each support (the sixth), folded past where
+// the ball turns on one support alone (the fourth and fifth), or as its last
+// section only (the seventh). Each was refused (its trims failing, the
+// support left open, a seam apart, the radius or a run off the support
+// named) while OpenCASCADE's fillet of the three edges builds the corner.
+// The piece is the ball's sphere between the upright's end section and the
+// two strips' sections, known from the ball alone: each is built, as
+// OpenCASCADE's (ExpectTopFirstLikeThePeer).
+TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtEqualRadiiBuildTheStandingBallsSphereWhateverItsTrace) {
+    const TopFirstMember members[] = {
+        {40, 40, 40, 0.5, 0.5, 1, true}, {40, 40, 40, 0.5, 0.5, 1, false}, {40, 40, 40, 2, 2, 1, true},
+        {40, 40, 40, 15, 15, 1, true},   {40, 40, 40, 15, 15, 1, false},   {25, 60, 50, 3, 3, 1, true},
+        {25, 60, 50, 5, 5, 1, true},     {70, 30, 55, 2, 2, 1, true},      {70, 30, 55, 2, 2, 1, false}};
+    for (const TopFirstMember& k : members) ExpectTopFirstLikeThePeer(k);
+}
+
+// The same on boxes and radii the mend was not made on: other proportions,
+// radii from a thirtieth of the box to nearly all of its height, either
+// support first, each built as OpenCASCADE's three-edge fillet.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtEqualRadiiOnOtherBoxesAreBuiltAsThePeers) {
+    const TopFirstMember members[] = {
+        {33, 47, 58, 1.2, 1.2, 1, true},  {33, 47, 58, 1.2, 1.2, 1, false}, {33, 47, 58, 6.5, 6.5, 1, false},
+        {33, 47, 58, 13, 13, 1, true},    {33, 47, 58, 21, 21, 1, false},   {33, 47, 58, 27, 27, 1, true},
+        {64, 28, 41, 4.4, 4.4, 1, true},  {64, 28, 41, 11, 11, 1, false},   {64, 28, 41, 17.5, 17.5, 1, true},
+        {52, 52, 30, 3.7, 3.7, 1, false}, {52, 52, 30, 9, 9, 1, true},      {45, 45, 45, 30, 30, 1, false},
+        {45, 45, 45, 38, 38, 1, true},    {64, 28, 41, 0.8, 0.8, 1, false}, {45, 45, 45, 7, 7, 1, true}};
+    for (const TopFirstMember& k : members) ExpectTopFirstLikeThePeer(k);
+}
+
+// The upright radius 0.2 % off the top's either way. A tighter upright ball
+// rolls on up between the strips to where their contacts cross on the top;
+// a wider one does not fit inside the strips' rounds at all (no such body,
+// as ThreeEdgesTheTopFirstAreBuiltWhereTheUprightBallFitsInsideTheStripsElseRefused
+// refuses it), though its excess may lie within the tolerance. Each member
+// is built right, one shell with the first run's top, faces by area and
+// free boundary as OpenCASCADE's fillet of the three edges within 1 %, or
+// refused naming why with nothing handed out and both supports as they
+// were (the wider ball naming the radius); never wrong.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtRadiiAFifthOfAPercentApartAreBuiltAsThePeersOrRefusedNeverWrong) {
+    const TopFirstMember members[] = {
+        {40, 40, 40, 7.984, 8, 1, true},    {40, 40, 40, 8.016, 8, 1, false},   {25, 60, 50, 11.976, 12, 1, false},
+        {25, 60, 50, 12.024, 12, 1, true},  {60, 45, 35, 4.99, 5, 1, true},     {60, 45, 35, 5.01, 5, 1, false},
+        {33, 47, 58, 12.974, 13, 1, false}, {33, 47, 58, 13.026, 13, 1, true},  {70, 30, 55, 1.996, 2, 1, true},
+        {70, 30, 55, 2.004, 2, 1, false}};
+    for (const TopFirstMember& k : members) {
+        Figures built;
+        ExpectTopFirstBuiltOrRefused(k, true, true, -1.0, &built);
+        if (built.areas.empty()) {
+            if (k.ru > k.rt) {
+                EXPECT_TRUE(fillet_pairs::Posted("RadiusTooLargeForSupports") ||
+                            fillet_pairs::Posted("FilletRadiusTooLarge"))
+                    << "the wider ball refused for another reason: " << fillet_feature::ErrorsSaid();
+            }
+            continue;
+        }
+        // The planes are held to their closed forms above; the rounds,
+        // whose corner pieces differ (the peer blends the three edges' ends
+        // in a patch of its own), by their area together.
+        std::string why;
+        const Figures peer = PeerBox(k.a, k.b, k.c, k.ru, k.rt, why);
+        ASSERT_TRUE(peer.converted) << why;
+        const auto onPlane = [&](const gp_Pnt& p) {
+            return std::fabs(p.Z() - k.c) < 1e-6 || std::fabs(p.X() - k.a) < 1e-6 || std::fabs(p.Y() - k.b) < 1e-6;
+        };
+        const auto rounds = [&](const Figures& f) {
+            double all = 0.0;
+            for (const double area : f.areas) all += area;
+            return all - AreaWhere(f, onPlane);
+        };
+        const double ours = rounds(built), theirs = rounds(peer);
+        std::printf("  rounds %.4f (OpenCASCADE %.4f), free %.4f (%.4f)\n", ours, theirs, built.freeBoundary,
+                    peer.freeBoundary);
+        EXPECT_NEAR(ours, theirs, 0.01 * theirs);
+        EXPECT_NEAR(built.freeBoundary, peer.freeBoundary, 0.01 * peer.freeBoundary);
+    }
 }
 
 namespace {
