@@ -1041,14 +1041,24 @@ TEST_F(FilletEverySeam, CrossingPipesAtAThousandthAreBuiltWhereverTheMainSeamLie
 
 // The whole family (6912 runs, some minutes): run by hand with
 // --gtest_also_run_disabled_tests; ORVANE_SWEEP_PART "i/n" takes every
-// n-th member from the i-th, so that n processes share it.
+// n-th member from the i-th, so that n processes share it, and
+// ORVANE_SWEEP_BRANCH "rb/y" only the branch rb at y.
 TEST_F(FilletEverySeam, DISABLED_CrossingPipesWholeFamily) {
     int part = 0, parts = 1;
     if (const char* given = std::getenv("ORVANE_SWEEP_PART")) {
         ASSERT_EQ(std::sscanf(given, "%d/%d", &part, &parts), 2) << given;
         ASSERT_TRUE(parts > 0 && part >= 0 && part < parts) << given;
     }
-    const std::vector<SweptPipes> family = PipesFamily();
+    // ORVANE_SWEEP_BRANCH "rb/y" keeps the members of one branch.
+    double rb = 0.0, y = 0.0;
+    const char* branch = std::getenv("ORVANE_SWEEP_BRANCH");
+    if (branch != nullptr) ASSERT_EQ(std::sscanf(branch, "%lf/%lf", &rb, &y), 2) << branch;
+    std::vector<SweptPipes> family = PipesFamily();
+    if (branch != nullptr) {
+        family.erase(std::remove_if(family.begin(), family.end(),
+                                    [&](const SweptPipes& m) { return m.pipes.rb != rb || m.pipes.y != y; }),
+                     family.end());
+    }
     Tally tally;
     for (size_t i = size_t(part); i < family.size(); i += size_t(parts)) {
         ExpectPipesWithinTheToleranceOrRefused(family[i], tally);
