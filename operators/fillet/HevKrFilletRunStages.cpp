@@ -5293,7 +5293,10 @@ bool SingularTrimLaidBetween(ON_Brep& brep, ON_BrepLoop& loop, int k, double tol
         return false;
     }
     const ON_3dPoint p = before.PointAtEnd(), q = after.PointAtStart();
-    const int side = PoleSideAt(*surface, pole.PointAtStart(), tolerance);
+    // The join may have moved one end of the singular trim itself off the
+    // side as well: either of its ends names the side.
+    int side = PoleSideAt(*surface, pole.PointAtStart(), tolerance);
+    if (side < 0) side = PoleSideAt(*surface, pole.PointAtEnd(), tolerance);
     // Where the fillet's section closes to a point at a strip's end (two
     // supports touching there), the surface beside that side is nearly all
     // one point too, and the join's fit may land an end a little farther

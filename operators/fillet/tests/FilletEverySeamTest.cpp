@@ -1281,6 +1281,25 @@ TEST_F(FilletEverySeam, CrossingPipesWhoseContactsLeftTheFilletBeforeTheCloserTr
 
 namespace {
 
+// The run as the dialog sets a new fillet up: the feature's set-up with
+// the global options' tolerances (0.001 and a tenth of a degree).
+FeatureRun RunPipesAsTheDialog(const Pipes& c, const PipePair& pipes) {
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(
+        c.r, SideOf(pipes.main, Krx3DPoint(20, 0, 10), Krx3DVector(0, 0, 1)),
+        SideOf(pipes.branch, Krx3DPoint(0, c.y - c.rb, 20), Krx3DVector(0, -1, 0)), c.continuity, 0.001));
+    driver.withPick = false;
+    FeatureRun run;
+    run.op = HevKrRefPtr<HevKrTopFilletOperator310>(
+        dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
+    driver.SetUp(*run.op, pipes.main, pipes.branch, Holder(), true);
+    const double tenthDegree = 0.1 * M_PI / 180.0;
+    run.op->SetParameters(6, 0, 0.001, 0.1, 0, 1.0, tenthDegree, tenthDegree, 0, 0.1, 3, 2, 0, 0, false, 0, 0);
+    run.op->SetTolerances(2.0, 0.5, 0.01, 1.0);
+    run.ran = run.op->Run(run.trimmed);
+    return run;
+}
+
 // How a run of pipes touching at a point came out: built or refused (what
 // it said), and the areas of the main pipe, the branch and the fillet of a
 // result built.
@@ -1295,13 +1314,13 @@ struct TouchingOutcome {
 // 20,000 steps (OpenCASCADE's reading and our own body's) with the free
 // boundary of the whole ring; refused, saying why with nothing handed out
 // and both pipes as they were.
-TouchingOutcome RunTouchingPipes(const SweptPipes& m) {
+TouchingOutcome RunTouchingPipes(const SweptPipes& m, bool asTheDialog = false) {
     const auto onMain = [](const gp_Pnt& p) { return std::fabs(std::hypot(p.Y(), p.Z()) - 10.0) < 1e-5; };
     const Pipes& c = m.pipes;
     TouchingOutcome out;
     const PipePair pipes = PipesOf(c);
     const Figures mainBefore = FiguresOf(pipes.main), branchBefore = FiguresOf(pipes.branch);
-    const FeatureRun run = RunPipes(c, pipes, m.tolerance);
+    const FeatureRun run = asTheDialog ? RunPipesAsTheDialog(c, pipes) : RunPipes(c, pipes, m.tolerance);
     out.ran = run.ran;
     if (!run.ran) {
         out.said = ErrorsSaid();
@@ -1337,25 +1356,28 @@ TouchingOutcome RunTouchingPipes(const SweptPipes& m) {
 }
 
 // The member against the same pipes with the branch's seam through the
-// touching point: where that one is built, the member is built too, its
-// main pipe's, branch's and fillet's areas within 0.1 % of that one's.
-void ExpectBuiltAsWithTheSeamThroughThePoint(const SweptPipes& m) {
+// touching point (or at `referenceSeam`): where that one is built, the
+// member is built too, its main pipe's, branch's and fillet's areas within
+// 0.1 % of that one's.
+void ExpectBuiltAsWithTheSeamThroughThePoint(const SweptPipes& m, double referenceSeam = 90.0,
+                                             bool asTheDialog = false) {
     SweptPipes throughThePoint = m;
-    throughThePoint.pipes.branchSeam = 90.0;
+    throughThePoint.pipes.branchSeam = referenceSeam;
     char name[128];
     std::snprintf(name, sizeof name, "branch %g at y %g, r %g, c%d, seams %g/%g, tol %g", m.pipes.rb, m.pipes.y,
                   m.pipes.r, m.pipes.continuity, m.pipes.mainSeam, m.pipes.branchSeam, m.tolerance);
     SCOPED_TRACE(name);
     TouchingOutcome reference;
     {
-        SCOPED_TRACE("the branch's seam through the touching point");
-        reference = RunTouchingPipes(throughThePoint);
+        SCOPED_TRACE(testing::Message() << "the branch's seam at " << referenceSeam);
+        reference = RunTouchingPipes(throughThePoint, asTheDialog);
     }
-    const TouchingOutcome ours = RunTouchingPipes(m);
-    std::printf("%-56s %s; through the point %s\n", name, ours.ran ? "built" : ("refused (" + ours.said + ")").c_str(),
+    const TouchingOutcome ours = RunTouchingPipes(m, asTheDialog);
+    std::printf("%-56s %s%s; seam at %g %s\n", name, asTheDialog ? "(the dialog's set-up) " : "",
+                ours.ran ? "built" : ("refused (" + ours.said + ")").c_str(), referenceSeam,
                 reference.ran ? "built" : ("refused (" + reference.said + ")").c_str());
     if (!reference.ran) return;
-    ASSERT_TRUE(ours.ran) << "refused (" << ours.said << ") where the seam through the point builds it";
+    ASSERT_TRUE(ours.ran) << "refused (" << ours.said << ") where the seam at " << referenceSeam << " builds it";
     const char* names[3] = {"main pipe", "branch", "fillet"};
     for (int k = 0; k < 3; ++k) {
         EXPECT_GT(reference.areas[size_t(k)], 0.0) << names[k];
@@ -1409,7 +1431,9 @@ TEST_F(FilletEverySeam, CrossingPipesTouchingAtAPointGetTheRingOfTheSeamThroughT
 // point was read as a fold; and the join's fit of a contact's trim on a
 // strip landed its end beside the point a little off the strip's pole side
 // in the parameters, which left the strip's boundary open there (a
-// reader's loop not closed). Branches 9.4 to 9.7 touching the main pipe
+// reader's loop not closed); and a mini segment between the two seams was
+// joined to the piece taken turned beside it, whose fit then failed.
+// Branches 9.4 to 9.7 touching the main pipe
 // (y = 10 - rb) and three short of it by 0.01 to 0.05, radii 1 to 3, both
 // continuities and both tolerances, the main seam anywhere: each is built
 // as the same pipes with the branch's seam through the point are (see
@@ -1428,6 +1452,14 @@ TEST_F(FilletEverySeam, CrossingPipesTouchingAtAPointKeepEveryPieceOfTheirRingBe
         {{9.5, 0.5, 1.0, 2, 180.0, 0.0}, 0.01},
     };
     for (const SweptPipes& m : members) ExpectBuiltAsWithTheSeamThroughThePoint(m);
+    // The branch's seam through the point, against the seam at 0 degrees.
+    const SweptPipes through[] = {{{9.5, 0.5, 1.0, 1, 165.0, 90.0}, 0.001}, {{9.5, 0.5, 1.0, 1, 345.0, 90.0}, 0.001}};
+    for (const SweptPipes& m : through) ExpectBuiltAsWithTheSeamThroughThePoint(m, 0.0);
+    // As the dialog sets the fillet up, the main pipe's seam on top and the
+    // branch's at +x (the host's demo pipes with the branch widened): the
+    // short piece between the two seams beside each other ran against the
+    // piece taken turned beside it and was joined to it.
+    ExpectBuiltAsWithTheSeamThroughThePoint({{9.5, 0.5, 3.0, 2, 0.0, 0.0}, 0.001}, 90.0, true);
 }
 
 namespace {
