@@ -500,15 +500,27 @@ bool KrxRadiusOrChordFillet::Compute() {
     // the contact just either side of a post's seam: the panel holds the
     // contact on both sides of the seam, and the stretch beyond it is traced
     // from the seam on the post's own face, not on its extension).
+    // So has a trace that meets it on that support's extension just past the
+    // start's own seam: it lies on the seam's other side there, as near the
+    // opposite boundary as the support's period allows (a branch's seam
+    // beside the main pipe's, the trace reaching the branch's seam over the
+    // branch's extension while it leaves the main pipe through its seam).
+    auto onItsSeamsFarSide = [&](double value, const Solution& s) {
+        const int opposite = s.code % 2 == 1 ? s.code + 1 : s.code - 1;
+        const double own = bounds[s.code - 1];
+        if (s.code % 2 == 1 ? value < own - tol : value > own + tol) {
+            return true;
+        }
+        return std::fabs(value - bounds[opposite - 1]) < std::fabs(value - own);
+    };
     auto beyondItsSeam = [&](KrxInterpol& table, double t, const Solution& s) {
         const int component = (s.code - 1) / 2;
         if (!closedAlong[component]) {
             return false;
         }
-        const int opposite = s.code % 2 == 1 ? s.code + 1 : s.code - 1;
         double value = 0.0;
         table.Evaluate(t, component, component + 1, 0, &value);
-        return std::fabs(value - bounds[opposite - 1]) < std::fabs(value - bounds[s.code - 1]);
+        return onItsSeamsFarSide(value, s);
     };
 
     while (!solutions.empty()) {

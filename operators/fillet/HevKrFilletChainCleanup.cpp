@@ -1233,6 +1233,20 @@ void HevKrTopFilletOperator310::RemoveMiniSegments(SegmentList& segments, std::v
             finish(s == 2);
             return;
         }
+        // A neighbour whose trace runs against the chain (taken turned, a
+        // trace through a point where its section closes) holds its pieces
+        // the other way round: a mini segment running the other way from it
+        // joins the neighbour that runs as it does.
+        const bool previousTurned = previous != nullptr && previous->GetOrientation() != current->GetOrientation();
+        const bool nextTurned = next != nullptr && next->GetOrientation() != current->GetOrientation();
+        if ((p1 || p2) && (n1 || n2) && previousTurned != nextTurned) {
+            if (nextTurned) {
+                joinPrevious();
+            } else {
+                joinNext();
+            }
+            return;
+        }
         if ((p1 || p2) && (n1 || n2)) {
             if (p1 && p2 && !(n1 && n2)) {
                 joinPrevious();

@@ -2191,6 +2191,10 @@ bool HevKrTopFilletOperator310::StripsFoldNowhere(const RunLists& lists) {
                 if (!(length > 1e-9 * scale) || !(scale > 0.0)) continue;
                 n = n * (1.0 / length);
                 const Krx3DPoint at = PointOf(*surface, u, v);
+                // Where the section is a point (the supports touching there),
+                // the strip has no normal: what the derivatives give there
+                // points anywhere. Beside it the normal is the strip's own.
+                if (!(at.DistanceTo(PointOf(*surface, u, v == V0 ? V1 : V0)) > 1e-6 * approxTolerance)) continue;
                 if (have && n.Dot(before) < 0.0) {
                     const Krx3DPoint where = beforeAt + (at - beforeAt) * 0.5;
                     RefuseResult(nullptr);

@@ -5410,8 +5410,29 @@ bool SingularTrimLaidBetween(ON_Brep& brep, ON_BrepLoop& loop, int k, double tol
         return false;
     }
     const ON_3dPoint p = before.PointAtEnd(), q = after.PointAtStart();
-    const int side = PoleSideAt(*surface, pole.PointAtStart(), tolerance);
-    if (side < 0 || PoleSideAt(*surface, p, tolerance) != side || PoleSideAt(*surface, q, tolerance) != side) {
+    // The join may have moved one end of the singular trim itself off the
+    // side as well: either of its ends names the side.
+    int side = PoleSideAt(*surface, pole.PointAtStart(), tolerance);
+    if (side < 0) side = PoleSideAt(*surface, pole.PointAtEnd(), tolerance);
+    // Where the fillet's section closes to a point at a strip's end (two
+    // supports touching there), the surface beside that side is nearly all
+    // one point too, and the join's fit may land an end a little farther
+    // off the side in the parameters: an end within a thousandth of the
+    // domain of the pole's side whose point in space lies on the pole
+    // within the tolerance ends there.
+    const auto onPoleSide = [&](const ON_3dPoint& uv) {
+        const int found = PoleSideAt(*surface, uv, tolerance);
+        if (found >= 0 || side < 0) return found;
+        const int dir = side / 2;
+        const ON_Interval span = surface->Domain(dir), across = surface->Domain(1 - dir);
+        const double at = span[side % 2];
+        if (!(std::fabs(uv[dir] - at) <= 1e-3 * span.Length())) return -1;
+        const ON_3dPoint point = surface->PointAt(uv.x, uv.y);
+        const ON_3dPoint onPole = dir == 0 ? surface->PointAt(at, across.ParameterAt(0.5))
+                                           : surface->PointAt(across.ParameterAt(0.5), at);
+        return point.DistanceTo(onPole) <= tolerance ? side : -1;
+    };
+    if (side < 0 || onPoleSide(p) != side || onPoleSide(q) != side) {
         return false;
     }
     // From end to end exactly, so that both joints close in the parameters.

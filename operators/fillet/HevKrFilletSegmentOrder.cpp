@@ -86,6 +86,21 @@ bool EndsInAPoint(HevKrTopFilletSegment310* s, double tolerance) {
     return false;
 }
 
+// The trace a segment was cut from: its kernel fillet and the solution's
+// index there.
+struct TraceOf {
+    const KrxGeoFillet* fillet = nullptr;
+    int index = -1;
+    bool operator==(const TraceOf& o) const { return fillet != nullptr && fillet == o.fillet && index == o.index; }
+};
+
+TraceOf TraceOfSegment(HevKrTopFilletSegment310* s) {
+    TraceOf t;
+    HevKrRefPtr<KrxGeoFillet> held = HevKrRefPtr<KrxGeoFillet>::Adopt(s->GetKernelFillet(&t.index));
+    t.fillet = held.Get();
+    return t;
+}
+
 // Joins the traces of a and b at parameters inside both ranges.
 bool JoinsInside(HevKrTopFilletSegment310* a, HevKrTopFilletSegment310* b) {
     bool firstSide = true;
@@ -135,6 +150,20 @@ void HevKrTopFilletOperator310::OrderSegments(SegmentList& segments, int& closed
     std::vector<SegmentEnds> inputEnds;
     inputEnds.reserve(input.size());
     for (const SegmentPtr& s : input) inputEnds.push_back(EndsOf(s.Get()));
+    // The traces that run through a point where their section closes: one
+    // of their pieces ends in it. Every piece of such a trace beyond that
+    // point runs against the pieces before it, not only the one ending there
+    // (the piece between a closed support's seam and the other's seam
+    // beside it, cut from the trace's far side).
+    std::vector<TraceOf> throughAPoint;
+    for (const SegmentPtr& s : input) {
+        if (EndsInAPoint(s.Get(), tol)) throughAPoint.push_back(TraceOfSegment(s.Get()));
+    }
+    if (EndsInAPoint(chain[0].Get(), tol)) throughAPoint.push_back(TraceOfSegment(chain[0].Get()));
+    const auto mayBeTurned = [&](HevKrTopFilletSegment310* s) {
+        const TraceOf trace = TraceOfSegment(s);
+        return std::find(throughAPoint.begin(), throughAPoint.end(), trace) != throughAPoint.end();
+    };
 
     // ---- attachment
     while (!input.empty()) {
@@ -154,8 +183,8 @@ void HevKrTopFilletOperator310::OrderSegments(SegmentList& segments, int& closed
         // supports touching there, the ball pinched between them) onto the
         // other branch of the ball's path, and comes back over the ring the
         // other way: its pieces beyond such a point run against the rest.
-        // Where no piece meets either chain end as it runs, one ending in
-        // such a point that meets it turned round is taken turned.
+        // Where no piece meets either chain end as it runs, a piece of such
+        // a trace that meets it turned round is taken turned.
         if (bestBefore > tol && bestAfter > tol) {
             double turnedBefore = 1e300, turnedAfter = 1e300;
             size_t before2 = 0, after2 = 0;
@@ -167,8 +196,8 @@ void HevKrTopFilletOperator310::OrderSegments(SegmentList& segments, int& closed
                 if (a < turnedAfter) turnedAfter = a, after2 = k;
             }
             const bool takeBefore = turnedBefore < tol && turnedBefore <= turnedAfter &&
-                                    EndsInAPoint(input[before2].Get(), tol);
-            const bool takeAfter = !takeBefore && turnedAfter < tol && EndsInAPoint(input[after2].Get(), tol);
+                                    mayBeTurned(input[before2].Get());
+            const bool takeAfter = !takeBefore && turnedAfter < tol && mayBeTurned(input[after2].Get());
             if (takeBefore || takeAfter) {
                 const size_t k = takeBefore ? before2 : after2;
                 input[k]->TurnOrientation();

@@ -143,7 +143,13 @@ bool HevKrTopFilletSegment310::IsDuplicateOf(const HevKrTopFilletSegment* otherB
         const double da = project(first, ps, &a);
         const double db = project(first, pe, &b);
         double dm = 0.0;
-        if (da < kDuplicateDistance && db < kDuplicateDistance && a - b > 0.5) {
+        // The middle is looked at however the ends lie on the other: two
+        // pieces may share both ends and still run different ways between
+        // them (a trace runs on through a point where its section closes
+        // and comes back over the ring the other way, so that the piece
+        // before that point and the one after it both run from the same
+        // face boundary to that point).
+        if (da < kDuplicateDistance && db < kDuplicateDistance) {
             double pm[3], xm = 0.0;
             self->SelectResultSegment();
             const double tm = 0.5 * (m_rangeStart + m_rangeEnd);

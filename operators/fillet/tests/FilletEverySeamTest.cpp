@@ -1041,14 +1041,26 @@ TEST_F(FilletEverySeam, CrossingPipesAtAThousandthAreBuiltWhereverTheMainSeamLie
 
 // The whole family (6912 runs, some minutes): run by hand with
 // --gtest_also_run_disabled_tests; ORVANE_SWEEP_PART "i/n" takes every
-// n-th member from the i-th, so that n processes share it.
+// n-th member from the i-th, so that n processes share it, and
+// ORVANE_SWEEP_BRANCH "rb/y" only the branch rb at y.
 TEST_F(FilletEverySeam, DISABLED_CrossingPipesWholeFamily) {
     int part = 0, parts = 1;
     if (const char* given = std::getenv("ORVANE_SWEEP_PART")) {
         ASSERT_EQ(std::sscanf(given, "%d/%d", &part, &parts), 2) << given;
         ASSERT_TRUE(parts > 0 && part >= 0 && part < parts) << given;
     }
-    const std::vector<SweptPipes> family = PipesFamily();
+    // ORVANE_SWEEP_BRANCH "rb/y" keeps the members of one branch.
+    double rb = 0.0, y = 0.0;
+    const char* branch = std::getenv("ORVANE_SWEEP_BRANCH");
+    if (branch != nullptr) {
+        ASSERT_EQ(std::sscanf(branch, "%lf/%lf", &rb, &y), 2) << branch;
+    }
+    std::vector<SweptPipes> family = PipesFamily();
+    if (branch != nullptr) {
+        family.erase(std::remove_if(family.begin(), family.end(),
+                                    [&](const SweptPipes& m) { return m.pipes.rb != rb || m.pipes.y != y; }),
+                     family.end());
+    }
     Tally tally;
     for (size_t i = size_t(part); i < family.size(); i += size_t(parts)) {
         ExpectPipesWithinTheToleranceOrRefused(family[i], tally);
@@ -1267,6 +1279,114 @@ TEST_F(FilletEverySeam, CrossingPipesWhoseContactsLeftTheFilletBeforeTheCloserTr
     }
 }
 
+namespace {
+
+// The run as the dialog sets a new fillet up: the feature's set-up with
+// the global options' tolerances (0.001 and a tenth of a degree).
+FeatureRun RunPipesAsTheDialog(const Pipes& c, const PipePair& pipes) {
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(
+        c.r, SideOf(pipes.main, Krx3DPoint(20, 0, 10), Krx3DVector(0, 0, 1)),
+        SideOf(pipes.branch, Krx3DPoint(0, c.y - c.rb, 20), Krx3DVector(0, -1, 0)), c.continuity, 0.001));
+    driver.withPick = false;
+    FeatureRun run;
+    run.op = HevKrRefPtr<HevKrTopFilletOperator310>(
+        dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
+    driver.SetUp(*run.op, pipes.main, pipes.branch, Holder(), true);
+    const double tenthDegree = 0.1 * M_PI / 180.0;
+    run.op->SetParameters(6, 0, 0.001, 0.1, 0, 1.0, tenthDegree, tenthDegree, 0, 0.1, 3, 2, 0, 0, false, 0, 0);
+    run.op->SetTolerances(2.0, 0.5, 0.01, 1.0);
+    run.ran = run.op->Run(run.trimmed);
+    return run;
+}
+
+// How a run of pipes touching at a point came out: built or refused (what
+// it said), and the areas of the main pipe, the branch and the fillet of a
+// result built.
+struct TouchingOutcome {
+    bool ran = false;
+    std::string said;
+    std::array<double, 3> areas{};
+};
+
+// The run of one member, checked as any member built or refused is: built,
+// one valid shell whose every edge is within the tolerance at every one of
+// 20,000 steps (OpenCASCADE's reading and our own body's) with the free
+// boundary of the whole ring; refused, saying why with nothing handed out
+// and both pipes as they were.
+TouchingOutcome RunTouchingPipes(const SweptPipes& m, bool asTheDialog = false) {
+    const auto onMain = [](const gp_Pnt& p) { return std::fabs(std::hypot(p.Y(), p.Z()) - 10.0) < 1e-5; };
+    const Pipes& c = m.pipes;
+    TouchingOutcome out;
+    const PipePair pipes = PipesOf(c);
+    const Figures mainBefore = FiguresOf(pipes.main), branchBefore = FiguresOf(pipes.branch);
+    const FeatureRun run = asTheDialog ? RunPipesAsTheDialog(c, pipes) : RunPipes(c, pipes, m.tolerance);
+    out.ran = run.ran;
+    if (!run.ran) {
+        out.said = ErrorsSaid();
+        EXPECT_FALSE(out.said.empty()) << "a refusal says why";
+        EXPECT_EQ(run.trimmed, 0);
+        EXPECT_FALSE(run.op->filletResult);
+        EXPECT_EQ(FiguresOf(pipes.main).areas, mainBefore.areas);
+        EXPECT_EQ(FiguresOf(pipes.branch).areas, branchBefore.areas);
+        return out;
+    }
+    EXPECT_EQ(run.trimmed, 3);
+    std::string why;
+    const TopoDS_Shape shape = fillet_peer::ShapeOfBody(run.op->filletResult, why);
+    if (shape.IsNull()) {
+        ADD_FAILURE() << "the body does not convert: " << why;
+        return out;
+    }
+    EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+    gp_Pnt at;
+    const double reader = DenseReaderSeam(shape, 20000, at);
+    EXPECT_LT(reader, m.tolerance) << "apart at (" << at.X() << ", " << at.Y() << ", " << at.Z() << ")";
+    const double own = DenseOwnSeam(run.op->filletResult, 20000, at);
+    EXPECT_LT(own, m.tolerance) << "apart at (" << at.X() << ", " << at.Y() << ", " << at.Z() << ")";
+    const Figures f = fillet_figures::FiguresOfShape(shape);
+    EXPECT_EQ(f.shells, 1);
+    const double freeBoundary = 4.0 * M_PI * 10.0 + 2.0 * M_PI * c.rb;
+    EXPECT_NEAR(f.freeBoundary, freeBoundary, 1e-3 * freeBoundary);
+    const double rb = c.rb, y = c.y;
+    const auto onBranch = [rb, y](const gp_Pnt& p) { return std::fabs(std::hypot(p.X(), p.Y() - y) - rb) < 1e-5; };
+    const auto onFillet = [&](const gp_Pnt& p) { return !onMain(p) && !onBranch(p); };
+    out.areas = {AreaWhere(f, onMain), AreaWhere(f, onBranch), AreaWhere(f, onFillet)};
+    return out;
+}
+
+// The member against the same pipes with the branch's seam through the
+// touching point (or at `referenceSeam`): where that one is built, the
+// member is built too, its main pipe's, branch's and fillet's areas within
+// 0.1 % of that one's.
+void ExpectBuiltAsWithTheSeamThroughThePoint(const SweptPipes& m, double referenceSeam = 90.0,
+                                             bool asTheDialog = false) {
+    SweptPipes throughThePoint = m;
+    throughThePoint.pipes.branchSeam = referenceSeam;
+    char name[128];
+    std::snprintf(name, sizeof name, "branch %g at y %g, r %g, c%d, seams %g/%g, tol %g", m.pipes.rb, m.pipes.y,
+                  m.pipes.r, m.pipes.continuity, m.pipes.mainSeam, m.pipes.branchSeam, m.tolerance);
+    SCOPED_TRACE(name);
+    TouchingOutcome reference;
+    {
+        SCOPED_TRACE(testing::Message() << "the branch's seam at " << referenceSeam);
+        reference = RunTouchingPipes(throughThePoint, asTheDialog);
+    }
+    const TouchingOutcome ours = RunTouchingPipes(m, asTheDialog);
+    std::printf("%-56s %s%s; seam at %g %s\n", name, asTheDialog ? "(the dialog's set-up) " : "",
+                ours.ran ? "built" : ("refused (" + ours.said + ")").c_str(), referenceSeam,
+                reference.ran ? "built" : ("refused (" + reference.said + ")").c_str());
+    if (!reference.ran) return;
+    ASSERT_TRUE(ours.ran) << "refused (" << ours.said << ") where the seam at " << referenceSeam << " builds it";
+    const char* names[3] = {"main pipe", "branch", "fillet"};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_GT(reference.areas[size_t(k)], 0.0) << names[k];
+        EXPECT_NEAR(ours.areas[size_t(k)], reference.areas[size_t(k)], 1e-3 * reference.areas[size_t(k)]) << names[k];
+    }
+}
+
+}  // namespace
+
 // Crossing pipes whose sides touch at a point (a branch rb at y 10 - rb
 // touches the main pipe at (0, 10, 0)), the fillet's section closing to
 // that point: the trace of the ball runs on through it onto the other
@@ -1292,77 +1412,54 @@ TEST_F(FilletEverySeam, CrossingPipesTouchingAtAPointGetTheRingOfTheSeamThroughT
         {9.5, 2.0, 1, 0.01, 150.0, 200.0}, {9.5, 3.0, 1, 0.001, 30.0, 300.0}, {9.3, 2.0, 1, 0.01, 0.0, 0.0},
         {9.6, 3.0, 2, 0.01, 45.0, 0.0},   {9.8, 1.0, 1, 0.001, 300.0, 45.0}, {9.4, 2.0, 2, 0.001, 15.0, 0.0},
     };
-    const auto onMain = [](const gp_Pnt& p) { return std::fabs(std::hypot(p.Y(), p.Z()) - 10.0) < 1e-5; };
-    struct Outcome {
-        bool ran = false;
-        std::string said;
-        std::array<double, 3> areas{};
-    };
-    // The run of one member, checked as any member built or refused is; the
-    // areas of a result built.
-    const auto runAndCheck = [&](const SweptPipes& m) {
-        const Pipes& c = m.pipes;
-        Outcome out;
-        const PipePair pipes = PipesOf(c);
-        const Figures mainBefore = FiguresOf(pipes.main), branchBefore = FiguresOf(pipes.branch);
-        const FeatureRun run = RunPipes(c, pipes, m.tolerance);
-        out.ran = run.ran;
-        if (!run.ran) {
-            out.said = ErrorsSaid();
-            EXPECT_FALSE(out.said.empty()) << "a refusal says why";
-            EXPECT_EQ(run.trimmed, 0);
-            EXPECT_FALSE(run.op->filletResult);
-            EXPECT_EQ(FiguresOf(pipes.main).areas, mainBefore.areas);
-            EXPECT_EQ(FiguresOf(pipes.branch).areas, branchBefore.areas);
-            return out;
-        }
-        EXPECT_EQ(run.trimmed, 3);
-        std::string why;
-        const TopoDS_Shape shape = fillet_peer::ShapeOfBody(run.op->filletResult, why);
-        if (shape.IsNull()) {
-            ADD_FAILURE() << "the body does not convert: " << why;
-            return out;
-        }
-        EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
-        gp_Pnt at;
-        const double reader = DenseReaderSeam(shape, 20000, at);
-        EXPECT_LT(reader, m.tolerance) << "apart at (" << at.X() << ", " << at.Y() << ", " << at.Z() << ")";
-        const double own = DenseOwnSeam(run.op->filletResult, 20000, at);
-        EXPECT_LT(own, m.tolerance) << "apart at (" << at.X() << ", " << at.Y() << ", " << at.Z() << ")";
-        const Figures f = fillet_figures::FiguresOfShape(shape);
-        EXPECT_EQ(f.shells, 1);
-        const double freeBoundary = 4.0 * M_PI * 10.0 + 2.0 * M_PI * c.rb;
-        EXPECT_NEAR(f.freeBoundary, freeBoundary, 1e-3 * freeBoundary);
-        const double rb = c.rb, y = c.y;
-        const auto onBranch = [rb, y](const gp_Pnt& p) { return std::fabs(std::hypot(p.X(), p.Y() - y) - rb) < 1e-5; };
-        const auto onFillet = [&](const gp_Pnt& p) { return !onMain(p) && !onBranch(p); };
-        out.areas = {AreaWhere(f, onMain), AreaWhere(f, onBranch), AreaWhere(f, onFillet)};
-        return out;
-    };
-    const char* names[3] = {"main pipe", "branch", "fillet"};
     for (const auto& e : members) {
-        const SweptPipes m{{e.rb, 10.0 - e.rb, e.r, e.continuity, e.mainSeam, e.branchSeam}, e.tolerance};
-        SweptPipes throughThePoint = m;
-        throughThePoint.pipes.branchSeam = 90.0;
-        char name[128];
-        std::snprintf(name, sizeof name, "branch %g at y %g, r %g, c%d, seams %g/%g, tol %g", m.pipes.rb, m.pipes.y,
-                      m.pipes.r, m.pipes.continuity, m.pipes.mainSeam, m.pipes.branchSeam, m.tolerance);
-        SCOPED_TRACE(name);
-        Outcome reference;
-        {
-            SCOPED_TRACE("the branch's seam through the touching point");
-            reference = runAndCheck(throughThePoint);
-        }
-        const Outcome ours = runAndCheck(m);
-        std::printf("%-56s %s; through the point %s\n", name, ours.ran ? "built" : ("refused (" + ours.said + ")").c_str(),
-                    reference.ran ? "built" : ("refused (" + reference.said + ")").c_str());
-        if (!reference.ran) continue;
-        ASSERT_TRUE(ours.ran) << "refused (" << ours.said << ") where the seam through the point builds it";
-        for (int k = 0; k < 3; ++k) {
-            EXPECT_GT(reference.areas[size_t(k)], 0.0) << names[k];
-            EXPECT_NEAR(ours.areas[size_t(k)], reference.areas[size_t(k)], 1e-3 * reference.areas[size_t(k)]) << names[k];
-        }
+        ExpectBuiltAsWithTheSeamThroughThePoint(
+            {{e.rb, 10.0 - e.rb, e.r, e.continuity, e.mainSeam, e.branchSeam}, e.tolerance});
     }
+}
+
+// Pipes touching at a point, or a hair short of it, whose traces met the
+// seams beside the point in ways the pieces of the ring were lost in: two
+// pieces cut either side of the touching point, both from the branch's seam
+// to the point, were taken for one (the main seam on the far side, the
+// branch's at 0 degrees); the start on the branch's seam beside the main
+// pipe's seam was taken as traced by a trace that passed it over the
+// branch's extension, so the quarter from there to the point was never
+// traced; the piece between the two seams beside it, cut from the trace's
+// far side of the point, ran against the ring and was left out; and where
+// the ring closed, the strip's normal where its section closes to the
+// point was read as a fold; and the join's fit of a contact's trim on a
+// strip landed its end beside the point a little off the strip's pole side
+// in the parameters, which left the strip's boundary open there (a
+// reader's loop not closed); and a mini segment between the two seams was
+// joined to the piece taken turned beside it, whose fit then failed.
+// Branches 9.4 to 9.7 touching the main pipe
+// (y = 10 - rb) and three short of it by 0.01 to 0.05, radii 1 to 3, both
+// continuities and both tolerances, the main seam anywhere: each is built
+// as the same pipes with the branch's seam through the point are (see
+// ExpectBuiltAsWithTheSeamThroughThePoint), every edge within the
+// tolerance at 20,000 steps and the areas within 0.1 %.
+TEST_F(FilletEverySeam, CrossingPipesTouchingAtAPointKeepEveryPieceOfTheirRingBesideTheSeams) {
+    const SweptPipes members[] = {
+        {{9.5, 0.5, 2.0, 1, 90.0, 0.0}, 0.01},    {{9.5, 0.5, 3.0, 2, 75.0, 0.0}, 0.001},
+        {{9.5, 0.5, 1.0, 2, 105.0, 0.0}, 0.01},   {{9.5, 0.5, 3.0, 1, 0.0, 0.0}, 0.001},
+        {{9.5, 0.5, 2.0, 2, 0.0, 0.0}, 0.01},     {{9.5, 0.5, 1.0, 2, 15.0, 0.0}, 0.001},
+        {{9.5, 0.5, 2.0, 2, 15.0, 0.0}, 0.001},   {{9.4, 0.6, 2.0, 1, 90.0, 30.0}, 0.001},
+        {{9.6, 0.4, 3.0, 1, 0.0, 0.0}, 0.01},     {{9.7, 0.3, 1.0, 2, 100.0, 0.0}, 0.01},
+        {{9.6, 0.4, 2.0, 2, 80.0, 330.0}, 0.001}, {{9.5, 0.49, 2.0, 1, 90.0, 0.0}, 0.01},
+        {{9.6, 0.39, 3.0, 2, 0.0, 0.0}, 0.01},    {{9.45, 0.5, 2.0, 1, 75.0, 0.0}, 0.001},
+        {{9.5, 0.5, 1.0, 1, 180.0, 0.0}, 0.01},   {{9.5, 0.5, 1.0, 1, 0.0, 0.0}, 0.001},
+        {{9.5, 0.5, 1.0, 2, 180.0, 0.0}, 0.01},
+    };
+    for (const SweptPipes& m : members) ExpectBuiltAsWithTheSeamThroughThePoint(m);
+    // The branch's seam through the point, against the seam at 0 degrees.
+    const SweptPipes through[] = {{{9.5, 0.5, 1.0, 1, 165.0, 90.0}, 0.001}, {{9.5, 0.5, 1.0, 1, 345.0, 90.0}, 0.001}};
+    for (const SweptPipes& m : through) ExpectBuiltAsWithTheSeamThroughThePoint(m, 0.0);
+    // As the dialog sets the fillet up, the main pipe's seam on top and the
+    // branch's at +x (the host's demo pipes with the branch widened): the
+    // short piece between the two seams beside each other ran against the
+    // piece taken turned beside it and was joined to it.
+    ExpectBuiltAsWithTheSeamThroughThePoint({{9.5, 0.5, 3.0, 2, 0.0, 0.0}, 0.001}, 90.0, true);
 }
 
 namespace {
