@@ -848,17 +848,20 @@ private:
                     perFeature[2], largest / smallest, largest <= 1.2 * smallest ? "met" : "NOT met");
     }
 
+    // The shape's update at 1,000 and at 10,000 features, where both ran.
+    bool AtBothSizes(const char* shape, const double*& a, const double*& b) const {
+        a = TimeOf(std::string("BM_") + shape + "Update/1000/iterations:3");
+        b = TimeOf(std::string("BM_") + shape + "Update/10000/iterations:3");
+        return a != nullptr && b != nullptr && *a > 0.0;
+    }
+
     // The time per updated feature at 1,000 and 10,000 features, the caches
     // emptied before each change, in microseconds, and the larger over the
     // smaller (1.2 for 12 times the time for ten times the features).
     void PerFeatureEmptied(const char* shape) const {
-        const std::string small = std::string("BM_") + shape + "Update/1000/iterations:3";
-        const std::string large = std::string("BM_") + shape + "Update/10000/iterations:3";
-        const double* a = TimeOf(small);
-        const double* b = TimeOf(large);
-        if (a == nullptr || b == nullptr || *a <= 0.0) {
-            return;
-        }
+        const double* a = nullptr;
+        const double* b = nullptr;
+        if (!AtBothSizes(shape, a, b)) return;
         const double perSmall = *a * 1000.0 / 1000.0;
         const double perLarge = *b * 1000.0 / 10000.0;
         const double spread = std::max(perSmall, perLarge) / std::min(perSmall, perLarge);
@@ -872,13 +875,9 @@ private:
     // microseconds, and the growth of the whole time against the goal of 12
     // times for ten times the features.
     void PerRebuilt(const char* shape) const {
-        const std::string small = std::string("BM_") + shape + "Update/1000/iterations:3";
-        const std::string large = std::string("BM_") + shape + "Update/10000/iterations:3";
-        const double* a = TimeOf(small);
-        const double* b = TimeOf(large);
-        if (a == nullptr || b == nullptr || *a <= 0.0) {
-            return;
-        }
+        const double* a = nullptr;
+        const double* b = nullptr;
+        if (!AtBothSizes(shape, a, b)) return;
         char label[64];
         std::snprintf(label, sizeof label, "%s: us per rebuilt 1k / 10k", shape);
         const double ratio = *b / *a;

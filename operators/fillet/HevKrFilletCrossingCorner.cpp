@@ -88,6 +88,16 @@ bool NearestOnLines(const Krx3DPoint& p, const Krx3DVector& d, const Krx3DPoint&
     return true;
 }
 
+// Whether two points of a surface's domain [U0, U1] x [V0, V1] lie on one
+// iso-line, and which: 1 where their u is the same (within same times the
+// u range, at least same) and their v differ, 0 where v is the same and u
+// differs, -1 otherwise.
+int SharedIsoLine(const double a[2], const double b[2], double U0, double U1, double V0, double V1, double same) {
+    if (std::fabs(a[0] - b[0]) <= same * std::max(1.0, U1 - U0) && std::fabs(a[1] - b[1]) > 1e-6 * (V1 - V0)) return 1;
+    if (std::fabs(a[1] - b[1]) <= same * std::max(1.0, V1 - V0) && std::fabs(a[0] - b[0]) > 1e-6 * (U1 - U0)) return 0;
+    return -1;
+}
+
 HevKrRefPtr<KrxNurbsMonoForm> Line2D(double u0, double v0, double u1, double v1) {
     return HevKrRefPtr<KrxNurbsMonoForm>::Adopt(
         new KrxNurbsMonoForm(std::vector<double>{u0, v0, u1, v1}, KrxKnotVector(2, 0.0, 1.0, 0.001), 2, 1, false));
@@ -159,15 +169,9 @@ HevKrRefPtr<KrxNurbsMonoForm> IsoCurveBetween(const std::vector<HevKrRefPtr<KrxN
         }
         double U0, U1, V0, V1;
         surface->GetDomain(U0, U1, V0, V1);
-        bool fixedU;
-        if (std::fabs(a[0] - b[0]) <= 1e-9 * std::max(1.0, U1 - U0) && std::fabs(a[1] - b[1]) > 1e-6 * (V1 - V0)) {
-            fixedU = true;
-        } else if (std::fabs(a[1] - b[1]) <= 1e-9 * std::max(1.0, V1 - V0) &&
-                   std::fabs(a[0] - b[0]) > 1e-6 * (U1 - U0)) {
-            fixedU = false;
-        } else {
-            continue;
-        }
+        const int shared = SharedIsoLine(a, b, U0, U1, V0, V1, 1e-9);
+        if (shared < 0) continue;
+        const bool fixedU = shared == 1;
         const double at = fixedU ? 0.5 * (a[0] + b[0]) : 0.5 * (a[1] + b[1]);
         double t0 = fixedU ? a[1] : a[0], t1 = fixedU ? b[1] : b[0];
         HevKrRefPtr<KrxNurbsMonoForm> iso = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(surface->GetIsoCurve(at, fixedU));
@@ -1074,15 +1078,9 @@ bool WholeStandingRun(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, c
         if (!(start.DistanceTo(startIsFrom ? to : from) > 10.0 * tolerance)) continue;
         double U0, U1, V0, V1;
         surface->GetDomain(U0, U1, V0, V1);
-        bool fixedU;
-        if (std::fabs(q[0] - f[0]) <= 1e-6 * std::max(1.0, U1 - U0) && std::fabs(q[1] - f[1]) > 1e-6 * (V1 - V0)) {
-            fixedU = true;
-        } else if (std::fabs(q[1] - f[1]) <= 1e-6 * std::max(1.0, V1 - V0) &&
-                   std::fabs(q[0] - f[0]) > 1e-6 * (U1 - U0)) {
-            fixedU = false;
-        } else {
-            continue;
-        }
+        const int shared = SharedIsoLine(q, f, U0, U1, V0, V1, 1e-6);
+        if (shared < 0) continue;
+        const bool fixedU = shared == 1;
         const int fixedIndex = fixedU ? 0 : 1, freeIndex = fixedU ? 1 : 0;
         const double at = f[fixedIndex];
         const double lo = fixedU ? V0 : U0, hi = fixedU ? V1 : U1;

@@ -372,6 +372,33 @@ void CgExpectDenseLargestAt(const OrvaneTestBreps::Description& d, const CgDense
     }
 }
 
+// The edge and the side of it a tooth starts on: every side of the strip's
+// edges within reach of the tooth's start (sides far off by a coarse scan are
+// not scanned densely); found counts them, one where the start is clear.
+struct ToothStart {
+    int found = 0;
+    std::size_t edge = 0;
+    bool onFirst = true;
+};
+
+template <class SideOf>
+ToothStart StartOfTooth(const ON_3dPoint& start, std::size_t faces, const SideOf& sideOf) {
+    ToothStart s;
+    for (std::size_t e = 0; e + 1 < faces; ++e) {
+        for (const bool first : {true, false}) {
+            const auto side = first ? sideOf(e, 1.0) : sideOf(e + 1, 0.0);
+            double coarse = 1e300;
+            for (int i = 0; i <= 50; ++i) coarse = std::min(coarse, start.DistanceTo(side(i / 50.0)));
+            if (coarse < 1.0 && CgBruteDistance(start, side) < 1e-9) {
+                ++s.found;
+                s.edge = e;
+                s.onFirst = first;
+            }
+        }
+    }
+    return s;
+}
+
 }  // namespace
 
 TEST(ConnectionGeometry, GapInTheMiddleOfAnEdgeGivesRunsWithinG0Within) {
@@ -820,27 +847,10 @@ TEST(ConnectionGeometry, TeethOfABulgingStripStandWhereTheirSidesPart) {
         for (const auto& tooth : run.lists[5]) {
             const std::vector<ON_3dPoint> t = CgPoints(tooth);
             ASSERT_EQ(t.size(), 2u);
-            // The edge and the side the tooth starts on: the one side of the
-            // strip's edges within reach of its start.
-            int found = 0;
-            std::size_t edge = 0;
-            bool startsOnFirst = true;
-            for (std::size_t e = 0; e + 1 < surfaces.size(); ++e) {
-                for (const bool first : {true, false}) {
-                    // Sides far off (by a coarse scan) are not scanned densely.
-                    const auto side = first ? sideOf(e, 1.0) : sideOf(e + 1, 0.0);
-                    double coarse = 1e300;
-                    for (int i = 0; i <= 50; ++i) {
-                        coarse = std::min(coarse, t[0].DistanceTo(side(i / 50.0)));
-                    }
-                    if (coarse < 1.0 && CgBruteDistance(t[0], side) < 1e-9) {
-                        ++found;
-                        edge = e;
-                        startsOnFirst = first;
-                    }
-                }
-            }
-            ASSERT_EQ(found, 1) << t[0].x << " " << t[0].y << " " << t[0].z;
+            const ToothStart start = StartOfTooth(t[0], surfaces.size(), sideOf);
+            ASSERT_EQ(start.found, 1) << t[0].x << " " << t[0].y << " " << t[0].z;
+            const std::size_t edge = start.edge;
+            const bool startsOnFirst = start.onFirst;
             const std::size_t fa = startsOnFirst ? edge : edge + 1, fb = startsOnFirst ? edge + 1 : edge;
             const double nearest = CgBruteDistance(t[0], startsOnFirst ? sideOf(edge + 1, 0.0) : sideOf(edge, 1.0));
             EXPECT_NEAR(CgLength(tooth), nearest, 1e-9);
@@ -913,24 +923,10 @@ TEST(ConnectionGeometry, TeethOfStripsWhoseSidesPartFarStandAtTheNearestPointAcr
         for (const auto& tooth : run.lists[5]) {
             const std::vector<ON_3dPoint> t = CgPoints(tooth);
             ASSERT_EQ(t.size(), 2u);
-            int found = 0;
-            std::size_t edge = 0;
-            bool startsOnFirst = true;
-            for (std::size_t e = 0; e + 1 < surfaces.size(); ++e) {
-                for (const bool first : {true, false}) {
-                    const auto side = first ? sideOf(e, 1.0) : sideOf(e + 1, 0.0);
-                    double coarse = 1e300;
-                    for (int i = 0; i <= 50; ++i) {
-                        coarse = std::min(coarse, t[0].DistanceTo(side(i / 50.0)));
-                    }
-                    if (coarse < 1.0 && CgBruteDistance(t[0], side) < 1e-9) {
-                        ++found;
-                        edge = e;
-                        startsOnFirst = first;
-                    }
-                }
-            }
-            ASSERT_EQ(found, 1) << t[0].x << " " << t[0].y << " " << t[0].z;
+            const ToothStart start = StartOfTooth(t[0], surfaces.size(), sideOf);
+            ASSERT_EQ(start.found, 1) << t[0].x << " " << t[0].y << " " << t[0].z;
+            const std::size_t edge = start.edge;
+            const bool startsOnFirst = start.onFirst;
             const std::size_t fa = startsOnFirst ? edge : edge + 1, fb = startsOnFirst ? edge + 1 : edge;
             const auto other = startsOnFirst ? sideOf(edge + 1, 0.0) : sideOf(edge, 1.0);
             EXPECT_NEAR(CgLength(tooth), CgBruteDistance(t[0], other), 1e-9);

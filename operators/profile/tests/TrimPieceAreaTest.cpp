@@ -135,6 +135,29 @@ std::vector<Piece> Pieces() {
     return out;
 }
 
+// The piece as a body of one face, and its area as OpenCASCADE measures it.
+struct PieceBody {
+    double area = 0.0;
+    HevKrRefPtr<HevKrTopBodyImpl> body;
+    HevKrTopBodyImpl::FaceList faces;
+};
+
+void MakePieceBody(HevKrTopFactoryImpl* factory, const Piece& piece, PieceBody& out) {
+    OrvaneTestBreps::Description d;
+    d.name = piece.name;
+    d.faces.push_back({piece.surface, piece.loops});
+    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(d);
+    ASSERT_EQ(twins.faces.size(), 1u);
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(twins.faces[0], props, 1e-10);
+    out.area = props.Mass();
+    ASSERT_GT(out.area, 0.0);
+    CreateBodyImplFromHolder(factory, out.body, GeometryRef<ON_Brep>::Owning(twins.brep.release()));
+    ASSERT_TRUE(out.body);
+    out.body->GetFaces(out.faces);
+    ASSERT_EQ(out.faces.size(), 1u);
+}
+
 // A clean factory and host result cache around every test.
 class TrimPieceArea : public TrimPlateTest {};
 
@@ -143,22 +166,12 @@ TEST_F(TrimPieceArea, BoundsHoldTheMeasuredAreaAndTellSliversAsTheMeasuresDo) {
     int decided = 0, pieces = 0;
     for (const Piece& piece : Pieces()) {
         SCOPED_TRACE(piece.name);
-        OrvaneTestBreps::Description d;
-        d.name = piece.name;
-        d.faces.push_back({piece.surface, piece.loops});
-        OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(d);
-        ASSERT_EQ(twins.faces.size(), 1u);
-        GProp_GProps props;
-        BRepGProp::SurfaceProperties(twins.faces[0], props, 1e-10);
-        const double area = props.Mass();
-        ASSERT_GT(area, 0.0);
-
-        HevKrRefPtr<HevKrTopBodyImpl> body;
-        CreateBodyImplFromHolder(factory.Get(), body, GeometryRef<ON_Brep>::Owning(twins.brep.release()));
-        ASSERT_TRUE(body);
-        HevKrTopBodyImpl::FaceList faces;
-        body->GetFaces(faces);
-        ASSERT_EQ(faces.size(), 1u);
+        PieceBody made;
+        MakePieceBody(factory.Get(), piece, made);
+        ASSERT_FALSE(HasFatalFailure());
+        const double area = made.area;
+        const HevKrRefPtr<HevKrTopBodyImpl>& body = made.body;
+        const HevKrTopBodyImpl::FaceList& faces = made.faces;
 
         double low = 0.0, high = 0.0;
         ASSERT_TRUE(TrimPieceAreaBounds(*faces[0], low, high));
@@ -250,22 +263,12 @@ TEST_F(TrimPieceArea, AFloorUnderASwingingAreaElementHoldsTheMeasuredAreaAndTell
         }
         for (const Piece& piece : pieces) {
             SCOPED_TRACE(piece.name);
-            OrvaneTestBreps::Description d;
-            d.name = piece.name;
-            d.faces.push_back({piece.surface, piece.loops});
-            OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(d);
-            ASSERT_EQ(twins.faces.size(), 1u);
-            GProp_GProps props;
-            BRepGProp::SurfaceProperties(twins.faces[0], props, 1e-10);
-            const double area = props.Mass();
-            ASSERT_GT(area, 0.0);
-
-            HevKrRefPtr<HevKrTopBodyImpl> body;
-            CreateBodyImplFromHolder(factory.Get(), body, GeometryRef<ON_Brep>::Owning(twins.brep.release()));
-            ASSERT_TRUE(body);
-            HevKrTopBodyImpl::FaceList faces;
-            body->GetFaces(faces);
-            ASSERT_EQ(faces.size(), 1u);
+            PieceBody made;
+            MakePieceBody(factory.Get(), piece, made);
+            ASSERT_FALSE(HasFatalFailure());
+            const double area = made.area;
+            const HevKrRefPtr<HevKrTopBodyImpl>& body = made.body;
+            const HevKrTopBodyImpl::FaceList& faces = made.faces;
 
             double low = 0.0, high = 0.0, floor = 0.0;
             ASSERT_TRUE(TrimPieceAreaBounds(*faces[0], low, high));
