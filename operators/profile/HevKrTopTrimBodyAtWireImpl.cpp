@@ -2799,9 +2799,12 @@ std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary
         // face and crossing the corner's other edge at a shallow angle
         // farther on (a contact running along a join of two panels) would
         // lose that crossing. The other edges within the crossing tolerance
-        // of each place are searched beside it as well.
+        // of each place where the cut only comes near its edge are searched
+        // beside it as well (where it meets its edge, the search has found
+        // a crossing there).
         for (std::size_t n = known.size(), m = 0; m < n; ++m) {
             const Known k = known[m];
+            if (k.meets) continue;
             const Krx3DPoint at = CurvePoint(CurveAt(cut, k.curve), k.t);
             for (int j = 0; j < boundary.GetCurveCount(); ++j) {
                 if (j == k.edge || !mayReach(j, at, kCrossingTolerance)) continue;
