@@ -2763,8 +2763,9 @@ std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary
         const int curves = cut.GetCurveCount();
         struct Known {
             int curve;
-            double t;  // where the curve meets the edge
+            double t;  // where the curve meets the edge, or comes nearest it
             int edge;
+            bool meets;  // within the crossing distance there
         };
         std::vector<Known> known;
         for (std::size_t i = 0; i < contacts.measures.size(); ++i) {
@@ -2772,8 +2773,11 @@ std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary
             const KrxCurve* c = CurveAt(cut, ci);
             const bool atStart = AtCurveStart(c, contacts.parameters1[i]), atEnd = AtCurveEnd(c, contacts.parameters1[i]);
             if (atStart && atEnd) continue;
+            const bool meets = CurvePoint(c, contacts.parameters1[i])
+                                   .DistanceTo(CurvePoint(CurveAt(boundary, contacts.curves2[i]), contacts.parameters2[i])) <=
+                               kCrossingDistance;
             known.push_back({ci, atStart ? c->GetStartParameter() : (atEnd ? c->GetEndParameter() : contacts.parameters1[i]),
-                             contacts.curves2[i]});
+                             contacts.curves2[i], meets});
             if (!atStart && !atEnd) continue;
             const int next = atEnd ? (ci + 1 < curves ? ci + 1 : (cut.IsClosed() ? 0 : -1))
                                    : (ci > 0 ? ci - 1 : (cut.IsClosed() ? curves - 1 : -1));
@@ -2787,7 +2791,31 @@ std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary
             // along it (a glancing one, the other end of a thin lens) would
             // be lost. The curve going on is searched beside its end.
             if (CurvePoint(n, nt).DistanceTo(CurvePoint(c, contacts.parameters1[i])) > kCrossingTolerance) continue;
-            known.push_back({next, nt, contacts.curves2[i]});
+            known.push_back({next, nt, contacts.curves2[i], meets});
+        }
+        // The search merges the contacts of the edges meeting at a corner of
+        // the face that the cut passes within the crossing tolerance, and
+        // keeps one of them: a cut passing a corner a little outside the
+        // face and crossing the corner's other edge at a shallow angle
+        // farther on (a contact running along a join of two panels) would
+        // lose that crossing. The other edges within the crossing tolerance
+        // of each place where the cut only comes near its edge are searched
+        // beside it as well (where it meets its edge, the search has found
+        // a crossing there).
+        for (std::size_t n = known.size(), m = 0; m < n; ++m) {
+            const Known k = known[m];
+            if (k.meets) continue;
+            const Krx3DPoint at = CurvePoint(CurveAt(cut, k.curve), k.t);
+            for (int j = 0; j < boundary.GetCurveCount(); ++j) {
+                if (j == k.edge || !mayReach(j, at, kCrossingTolerance)) continue;
+                bool listed = false;
+                for (const Known& o : known) listed = listed || (o.curve == k.curve && o.edge == j && o.t == k.t);
+                if (listed) continue;
+                KrxCurve* other = const_cast<KrxCurve*>(CurveAt(boundary, j));
+                double u = other->GetStartParameter();
+                const double d = PointCurveDistance(other, at, u, false, 0.0);
+                if (d >= 0.0 && d <= kCrossingTolerance) known.push_back({k.curve, k.t, j, d <= kCrossingDistance});
+            }
         }
         // The parameter length of the crossing tolerance at t; 0 where the
         // curve stands still.
@@ -2809,7 +2837,15 @@ std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary
                 if (t - clear - a > clear) parts.emplace_back(a, t - clear);
                 if (b - (t + clear) > clear) parts.emplace_back(t + clear, b);
             };
-            beside(t0, t1, k.t);
+            // A place where the curve only comes near the edge (a contact
+            // passing a corner a little outside the face) may lie within the
+            // crossing tolerance of a crossing at a shallow angle: the whole
+            // curve is searched then.
+            if (k.meets) {
+                beside(t0, t1, k.t);
+            } else {
+                parts.emplace_back(t0, t1);
+            }
             // Each place found splits its part again, until no part is left
             // (a piece weaving across the edge meets it any number of times):
             // a part keeps clear of the edge, holds no place, or leaves the

@@ -792,12 +792,13 @@ Holder CutAlongParameterLine(const HevKrRefPtr<KrxNurbsDiPar>& s, std::array<dou
 // Each is the one-face run's result (as the splits along iso-lines above:
 // areas within 0.1 %, free boundary within 0.01 %, every free edge on the
 // one-face run's free boundary within 0.01, support nodes within 0.02 of
-// its faces, one valid shell) or refused with its reason, nothing handed
-// out, both supports as they were and no run-off named. The last two are
-// refused where the wall's contact, run on past the fillet's end, enters
-// the panel above the slanting join through the wall's end a few
-// thousandths from the join's end and crosses the join within a few
-// tenths of a unit: that panel's cut finds one crossing.
+// its faces, one valid shell); a refusal would have to name its reason,
+// hand out nothing and leave both supports as they were, naming no
+// run-off, but every member is built. In the last two the wall's contact,
+// run on past the fillet's end, passes the corner where the slanting join
+// meets the wall's end a hundredth or two outside the panel below the join
+// and crosses the join at a shallow angle a few tenths of a unit on: the
+// panel's cut must find that crossing too.
 TEST_F(FilletSplitSupports, ABicubicFloorAndWallCutAlongSlantingLinesAreTheOneFaceResultOrRefused) {
     const HevKrRefPtr<KrxNurbsDiPar> floor = SEdgeFloor(), wall = SEdgeWall();
     const Holder floorWhole(UtilityTest::SurfaceBody(floor)), wallWhole(UtilityTest::SurfaceBody(wall));
@@ -856,6 +857,7 @@ TEST_F(FilletSplitSupports, ABicubicFloorAndWallCutAlongSlantingLinesAreTheOneFa
                     "farthest free edge %.2e, support nodes off %.2e %.2e%s\n",
                     name, int(run.ran), f.area[0], one.area[0], f.area[1], one.area[1], f.area[2], one.area[2],
                     f.freeBoundary, one.freeBoundary, farthest, off[0], off[1], fillet_feature::ErrorsSaid().c_str());
+        EXPECT_TRUE(run.ran) << fillet_feature::ErrorsSaid();
         if (!run.ran) {
             EXPECT_EQ(run.trimmed, 0);
             EXPECT_FALSE(run.op->filletResult);

@@ -4,8 +4,10 @@
 // depths with their top parallel from near the pole down to just above the
 // cut, a cone, a torus), closed in one face (seam at angle 0) or in four, with
 // ring cuts that start anywhere round the axis and tilted cuts that leave the
-// band over its top or bottom; and cuts passing the corners of a flat and a
-// curved face, against where their lines meet its edges.
+// band over its top or bottom; cuts passing the corners of a flat and a
+// curved face, against where their lines meet its edges; and cuts passing a
+// corner just outside the face and crossing the edge beside it at a shallow
+// angle, against a dense search and the pieces' areas by quadrature.
 #include <gtest/gtest.h>
 
 #include <BRepAdaptor_Curve.hxx>
@@ -27,6 +29,7 @@
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/profile/HevKrTopTrimBodyAtWireImpl.h"
 #include "operators/profile/tests/TrimPlateFixture.h"
+#include "platform/host/base/opennurbs_textlog.h"
 #include "testing/breps/OrvaneFilletSupports.h"
 #include "testing/breps/OrvanePolylineDistance.h"
 #include "topology/HevKrBrepConstruction.h"
@@ -1014,6 +1017,301 @@ TEST_F(TrimCrossingsOfPieces, APieceWeavingAcrossAnEdgeManyTimesCrossesItEverywh
                                                                : std::vector<Polygon2>{weave},
                                                       false, turned, reversed, *boundary, faces[0]->GetFace().Get(),
                                                       corners);
+                }
+            }
+        }
+    }
+}
+
+
+// A graph z = f(x, y) over [0, 4] x [0, 3]: flat (f = 0) or a bicubic Bezier
+// patch whose control points sit on the even grid, so that x = 4 u and y = 3 v
+// hold exactly and a straight line of the (x, y) plane is a curve on it.
+struct GraphFace {
+    bool bicubic;
+    double heights[4][4];
+    static void Bernstein(double t, double b[4]) {
+        const double s = 1.0 - t;
+        b[0] = s * s * s;
+        b[1] = 3.0 * t * s * s;
+        b[2] = 3.0 * t * t * s;
+        b[3] = t * t * t;
+    }
+    double Z(double x, double y) const {
+        if (!bicubic) return 0.0;
+        double bu[4], bv[4];
+        Bernstein(x / 4.0, bu);
+        Bernstein(y / 3.0, bv);
+        double z = 0.0;
+        for (int i = 0; i < 4; ++i) {
+            for (int j = 0; j < 4; ++j) z += heights[i][j] * bu[i] * bv[j];
+        }
+        return z;
+    }
+    Point At(double x, double y) const { return {x, y, Z(x, y)}; }
+    HevKrRefPtr<KrxNurbsDiPar> Surface() const {
+        auto s = HevKrMakeRef<KrxNurbsDiPar>(KrxKnotVector(4, 0.0, 1.0, 0.001), KrxKnotVector(4, 0.0, 1.0, 0.001), 3,
+                                            false);
+        for (int i = 0; i < 4; ++i) {
+            for (int j = 0; j < 4; ++j) s->SetControlPoint(i, j, Krx3DPoint(4.0 * i / 3.0, j, bicubic ? heights[i][j] : 0.0));
+        }
+        return s;
+    }
+    // The area element's integral over x in [x0, x1], y from below(x) to
+    // above(x): Gauss-Legendre, 16 points in each of 16 panels a side.
+    template <class Low, class High>
+    double Area(double x0, double x1, Low below, High above) const {
+        static const double node[8] = {0.0950125098376374, 0.2816035507792589, 0.4580167776572274, 0.6178762444026438,
+                                       0.7554044083550030, 0.8656312023878318, 0.9445750230732326, 0.9894009349916499};
+        static const double weight[8] = {0.1894506104550685, 0.1826034150449236, 0.1691565193950025,
+                                         0.1495959888165767, 0.1246289712555339, 0.0951585116824928,
+                                         0.0622535239386479, 0.0271524594117541};
+        const auto gauss = [&](double a, double b, const auto& f) {
+            double sum = 0.0;
+            const int panels = 16;
+            for (int p = 0; p < panels; ++p) {
+                const double lo = a + (b - a) * p / panels, hi = a + (b - a) * (p + 1) / panels;
+                const double mid = 0.5 * (lo + hi), half = 0.5 * (hi - lo);
+                for (int k = 0; k < 8; ++k) sum += weight[k] * half * (f(mid - half * node[k]) + f(mid + half * node[k]));
+            }
+            return sum;
+        };
+        const double h = 1e-5;
+        return gauss(x0, x1, [&](double x) {
+            return gauss(below(x), above(x), [&](double y) {
+                const double zx = (Z(x + h, y) - Z(x - h, y)) / (2 * h), zy = (Z(x, y + h) - Z(x, y - h)) / (2 * h);
+                return std::sqrt(1.0 + zx * zx + zy * zy);
+            });
+        });
+    }
+};
+
+// The curve over the segment from a to b of the (x, y) plane on the face: of
+// degree 6 at most (the patch is bicubic), so the Bezier of degree 6 through
+// seven of its points is the curve itself.
+HevKrRefPtr<KrxCurve> OnGraph(const GraphFace& face, const std::array<double, 2>& a, const std::array<double, 2>& b) {
+    const int n = 7;
+    double m[7][7], rhs[7][3];
+    for (int i = 0; i < n; ++i) {
+        const double t = double(i) / (n - 1);
+        for (int j = 0; j < n; ++j) {
+            double c = 1.0;
+            for (int k = 0; k < j; ++k) c = c * (n - 1 - k) / (k + 1);
+            m[i][j] = c * std::pow(t, j) * std::pow(1.0 - t, n - 1 - j);
+        }
+        const Point p = face.At(a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]));
+        for (int c = 0; c < 3; ++c) rhs[i][c] = p[std::size_t(c)];
+    }
+    for (int col = 0; col < n; ++col) {
+        int pivot = col;
+        for (int r = col + 1; r < n; ++r) {
+            if (std::fabs(m[r][col]) > std::fabs(m[pivot][col])) pivot = r;
+        }
+        std::swap(m[col], m[pivot]);
+        std::swap(rhs[col], rhs[pivot]);
+        for (int r = 0; r < n; ++r) {
+            if (r == col) continue;
+            const double f = m[r][col] / m[col][col];
+            for (int j = 0; j < n; ++j) m[r][j] -= f * m[col][j];
+            for (int c = 0; c < 3; ++c) rhs[r][c] -= f * rhs[col][c];
+        }
+    }
+    std::vector<Krx3DPoint> points;
+    for (int i = 0; i < n; ++i) points.emplace_back(rhs[i][0] / m[i][i], rhs[i][1] / m[i][i], rhs[i][2] / m[i][i]);
+    return UtilityTest::Bezier(points);
+}
+
+// The places where the cut meets the face's edges, by a dense search in
+// space: each cut curve at 4000 points, each point's distance to each edge
+// (the edge's nearest point by golden section over a stretch of it around
+// the point's own coordinate along it: the edges are graphs over the sides),
+// every local minimum along the cut refined by golden section; a place is
+// one within 1e-6. `graze` is the least minimum that is no such place.
+std::vector<Point> DenseCrossingsOnGraph(const KrxWire& cut, const GraphFace& face, double& graze) {
+    const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+    const auto golden = [&](double a, double b, const auto& f) {
+        for (int k = 0; k < 48; ++k) {
+            const double x1 = b - g * (b - a), x2 = a + g * (b - a);
+            if (f(x1) < f(x2)) {
+                b = x2;
+            } else {
+                a = x1;
+            }
+        }
+        return 0.5 * (a + b);
+    };
+    // The distance to edge e: y = 0, x = 4, y = 3, x = 0.
+    const auto toEdge = [&](const Point& p, int e) {
+        const bool alongX = e % 2 == 0;
+        const double fixed = e == 0 ? 0.0 : e == 1 ? 4.0 : e == 2 ? 3.0 : 0.0;
+        const double hi = alongX ? 4.0 : 3.0, own = alongX ? p[0] : p[1];
+        const auto d = [&](double s) { return Distance(p, alongX ? face.At(s, fixed) : face.At(fixed, s)); };
+        const double s = golden(std::max(0.0, own - 0.3), std::min(hi, own + 0.3), d);
+        return std::min({d(s), d(std::max(0.0, std::min(hi, own)))});
+    };
+    std::vector<Point> found;
+    graze = HUGE_VAL;
+    for (KrxCurve* const c : cut.GetCurves()) {
+        const double t0 = c->GetStartParameter(), t1 = c->GetEndParameter();
+        const auto at = [&](double t) {
+            double p[3];
+            c->Evaluate(t, p);
+            return Point{p[0], p[1], p[2]};
+        };
+        const int n = 4000;
+        for (int e = 0; e < 4; ++e) {
+            const auto gap = [&](double t) { return toEdge(at(t), e); };
+            std::vector<double> d(n + 1);
+            for (int i = 0; i <= n; ++i) d[std::size_t(i)] = gap(t0 + (t1 - t0) * i / n);
+            for (int i = 0; i <= n; ++i) {
+                const double here = d[std::size_t(i)];
+                if ((i > 0 && here > d[std::size_t(i - 1)]) || (i < n && here > d[std::size_t(i + 1)])) continue;
+                double t = golden(t0 + (t1 - t0) * std::max(0, i - 1) / n, t0 + (t1 - t0) * std::min(n, i + 1) / n, gap);
+                if (i == 0 || i == n) t = gap(i == 0 ? t0 : t1) <= gap(t) ? (i == 0 ? t0 : t1) : t;
+                const double least = gap(t);
+                if (least < 1e-6) {
+                    found.push_back(at(t));
+                } else {
+                    graze = std::min(graze, least);
+                }
+            }
+        }
+    }
+    return Places(found, 0.003);
+}
+
+class TrimShallowCrossingsNearCorners : public TrimPlateTest {};
+
+// A cut passing a face's corner a little outside it, a few thousandths to a
+// few hundredths beyond the corner (within the crossing tolerance and
+// beyond it), then crossing the edge beside that corner at a shallow angle
+// (1 to 6 degrees) and leaving over the far side, or turning away from the
+// face and never meeting it (a graze), on a flat face and on a bicubic one.
+// The cut is one curve, or two joined beyond the corner (where the contact
+// of a support cut along a slanting join leaves the support: the search
+// answers that joint for the two edges of the corner and keeps one of
+// them) or half way from there to the crossing; either way round. Its crossings are those of a
+// dense search in space from the cut to the face's edges; the face trim
+// (not the host's) cuts the face in two valid pieces whose areas are those
+// of the two parts of the face on either side of the line by quadrature, or
+// a cut that never meets the face leaves it uncut.
+TEST_F(TrimShallowCrossingsNearCorners, TheEdgeBesideTheCornerIsCrossedWhereTheDenseSearchSays) {
+    GraphFace flat{false, {}}, bicubic{true, {}};
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) bicubic.heights[i][j] = 0.6 * std::sin(1.3 * i + 0.7 * j) + 0.2 * i * j / 3.0;
+    }
+    for (const GraphFace* graph : {&flat, &bicubic}) {
+        const HevKrRefPtr<HevKrTopBody> body = UtilityTest::SurfaceBody(graph->Surface());
+        ASSERT_TRUE(body);
+        HevKrTopBodyImpl::FaceList faces;
+        body->GetBodyImpl()->GetFaces(faces);
+        ASSERT_EQ(faces.size(), 1u);
+        const HevKrRefPtr<KrxWire> boundary = BoundaryWire(faces[0].Get());
+        ASSERT_EQ(boundary->GetCurveCount(), 4);
+        const double whole = graph->Area(0.0, 4.0, [](double) { return 0.0; }, [](double) { return 3.0; });
+        EXPECT_NEAR(faces[0]->GetArea(), whole, 1e-6 * whole);
+        for (const double g : {0.004, 0.0155, 0.019, 0.03, 0.06}) {
+            for (const double degrees : {1.0, 2.5, 6.0, -2.5}) {
+                // Through (0, 3 + g) beyond the corner (0, 3), down across
+                // the edge y = 3 at x = L and out over x = 4; or, turned
+                // away, up and never meeting the face.
+                const double slope = -std::tan(Deg(degrees));
+                const double L = -g / slope;
+                if (degrees > 0.0 && L > 2.5) continue;
+                const auto y = [&](double x) { return 3.0 + g + slope * x; };
+                const std::array<double, 2> from{-0.5, y(-0.5)}, to{4.5, y(4.5)};
+                const bool meets = degrees > 0.0;
+                // The dense search on the line's curve: the cut's forms
+                // below all run along it.
+                auto line = HevKrMakeRef<KrxWire>();
+                line->AddCurve(OnGraph(*graph, from, to));
+                double graze = HUGE_VAL;
+                const std::vector<Point> dense = DenseCrossingsOnGraph(*line, *graph, graze);
+                ASSERT_EQ(dense.size(), meets ? 2u : 0u);
+                // The corner is passed g away (less in space where the face
+                // bends there): it is no crossing.
+                EXPECT_GT(graze, 0.5 * g);
+                for (int form = 0; form < 3; ++form) {
+                    for (const bool reversed : {false, true}) {
+                        SCOPED_TRACE(testing::Message() << (graph->bicubic ? "bicubic" : "flat") << ", g " << g << ", "
+                                                        << degrees << " deg, form " << form
+                                                        << (reversed ? ", reversed" : ""));
+                        // The joint: beyond the corner at x = 0, or half way
+                        // from there to the crossing.
+                        const double joint = form == 1 ? 0.0 : 0.5 * (meets ? L : 1.0);
+                        std::vector<HevKrRefPtr<KrxCurve>> curves;
+                        const std::array<double, 2> mid{joint, y(joint)};
+                        if (form == 0) {
+                            curves.push_back(reversed ? OnGraph(*graph, to, from) : OnGraph(*graph, from, to));
+                        } else if (reversed) {
+                            curves.push_back(OnGraph(*graph, to, mid));
+                            curves.push_back(OnGraph(*graph, mid, from));
+                        } else {
+                            curves.push_back(OnGraph(*graph, from, mid));
+                            curves.push_back(OnGraph(*graph, mid, to));
+                        }
+                        auto cut = HevKrMakeRef<KrxWire>();
+                        for (const auto& c : curves) cut->AddCurve(c);
+                        cut->UpdateClosed(0.01, 2.0 * kPi);
+                        for (bool inParameters : {true, false}) {
+                            SCOPED_TRACE(inParameters ? "boxes in parameters" : "every pair searched in space");
+                            const std::vector<HevKrTrimCrossing> crossings =
+                                FindTrimCrossings(*cut, *boundary, faces[0]->GetFace().Get(), 0.01, inParameters);
+                            std::vector<Point> points;
+                            for (const HevKrTrimCrossing& x : crossings) {
+                                double pc[3], pb[3];
+                                cut->GetCurves()[std::size_t(x.cutCurve)]->Evaluate(x.cutParameter, pc);
+                                boundary->GetCurves()[std::size_t(x.boundaryCurve)]->Evaluate(x.boundaryParameter, pb);
+                                EXPECT_LT(Distance({pc[0], pc[1], pc[2]}, {pb[0], pb[1], pb[2]}), 1e-3);
+                                points.push_back({pc[0], pc[1], pc[2]});
+                            }
+                            const std::vector<Point> places = Places(points, 0.003);
+                            EXPECT_EQ(places.size(), dense.size());
+                            for (const Point& e : dense) {
+                                double nearest = HUGE_VAL;
+                                for (const Point& f : places) nearest = std::min(nearest, Distance(e, f));
+                                EXPECT_LT(nearest, 1e-3) << e[0] << " " << e[1] << " " << e[2];
+                            }
+                        }
+                        // The face trim.
+                        const HevKrRefPtr<HevKrTopBody> wire = UtilityTest::WireBody(curves);
+                        ASSERT_TRUE(wire);
+                        HevKrTopTrimBodyAtWireImpl op(body->GetBodyImpl(), wire->GetBodyImpl(), nullptr, false, false);
+                        op.SetSide(0);
+                        const bool ran = op.Run();
+                        std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces;
+                        op.GetResults(pieces);
+                        if (!meets) {
+                            EXPECT_FALSE(ran);
+                            EXPECT_TRUE(pieces.empty());
+                            continue;
+                        }
+                        EXPECT_TRUE(ran);
+                        EXPECT_FALSE(op.GetCutter()) << "cut by the host, not face by face";
+                        EXPECT_EQ(pieces.size(), 2u);
+                        if (pieces.size() != 2u) continue;
+                        std::vector<double> areas;
+                        for (const auto& piece : pieces) {
+                            GeometryRef<ON_Brep> brep = piece->GetBrep();
+                            EXPECT_TRUE(brep);
+                            if (!brep) continue;
+                            ON_TextLog log;
+                            EXPECT_TRUE(brep->IsValid(&log)) << log.Text();
+                            HevKrTopBodyImpl::FaceList own;
+                            piece->GetFaces(own);
+                            double a = 0.0;
+                            for (const auto& f : own) a += f->GetArea();
+                            areas.push_back(a);
+                        }
+                        std::sort(areas.begin(), areas.end());
+                        // The part above the line: x from L to 4, y from the
+                        // line up to 3.
+                        const double above = graph->Area(L, 4.0, y, [](double) { return 3.0; });
+                        const double small = std::min(above, whole - above), large = std::max(above, whole - above);
+                        EXPECT_NEAR(areas[0], small, 1e-5 * whole);
+                        EXPECT_NEAR(areas[1], large, 1e-5 * whole);
+                        EXPECT_NEAR(areas[0] + areas[1], whole, 1e-5 * whole);
+                    }
                 }
             }
         }
