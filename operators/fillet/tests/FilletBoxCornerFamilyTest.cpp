@@ -45,6 +45,7 @@
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <gp_Lin.hxx>
+#include <gp_Mat.hxx>
 
 #include <algorithm>
 #include <array>
@@ -4108,6 +4109,313 @@ TEST_F(FilletBoxCornerFamily, ALeaningCornersFootMeetsCurvatureContinuouslyWhere
         {24.6, 8.0, 15.7, 2, false}, {36.1, 21.6, 20.9, 2, true}, {14.0, 8.9, 17.6, 2, false},
         {-5.5, 9.2, 17.8, 2, false}, {1.0, 2.7, 12.2, 2, false}, {-9.4, 2.9, 12.6, 2, true}};
     for (const LeaningUprightFirst& k : members) ExpectFootCurvatureContinuousOntoTheUpright(k);
+}
+
+namespace {
+
+// The rolling ball's check of a leaning corner's foot (the upright edge
+// first at ru, then the plate against that result at rf, as
+// ExpectLeaningUprightFirst runs them), measured on the results converted
+// to OpenCASCADE and independent of how the strips were made. A fillet of
+// radius rf between the plate z = 0 and the filleted sides is the envelope
+// of a ball of radius rf touching both: at a point P of a foot face with
+// unit normal n the ball's centre C = P + rf n (n turned into the box) lies
+// rf from the plate (C's height) and rf from the sides as given before the
+// foot (OpenCASCADE's distance to their faces, the upright fillet's
+// included), and no point of the foot lies nearer C than P. The centre
+// through the normal carries the normal's own error, rf times its angle;
+// so C is also moved onto the centre path itself (Newton on both
+// distances, square to the path), and P's distance from that ball, |PC| -
+// rf, is how far P lies off the exact fillet. Each foot face is sampled
+// 201 x 31 over its domain, points outside its trims left out.
+struct BallMiss {
+    double throughNormal = 0.0;  // the largest miss of C = P + rf n, either support
+    double offBall = 0.0;        // the largest distance of P off the exact fillet
+    double nearer = 0.0;         // the most a foot point lies nearer a centre than rf
+    gp_Pnt at, offAt, unsettledAt;
+    int points = 0, unsettled = 0;
+};
+
+// A curvature-continuous foot's section is no arc, but its contacts are
+// still a ball's: the contact ball of radius R, rolling on the plate and
+// the sides, touches them along the foot's two rails. Along the foot's
+// rail on the plate (its edges there, 401 points each) the ball standing
+// on the plate at a contact A, C = A + R z, lies R from the sides; along
+// its rail on the sides the ball touching them at a contact B, centred R
+// along their normal there, stands on the plate (C's height is R). The
+// largest misses, with where they are.
+struct RailBalls {
+    double plateMiss = 0.0, sidesMiss = 0.0;
+    gp_Pnt plateMissAt, sidesMissAt;
+    int points = 0, sidePoints = 0;
+};
+
+// Samples along and across each foot face.
+const int ballAlong = 200, ballAcross = 30;
+
+BallMiss RollTheBallOverTheFoot(const TopoDS_Shape& result, const TopoDS_Shape& sides, double lean, double rf) {
+    BallMiss miss;
+    const double t = std::tan(lean * M_PI / 180.0), length = std::sqrt(1.0 + t * t);
+    const auto onPlane = [&](const gp_Pnt& p) {
+        return std::fabs(p.Y()) < 1e-6 || std::fabs(p.X() - t * p.Z()) < 1e-6 * length || std::fabs(p.Z()) < 1e-6;
+    };
+    BRep_Builder builder;
+    TopoDS_Compound foot;
+    builder.MakeCompound(foot);
+    std::vector<TopoDS_Face> faces;
+    for (TopExp_Explorer it(result, TopAbs_FACE); it.More(); it.Next()) {
+        const TopoDS_Face face = TopoDS::Face(it.Current());
+        Bnd_Box box;
+        BRepBndLib::Add(face, box);
+        double x0, y0, z0, x1, y1, z1;
+        box.Get(x0, y0, z0, x1, y1, z1);
+        if (!onPlane(PointInside(face)) && z1 < 50.0) {
+            faces.push_back(face);
+            builder.Add(foot, face);
+        }
+    }
+    EXPECT_GE(faces.size(), 2u) << "no foot found";
+    BRepExtrema_DistShapeShape toSides, toFoot;
+    toSides.LoadS2(sides);
+    toFoot.LoadS2(foot);
+    // The distance from c to the sides and its nearest point there.
+    const auto sidesFoot = [&](const gp_Pnt& c, gp_Pnt& q) {
+        toSides.LoadS1(BRepBuilderAPI_MakeVertex(c).Vertex());
+        if (!toSides.Perform() || toSides.NbSolution() == 0) return -1.0;
+        q = toSides.PointOnShape2(1);
+        return toSides.Value();
+    };
+    for (const TopoDS_Face& face : faces) {
+        const BRepAdaptor_Surface surface(face);
+        double u0, u1, v0, v1;
+        BRepTools::UVBounds(face, u0, u1, v0, v1);
+        BRepClass_FaceClassifier classifier;
+        for (int a = 0; a <= ballAlong; ++a) {
+            for (int b = 0; b <= ballAcross; ++b) {
+                const double u = u0 + (u1 - u0) * a / double(ballAlong), v = v0 + (v1 - v0) * b / double(ballAcross);
+                classifier.Perform(face, gp_Pnt2d(u, v), 1e-9);
+                if (classifier.State() == TopAbs_OUT) continue;
+                gp_Pnt p;
+                gp_Dir n;
+                if (!FaceNormal(surface, face, u, v, p, n)) continue;
+                // Into the box: the side of the normal whose centre is higher
+                // lies over the plate where the foot's section turns down.
+                gp_Pnt best, bestFoot;
+                double bestMiss = 1e100;
+                for (const double sign : {1.0, -1.0}) {
+                    const gp_Pnt c = p.Translated(gp_Vec(n) * (sign * rf));
+                    gp_Pnt q;
+                    const double d = sidesFoot(c, q);
+                    if (d < 0.0) continue;
+                    const double m = std::max(std::fabs(c.Z() - rf), std::fabs(d - rf));
+                    if (m < bestMiss) bestMiss = m, best = c, bestFoot = q;
+                }
+                if (!(bestMiss < 1e99)) continue;
+                ++miss.points;
+                if (bestMiss > miss.throughNormal) miss.throughNormal = bestMiss, miss.at = p;
+                // Onto the centre path: both distances rf, moving square to
+                // the path (the two distances' gradients span that plane).
+                gp_Pnt c = best, q = bestFoot;
+                bool settled = false;
+                for (int step = 0; step < 8; ++step) {
+                    const double d2 = c.Distance(q);
+                    if (d2 < 1e-12) break;
+                    const gp_Vec g1(0, 0, 1), g2 = gp_Vec(q, c) / d2, s = g1.Crossed(g2);
+                    if (s.Magnitude() < 1e-6) break;
+                    // Solve g1.x = rf - z, g2.x = rf - d2, s.x = 0.
+                    const gp_Mat m(g1.XYZ(), g2.XYZ(), s.XYZ());
+                    const gp_Mat rows = m.Transposed();
+                    if (std::fabs(rows.Determinant()) < 1e-12) break;
+                    const gp_XYZ x = rows.Inverted() * gp_XYZ(rf - c.Z(), rf - d2, 0.0);
+                    c.Translate(gp_Vec(x));
+                    const double d = sidesFoot(c, q);
+                    if (d < 0.0) break;
+                    if (std::fabs(c.Z() - rf) < 1e-7 && std::fabs(d - rf) < 1e-7) {
+                        settled = true;
+                        break;
+                    }
+                }
+                if (!settled || c.Distance(best) > 0.5 * rf) {
+                    if (miss.unsettled++ == 0) miss.unsettledAt = p;
+                    continue;
+                }
+                const double off = std::fabs(p.Distance(c) - rf);
+                if (off > miss.offBall) miss.offBall = off, miss.offAt = p;
+                if (a % 4 == 0 && b % 3 == 0) {
+                    toFoot.LoadS1(BRepBuilderAPI_MakeVertex(c).Vertex());
+                    if (toFoot.Perform() && toFoot.NbSolution() > 0) {
+                        miss.nearer = std::max(miss.nearer, p.Distance(c) - toFoot.Value());
+                    }
+                }
+            }
+        }
+    }
+    return miss;
+}
+
+RailBalls BallsAlongTheRails(const TopoDS_Shape& result, const TopoDS_Shape& sides, double lean, double R) {
+    RailBalls balls;
+    const double t = std::tan(lean * M_PI / 180.0), length = std::sqrt(1.0 + t * t);
+    const auto onPlane = [&](const gp_Pnt& p) {
+        return std::fabs(p.Y()) < 1e-6 || std::fabs(p.X() - t * p.Z()) < 1e-6 * length || std::fabs(p.Z()) < 1e-6;
+    };
+    std::vector<TopoDS_Face> faces;
+    for (TopExp_Explorer it(result, TopAbs_FACE); it.More(); it.Next()) {
+        const TopoDS_Face face = TopoDS::Face(it.Current());
+        Bnd_Box box;
+        BRepBndLib::Add(face, box);
+        double x0, y0, z0, x1, y1, z1;
+        box.Get(x0, y0, z0, x1, y1, z1);
+        if (!onPlane(PointInside(face)) && z1 < 50.0) {
+            faces.push_back(face);
+        }
+    }
+    BRepExtrema_DistShapeShape toSides;
+    toSides.LoadS2(sides);
+    std::vector<gp_Pnt> plateRail, sidesRail;
+    for (const TopoDS_Face& face : faces) {
+        for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+            const TopoDS_Edge edge = TopoDS::Edge(e.Current());
+            if (BRep_Tool::Degenerated(edge)) continue;
+            const BRepAdaptor_Curve curve(edge);
+            const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
+            bool onPlate = true, onSides = true;
+            for (int i = 0; i <= 8 && onPlate; ++i) onPlate = std::fabs(curve.Value(t0 + (t1 - t0) * i / 8.0).Z()) < 1e-5;
+            for (int i = 0; i <= 8 && onSides && !onPlate; ++i) {
+                toSides.LoadS1(BRepBuilderAPI_MakeVertex(curve.Value(t0 + (t1 - t0) * i / 8.0)).Vertex());
+                onSides = toSides.Perform() && toSides.NbSolution() > 0 && toSides.Value() < 0.02;
+            }
+            if (!onPlate && onSides) {
+                for (int i = 0; i <= 400; ++i) {
+                    const gp_Pnt b = curve.Value(t0 + (t1 - t0) * i / 400.0);
+                    if (std::fabs(b.X()) < 95.0 && std::fabs(b.Y()) < 95.0) sidesRail.push_back(b);
+                }
+            }
+            if (!onPlate) continue;
+            for (int i = 0; i <= 400; ++i) {
+                const gp_Pnt a = curve.Value(t0 + (t1 - t0) * i / 400.0);
+                if (std::fabs(a.X()) < 95.0 && std::fabs(a.Y()) < 95.0) plateRail.push_back(a);
+            }
+        }
+    }
+    balls.points = static_cast<int>(plateRail.size());
+    // The ball of that radius standing on the plate at each plate contact
+    // touches the sides; the one touching the sides at each of their
+    // contacts (along the sides' normal there, into the box) stands on the
+    // plate.
+    for (const gp_Pnt& a : plateRail) {
+        const gp_Pnt c = a.Translated(gp_Vec(0, 0, R));
+        toSides.LoadS1(BRepBuilderAPI_MakeVertex(c).Vertex());
+        if (!toSides.Perform() || toSides.NbSolution() == 0) continue;
+        const double m = std::fabs(toSides.Value() - R);
+        if (m > balls.plateMiss) balls.plateMiss = m, balls.plateMissAt = a;
+    }
+    for (const gp_Pnt& b : sidesRail) {
+        toSides.LoadS1(BRepBuilderAPI_MakeVertex(b).Vertex());
+        if (!toSides.Perform() || toSides.NbSolution() == 0 || toSides.SupportTypeShape2(1) != BRepExtrema_IsInFace)
+            continue;
+        const TopoDS_Face side = TopoDS::Face(toSides.SupportOnShape2(1));
+        double u = 0.0, v = 0.0;
+        toSides.ParOnFaceS2(1, u, v);
+        gp_Pnt q;
+        gp_Dir n;
+        if (!FaceNormal(BRepAdaptor_Surface(side), side, u, v, q, n)) continue;
+        double m = 1e100;
+        for (const double sign : {1.0, -1.0}) m = std::min(m, std::fabs(q.Z() + sign * R * n.Z() - R));
+        ++balls.sidePoints;
+        if (m > balls.sidesMiss) balls.sidesMiss = m, balls.sidesMissAt = b;
+    }
+    return balls;
+}
+
+// The foot of ExpectLeaningUprightFirst's member, built or refused; where
+// built, rolled over by the ball.
+void ExpectFootOnTheRollingBall(const LeaningUprightFirst& k, double within, bool mustBuild) {
+    SCOPED_TRACE(testing::Message() << "lean " << k.lean << ", upright " << k.ru << ", foot " << k.rf
+                                    << ", continuity " << k.continuity << (k.plateFirst ? "" : ", the sides first"));
+    const LeaningSides made = UprightFilletedFirst(k);
+    ASSERT_TRUE(made.ran);
+    std::string why;
+    const TopoDS_Shape sides = fillet_peer::ShapeOfBody(made.sides, why);
+    ASSERT_FALSE(sides.IsNull()) << why;
+    const int plateSign = SideOf(made.plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1));
+    const int sidesSign = SideOf(made.sides, Krx3DPoint(-50, 0, 50), Krx3DVector(0, 1, 0));
+    const FeatureRun run = k.plateFirst
+                               ? RunAsTheFeature(made.plate, made.sides, plateSign, sidesSign, k.rf, k.continuity)
+                               : RunAsTheFeature(made.sides, made.plate, sidesSign, plateSign, k.rf, k.continuity);
+    if (!run.ran) {
+        std::printf("lean %g, upright %g, foot %g, c%d%s: refused%s\n", k.lean, k.ru, k.rf, k.continuity,
+                    k.plateFirst ? "" : " (sides first)", MessagesSaid().c_str());
+        EXPECT_FALSE(mustBuild) << "refused:" << MessagesSaid();
+        EXPECT_FALSE(run.op->filletResult);
+        EXPECT_FALSE(run.op->support1Trimmed);
+        EXPECT_FALSE(run.op->support2Trimmed);
+        return;
+    }
+    const Figures f = FiguresOf(run.op->filletResult);
+    ASSERT_TRUE(f.converted);
+    if (k.continuity == 2) {
+        // The contact ball is the one whose contacts a straight foot of the
+        // same fillet makes on the square edge between the plate and a
+        // plane side: its contacts lie its radius from the edge.
+        const Straight straight = StraightRuns(0.0, k.rf, 2);
+        ASSERT_TRUE(straight.ran);
+        const RailBalls b = BallsAlongTheRails(f.shape, sides, k.lean, straight.rise);
+        std::printf("lean %g, upright %g, foot %g, c%d%s: contact ball %.4f; plate contacts off it %.5f at (%.2f, "
+                    "%.2f), the sides' (%d) %.5f at (%.2f, %.2f, %.2f)\n",
+                    k.lean, k.ru, k.rf, k.continuity, k.plateFirst ? "" : " (sides first)", straight.rise,
+                    b.plateMiss, b.plateMissAt.X(), b.plateMissAt.Y(), b.sidePoints, b.sidesMiss, b.sidesMissAt.X(),
+                    b.sidesMissAt.Y(), b.sidesMissAt.Z());
+        EXPECT_GT(b.points, 400);
+        EXPECT_GT(b.sidePoints, 400);
+        EXPECT_LE(b.plateMiss, within) << "the plate's contact off the ball at " << b.plateMissAt.X() << ", "
+                                       << b.plateMissAt.Y();
+        EXPECT_LE(b.sidesMiss, within) << "the sides' contact off the ball at " << b.sidesMissAt.X() << ", "
+                                       << b.sidesMissAt.Y() << ", " << b.sidesMissAt.Z();
+        return;
+    }
+    const BallMiss m = RollTheBallOverTheFoot(f.shape, sides, k.lean, k.rf);
+    std::printf("lean %g, upright %g, foot %g, c%d%s: %d points (%d unsettled), ball through the normal %.4f at "
+                "(%.2f, %.2f, %.2f), off the exact fillet %.5f at (%.2f, %.2f, %.2f), nearer %.5f, first unsettled (%.2f, %.2f, %.2f)\n",
+                k.lean, k.ru, k.rf, k.continuity, k.plateFirst ? "" : " (sides first)", m.points, m.unsettled,
+                m.throughNormal, m.at.X(), m.at.Y(), m.at.Z(), m.offBall, m.offAt.X(), m.offAt.Y(), m.offAt.Z(),
+                m.nearer, m.unsettledAt.X(), m.unsettledAt.Y(), m.unsettledAt.Z());
+    EXPECT_GT(m.points, 300);
+    EXPECT_EQ(m.unsettled, 0);
+    // Through the normal the centre carries the normal's error too, within
+    // the angle tolerance of the feature's run.
+    EXPECT_LE(m.throughNormal, within + k.rf * std::sin(0.5 * M_PI / 180.0));
+    EXPECT_LE(m.offBall, within) << "the foot off the rolling ball's fillet at " << m.offAt.X() << ", "
+                                 << m.offAt.Y() << ", " << m.offAt.Z();
+    EXPECT_LE(m.nearer, within) << "a foot point nearer a ball's centre than its radius";
+}
+
+}  // namespace
+
+// Leaning corners' feet, the upright edge first, against the ball that
+// rolls along them (RollTheBallOverTheFoot, BallsAlongThePlateRail):
+// leans either way, radii 1.4 to 24, either support first. At tangent
+// continuity every point of the foot lies on the ball's fillet within the
+// tolerance; at curvature continuity both contacts are the contact ball's
+// along the whole chain, over the flat side and over the upright fillet
+// (among them three whose strip over the upright the joint improver moved
+// by over ten times the tolerance, and three that are refused for their
+// joints' curvature). Built where they are built now; a refusal hands
+// nothing out.
+TEST_F(FilletBoxCornerFamily, ALeaningCornersFootLiesOnTheRollingBallWhereItRollsOverTheUprightFillet) {
+    struct Member {
+        LeaningUprightFirst k;
+        bool mustBuild;
+    };
+    const Member members[] = {
+        {{-22.1, 12.3, 21.2, 2, true}, true},   {{24.6, 8.0, 15.7, 2, false}, true},
+        {{36.1, 21.6, 20.9, 2, true}, true},    {{-19.2, 1.4, 20.4, 2, false}, false},
+        {{13.7, 2.3, 21.1, 2, false}, false},   {{-20.1, 6.8, 21.5, 2, false}, false},
+        {{-18.7, 22.4, 13.9, 2, true}, true},   {{-20.5, 23.7, 19.9, 2, false}, true},
+        {{-21.8, 22.8, 16.0, 1, true}, true},   {{36.9, 19.7, 17.8, 1, false}, true},
+        {{26.1, 12.3, 8.4, 1, false}, true},    {{-5.9, 13.5, 12.2, 1, false}, true},
+        {{9.4, 3.1, 1.9, 1, true}, true}};
+    for (const Member& m : members) ExpectFootOnTheRollingBall(m.k, 0.01, m.mustBuild);
 }
 
 namespace {
