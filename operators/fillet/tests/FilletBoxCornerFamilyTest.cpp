@@ -5104,3 +5104,134 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstWithTheUprightTighterAreJoine
         EXPECT_NEAR(built.freeBoundary, peer.freeBoundary, 0.01 * peer.freeBoundary);
     }
 }
+
+namespace {
+
+// The upright run on the first run's result as the fillet feature hands it
+// over when that body is picked on the faces either side of the upright
+// edge: the one body given as both supports (the object itself twice, or
+// with `copy` a copy of it as a document's second reference gives), the
+// pick on the first side's face, at the feature's tolerances or, with
+// `dialog`, the dialog's (0.001, a tenth of a degree).
+struct BodyTwice {
+    Holder whole;
+    FeatureRun run;
+    Figures before;
+};
+
+BodyTwice RunOnTheBodyTwice(const TopFirstMember& k, bool copy, bool dialog) {
+    BodyTwice out;
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1};
+    const double topOrigin[3] = {0, 0, k.c}, yOrigin[3] = {0, k.b, 0}, xOrigin[3] = {k.a, 0, 0};
+    const Holder top(UtilityTest::SurfaceBody(fillet_test::MakePlane(topOrigin, ux, uy, 0, k.a, 0, k.b)));
+    const Holder sides(fillet_pairs::JoinedFaces({fillet_test::MakePlane(yOrigin, uz, ux, 0, k.c, 0, k.a),
+                                                  fillet_test::MakePlane(xOrigin, uy, uz, 0, k.b, 0, k.c)}));
+    const int topSign = SideOf(top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1));
+    const int sidesSign = SideOf(sides, Krx3DPoint(k.a, k.b / 2, k.c / 2), Krx3DVector(-1, 0, 0));
+    const FeatureRun first = RunAsTheFeature(top, sides, topSign, sidesSign, k.rt, k.continuity);
+    if (!first.ran) return out;
+    out.whole = Holder(first.op->filletResult);
+    out.before = FiguresOf(out.whole);
+    Holder second = out.whole;
+    if (copy) {
+        std::vector<HevKrRefPtr<HevKrTopBody>> faces;
+        HevKrTopFactory::Instance()->SplitIntoFaceBodies(HevKrRefPtr<HevKrTopBody>(out.whole).Get(), faces);
+        second = JoinedBodies(faces);
+    }
+    const Krx3DPoint onY(k.a / 2, k.b, (k.c - k.rt) / 2), onX(k.a, k.b / 2, (k.c - k.rt) / 2);
+    const Krx3DPoint pick = k.xFirst ? onX : onY;
+    const int sign = SideOf(out.whole, pick, k.xFirst ? Krx3DVector(-1, 0, 0) : Krx3DVector(0, -1, 0));
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    fillet_feature::Driver driver(
+        fillet_feature::ConstantRadiusSettings(k.ru, sign, sign, k.continuity, dialog ? 0.001 : 0.01));
+    driver.pick = pick;
+    out.run.op = HevKrRefPtr<HevKrTopFilletOperator310>(
+        dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
+    driver.SetUp(*out.run.op, out.whole, second, Holder(), true);
+    if (dialog) {
+        const double tenth = 0.1 * M_PI / 180.0;
+        out.run.op->SetParameters(6, 0, 0.001, 0.1, 0, 1.0, tenth, tenth, 0, 0.1, 3, 2, 0, 0, false, 0, 0);
+        out.run.op->SetTolerances(2.0, 0.5, 0.01, 1.0);
+    }
+    out.run.ran = out.run.op->Run(out.run.trimmed);
+    return out;
+}
+
+// A run on the body given twice that is refused: a cause named, nothing
+// handed out, the body as it was.
+void ExpectRefusedLeavingTheBody(const BodyTwice& t) {
+    EXPECT_FALSE(t.run.ran);
+    EXPECT_FALSE(fillet_feature::ErrorsSaid().empty()) << "refused without a cause";
+    EXPECT_EQ(t.run.trimmed, 0);
+    EXPECT_FALSE(t.run.op->filletResult);
+    const Figures after = FiguresOf(t.whole);
+    EXPECT_EQ(after.areas, t.before.areas);
+    EXPECT_EQ(after.freeBoundary, t.before.freeBoundary);
+}
+
+// A run on the body given twice that is built: one valid shell of the
+// body's five faces trimmed and the upright's two, every free edge on the
+// model's limits, the rounds' area and the free boundary those of
+// OpenCASCADE's fillet of the three edges within 1 %, every seam apart by
+// no more than `gap`, searched densely.
+void ExpectBuiltAsThePeer(const TopFirstMember& k, const BodyTwice& t, double gap) {
+    ASSERT_TRUE(t.run.ran) << "refused: " << fillet_feature::ErrorsSaid();
+    const Figures f = FiguresOf(t.run.op->filletResult);
+    ASSERT_TRUE(fillet_feature::OneWholeShell(t.run, f));
+    EXPECT_EQ(f.areas.size(), 7u);
+    for (const gp_Pnt& m : f.freeMiddles) {
+        EXPECT_TRUE(std::fabs(m.X()) < 1e-3 || std::fabs(m.Y()) < 1e-3 || std::fabs(m.Z()) < 1e-3)
+            << "a free edge off the model's limits at " << m.X() << ", " << m.Y() << ", " << m.Z();
+    }
+    std::string why;
+    const Figures peer = PeerBox(k.a, k.b, k.c, k.ru, k.rt, why);
+    ASSERT_TRUE(why.empty()) << why;
+    const auto onPlane = [&](const gp_Pnt& p) {
+        return std::fabs(p.Z() - k.c) < 1e-6 || std::fabs(p.X() - k.a) < 1e-6 || std::fabs(p.Y() - k.b) < 1e-6;
+    };
+    const auto rounds = [&](const Figures& g) {
+        double all = 0.0;
+        for (const double area : g.areas) all += area;
+        return all - AreaWhere(g, onPlane);
+    };
+    EXPECT_NEAR(rounds(f), rounds(peer), 0.01 * rounds(peer));
+    EXPECT_NEAR(AreaWhere(f, onPlane), AreaWhere(peer, onPlane), 0.01 * AreaWhere(peer, onPlane));
+    EXPECT_NEAR(f.freeBoundary, peer.freeBoundary, 0.01 * peer.freeBoundary);
+    gp_Pnt where;
+    const double seam = fillet_figures::WidestSeam(f.shape, where);
+    EXPECT_LE(seam, gap) << "faces apart at (" << where.X() << ", " << where.Y() << ", " << where.Z() << ")";
+    std::printf("  built: rounds %.4f (OpenCASCADE %.4f), free %.4f (%.4f), seams apart %.2e\n", rounds(f),
+                rounds(peer), f.freeBoundary, peer.freeBoundary, seam);
+}
+
+}  // namespace
+
+// The first run's result picked on the faces either side of the upright
+// edge, handed over as the fillet feature hands it over (one body given as
+// both supports, here a copy of it as read back), at the dialog's
+// tolerances (0.001, a tenth of a degree): cube and unequal boxes, equal
+// radii, the upright tighter and wider, either side picked first. Each
+// member built as OpenCASCADE's fillet of the three edges with every seam
+// within the thousandth, or refused naming its cause with nothing handed
+// out and the body as it was; never a result answered as success outside
+// them.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstOnTheFirstResultPickedOnBothSidesAtTheDialogsTolerancesAreBuiltRightOrRefused) {
+    const TopFirstMember members[] = {{40, 40, 40, 5, 5, 1, true},  {40, 40, 40, 3, 5, 1, false},
+                                      {40, 40, 40, 8, 8, 1, false}, {40, 40, 40, 4, 5, 1, true},
+                                      {60, 45, 35, 5, 5, 1, false}, {60, 45, 35, 3.5, 6, 1, true},
+                                      {40, 40, 40, 8, 5, 1, true}};
+    for (const TopFirstMember& k : members) {
+        SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
+                                        << ", top " << k.rt << (k.xFirst ? "" : ", the y side first"));
+        const BodyTwice t = RunOnTheBodyTwice(k, true, true);
+        ASSERT_TRUE(t.whole);
+        std::printf("box %g x %g x %g, upright %g, top %g%s at the dialog's tolerances: %s %s\n", k.a, k.b, k.c, k.ru,
+                    k.rt, k.xFirst ? "" : " (y first)", t.run.ran ? "built" : "refused",
+                    fillet_feature::ErrorsSaid().c_str());
+        if (t.run.ran) {
+            ExpectBuiltAsThePeer(k, t, 0.001);
+        } else {
+            ExpectRefusedLeavingTheBody(t);
+        }
+    }
+}
