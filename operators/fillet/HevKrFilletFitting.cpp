@@ -808,7 +808,7 @@ double HevKrTopFilletOperator310::MeasureRailNormalDeviation(const KrxNurbsDiPar
                                                              int samples,
                                                              const std::vector<HevKrRefPtr<HevKrTopFace>>& faces,
                                                              Krx3DPoint& worst, int joints,
-                                                             double* farthest) const {
+                                                             double* farthest, bool leaveOutNarrow) const {
     if (farthest != nullptr) *farthest = 0.0;
     const HevKrRefPtr<HevKrTopBody> support(secondRail ? support2 : support1);
     if (!support && faces.empty()) return -1.0;
@@ -1004,6 +1004,14 @@ double HevKrTopFilletOperator310::MeasureRailNormalDeviation(const KrxNurbsDiPar
         Sv = Krx3DVector(pv[0], pv[1], pv[2]);
         return true;
     };
+    // Where the whole section lies within the tolerance of a point (supports
+    // touching where the ball's path crosses itself), no tangent plane
+    // across it is held by anything within the tolerance: the surface
+    // degenerates there and its normal says nothing of the fillet. For the
+    // figure a run reports, such samples are not measured, as the result's
+    // check leaves them out (the fit's own choices keep measuring them).
+    const double narrow = leaveOutNarrow ? 2.0 * std::max(approxTolerance, 1e-6) : 0.0;
+    const double otherV = secondRail ? v0 : v1;
     // The angle at u, or -1 where the rail has no normal or its closest point
     // on the support lies off the support's normal.
     auto angleAt = [&](double u, Krx3DPoint* at) {
@@ -1011,6 +1019,12 @@ double HevKrTopFilletOperator310::MeasureRailNormalDeviation(const KrxNurbsDiPar
         Krx3DPoint point;
         Krx3DVector Su, Sv;
         if (!evaluate(uv, point, Su, Sv)) return -1.0;
+        if (narrow > 0.0) {
+            const double across[2] = {u, otherV};
+            Krx3DPoint other;
+            surface.EvaluatePointTo(across, other);
+            if (point.DistanceTo(other) < narrow) return -1.0;
+        }
         const Krx3DVector normal = railNormal(uv, Su, Sv);
         if (!(normal.Length() > 1e-14)) return -1.0;
         Krx3DPoint foot;
@@ -1145,7 +1159,7 @@ double HevKrTopFilletOperator310::MeasureRailNormalDeviation(const KrxNurbsDiPar
 
 double HevKrTopFilletOperator310::RailNormalFigure(const KrxNurbsDiPar& surface, int samples,
                                                    const std::vector<Segment*>& segments, Krx3DPoint& worst,
-                                                   double* farthest) const {
+                                                   double* farthest, bool leaveOutNarrow) const {
     double largest = 0.0;
     if (farthest != nullptr) *farthest = 0.0;
     for (bool second : {false, true}) {
@@ -1161,7 +1175,7 @@ double HevKrTopFilletOperator310::RailNormalFigure(const KrxNurbsDiPar& surface,
         }
         Krx3DPoint at;
         double apart = 0.0;
-        const double angle = MeasureRailNormalDeviation(surface, second, samples, faces, at, 0, &apart);
+        const double angle = MeasureRailNormalDeviation(surface, second, samples, faces, at, 0, &apart, leaveOutNarrow);
         if (farthest != nullptr) *farthest = std::max(*farthest, apart);
         if (angle > largest) {
             largest = angle;
@@ -1182,7 +1196,7 @@ double HevKrTopFilletOperator310::RecordFit(const FitOutcome& outcome, const Krx
     Krx3DPoint normalPoint = outcome.normalPoint;
     Krx3DPoint railPoint = railPointKnown != nullptr ? *railPointKnown : Krx3DPoint();
     const double rails =
-        railAngle != nullptr ? *railAngle : RailNormalFigure(surface, outcome.samples, segments, railPoint);
+        railAngle != nullptr ? *railAngle : RailNormalFigure(surface, outcome.samples, segments, railPoint, nullptr, true);
     if (rails > normal) {
         normal = rails;
         normalPoint = railPoint;
@@ -1389,6 +1403,17 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
         lists.sideCodes.push_back(0);
         LinkSurfaceToCorners(lists.gapSegments, segment, surface, lists.surfaces);
         lists.fitNormals.resize(lists.surfaces.size(), 0.0);
+        // The figure reported leaves out where the section is a point (see
+        // MeasureRailNormalDeviation); it is measured again so only where
+        // the fit's own figure is beyond the tolerance.
+        if (railAngle > normalTolerance) {
+            Krx3DPoint reportedPoint;
+            const double reported = RailNormalFigure(*surface, outcome.samples, {segment}, reportedPoint, nullptr, true);
+            if (reported < railAngle) {
+                railAngle = std::max(reported, 0.0);
+                railPoint = reportedPoint;
+            }
+        }
         lists.fitNormals.back() = RecordFit(outcome, *surface, worstPoint, {segment}, &railAngle, &railPoint);
         fittedNetCheckFailed[size_t(k)] = outcome.netOk ? 0 : 1;
         if (hasPieces) {

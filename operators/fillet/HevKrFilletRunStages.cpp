@@ -3519,9 +3519,35 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
         }
         if (!section.empty()) improvedJoints.push_back(std::move(section));
     }
+    // A joint whose section has shrunk to a point (supports touching where
+    // the ball's path crosses itself) is no edge of the result: the strips
+    // meet there in that point only, and their normals at it, where each
+    // surface degenerates, say nothing of a turn across them (the turn
+    // about the point is the contacts' figure, measured on the result).
+    const double pointWidth = 2.0 * std::max(approxTolerance, 1e-6);
+    const auto sectionWidth = [&](const KrxNurbsDiPar* strip, bool atEnd) {
+        double u0, u1, v0, v1;
+        strip->GetDomain(u0, u1, v0, v1);
+        Krx3DPoint first, point;
+        double widest = 0.0;
+        for (int k = 0; k <= 32; ++k) {
+            const double uv[2] = {atEnd ? u1 : u0, v0 + (v1 - v0) * k / 32.0};
+            strip->EvaluatePointTo(uv, k == 0 ? first : point);
+            if (k > 0) widest = std::max(widest, point.DistanceTo(first));
+        }
+        return widest;
+    };
+    const auto jointIsPoint = [&](size_t j) {
+        if (held == 0 || (j + 1 >= size_t(held) && lists.closed == 0)) return false;
+        const KrxNurbsDiPar* before = lists.surfaces[j % size_t(held)].Get();
+        const KrxNurbsDiPar* after = lists.surfaces[(j + 1) % size_t(held)].Get();
+        if (before == nullptr || after == nullptr) return false;
+        return sectionWidth(before, true) < pointWidth || sectionWidth(after, false) < pointWidth;
+    };
     double largest = 0.0;
     for (size_t j = 0; j < deviations.size() && j < lists.junctionFlags.size(); ++j) {
         if (lists.junctionFlags[j] <= 0) continue;
+        if (jointIsPoint(j)) continue;
         largest = std::max(largest, deviations[j]);
         if (deviations[j] > normalTolerance && j < points.size()) MarkValue(points[j], deviations[j]);
     }
@@ -3580,11 +3606,15 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
         surface.GetDomain(u0, u1, v0, v1);
         const int before = j > 0 ? j - 1 : (lists.closed != 0 ? flagCount - 1 : -1);
         const int after = j < n - 1 ? j : (lists.closed != 0 ? flagCount - 1 : -1);
-        if (support1Continuity >= 1 && before >= 0 && before < flagCount && lists.junctionFlags[size_t(before)] > 0) {
+        // A joint whose section is a point has no corners to measure: the
+        // strips' normals there, where each surface degenerates, are none.
+        if (support1Continuity >= 1 && before >= 0 && before < flagCount && lists.junctionFlags[size_t(before)] > 0 &&
+            !jointIsPoint(size_t(before))) {
             check(surface, u0, v0, body1);
             check(surface, u0, v1, body2);
         }
-        if (support2Continuity >= 1 && after >= 0 && after < flagCount && lists.junctionFlags[size_t(after)] > 0) {
+        if (support2Continuity >= 1 && after >= 0 && after < flagCount && lists.junctionFlags[size_t(after)] > 0 &&
+            !jointIsPoint(size_t(after))) {
             check(surface, u1, v0, body1);
             check(surface, u1, v1, body2);
         }
@@ -3608,7 +3638,7 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
             if (face) faces.push_back(face);
             Krx3DPoint at;
             const double angle = MeasureRailNormalDeviation(surface, second, 2 * surface.GetNumberOfControlPointsU(),
-                                                            faces, at, joints);
+                                                            faces, at, joints, nullptr, true);
             if (angle > resultAngleDeviation) resultAngleDeviation = angle;
             if (angle > normalTolerance) MarkValue(at, angle);
         }

@@ -811,7 +811,7 @@ public:
     // distance of a measured rail point from its foot on the support.
     double MeasureRailNormalDeviation(const KrxNurbsDiPar& surface, bool secondRail, int samples,
                                       const std::vector<HevKrRefPtr<HevKrTopFace>>& faces, Krx3DPoint& worst,
-                                      int joints = 0, double* farthest = nullptr) const;
+                                      int joints = 0, double* farthest = nullptr, bool leaveOutNarrow = false) const;
     // Statistics reset, section profile made, boundary state read.
     void PrepareFitting(RunLists& lists, FitBoundary& boundary);
     // The geometric boundary pieces at the strip's free ends. The single
@@ -851,7 +851,7 @@ public:
     // `farthest`, the largest distance of those rails from the faces too.
     double RailNormalFigure(const KrxNurbsDiPar& surface, int samples,
                             const std::vector<HevKrTopFilletSegment310*>& segments, Krx3DPoint& worst,
-                            double* farthest = nullptr) const;
+                            double* farthest = nullptr, bool leaveOutNarrow = false) const;
     void RecordSegmentMeasures(HevKrTopFilletSegment310* segment, bool firstOfChain, double& minRadius,
                                Krx3DPoint& minRadiusPoint);
     void MeasureSectionCurvature(const HevKrFilletStrip& strip, int index, double& minRadius, Krx3DPoint& point);

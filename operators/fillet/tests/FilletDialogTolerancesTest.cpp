@@ -39,6 +39,7 @@
 #include "operators/fillet/tests/FilletShapeFigures.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "operators/fillet/tests/FilletTiltedBranchAxes.h"
+#include "platform/host/document/rhinoSdk.h"
 #include "topology/HevKrTopBody.h"
 
 namespace dialog_tolerances {
@@ -223,6 +224,54 @@ void ExpectBuiltWithinTheTolerances(const char* name, const FeatureRun& run, dou
         << "the run misses the turn at (" << turnedAt.X() << ", " << turnedAt.Y() << ", " << turnedAt.Z() << ")";
 }
 
+// The pipe ruled between the plane's circle and the same circle moved
+// `length` along the plane's normal, as the host's demo writes it (one
+// closed face of rational quarters, its seam where the plane's x axis
+// points, its normal out of the pipe).
+Holder RuledPipe(const ON_Plane& plane, double radius, double length) {
+    const ON_Circle start(plane, radius);
+    ON_Plane endPlane = plane;
+    endPlane.SetOrigin(plane.origin + plane.zaxis * length);
+    const ON_Circle end(endPlane, radius);
+    const ON_ArcCurve from(start), to(end);
+    ON_NurbsSurface* wall = ON_NurbsSurface::CreateRuledSurface(from, to);
+    if (wall == nullptr) return Holder();
+    ON_Brep pipe;
+    pipe.NewFace(*wall);
+    delete wall;
+    return Holder(UtilityTest::BrepBody(pipe));
+}
+
+// Of every edge two different faces share, the largest angle between the
+// faces' normals (as lines) at `steps` + 1 points an edge, each through
+// the face's own curve of the edge; points where a face has no normal left
+// out, and those within `band` of `point` (where the fillet's section
+// shrinks to a point: each face there degenerates and its normal is none).
+double DenseNormalTurn(const TopoDS_Shape& shape, int steps, gp_Pnt& where, const gp_Pnt& point, double band) {
+    double widest = 0.0;
+    fillet_figures::ForEachSharedEdge(shape, [&](const TopoDS_Edge& edge, const TopoDS_Face& f0, const TopoDS_Face& f1) {
+        if (f0.IsSame(f1)) return;
+        const BRepAdaptor_Curve curve(edge);
+        const BRepAdaptor_Surface s0(f0), s1(f1);
+        const BRepAdaptor_Curve2d c0(edge, f0), c1(edge, f1);
+        const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
+        for (int i = 0; i <= steps; ++i) {
+            const double t = t0 + (t1 - t0) * i / double(steps);
+            if (curve.Value(t).Distance(point) < band) continue;
+            const gp_Pnt2d a = c0.Value(t), b = c1.Value(t);
+            gp_Pnt p, q;
+            gp_Dir n0, n1;
+            if (!fillet_figures::FaceNormal(s0, f0, a.X(), a.Y(), p, n0) ||
+                !fillet_figures::FaceNormal(s1, f1, b.X(), b.Y(), q, n1)) {
+                continue;
+            }
+            const double turn = std::acos(std::min(1.0, std::fabs(n0.Dot(n1))));
+            if (turn > widest) widest = turn, where = curve.Value(t);
+        }
+    });
+    return widest;
+}
+
 class FilletDialogTolerances : public UtilityTest::FreshFactoryTest {
 protected:
     void TearDown() override {
@@ -382,6 +431,86 @@ TEST_F(FilletDialogTolerances, BoxCornersAreBuiltWithinTheDialogsTolerances) {
             EXPECT_LE(run.op->resultInternalNormalDeviation, kTenthDegree);
             EXPECT_LE(turn, kTenthDegree + kFigureSlack)
                 << "normals apart at (" << turnedAt.X() << ", " << turnedAt.Y() << ", " << turnedAt.Z() << ")";
+        }
+    }
+}
+
+// The host demo's crossing pipes (the main pipe of radius 10 about the x
+// axis over x in [-30, 30], its seam on its top line; the branch about
+// x = 0, y = 0.5 along z over z in [0, 30], its seam at +x, both ruled
+// between exact circles) with the branch widened from 9.3 (clear of the
+// main pipe's side) through 9.5 (touching it at (0, 10, 0), where the
+// ball's section closes to a point) to 9.6 (reaching past it), at the
+// dialog's tolerances. Each member built is one valid shell, its free edges
+// on the pipes' ends (their length in closed form while the branch's foot
+// lies inside the main pipe), its faces within the thousandth along every
+// shared edge, the normals across every edge within the tenth of a degree
+// at 4,000 points an edge, and the run's figures (on which the dialog's
+// warnings hang) within it too: no warning of normals the result does not
+// have. A member refused says why and leaves both pipes as they were.
+TEST_F(FilletDialogTolerances, TheDemosCrossingPipesWithTheBranchWidenedAreBuiltWithinTheTolerancesOrRefused) {
+    const ON_Plane mainPlane(ON_3dPoint(-30.0, 0.0, 0.0), ON_3dVector(0.0, 0.0, 1.0), ON_3dVector(0.0, -1.0, 0.0));
+    const ON_Plane branchPlane(ON_3dPoint(0.0, 0.5, 0.0), ON_3dVector(1.0, 0.0, 0.0), ON_3dVector(0.0, 1.0, 0.0));
+    for (const double branch : {9.3, 9.4, 9.5, 9.6}) {
+        for (const double r : {2.0, 3.0}) {
+            for (const int continuity : {1, 2}) {
+                char name[80];
+                std::snprintf(name, sizeof name, "demo pipes, branch %g, r %g, c%d", branch, r, continuity);
+                SCOPED_TRACE(name);
+                const Holder main = RuledPipe(mainPlane, 10.0, 60.0);
+                const Holder pipe = RuledPipe(branchPlane, branch, 30.0);
+                ASSERT_TRUE(main && pipe);
+                const Figures mainBefore = FiguresOf(main), branchBefore = FiguresOf(pipe);
+                const FeatureRun run =
+                    RunAsTheDialog(main, pipe, SideOf(main, Krx3DPoint(-20, 0, 10), Krx3DVector(0, 0, 1)),
+                                   SideOf(pipe, Krx3DPoint(0, 0.5 - branch, 20), Krx3DVector(0, -1, 0)), r, continuity);
+                if (!run.ran) {
+                    const std::string said = ErrorsSaid();
+                    std::printf("%-40s refused: %s\n", name, said.c_str());
+                    EXPECT_FALSE(said.empty()) << "refused without a reason";
+                    const Figures mainAfter = FiguresOf(main), branchAfter = FiguresOf(pipe);
+                    EXPECT_EQ(mainAfter.areas.size(), mainBefore.areas.size());
+                    EXPECT_EQ(branchAfter.areas.size(), branchBefore.areas.size());
+                    EXPECT_NEAR(mainAfter.freeBoundary, mainBefore.freeBoundary, 1e-9 * mainBefore.freeBoundary);
+                    EXPECT_NEAR(branchAfter.freeBoundary, branchBefore.freeBoundary, 1e-9 * branchBefore.freeBoundary);
+                    continue;
+                }
+                const Figures f = FiguresOf(run.op->filletResult);
+                EXPECT_TRUE(fillet_feature::OneWholeShell(run, f));
+                if (!f.converted) continue;
+                gp_Pnt where, turnedAt;
+                const double seam = fillet_figures::WidestSeam(f.shape, where);
+                // Where the branch touches the main pipe the fillet's section
+                // closes to a point: within twice the tolerance of it no
+                // tangent plane is held (the run's own check leaves it out too).
+                const bool touching = std::fabs(0.5 + branch - 10.0) < 1e-9;
+                const double turn =
+                    DenseNormalTurn(f.shape, 4000, turnedAt, gp_Pnt(0, 10, 0), touching ? 2.0 * kPosition : 0.0);
+                std::printf("%-40s seam %.1e, normals %.4f deg at (%.3f, %.3f, %.3f) (run says %.4f, %.4f between strips)\n",
+                            name, seam, turn * 180.0 / M_PI, turnedAt.X(), turnedAt.Y(), turnedAt.Z(),
+                            run.op->resultAngleDeviation * 180.0 / M_PI,
+                            run.op->resultInternalNormalDeviation * 180.0 / M_PI);
+                EXPECT_LT(seam, kPosition) << "faces apart at (" << where.X() << ", " << where.Y() << ", " << where.Z()
+                                           << ")";
+                EXPECT_LE(turn, kTenthDegree) << "normals apart at (" << turnedAt.X() << ", " << turnedAt.Y() << ", "
+                                              << turnedAt.Z() << ")";
+                EXPECT_LE(run.op->resultAngleDeviation, kTenthDegree) << "the dialog would warn of the normals";
+                EXPECT_LE(run.op->resultInternalNormalDeviation, kTenthDegree)
+                    << "the dialog would warn of the normals of neighbouring fillet surfaces";
+                EXPECT_GE(std::max(run.op->resultAngleDeviation, run.op->resultInternalNormalDeviation),
+                          turn - kFigureSlack)
+                    << "the run misses the turn at (" << turnedAt.X() << ", " << turnedAt.Y() << ", " << turnedAt.Z()
+                    << ")";
+                for (const gp_Pnt& q : f.freeMiddles) {
+                    EXPECT_TRUE(std::fabs(std::fabs(q.X()) - 30.0) < 1e-4 || std::fabs(q.Z() - 30.0) < 1e-4 ||
+                                std::fabs(q.Z()) < 1e-4)
+                        << "a free edge inside the model at (" << q.X() << ", " << q.Y() << ", " << q.Z() << ")";
+                }
+                if (branch <= 9.5) {
+                    const double freeBoundary = 4.0 * M_PI * 10.0 + 2.0 * M_PI * branch;
+                    EXPECT_NEAR(f.freeBoundary, freeBoundary, 1e-4 * freeBoundary);
+                }
+            }
         }
     }
 }
