@@ -143,13 +143,15 @@ bool HevKrTopFilletSegment310::IsDuplicateOf(const HevKrTopFilletSegment* otherB
         const double da = project(first, ps, &a);
         const double db = project(first, pe, &b);
         double dm = 0.0;
-        // The middle is looked at however the ends lie on the other: two
-        // pieces may share both ends and still run different ways between
-        // them (a trace runs on through a point where its section closes
-        // and comes back over the ring the other way, so that the piece
-        // before that point and the one after it both run from the same
-        // face boundary to that point).
-        if (da < kDuplicateDistance && db < kDuplicateDistance) {
+        // The middle is looked at where the ends lie on the other turned
+        // round, and where they lie on the other's own ends: two pieces may
+        // share both ends and still run different ways between them (a
+        // trace runs on through a point where its section closes and comes
+        // back over the ring the other way, so that the piece before that
+        // point and the one after it both run from the same face boundary
+        // to that point).
+        const bool sharesBothEnds = (a <= 1e-3 && b >= 1.0 - 1e-3) || (b <= 1e-3 && a >= 1.0 - 1e-3);
+        if (da < kDuplicateDistance && db < kDuplicateDistance && (a - b > 0.5 || sharesBothEnds)) {
             double pm[3], xm = 0.0;
             self->SelectResultSegment();
             const double tm = 0.5 * (m_rangeStart + m_rangeEnd);
