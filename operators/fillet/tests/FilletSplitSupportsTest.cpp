@@ -775,12 +775,8 @@ Holder CutAlongParameterLine(const HevKrRefPtr<KrxNurbsDiPar>& s, std::array<dou
     if (pieces.size() != 2) return Holder();
     std::vector<HevKrRefPtr<HevKrTopObject>> objects;
     for (const auto& piece : pieces) objects.push_back(HevKrRefPtr<HevKrTopObject>(piece));
-    HevKrTopAssembleOperator join(objects, nullptr);
-    join.SetTolerances(0.01, 0.001);
-    join.Execute();
-    HevKrRefPtr<HevKrTopObject> result;
     int count = 0;
-    join.GetResultInfo(result, count);
+    const HevKrRefPtr<HevKrTopObject> result = fillet_pairs::JoinedObjects(objects, &count);
     return count == 1 ? Holder(result) : Holder();
 }
 

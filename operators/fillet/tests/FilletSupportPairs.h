@@ -228,19 +228,28 @@ inline HevKrRefPtr<HevKrTopBody> HoledFloor(const Supports& pair, double R) {
     return HevKrRefPtr<HevKrTopBody>();
 }
 
+// The objects joined where they meet as a designer's join does it
+// (tolerances 0.01 and 0.001), side by side where they do not; count, where
+// asked, is how many bodies that gives.
+inline HevKrRefPtr<HevKrTopObject> JoinedObjects(const std::vector<HevKrRefPtr<HevKrTopObject>>& objects,
+                                                 int* count = nullptr) {
+    HevKrTopAssembleOperator join(objects, nullptr);
+    join.SetTolerances(0.01, 0.001);
+    join.Execute();
+    HevKrRefPtr<HevKrTopObject> result;
+    int bodies = 0;
+    join.GetResultInfo(result, bodies);
+    if (count) *count = bodies;
+    return result;
+}
+
 // One body of the surfaces' faces, joined where they meet as a designer's
 // join does it (tolerances 0.01 and 0.001); side by side where they do not.
 inline HevKrRefPtr<HevKrTopObject> JoinedFaces(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces) {
     std::vector<HevKrRefPtr<HevKrTopObject>> objects;
     for (const auto& s : surfaces) objects.push_back(HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(s)));
     if (objects.size() == 1) return objects.front();
-    HevKrTopAssembleOperator join(objects, nullptr);
-    join.SetTolerances(0.01, 0.001);
-    join.Execute();
-    HevKrRefPtr<HevKrTopObject> result;
-    int count = 0;
-    join.GetResultInfo(result, count);
-    return result;
+    return JoinedObjects(objects);
 }
 
 // The planes at 90 degrees with the first cut across the edge into n strip

@@ -142,6 +142,30 @@ std::vector<Point> Places(const std::vector<Point>& points, double gap) {
     return places;
 }
 
+// The places where the cut meets the face's boundary as FindTrimCrossings
+// finds them (crossings within 0.003 of each other are one place), each
+// crossing's points on the cut and on the boundary together within 1e-3: as
+// many as expected, and each expected place within 1e-3 of one found.
+template <class Face>
+void ExpectCrossingsAt(KrxWire& cut, KrxWire& boundary, Face face, bool inParameters,
+                       const std::vector<Point>& expected) {
+    std::vector<Point> points;
+    for (const HevKrTrimCrossing& x : FindTrimCrossings(cut, boundary, face, 0.01, inParameters)) {
+        double pc[3], pb[3];
+        cut.GetCurves()[std::size_t(x.cutCurve)]->Evaluate(x.cutParameter, pc);
+        boundary.GetCurves()[std::size_t(x.boundaryCurve)]->Evaluate(x.boundaryParameter, pb);
+        EXPECT_LT(Distance({pc[0], pc[1], pc[2]}, {pb[0], pb[1], pb[2]}), 1e-3);
+        points.push_back({pc[0], pc[1], pc[2]});
+    }
+    const std::vector<Point> places = Places(points, 0.003);
+    EXPECT_EQ(places.size(), expected.size());
+    for (const Point& e : expected) {
+        double nearest = HUGE_VAL;
+        for (const Point& f : places) nearest = std::min(nearest, Distance(e, f));
+        EXPECT_LT(nearest, 1e-3) << e[0] << " " << e[1] << " " << e[2];
+    }
+}
+
 // The dense search: the distance from the circle's points to every edge of the
 // twin face, each edge as a polyline of many points; the local minima below the
 // crossing distance, refined on the circle, are the places where the cut meets
@@ -460,23 +484,7 @@ TEST_F(TrimCrossingsNearCorners, EachEdgeIsCrossedWhereTheCutMeetsIt) {
                     ASSERT_EQ(expected.size(), 2u);
                     for (bool inParameters : {true, false}) {
                         SCOPED_TRACE(inParameters ? "boxes in parameters" : "every pair searched in space");
-                        const std::vector<HevKrTrimCrossing> crossings =
-                            FindTrimCrossings(*cut, *boundary, faces[0]->GetFace().Get(), 0.01, inParameters);
-                        std::vector<Point> points;
-                        for (const HevKrTrimCrossing& x : crossings) {
-                            double pc[3], pb[3];
-                            cut->GetCurves()[std::size_t(x.cutCurve)]->Evaluate(x.cutParameter, pc);
-                            boundary->GetCurves()[std::size_t(x.boundaryCurve)]->Evaluate(x.boundaryParameter, pb);
-                            EXPECT_LT(Distance({pc[0], pc[1], pc[2]}, {pb[0], pb[1], pb[2]}), 1e-3);
-                            points.push_back({pc[0], pc[1], pc[2]});
-                        }
-                        const std::vector<Point> places = Places(points, 0.003);
-                        ASSERT_EQ(places.size(), expected.size());
-                        for (const Point& e : expected) {
-                            double nearest = HUGE_VAL;
-                            for (const Point& f : places) nearest = std::min(nearest, Distance(e, f));
-                            EXPECT_LT(nearest, 1e-3);
-                        }
+                        ExpectCrossingsAt(*cut, *boundary, faces[0]->GetFace().Get(), inParameters, expected);
                     }
                 }
             }
@@ -520,23 +528,7 @@ TEST_F(TrimCrossingsNearCorners, AnOpenCutEndingOnEdgesBesideAThirdIsCrossedAtIt
                         const std::vector<Point> expected{line.At(0.0), line.At(1.0)};
                         for (bool inParameters : {true, false}) {
                             SCOPED_TRACE(inParameters ? "boxes in parameters" : "every pair searched in space");
-                            const std::vector<HevKrTrimCrossing> crossings =
-                                FindTrimCrossings(*cut, *boundary, faces[0]->GetFace().Get(), 0.01, inParameters);
-                            std::vector<Point> points;
-                            for (const HevKrTrimCrossing& x : crossings) {
-                                double pc[3], pb[3];
-                                cut->GetCurves()[std::size_t(x.cutCurve)]->Evaluate(x.cutParameter, pc);
-                                boundary->GetCurves()[std::size_t(x.boundaryCurve)]->Evaluate(x.boundaryParameter, pb);
-                                EXPECT_LT(Distance({pc[0], pc[1], pc[2]}, {pb[0], pb[1], pb[2]}), 1e-3);
-                                points.push_back({pc[0], pc[1], pc[2]});
-                            }
-                            const std::vector<Point> places = Places(points, 0.003);
-                            ASSERT_EQ(places.size(), expected.size());
-                            for (const Point& e : expected) {
-                                double nearest = HUGE_VAL;
-                                for (const Point& f : places) nearest = std::min(nearest, Distance(e, f));
-                                EXPECT_LT(nearest, 1e-3);
-                            }
+                            ExpectCrossingsAt(*cut, *boundary, faces[0]->GetFace().Get(), inParameters, expected);
                         }
                     }
                 }
@@ -1255,23 +1247,7 @@ TEST_F(TrimShallowCrossingsNearCorners, TheEdgeBesideTheCornerIsCrossedWhereTheD
                         cut->UpdateClosed(0.01, 2.0 * kPi);
                         for (bool inParameters : {true, false}) {
                             SCOPED_TRACE(inParameters ? "boxes in parameters" : "every pair searched in space");
-                            const std::vector<HevKrTrimCrossing> crossings =
-                                FindTrimCrossings(*cut, *boundary, faces[0]->GetFace().Get(), 0.01, inParameters);
-                            std::vector<Point> points;
-                            for (const HevKrTrimCrossing& x : crossings) {
-                                double pc[3], pb[3];
-                                cut->GetCurves()[std::size_t(x.cutCurve)]->Evaluate(x.cutParameter, pc);
-                                boundary->GetCurves()[std::size_t(x.boundaryCurve)]->Evaluate(x.boundaryParameter, pb);
-                                EXPECT_LT(Distance({pc[0], pc[1], pc[2]}, {pb[0], pb[1], pb[2]}), 1e-3);
-                                points.push_back({pc[0], pc[1], pc[2]});
-                            }
-                            const std::vector<Point> places = Places(points, 0.003);
-                            EXPECT_EQ(places.size(), dense.size());
-                            for (const Point& e : dense) {
-                                double nearest = HUGE_VAL;
-                                for (const Point& f : places) nearest = std::min(nearest, Distance(e, f));
-                                EXPECT_LT(nearest, 1e-3) << e[0] << " " << e[1] << " " << e[2];
-                            }
+                            ExpectCrossingsAt(*cut, *boundary, faces[0]->GetFace().Get(), inParameters, dense);
                         }
                         // The face trim.
                         const HevKrRefPtr<HevKrTopBody> wire = UtilityTest::WireBody(curves);
