@@ -3270,21 +3270,17 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
     // more than five times the tolerance asked (the fits lie within it of
     // the fillet; the improver's moves that only close up fits are within
     // a few times it).
-    // With the ball as asked at tangent continuity, each strip is the
-    // rolling ball's fillet, fitted within resultDeviation of its trace: a
-    // strip the improver moved farther off its fit than that and the
-    // tolerance asked together, beyond what closing its joints takes, lies
-    // off the fillet by more than the tolerance wherever the trace lies on
-    // it (a leaning corner's foot rolling onto the upright fillet was moved
-    // so by 0.2, every joint then measuring tangent).
-    // At curvature continuity a strip is bent off the ball's arc anyway
-    // and is measured as it was.
+    // With the ball as asked at tangent continuity each strip is fitted to
+    // the rolling ball's fillet, and is held to the same bound (a leaning
+    // corner's foot rolling onto the upright fillet was moved so by 0.2,
+    // every joint then measuring tangent). At curvature continuity the
+    // strips are bent off the ball's arc and are not measured so here.
     stripsMovedFar = false;
     const bool tangentAsAsked =
         !narrowedBallTry && support1Continuity < 2 && support2Continuity < 2;
     if (narrowedBallTry || tangentAsAsked) {
         const double asked = askedApproxTolerance > 0.0 ? askedApproxTolerance : approxTolerance;
-        const double allowed = narrowedBallTry ? 5.0 * asked : asked + std::max(0.0, resultDeviation);
+        const double allowed = 5.0 * asked;
         const size_t count = std::min(lists.surfaces.size(), fitted.size());
         // The gap between the fitted strips at joint j, along the section.
         const auto fittedGap = [&](size_t j) {

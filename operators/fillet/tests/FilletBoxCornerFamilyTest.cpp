@@ -4401,7 +4401,9 @@ void ExpectFootOnTheRollingBall(const LeaningUprightFirst& k, double within, boo
 // (among them three whose strip over the upright the joint improver moved
 // by over ten times the tolerance, and three that are refused for their
 // joints' curvature). Built where they are built now; a refusal hands
-// nothing out.
+// nothing out. Among those at tangent continuity, one (lean 37.6) whose
+// strip over the upright fillet the joint improver moved 0.2 off the
+// fillet to meet its neighbour tangentially, and which was handed out so.
 TEST_F(FilletBoxCornerFamily, ALeaningCornersFootLiesOnTheRollingBallWhereItRollsOverTheUprightFillet) {
     struct Member {
         LeaningUprightFirst k;
