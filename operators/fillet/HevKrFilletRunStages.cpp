@@ -3270,8 +3270,15 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
     // more than five times the tolerance asked (the fits lie within it of
     // the fillet; the improver's moves that only close up fits are within
     // a few times it).
+    // With the ball as asked at tangent continuity each strip is fitted to
+    // the rolling ball's fillet, and is held to the same bound (a leaning
+    // corner's foot rolling onto the upright fillet was moved so by 0.2,
+    // every joint then measuring tangent). At curvature continuity the
+    // strips are bent off the ball's arc and are not measured so here.
     stripsMovedFar = false;
-    if (narrowedBallTry) {
+    const bool tangentAsAsked =
+        !narrowedBallTry && support1Continuity < 2 && support2Continuity < 2;
+    if (narrowedBallTry || tangentAsAsked) {
         const double asked = askedApproxTolerance > 0.0 ? askedApproxTolerance : approxTolerance;
         const double allowed = 5.0 * asked;
         const size_t count = std::min(lists.surfaces.size(), fitted.size());

@@ -4401,7 +4401,9 @@ void ExpectFootOnTheRollingBall(const LeaningUprightFirst& k, double within, boo
 // (among them three whose strip over the upright the joint improver moved
 // by over ten times the tolerance, and three that are refused for their
 // joints' curvature). Built where they are built now; a refusal hands
-// nothing out.
+// nothing out. Among those at tangent continuity, one (lean 37.6) whose
+// strip over the upright fillet the joint improver moved 0.2 off the
+// fillet to meet its neighbour tangentially, and which was handed out so.
 TEST_F(FilletBoxCornerFamily, ALeaningCornersFootLiesOnTheRollingBallWhereItRollsOverTheUprightFillet) {
     struct Member {
         LeaningUprightFirst k;
@@ -4414,7 +4416,7 @@ TEST_F(FilletBoxCornerFamily, ALeaningCornersFootLiesOnTheRollingBallWhereItRoll
         {{-18.7, 22.4, 13.9, 2, true}, true},   {{-20.5, 23.7, 19.9, 2, false}, true},
         {{-21.8, 22.8, 16.0, 1, true}, true},   {{36.9, 19.7, 17.8, 1, false}, true},
         {{26.1, 12.3, 8.4, 1, false}, true},    {{-5.9, 13.5, 12.2, 1, false}, true},
-        {{9.4, 3.1, 1.9, 1, true}, true}};
+        {{9.4, 3.1, 1.9, 1, true}, true},      {{37.6, 12.2, 17.4, 1, true}, false}};
     for (const Member& m : members) ExpectFootOnTheRollingBall(m.k, 0.01, m.mustBuild);
 }
 
