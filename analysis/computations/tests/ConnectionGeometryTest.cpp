@@ -379,7 +379,22 @@ struct ToothStart {
     int found = 0;
     std::size_t edge = 0;
     bool onFirst = true;
+    // The face the tooth starts on and the face across the edge.
+    std::size_t From() const { return onFirst ? edge : edge + 1; }
+    std::size_t Across() const { return onFirst ? edge + 1 : edge; }
+    // Where the face across meets the edge: its side at u = 0 or u = 1.
+    double AcrossSide() const { return onFirst ? 0.0 : 1.0; }
 };
+
+// The side of surface f at u = side, as a curve over [0, 1].
+inline auto SidesOf(const std::vector<Handle(Geom_BSplineSurface)>& surfaces) {
+    return [&surfaces](std::size_t f, double side) {
+        return [&surfaces, f, side](double t) {
+            const gp_Pnt q = surfaces[f]->Value(side, t);
+            return ON_3dPoint(q.X(), q.Y(), q.Z());
+        };
+    };
+}
 
 template <class SideOf>
 ToothStart StartOfTooth(const ON_3dPoint& start, std::size_t faces, const SideOf& sideOf) {
@@ -826,13 +841,7 @@ TEST(ConnectionGeometry, TeethOfABulgingStripStandWhereTheirSidesPart) {
         ASSERT_FALSE(run.lists[5].empty());
         ASSERT_FALSE(run.lists[6].empty());
         EXPECT_LE(run.lists[5].size(), static_cast<std::size_t>((c.faces - 1) * c.samples));
-        // The side of surface f at u = side, as a curve over [0, 1].
-        auto sideOf = [&](std::size_t f, double side) {
-            return [&surfaces, f, side](double t) {
-                const gp_Pnt q = surfaces[f]->Value(side, t);
-                return ON_3dPoint(q.X(), q.Y(), q.Z());
-            };
-        };
+        const auto sideOf = SidesOf(surfaces);
         auto normalAt = [&](std::size_t f, const ON_3dPoint& p, double& distance) {
             GeomAPI_ProjectPointOnSurf on(gp_Pnt(p.x, p.y, p.z), surfaces[f]);
             EXPECT_GT(on.NbPoints(), 0);
@@ -849,13 +858,11 @@ TEST(ConnectionGeometry, TeethOfABulgingStripStandWhereTheirSidesPart) {
             ASSERT_EQ(t.size(), 2u);
             const ToothStart start = StartOfTooth(t[0], surfaces.size(), sideOf);
             ASSERT_EQ(start.found, 1) << t[0].x << " " << t[0].y << " " << t[0].z;
-            const std::size_t edge = start.edge;
-            const bool startsOnFirst = start.onFirst;
-            const std::size_t fa = startsOnFirst ? edge : edge + 1, fb = startsOnFirst ? edge + 1 : edge;
-            const double nearest = CgBruteDistance(t[0], startsOnFirst ? sideOf(edge + 1, 0.0) : sideOf(edge, 1.0));
-            EXPECT_NEAR(CgLength(tooth), nearest, 1e-9);
+            const std::size_t fa = start.From(), fb = start.Across();
+            const auto other = sideOf(fb, start.AcrossSide());
+            EXPECT_NEAR(CgLength(tooth), CgBruteDistance(t[0], other), 1e-9);
             EXPECT_GT(CgLength(tooth), 0.01);
-            EXPECT_LT(CgBruteDistance(t[1], startsOnFirst ? sideOf(edge + 1, 0.0) : sideOf(edge, 1.0)), 1e-9);
+            EXPECT_LT(CgBruteDistance(t[1], other), 1e-9);
             // The G1 tooth at the same sample, when the angle fails there.
             double da = 0.0, db = 0.0;
             const gp_Vec na = normalAt(fa, t[0], da), nb = normalAt(fb, t[1], db);
@@ -913,22 +920,15 @@ TEST(ConnectionGeometry, TeethOfStripsWhoseSidesPartFarStandAtTheNearestPointAcr
         }
         const CgRun run = CgMeasure({body}, c.samples);
         ASSERT_FALSE(run.lists[5].empty());
-        auto sideOf = [&](std::size_t f, double side) {
-            return [&surfaces, f, side](double t) {
-                const gp_Pnt q = surfaces[f]->Value(side, t);
-                return ON_3dPoint(q.X(), q.Y(), q.Z());
-            };
-        };
+        const auto sideOf = SidesOf(surfaces);
         std::size_t g1Seen = 0, g2Seen = 0;
         for (const auto& tooth : run.lists[5]) {
             const std::vector<ON_3dPoint> t = CgPoints(tooth);
             ASSERT_EQ(t.size(), 2u);
             const ToothStart start = StartOfTooth(t[0], surfaces.size(), sideOf);
             ASSERT_EQ(start.found, 1) << t[0].x << " " << t[0].y << " " << t[0].z;
-            const std::size_t edge = start.edge;
-            const bool startsOnFirst = start.onFirst;
-            const std::size_t fa = startsOnFirst ? edge : edge + 1, fb = startsOnFirst ? edge + 1 : edge;
-            const auto other = startsOnFirst ? sideOf(edge + 1, 0.0) : sideOf(edge, 1.0);
+            const std::size_t fa = start.From(), fb = start.Across();
+            const auto other = sideOf(fb, start.AcrossSide());
             EXPECT_NEAR(CgLength(tooth), CgBruteDistance(t[0], other), 1e-9);
             EXPECT_LT(CgBruteDistance(t[1], other), 1e-9);
             // The tangent of the sampled side at the tooth's start, the
