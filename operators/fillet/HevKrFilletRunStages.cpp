@@ -126,6 +126,29 @@ bool CurveRunsAlongFaceDomainSide(const HevKrTopBody& body, const HevKrTopBody& 
     return true;
 }
 
+// Whether every point of `moved` lies within `bound` of the point of
+// `fitted` at the same parameters, as the control nets alone tell it: both
+// non-rational on the same knots, no control point moved farther than
+// `bound`. False where that does not settle it.
+bool ControlNetMovedAtMost(const KrxNurbsDiPar& moved, const KrxNurbsDiPar& fitted, double bound) {
+    if (moved.IsRational() || fitted.IsRational()) return false;
+    const int nu = moved.GetNumberOfControlPointsU(), nv = moved.GetNumberOfControlPointsV();
+    if (nu != fitted.GetNumberOfControlPointsU() || nv != fitted.GetNumberOfControlPointsV() ||
+        !moved.GetKnotVectorU().IsEqual(fitted.GetKnotVectorU()) ||
+        !moved.GetKnotVectorV().IsEqual(fitted.GetKnotVectorV())) {
+        return false;
+    }
+    for (int i = 0; i < nu; ++i) {
+        for (int j = 0; j < nv; ++j) {
+            Krx3DPoint a, b;
+            moved.GetControlPoint(i, j, a);
+            fitted.GetControlPoint(i, j, b);
+            if (!(a.DistanceTo(b) <= bound)) return false;
+        }
+    }
+    return true;
+}
+
 using SurfaceList = std::vector<HevKrRefPtr<KrxNurbsDiPar>>;
 
 bool PointAndNormal(const KrxNurbsDiPar& surface, double u, double v, Krx3DPoint& point, Krx3DVector& normal) {
@@ -3304,7 +3327,11 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
             double U0, U1, V0, V1;
             surface->GetDomain(U0, U1, V0, V1);
             // A point moves no farther from the fitted strip than from its
-            // own fitted point: only strips moved so far are measured.
+            // own fitted point: only strips moved so far are measured. With
+            // the fit's knots and weights kept, no point moves farther than
+            // the control point that moved most (the basis sums to one), and
+            // most strips are settled by that alone.
+            if (ControlNetMovedAtMost(*surface, fitted[j], allowed)) continue;
             double sameParameters = 0.0;
             for (int a = 0; a <= 64 && !(sameParameters > allowed); ++a) {
                 for (int b = 0; b <= 8; ++b) {
