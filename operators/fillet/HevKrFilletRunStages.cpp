@@ -5421,14 +5421,18 @@ bool PoleTrimBetween(ON_Brep& brep, ON_BrepLoop& loop, int i, double tolerance) 
         }
     }
     if (iso == ON_BrepTrim::not_iso) return false;
-    // The whole stretch between the two ends one point in space, the
-    // trims' vertex: the pole (a side of a real face is far longer than a
-    // thousandth of the tolerance).
+    // The whole stretch between the two ends one point in space (a side of
+    // a real face is far longer than a thousandth of the tolerance), and
+    // that point the trims' vertex: the pole. The join merges the vertices
+    // of the faces meeting there and may move the vertex off the pole by
+    // less than the tolerance (2.5e-6 where two pipes touch at the point).
     const ON_3dPoint pole = brep.m_V[vi].Point();
-    for (int k = 0; k <= 32; ++k) {
+    const ON_3dPoint first = surface->PointAt(p.x, p.y);
+    if (!(first.DistanceTo(pole) <= tolerance)) return false;
+    for (int k = 1; k <= 32; ++k) {
         const double s = k / 32.0;
         const ON_3dPoint uv = (1.0 - s) * p + s * q;
-        if (!(surface->PointAt(uv.x, uv.y).DistanceTo(pole) <= std::max(1e-3 * tolerance, 1e-9))) return false;
+        if (!(surface->PointAt(uv.x, uv.y).DistanceTo(first) <= std::max(1e-3 * tolerance, 1e-9))) return false;
     }
     auto* line = new ON_NurbsCurve(2, false, 2, 2);
     line->m_knot[0] = 0.0;

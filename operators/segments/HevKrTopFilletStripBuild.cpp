@@ -216,10 +216,23 @@ int HevKrTopFilletSegment310::BuildSurface(HevKrBaseUnknown* profileSolver, bool
         UpdateLengths(range);
     }
 
-    // 7. The chain before ends at t0; trace lengths continue from it.
+    // 7. The chain before ends where this segment's sections start (t0,
+    // or t1 for a segment running against its kernel fillet, whose
+    // parameters fall); trace lengths continue from it. Each piece's
+    // parameters run the way its own kernel fillet runs: a piece before
+    // that runs the other way (a short piece from a trace taken turned,
+    // through a point where the section closes, joined to a neighbour
+    // traced the chain's way) is mirrored first, so that the strip's
+    // parameters run one way throughout. Left as they were, they ran back
+    // over the piece's stretch and on again, and the fit of the strip
+    // left its supports there.
     const int m = static_cast<int>(out.parameters.size());
     if (m > 0) {
-        const double shift = t0 - out.parameters.back();
+        const auto* before = static_cast<HevKrTopFilletSegment310*>(m_startNeighbour.Get());
+        if (m >= 2 && before->GetOrientation() != m_orientation) {
+            for (double& p : out.parameters) p = -p;
+        }
+        const double shift = (m_orientation == -1 ? t1 : t0) - out.parameters.back();
         for (double& p : out.parameters) p += shift;
     }
     std::vector<double> firstLengths(1, out.firstTraceLengths.empty() ? 0.0 : out.firstTraceLengths.back());
@@ -586,15 +599,22 @@ int HevKrTopFilletSegment310::BuildSurface(HevKrBaseUnknown* profileSolver, bool
             // one's last value, its values never fall below it (a shift by
             // the difference can land a rounding below it, and the fit's
             // rows then run back on themselves there).
-            auto appendShifted = [](std::vector<double>& to, const std::vector<double>& from) {
+            // A piece after that runs against this one's direction (see 7)
+            // is mirrored first; falling parameters are held from rising
+            // again as rising ones are from falling.
+            auto appendShifted = [](std::vector<double>& to, std::vector<double> from, bool mirrored, bool falling) {
                 if (from.empty()) return;
+                if (mirrored) {
+                    for (double& v : from) v = -v;
+                }
                 const double shift = (to.empty() ? 0.0 : to.back()) - from.front();
                 const double floor = to.empty() ? from.front() + shift : to.back();
-                for (double v : from) to.push_back(std::max(v + shift, floor));
+                for (double v : from) to.push_back(falling ? std::min(v + shift, floor) : std::max(v + shift, floor));
             };
-            appendShifted(out.parameters, next.parameters);
-            appendShifted(out.firstTraceLengths, next.firstTraceLengths);
-            appendShifted(out.secondTraceLengths, next.secondTraceLengths);
+            const bool turned = after->GetOrientation() != m_orientation && next.parameters.size() >= 2;
+            appendShifted(out.parameters, next.parameters, turned, m_orientation == -1);
+            appendShifted(out.firstTraceLengths, next.firstTraceLengths, false, false);
+            appendShifted(out.secondTraceLengths, next.secondTraceLengths, false, false);
             for (int index : next.firstKnotSections) out.firstKnotSections.push_back(index + out.sectionCount);
             for (int index : next.secondKnotSections) out.secondKnotSections.push_back(index + out.sectionCount);
             out.firstKnotValues.insert(out.firstKnotValues.end(), next.firstKnotValues.begin(),

@@ -32,6 +32,7 @@
 
 #include "framework/HevKrConfig.h"
 #include "framework/HevKrErrorMessage.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/tests/FreshFactoryTest.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/fillet/tests/FilletFeatureDriver.h"
@@ -435,83 +436,209 @@ TEST_F(FilletDialogTolerances, BoxCornersAreBuiltWithinTheDialogsTolerances) {
     }
 }
 
+namespace {
+
 // The host demo's crossing pipes (the main pipe of radius 10 about the x
-// axis over x in [-30, 30], its seam on its top line; the branch about
-// x = 0, y = 0.5 along z over z in [0, 30], its seam at +x, both ruled
-// between exact circles) with the branch widened from 9.3 (clear of the
-// main pipe's side) through 9.5 (touching it at (0, 10, 0), where the
-// ball's section closes to a point) to 9.6 (reaching past it), at the
-// dialog's tolerances. Each member built is one valid shell, its free edges
-// on the pipes' ends (their length in closed form while the branch's foot
-// lies inside the main pipe), its faces within the thousandth along every
-// shared edge, the normals across every edge within the tenth of a degree
-// at 4,000 points an edge, and the run's figures (on which the dialog's
-// warnings hang) within it too: no warning of normals the result does not
-// have. A member refused says why and leaves both pipes as they were.
-TEST_F(FilletDialogTolerances, TheDemosCrossingPipesWithTheBranchWidenedAreBuiltWithinTheTolerancesOrRefused) {
+// axis over x in [-30, 30], its seam on its top line; the branch of radius
+// `branch` about x = 0, y = `y` along z over z in [0, 30], its seam turned
+// from +x towards +y by `seamDegrees`, both ruled between exact circles) at
+// the dialog's tolerances, the fillet at r with the continuity given. Built,
+// it is one valid shell, its free edges on the pipes' ends (their length in
+// closed form while the branch's foot lies inside the main pipe), its faces
+// within the thousandth along every shared edge, the normals across every
+// edge within the tenth of a degree at 4,000 points an edge, and the run's
+// figures (on which the dialog's warnings hang) within it too: no warning
+// of normals the result does not have. Refused, it says why and leaves both
+// pipes as they were.
+void ExpectTheDemosPipesBuiltOrRefused(double branch, double y, double r, int continuity, double seamDegrees) {
+    char name[120];
+    std::snprintf(name, sizeof name, "demo pipes, branch %g at y %g, seam %g, r %g, c%d", branch, y, seamDegrees, r,
+                  continuity);
+    SCOPED_TRACE(name);
+    const double b = seamDegrees * M_PI / 180.0;
     const ON_Plane mainPlane(ON_3dPoint(-30.0, 0.0, 0.0), ON_3dVector(0.0, 0.0, 1.0), ON_3dVector(0.0, -1.0, 0.0));
-    const ON_Plane branchPlane(ON_3dPoint(0.0, 0.5, 0.0), ON_3dVector(1.0, 0.0, 0.0), ON_3dVector(0.0, 1.0, 0.0));
-    for (const double branch : {9.3, 9.4, 9.5, 9.6}) {
-        for (const double r : {2.0, 3.0}) {
-            for (const int continuity : {1, 2}) {
-                char name[80];
-                std::snprintf(name, sizeof name, "demo pipes, branch %g, r %g, c%d", branch, r, continuity);
-                SCOPED_TRACE(name);
-                const Holder main = RuledPipe(mainPlane, 10.0, 60.0);
-                const Holder pipe = RuledPipe(branchPlane, branch, 30.0);
-                ASSERT_TRUE(main && pipe);
-                const Figures mainBefore = FiguresOf(main), branchBefore = FiguresOf(pipe);
-                const FeatureRun run =
-                    RunAsTheDialog(main, pipe, SideOf(main, Krx3DPoint(-20, 0, 10), Krx3DVector(0, 0, 1)),
-                                   SideOf(pipe, Krx3DPoint(0, 0.5 - branch, 20), Krx3DVector(0, -1, 0)), r, continuity);
-                if (!run.ran) {
-                    const std::string said = ErrorsSaid();
-                    std::printf("%-40s refused: %s\n", name, said.c_str());
-                    EXPECT_FALSE(said.empty()) << "refused without a reason";
-                    const Figures mainAfter = FiguresOf(main), branchAfter = FiguresOf(pipe);
-                    EXPECT_EQ(mainAfter.areas.size(), mainBefore.areas.size());
-                    EXPECT_EQ(branchAfter.areas.size(), branchBefore.areas.size());
-                    EXPECT_NEAR(mainAfter.freeBoundary, mainBefore.freeBoundary, 1e-9 * mainBefore.freeBoundary);
-                    EXPECT_NEAR(branchAfter.freeBoundary, branchBefore.freeBoundary, 1e-9 * branchBefore.freeBoundary);
-                    continue;
-                }
-                const Figures f = FiguresOf(run.op->filletResult);
-                EXPECT_TRUE(fillet_feature::OneWholeShell(run, f));
-                if (!f.converted) continue;
-                gp_Pnt where, turnedAt;
-                const double seam = fillet_figures::WidestSeam(f.shape, where);
-                // Where the branch touches the main pipe the fillet's section
-                // closes to a point: within twice the tolerance of it no
-                // tangent plane is held (the run's own check leaves it out too).
-                const bool touching = std::fabs(0.5 + branch - 10.0) < 1e-9;
-                const double turn =
-                    DenseNormalTurn(f.shape, 4000, turnedAt, gp_Pnt(0, 10, 0), touching ? 2.0 * kPosition : 0.0);
-                std::printf("%-40s seam %.1e, normals %.4f deg at (%.3f, %.3f, %.3f) (run says %.4f, %.4f between strips)\n",
-                            name, seam, turn * 180.0 / M_PI, turnedAt.X(), turnedAt.Y(), turnedAt.Z(),
-                            run.op->resultAngleDeviation * 180.0 / M_PI,
-                            run.op->resultInternalNormalDeviation * 180.0 / M_PI);
-                EXPECT_LT(seam, kPosition) << "faces apart at (" << where.X() << ", " << where.Y() << ", " << where.Z()
-                                           << ")";
-                EXPECT_LE(turn, kTenthDegree) << "normals apart at (" << turnedAt.X() << ", " << turnedAt.Y() << ", "
-                                              << turnedAt.Z() << ")";
-                EXPECT_LE(run.op->resultAngleDeviation, kTenthDegree) << "the dialog would warn of the normals";
-                EXPECT_LE(run.op->resultInternalNormalDeviation, kTenthDegree)
-                    << "the dialog would warn of the normals of neighbouring fillet surfaces";
-                EXPECT_GE(std::max(run.op->resultAngleDeviation, run.op->resultInternalNormalDeviation),
-                          turn - kFigureSlack)
-                    << "the run misses the turn at (" << turnedAt.X() << ", " << turnedAt.Y() << ", " << turnedAt.Z()
-                    << ")";
-                for (const gp_Pnt& q : f.freeMiddles) {
-                    EXPECT_TRUE(std::fabs(std::fabs(q.X()) - 30.0) < 1e-4 || std::fabs(q.Z() - 30.0) < 1e-4 ||
-                                std::fabs(q.Z()) < 1e-4)
-                        << "a free edge inside the model at (" << q.X() << ", " << q.Y() << ", " << q.Z() << ")";
-                }
-                if (branch <= 9.5) {
-                    const double freeBoundary = 4.0 * M_PI * 10.0 + 2.0 * M_PI * branch;
-                    EXPECT_NEAR(f.freeBoundary, freeBoundary, 1e-4 * freeBoundary);
-                }
+    const ON_Plane branchPlane(ON_3dPoint(0.0, y, 0.0), ON_3dVector(std::cos(b), std::sin(b), 0.0),
+                               ON_3dVector(-std::sin(b), std::cos(b), 0.0));
+    const Holder main = RuledPipe(mainPlane, 10.0, 60.0);
+    const Holder pipe = RuledPipe(branchPlane, branch, 30.0);
+    ASSERT_TRUE(main && pipe);
+    const Figures mainBefore = FiguresOf(main), branchBefore = FiguresOf(pipe);
+    const FeatureRun run = RunAsTheDialog(main, pipe, SideOf(main, Krx3DPoint(-20, 0, 10), Krx3DVector(0, 0, 1)),
+                                          SideOf(pipe, Krx3DPoint(0, y - branch, 20), Krx3DVector(0, -1, 0)), r,
+                                          continuity);
+    if (!run.ran) {
+        const std::string said = ErrorsSaid();
+        std::printf("%-58s refused: %s\n", name, said.c_str());
+        EXPECT_FALSE(said.empty()) << "refused without a reason";
+        const Figures mainAfter = FiguresOf(main), branchAfter = FiguresOf(pipe);
+        EXPECT_EQ(mainAfter.areas.size(), mainBefore.areas.size());
+        EXPECT_EQ(branchAfter.areas.size(), branchBefore.areas.size());
+        EXPECT_NEAR(mainAfter.freeBoundary, mainBefore.freeBoundary, 1e-9 * mainBefore.freeBoundary);
+        EXPECT_NEAR(branchAfter.freeBoundary, branchBefore.freeBoundary, 1e-9 * branchBefore.freeBoundary);
+        return;
+    }
+    const Figures f = FiguresOf(run.op->filletResult);
+    EXPECT_TRUE(fillet_feature::OneWholeShell(run, f));
+    if (!f.converted) return;
+    gp_Pnt where, turnedAt;
+    const double seam = fillet_figures::WidestSeam(f.shape, where);
+    // Where the branch touches the main pipe the fillet's section closes to
+    // a point: within twice the tolerance of it no tangent plane is held
+    // (the run's own check leaves it out too).
+    const bool touching = std::fabs(y + branch - 10.0) < 1e-9;
+    const double turn = DenseNormalTurn(f.shape, 4000, turnedAt, gp_Pnt(0, 10, 0), touching ? 2.0 * kPosition : 0.0);
+    std::printf("%-58s seam %.1e, normals %.4f deg at (%.3f, %.3f, %.3f) (run says %.4f, %.4f between strips)\n", name,
+                seam, turn * 180.0 / M_PI, turnedAt.X(), turnedAt.Y(), turnedAt.Z(),
+                run.op->resultAngleDeviation * 180.0 / M_PI, run.op->resultInternalNormalDeviation * 180.0 / M_PI);
+    EXPECT_LT(seam, kPosition) << "faces apart at (" << where.X() << ", " << where.Y() << ", " << where.Z() << ")";
+    EXPECT_LE(turn, kTenthDegree) << "normals apart at (" << turnedAt.X() << ", " << turnedAt.Y() << ", "
+                                  << turnedAt.Z() << ")";
+    EXPECT_LE(run.op->resultAngleDeviation, kTenthDegree) << "the dialog would warn of the normals";
+    EXPECT_LE(run.op->resultInternalNormalDeviation, kTenthDegree)
+        << "the dialog would warn of the normals of neighbouring fillet surfaces";
+    EXPECT_GE(std::max(run.op->resultAngleDeviation, run.op->resultInternalNormalDeviation), turn - kFigureSlack)
+        << "the run misses the turn at (" << turnedAt.X() << ", " << turnedAt.Y() << ", " << turnedAt.Z() << ")";
+    for (const gp_Pnt& q : f.freeMiddles) {
+        EXPECT_TRUE(std::fabs(std::fabs(q.X()) - 30.0) < 1e-4 || std::fabs(q.Z() - 30.0) < 1e-4 ||
+                    std::fabs(q.Z()) < 1e-4)
+            << "a free edge inside the model at (" << q.X() << ", " << q.Y() << ", " << q.Z() << ")";
+    }
+    if (y + branch <= 10.0 + 1e-9) {
+        const double freeBoundary = 4.0 * M_PI * 10.0 + 2.0 * M_PI * branch;
+        EXPECT_NEAR(f.freeBoundary, freeBoundary, 1e-4 * freeBoundary);
+    }
+}
+
+// The run as the dialog sets it up, with the strips as fitted (before the
+// joints' improver bends any of them) kept for the test to measure.
+class StripsKept : public HevKrTopFilletOperator310 {
+public:
+    StripsKept() : HevKrTopFilletOperator310(HevKrMakeRef<HevKrConfig>()) {}
+    void ImproveJoints(RunLists& lists) override {
+        fitted.clear();
+        for (const auto& s : lists.surfaces) {
+            if (s) fitted.push_back(*s);
+        }
+        HevKrTopFilletOperator310::ImproveJoints(lists);
+    }
+    std::vector<KrxNurbsDiPar> fitted;
+};
+
+// Of the fitted strips of the demo's pipes (as above) at the dialog's
+// set-up, the farthest a rail (the strip's first or last section
+// parameter's iso-line) lies from the support it runs on: the main pipe's
+// cylinder or the branch's in closed form, whichever its middle lies on,
+// at 4,000 points a rail; with the point. Negative where the run fitted
+// no strip.
+double FarthestRailOffItsSupport(double branch, double y, double r, int continuity, double seamDegrees,
+                                 Krx3DPoint& at) {
+    const double b = seamDegrees * M_PI / 180.0;
+    const ON_Plane mainPlane(ON_3dPoint(-30.0, 0.0, 0.0), ON_3dVector(0.0, 0.0, 1.0), ON_3dVector(0.0, -1.0, 0.0));
+    const ON_Plane branchPlane(ON_3dPoint(0.0, y, 0.0), ON_3dVector(std::cos(b), std::sin(b), 0.0),
+                               ON_3dVector(-std::sin(b), std::cos(b), 0.0));
+    const Holder main = RuledPipe(mainPlane, 10.0, 60.0);
+    const Holder pipe = RuledPipe(branchPlane, branch, 30.0);
+    if (!main || !pipe) return -1.0;
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(
+        r, SideOf(main, Krx3DPoint(-20, 0, 10), Krx3DVector(0, 0, 1)),
+        SideOf(pipe, Krx3DPoint(0, y - branch, 20), Krx3DVector(0, -1, 0)), continuity, kPosition));
+    driver.withPick = false;
+    const HevKrRefPtr<StripsKept> op = HevKrMakeRef<StripsKept>();
+    driver.SetUp(*op, main, pipe, Holder(), true);
+    op->SetParameters(6, 0, kPosition, 0.1, 0, 1.0, kTenthDegree, kTenthDegree, 0, 0.1, 3, 2, 0, 0, false, 0, 0);
+    op->SetTolerances(2.0, 0.5, 0.01, 1.0);
+    int trimmed = 0;
+    op->Run(trimmed);
+    if (op->fitted.empty()) return -1.0;
+    const auto offMain = [](const Krx3DPoint& p) { return std::fabs(std::hypot(p[1], p[2]) - 10.0); };
+    const auto offBranch = [&](const Krx3DPoint& p) { return std::fabs(std::hypot(p[0], p[1] - y) - branch); };
+    double farthest = 0.0;
+    for (const KrxNurbsDiPar& strip : op->fitted) {
+        double u0, u1, v0, v1;
+        strip.GetDomain(u0, u1, v0, v1);
+        for (const double v : {v0, v1}) {
+            Krx3DPoint middle;
+            const double mid[2] = {0.5 * (u0 + u1), v};
+            strip.EvaluatePointTo(mid, middle);
+            const bool onMain = offMain(middle) < offBranch(middle);
+            for (int i = 0; i <= 4000; ++i) {
+                const double uv[2] = {u0 + (u1 - u0) * i / 4000.0, v};
+                Krx3DPoint p;
+                strip.EvaluatePointTo(uv, p);
+                const double off = onMain ? offMain(p) : offBranch(p);
+                if (off > farthest) farthest = off, at = p;
             }
         }
+    }
+    return farthest;
+}
+
+}  // namespace
+
+// The demo's pipes with the branch widened from 9.3 (clear of the main
+// pipe's side) through 9.5 (touching it at (0, 10, 0), where the ball's
+// section closes to a point) to 9.6 (reaching past it), at y 0.5 with the
+// branch's seam at +x: each built within the dialog's tolerances or
+// refused saying why.
+TEST_F(FilletDialogTolerances, TheDemosCrossingPipesWithTheBranchWidenedAreBuiltWithinTheTolerancesOrRefused) {
+    for (const double branch : {9.3, 9.4, 9.5, 9.6}) {
+        for (const double r : {2.0, 3.0}) {
+            for (const int continuity : {1, 2}) ExpectTheDemosPipesBuiltOrRefused(branch, 0.5, r, continuity, 0.0);
+        }
+    }
+}
+
+// The same pipes touching at the point and near it, as a designer widens or
+// moves the branch: branches 9.45 to 9.55, its axis a little either side of
+// touching, fillet radii 1.5 to 3.5, the branch's seam turned off +x (so
+// that the ring crosses it elsewhere, or not beside the main seam). Where
+// the seam is at +x the ring crosses it a third of a unit from the main
+// seam, and in the dialog's set-up (its segment tolerance 1) the piece
+// between the two seams, traced the other way round from both its
+// neighbours, is joined to one: built or refused, never built wrong.
+TEST_F(FilletDialogTolerances, TheDemosPipesTouchingOrNearlyAreBuiltWithinTheTolerancesOrRefused) {
+    struct Case {
+        double branch, y, r;
+        int continuity;
+        double seam;
+    };
+    const Case cases[] = {
+        {9.5, 0.5, 1.5, 1, 0.0},   {9.5, 0.5, 2.5, 1, 0.0},  {9.5, 0.5, 3.5, 2, 0.0},  {9.5, 0.5, 3.0, 1, 40.0},
+        {9.5, 0.5, 2.0, 2, 200.0}, {9.45, 0.55, 3.0, 1, 0.0}, {9.55, 0.45, 2.0, 1, 0.0}, {9.5, 0.49, 3.0, 1, 0.0},
+        {9.45, 0.5, 2.5, 2, 0.0},  {9.55, 0.4, 3.0, 1, 15.0},
+    };
+    for (const Case& c : cases) ExpectTheDemosPipesBuiltOrRefused(c.branch, c.y, c.r, c.continuity, c.seam);
+}
+
+// Where the ring crosses the branch's seam a third of a unit from the main
+// seam (the branch's seam at +x), the piece between the two seams is
+// shorter than the dialog's segment tolerance and is joined to its
+// neighbour; beside two pipes touching at a point it was traced the other
+// way round from that neighbour. Joined so, its sections ran back over its
+// stretch in the strip's parameters, and the fit of the strip left both
+// pipes there by more than ten times the tolerance (the join then failed,
+// or the run was refused for the joint beside it). Each strip as fitted
+// lies on its supports within the tolerance along both its rails, measured
+// against the pipes' cylinders in closed form, whatever the run makes of
+// the strips afterwards.
+TEST_F(FilletDialogTolerances, TheDemosPipesStripsAsFittedLieOnThePipesBesideTheBranchsSeam) {
+    struct Case {
+        double branch, y, r;
+        int continuity;
+        double seam;
+    };
+    const Case cases[] = {
+        {9.5, 0.5, 3.0, 1, 0.0}, {9.5, 0.5, 2.0, 2, 0.0}, {9.5, 0.5, 2.5, 1, 0.0},
+        {9.45, 0.55, 3.0, 1, 0.0}, {9.5, 0.5, 3.0, 1, 40.0}, {9.4, 0.5, 3.0, 1, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "branch " << c.branch << " at y " << c.y << ", seam " << c.seam << ", r "
+                                        << c.r << ", c" << c.continuity);
+        Krx3DPoint at;
+        const double off = FarthestRailOffItsSupport(c.branch, c.y, c.r, c.continuity, c.seam, at);
+        EXPECT_GE(off, 0.0) << "no strip fitted";
+        EXPECT_LT(off, kPosition) << "a rail leaves its pipe at (" << at[0] << ", " << at[1] << ", " << at[2] << ")";
     }
 }
 
