@@ -5668,6 +5668,9 @@ bool HevKrTopFilletOperator310::CompleteResult(RunLists& lists, int& trimStatus)
         if (support2Trimmed) joinList.push_back(support2Trimmed);
         if (resultOrientation != 1) joinList.push_back(filletResult);
         for (auto& further : furtherObjects) joinList.push_back(further);
+        // The faces of a body given as both supports that neither support
+        // took come back as they were, so the body is whole again.
+        for (auto& kept : keptAside) joinList.push_back(kept);
         const double deviation = std::max(0.0, resultDeviation) + 0.001;
         const double joinTolerance = std::max(assembleTolerance, std::max(approxTolerance, deviation));
         const double secondTolerance = std::min(approxTolerance, deviation);
@@ -5753,6 +5756,34 @@ bool HevKrTopFilletOperator310::CompleteResult(RunLists& lists, int& trimStatus)
                 const std::string at = HevKrFormatC("(%.3f, %.3f, %.3f)", where[0], where[1], where[2]);
                 PostErrorMessage("FilletRunsOffSupport", kFilletGroup, {Utf8ToWString(at)}, HevKrMessageError);
                 return false;
+            }
+        }
+        // A body given as both supports comes back whole: every free edge of
+        // a face of it (trimmed or kept aside) lies on that body's own free
+        // boundary. An edge left free elsewhere is a hole where the fillet
+        // and the trimmed faces did not meet.
+        if (ON_Brep* sewn = BrepOfResult(joined); sewn != nullptr && bodyGivenTwice && !filletFaces.empty()) {
+            const ON_Brep* given = BrepOfResult(bodyGivenTwice);
+            CurvesNearby boundary;
+            if (given != nullptr) {
+                for (int ei = 0; ei < given->m_E.Count(); ++ei) {
+                    if (given->m_E[ei].m_ti.Count() == 1) boundary.Add(given->m_E[ei]);
+                }
+            }
+            for (int ei = 0; given != nullptr && ei < sewn->m_E.Count(); ++ei) {
+                const ON_BrepEdge& edge = sewn->m_E[ei];
+                if (edge.m_ti.Count() != 1) continue;
+                const int li = sewn->m_T[edge.m_ti[0]].m_li;
+                const int fi = li >= 0 && li < sewn->m_L.Count() ? sewn->m_L[li].m_fi : -1;
+                if (fi >= 0 && size_t(fi) < filletFaces.size() && filletFaces[size_t(fi)]) continue;
+                for (int k = 1; k <= 9; ++k) {
+                    const ON_3dPoint q = edge.PointAt(edge.Domain().ParameterAt(k / 10.0));
+                    if (!boundary.Near(q, joinTolerance)) {
+                        trimStatus = 0;
+                        RefuseResult("FilletNotJoinedToSupports");
+                        return false;
+                    }
+                }
             }
         }
         assembledResult = joined;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -89,6 +90,159 @@ double DistanceTo(const HevKrTopBody* body, const Krx3DPoint& point) {
     }
     const double d = body->ClosestPoint(point, nullptr, nullptr, 0.0);
     return d < 0.0 ? std::numeric_limits<double>::infinity() : d;
+}
+
+// The faces of a body sorted to the two sides of its sharp edges, the side
+// of the face nearest the pick first: faces meeting at a sharp edge lie on
+// different sides, faces along the sharp edges meeting at a smooth edge on
+// the same side. A face with no sharp edge (a top the sharp edges end at,
+// rounded to the faces along them) lies on neither side: it goes to
+// `aside`, to be put back unchanged beside the result. Taken into a side,
+// it would reach across the other side's contact (a ball wider than the
+// top's rounds rolls on the top itself) and the trims could not part the
+// supports. False, all lists empty, where the faces do not sort so (a
+// sharp edge not between two faces, a face on both sides).
+bool SortFacesAtSharpEdges(const HevKrTopBody& body, const std::vector<HevKrRefPtr<HevKrTopEdge>>& sharp,
+                           const Krx3DPoint& pick, double tolerance, BodyList& side1, BodyList& side2,
+                           BodyList& aside) {
+    side1.clear();
+    side2.clear();
+    aside.clear();
+    HevKrRefPtr<HevKrTopFactory> factory = HevKrTopFactory::Instance();
+    if (!factory || sharp.empty()) {
+        return false;
+    }
+    BodyList faces;
+    factory->SplitIntoFaceBodies(const_cast<HevKrTopBody*>(&body), faces);
+    const int n = static_cast<int>(faces.size());
+    if (n < 2) {
+        return false;
+    }
+    std::vector<Krx3DPoint> sharpMiddles;
+    for (const auto& edge : sharp) {
+        Krx3DPoint middle;
+        edge->GetMidPointAndTangent(middle);
+        sharpMiddles.push_back(middle);
+    }
+    const auto onFace = [&](int i, const Krx3DPoint& q) { return DistanceTo(faces[size_t(i)].Get(), q) <= tolerance; };
+    // Pairs across a sharp edge, and pairs meeting at a smooth one.
+    std::vector<std::vector<int>> across(static_cast<size_t>(n)), along(static_cast<size_t>(n));
+    std::vector<bool> atSharp(size_t(n), false);
+    for (const Krx3DPoint& q : sharpMiddles) {
+        std::vector<int> touching;
+        for (int i = 0; i < n; ++i) {
+            if (onFace(i, q)) touching.push_back(i);
+        }
+        if (touching.size() != 2) {
+            return false;
+        }
+        across[size_t(touching[0])].push_back(touching[1]);
+        across[size_t(touching[1])].push_back(touching[0]);
+        atSharp[size_t(touching[0])] = atSharp[size_t(touching[1])] = true;
+    }
+    for (int i = 0; i < n; ++i) {
+        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+        faces[size_t(i)]->GetOuterLoopEdges(edges);
+        for (const auto& edge : edges) {
+            Krx3DPoint middle;
+            edge->GetMidPointAndTangent(middle);
+            if (std::any_of(sharpMiddles.begin(), sharpMiddles.end(),
+                            [&](const Krx3DPoint& q) { return q.DistanceTo(middle) <= tolerance; })) {
+                continue;
+            }
+            for (int j = 0; j < n; ++j) {
+                if (j != i && onFace(j, middle) &&
+                    std::find(along[size_t(i)].begin(), along[size_t(i)].end(), j) == along[size_t(i)].end()) {
+                    along[size_t(i)].push_back(j);
+                    along[size_t(j)].push_back(i);
+                }
+            }
+        }
+    }
+    // The faces along the sharp edges first, from the one nearest the pick.
+    std::vector<int> side(size_t(n), -1);
+    int start = -1;
+    double nearest = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < n; ++i) {
+        const double d = DistanceTo(faces[size_t(i)].Get(), pick);
+        if (atSharp[size_t(i)] && d < nearest) {
+            nearest = d;
+            start = i;
+        }
+    }
+    if (start < 0) {
+        return false;
+    }
+    side[size_t(start)] = 0;
+    std::vector<int> queue{start};
+    while (!queue.empty()) {
+        const int i = queue.back();
+        queue.pop_back();
+        const auto visit = [&](int j, int want) {
+            if (side[size_t(j)] < 0) {
+                side[size_t(j)] = want;
+                queue.push_back(j);
+            }
+            return side[size_t(j)] == want;
+        };
+        for (const int j : across[size_t(i)]) {
+            if (!visit(j, 1 - side[size_t(i)])) return false;
+        }
+        for (const int j : along[size_t(i)]) {
+            if (atSharp[size_t(j)] && !visit(j, side[size_t(i)])) return false;
+        }
+    }
+    // A group of faces along the sharp edges not reached from the first
+    // has no side to take.
+    for (int i = 0; i < n; ++i) {
+        if (atSharp[size_t(i)] && side[size_t(i)] < 0) return false;
+    }
+    for (int i = 0; i < n; ++i) {
+        (side[size_t(i)] < 0 ? aside : side[size_t(i)] == 0 ? side1 : side2).push_back(faces[size_t(i)]);
+    }
+    if (side1.empty() || side2.empty()) {
+        side1.clear();
+        side2.clear();
+        aside.clear();
+        return false;
+    }
+    return true;
+}
+
+// Whether the two supports are one body of several faces given twice (the
+// same object picked on two of its faces, or a copy of it): every face of
+// each lies on the other and they have as many faces.
+bool OneBodyGivenTwice(const HevKrRefPtr<HevKrTopObject>& a, const HevKrRefPtr<HevKrTopObject>& b,
+                       double tolerance) {
+    const HevKrTopBody* first = AsBody(a);
+    const HevKrTopBody* second = AsBody(b);
+    if (first == nullptr || second == nullptr || first->GetNumberOfFaces() < 2 ||
+        first->GetNumberOfFaces() != second->GetNumberOfFaces()) {
+        return false;
+    }
+    if (first == second) {
+        return true;
+    }
+    HevKrRefPtr<HevKrTopFactory> factory = HevKrTopFactory::Instance();
+    if (!factory) {
+        return false;
+    }
+    for (const auto& [from, onto] : {std::pair<const HevKrTopBody*, const HevKrTopBody*>{first, second}, {second, first}}) {
+        BodyList faces;
+        factory->SplitIntoFaceBodies(const_cast<HevKrTopBody*>(from), faces);
+        if (faces.empty()) {
+            return false;
+        }
+        for (const auto& face : faces) {
+            Krx3DPoint middle;
+            Krx3DVector normal;
+            face->GetMidPoint(middle, normal);
+            if (!(DistanceTo(onto, middle) <= tolerance)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 // Average length of three iso-lines of the surface (at the start, middle and
@@ -318,7 +472,65 @@ void HevKrTopFilletOperator::SetSupportSurfaces(int mode1, const ObjectHolder& s
         support2CreationMode = mode2;
     }
 
-    if (!support1 || !splitRequest || support2Input) {
+    // A surface fillet between one body and itself (the body picked on the
+    // faces either side of the edge to round) is the fillet of that body's
+    // edge: each support is the piece on its side of the body's sharp edges
+    // (the piece nearest the pick the first), the faces with no sharp edge
+    // kept aside and joined back into the result as they are. Both given
+    // whole, every face of each would lie across the other's contact and no
+    // trim could part them.
+    if (!keep1 || !keep2) {
+        keptAside.clear();
+        bodyGivenTwice.Reset();
+    }
+    const bool oneBodyTwice = commandKind == 0 && (!keep1 || !keep2) && surface1 && surface2 &&
+                              OneBodyGivenTwice(support1Input, support2Input, assembleTolerance);
+    if (!support1 || (!oneBodyTwice && (!splitRequest || support2Input))) {
+        return;
+    }
+
+    if (oneBodyTwice) {
+        // The faces sorted either side of the body's sharp edges.
+        const HevKrTopBody* body = AsBody(support1);
+        std::vector<HevKrRefPtr<HevKrTopEdge>> sharp;
+        if (body != nullptr) body->GetSharpEdges(sharp, assembleTolerance, sharpEdgeTolerance);
+        BodyList side1, side2, aside;
+        Krx3DPoint at;
+        Krx3DVector unused;
+        if (pickPoint != nullptr) {
+            at = *pickPoint;
+        } else if (body != nullptr) {
+            body->GetMidPoint(at, unused);
+        }
+        if (body == nullptr || !SortFacesAtSharpEdges(*body, sharp, at, assembleTolerance, side1, side2, aside)) {
+            return;  // the supports stay as given
+        }
+        HevKrRefPtr<HevKrTopBody> piece1 = side1.size() == 1 ? side1.front() : JoinBodies(side1);
+        HevKrRefPtr<HevKrTopBody> piece2 = side2.size() == 1 ? side2.front() : JoinBodies(side2);
+        if (!piece1 || !piece2 || FaceCount(piece1) != static_cast<int>(side1.size()) ||
+            FaceCount(piece2) != static_cast<int>(side2.size())) {
+            return;
+        }
+        otherPieces.clear();
+        pieceEdges.clear();
+        support1 = HevKrRefPtr<HevKrTopObject>(piece1);
+        support2 = HevKrRefPtr<HevKrTopObject>(piece2);
+        for (const auto& face : aside) {
+            keptAside.push_back(HevKrRefPtr<HevKrTopObject>(face));
+        }
+        bodyGivenTwice = HevKrRefPtr<HevKrTopObject>(const_cast<HevKrTopBody*>(body));
+        if (journal) {
+            journal->RecordOne(false, support1Input, support1, 0);
+            journal->RecordOne(false, support2Input, support2, 0);
+            for (const auto& face : keptAside) {
+                journal->RecordOne(false, support1Input, face, 0);
+            }
+        }
+        FindCommonEdgeChain(support1, support2, commonEdgeChain, pieceEdges, pickPoint);
+        if (derive) {
+            PrepareSupportFaces(support1, support1FaceSenses, support1Faces, support1FaceSurfaces);
+            PrepareSupportFaces(support2, support2FaceSenses, support2Faces, support2FaceSurfaces);
+        }
         return;
     }
 

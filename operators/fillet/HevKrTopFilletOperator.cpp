@@ -348,6 +348,8 @@ void HevKrTopFilletOperator::ClearSupportData() {
     holdCurve2Edges.clear();
     otherPieces.clear();
     pieceEdges.clear();
+    keptAside.clear();
+    bodyGivenTwice.Reset();
     commonEdgeChain.Reset();
     support1FaceSurfaces.clear();
     support2FaceSurfaces.clear();

@@ -388,6 +388,11 @@ public:
     std::vector<HevKrRefPtr<KrxNurbsPCurve>> holdCurve2PCurves;
     ObjectList otherPieces;
     ObjectList pieceEdges;
+    // Faces of a body given as both supports that lie on neither side of
+    // its sharp edges: no support, joined back into the result unchanged.
+    ObjectList keptAside;
+    // That body, while its faces are the supports.
+    ObjectHolder bodyGivenTwice;
     ObjectHolder commonEdgeChain;
     int splitStepCount = 0;
     int splitStepLimit = 0;

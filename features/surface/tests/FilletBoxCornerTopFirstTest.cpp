@@ -118,7 +118,9 @@ TEST_F(FilletBoxCornerTopFirst, TheUprightAfterTheTopIsOneShellOnTheLimitsOrRefu
         int continuity;
     };
     const Case cases[] = {{30, 50, 25, 3, 3.6, 2}, {40, 40, 40, 3, 3.6, 2}, {30, 50, 25, 3, 3, 2},
-                          {30, 50, 25, 3, 3.6, 1}, {60, 40, 30, 5, 4, 2},   {20, 30, 20, 2, 3, 1}};
+                          {30, 50, 25, 3, 3.6, 1}, {60, 40, 30, 5, 4, 2},   {20, 30, 20, 2, 3, 1},
+                          {40, 40, 40, 2, 2, 1},   {40, 40, 40, 5, 5, 1},   {40, 40, 40, 5, 4, 1},
+                          {40, 40, 40, 8, 8, 1},   {60, 45, 35, 6, 3.5, 1}};
     // The sides picked as the one object they form, or face by face.
     const auto walls = [&](bool faces) -> std::vector<HevKrRefPtr<HevKrFeatureInfo>> {
         if (!faces) return {HevKrFeatureInfo::FromObject(m_sides)};

@@ -5121,7 +5121,7 @@ struct BodyTwice {
     Figures before;
 };
 
-BodyTwice RunOnTheBodyTwice(const TopFirstMember& k, bool copy, bool dialog) {
+BodyTwice RunOnTheBodyTwice(const TopFirstMember& k, bool copy, bool dialog, bool firstAsTheDialog = false) {
     BodyTwice out;
     const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1};
     const double topOrigin[3] = {0, 0, k.c}, yOrigin[3] = {0, k.b, 0}, xOrigin[3] = {k.a, 0, 0};
@@ -5130,7 +5130,22 @@ BodyTwice RunOnTheBodyTwice(const TopFirstMember& k, bool copy, bool dialog) {
                                                   fillet_test::MakePlane(xOrigin, uy, uz, 0, k.b, 0, k.c)}));
     const int topSign = SideOf(top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1));
     const int sidesSign = SideOf(sides, Krx3DPoint(k.a, k.b / 2, k.c / 2), Krx3DVector(-1, 0, 0));
-    const FeatureRun first = RunAsTheFeature(top, sides, topSign, sidesSign, k.rt, k.continuity);
+    FeatureRun first;
+    if (firstAsTheDialog) {
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        fillet_feature::Driver driver(
+            fillet_feature::ConstantRadiusSettings(k.rt, topSign, sidesSign, k.continuity, 0.001));
+        driver.withPick = false;
+        first.op = HevKrRefPtr<HevKrTopFilletOperator310>(
+            dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
+        driver.SetUp(*first.op, top, sides, Holder(), true);
+        const double tenth = 0.1 * M_PI / 180.0;
+        first.op->SetParameters(6, 0, 0.001, 0.1, 0, 1.0, tenth, tenth, 0, 0.1, 3, 2, 0, 0, false, 0, 0);
+        first.op->SetTolerances(2.0, 0.5, 0.01, 1.0);
+        first.ran = first.op->Run(first.trimmed);
+    } else {
+        first = RunAsTheFeature(top, sides, topSign, sidesSign, k.rt, k.continuity);
+    }
     if (!first.ran) return out;
     out.whole = Holder(first.op->filletResult);
     out.before = FiguresOf(out.whole);
@@ -5206,6 +5221,87 @@ void ExpectBuiltAsThePeer(const TopFirstMember& k, const BodyTwice& t, double ga
                 rounds(peer), f.freeBoundary, peer.freeBoundary, seam);
 }
 
+// The widest distance and normal turn across the shared edges of a shape,
+// each edge at 4,000 steps, the faces' points on their own curves of the
+// edge against each other and the edge's curve; normals as lines, points
+// within `skip` of one of `away` (where a face's section shrinks to a
+// point and has no normal) left out of the turn.
+struct DenseSeams {
+    double gap = 0.0, turn = 0.0;
+    gp_Pnt gapAt, turnAt;
+};
+
+DenseSeams DenseSeamsOf(const TopoDS_Shape& shape, const std::vector<gp_Pnt>& away, double skip) {
+    DenseSeams d;
+    fillet_figures::ForEachSharedEdge(shape, [&](const TopoDS_Edge& edge, const TopoDS_Face& f0, const TopoDS_Face& f1) {
+        if (f0.IsSame(f1)) return;
+        const BRepAdaptor_Curve curve(edge);
+        const BRepAdaptor_Surface s0(f0), s1(f1);
+        const BRepAdaptor_Curve2d c0(edge, f0), c1(edge, f1);
+        const int n = 4000;
+        for (int i = 0; i <= n; ++i) {
+            const double t = curve.FirstParameter() + (curve.LastParameter() - curve.FirstParameter()) * i / n;
+            const gp_Pnt2d a = c0.Value(t), b = c1.Value(t);
+            const gp_Pnt e = curve.Value(t), p0 = s0.Value(a.X(), a.Y()), p1 = s1.Value(b.X(), b.Y());
+            const double gap = std::max({p0.Distance(p1), p0.Distance(e), p1.Distance(e)});
+            if (gap > d.gap) d.gap = gap, d.gapAt = e;
+            if (std::any_of(away.begin(), away.end(), [&](const gp_Pnt& q) { return e.Distance(q) < skip; })) continue;
+            gp_Pnt q0, q1;
+            gp_Dir n0, n1;
+            if (!fillet_figures::FaceNormal(s0, f0, a.X(), a.Y(), q0, n0) ||
+                !fillet_figures::FaceNormal(s1, f1, b.X(), b.Y(), q1, n1)) {
+                continue;
+            }
+            const double turn = std::acos(std::min(1.0, std::fabs(n0.Dot(n1))));
+            if (turn > d.turn) d.turn = turn, d.turnAt = e;
+        }
+    });
+    return d;
+}
+
+// A run on the body given twice built as the tests hand the corner over
+// (each side with its strip, the top left out, joined back after): one
+// valid shell of the five faces trimmed and the upright's own, every free
+// edge on the model's limits, the top's and both sides' areas each and
+// the rounds' together those of OpenCASCADE's fillet of the three edges
+// within 1 %, the free boundary within 1 %, every shared edge within
+// `gap` and its normals within `turn` at 4,000 steps (left out within 0.02
+// rt of the point where the upright fillet ends and, at equal radii,
+// within 0.002 rt of the points where its sphere touches a strip only at
+// a point: its section is a point there and has no normal).
+void ExpectBuiltAsThePeerFaceByFace(const TopFirstMember& k, const BodyTwice& t, double gap, double turn) {
+    ExpectBuiltAsThePeer(k, t, gap);
+    if (!t.run.ran) return;
+    const Figures f = FiguresOf(t.run.op->filletResult);
+    std::string why;
+    const Figures peer = PeerBox(k.a, k.b, k.c, k.ru, k.rt, why);
+    ASSERT_TRUE(why.empty()) << why;
+    const auto onTop = [&](const gp_Pnt& p) { return std::fabs(p.Z() - k.c) < 1e-6; };
+    const auto onX = [&](const gp_Pnt& p) { return std::fabs(p.X() - k.a) < 1e-6; };
+    const auto onY = [&](const gp_Pnt& p) { return std::fabs(p.Y() - k.b) < 1e-6; };
+    for (const auto& [name, on] : {std::pair<const char*, std::function<bool(const gp_Pnt&)>>{"top", onTop},
+                                   {"side x", onX},
+                                   {"side y", onY}}) {
+        const double ours = AreaWhere(f, on), theirs = AreaWhere(peer, on);
+        EXPECT_NEAR(ours, theirs, 0.01 * theirs) << name;
+    }
+    const double wt = k.rt, skip = 0.02 * k.rt;
+    std::vector<gp_Pnt> away{gp_Pnt(k.a - wt, k.b - wt, k.c)};
+    double within = skip;
+    if (k.ru == k.rt) {
+        away.push_back(gp_Pnt(k.a - k.ru, k.b, k.c - k.rt));
+        away.push_back(gp_Pnt(k.a, k.b - k.ru, k.c - k.rt));
+        within = std::max(skip, 2e-3 * k.rt);
+    }
+    const DenseSeams d = DenseSeamsOf(f.shape, away, within);
+    std::printf("  densely: seams apart %.2e at (%.3f, %.3f, %.3f), normals %.4f deg at (%.3f, %.3f, %.3f)\n", d.gap,
+                d.gapAt.X(), d.gapAt.Y(), d.gapAt.Z(), d.turn * 180.0 / M_PI, d.turnAt.X(), d.turnAt.Y(),
+                d.turnAt.Z());
+    EXPECT_LE(d.gap, gap) << "faces apart at (" << d.gapAt.X() << ", " << d.gapAt.Y() << ", " << d.gapAt.Z() << ")";
+    EXPECT_LE(d.turn, turn) << "normals apart at (" << d.turnAt.X() << ", " << d.turnAt.Y() << ", " << d.turnAt.Z()
+                            << ")";
+}
+
 }  // namespace
 
 // The first run's result picked on the faces either side of the upright
@@ -5234,6 +5330,67 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstOnTheFirstResultPickedOnBothS
             ExpectBuiltAsThePeer(k, t, 0.001);
         } else {
             ExpectRefusedLeavingTheBody(t);
+        }
+    }
+}
+
+// The first run's result picked on the faces either side of the upright
+// edge and handed over as the feature hands it over (the object itself
+// twice, or a copy of it as read back), at the feature's tolerances and
+// the dialog's: the cube and uneven boxes at other radii, equal radii, the
+// upright tighter and wider, either side picked first. Members whose
+// upright radius is the top's or below it must be built at the feature's
+// tolerances as the tests' own hand-over builds them, and are built as
+// OpenCASCADE's fillet of the three edges face by face at both (at the
+// dialog's they may be refused, naming why). No ball of an upright radius
+// wider than the top's fits inside the strips' rounds: those are refused
+// for the radius, nothing handed out, the body as it was.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstOnTheFirstResultHandedOverAsTheFeatureDoesAreBuiltFaceByFaceOrRefusedForTheRadius) {
+    const TopFirstMember members[] = {
+        {40, 40, 40, 5, 5, 1, false},  {40, 40, 40, 3, 3, 1, true},   {40, 40, 40, 8, 8, 1, true},
+        {40, 40, 40, 4, 5, 1, false},  {40, 40, 40, 3, 5, 1, true},   {40, 40, 40, 5, 8, 1, true},
+        {40, 40, 40, 6, 8, 1, false},  {40, 40, 40, 8, 5, 1, false},  {40, 40, 40, 6, 5, 1, true},
+        {60, 45, 35, 5, 5, 1, true},   {60, 45, 35, 6, 6, 1, false},  {60, 45, 35, 3.5, 6, 1, false},
+        {60, 45, 35, 2.5, 4, 1, true}, {60, 45, 35, 7, 4, 1, true},   {30, 50, 25, 3, 3, 1, false},
+        {30, 50, 25, 2, 3, 1, true},   {30, 50, 25, 3.6, 3, 1, false}, {40, 40, 40, 2, 2, 1, false},
+        {40, 40, 40, 2, 2, 1, true},   {40, 40, 40, 4, 4, 1, true},   {40, 40, 40, 4, 4, 1, false},
+        {40, 40, 40, 3, 3, 1, false},  {40, 40, 40, 6, 6, 1, true},   {30, 50, 25, 3, 3, 2, true},
+        {30, 50, 25, 3, 3, 2, false},  {60, 40, 30, 4, 5, 2, true},   {60, 40, 30, 4, 5, 2, false},
+        {40, 40, 40, 3, 3, 2, true}};
+    // The object itself and a copy of it take the same way: each member
+    // takes one of them, in turn.
+    bool copy = false;
+    for (const TopFirstMember& k : members) {
+        copy = !copy;
+        for (const bool dialog : {false, true}) {
+            {
+                SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright "
+                                                << k.ru << ", top " << k.rt << (k.xFirst ? "" : ", the y side first")
+                                                << (dialog ? ", the dialog's tolerances" : ", the feature's")
+                                                << (copy ? ", a copy" : ", the object twice"));
+                // At the dialog's tolerances the first run is the dialog's
+                // too, as the tool makes it.
+                const BodyTwice t = RunOnTheBodyTwice(k, copy, dialog, dialog);
+                ASSERT_TRUE(t.whole);
+                std::printf("box %g x %g x %g, upright %g, top %g%s%s%s: %s %s\n", k.a, k.b, k.c, k.ru, k.rt,
+                            k.xFirst ? "" : " (y first)", dialog ? " at the dialog's tolerances" : "",
+                            copy ? " (copy)" : "", t.run.ran ? "built" : "refused",
+                            fillet_feature::ErrorsSaid().c_str());
+                if (k.ru > k.rt) {
+                    ExpectRefusedLeavingTheBody(t);
+                    EXPECT_TRUE(fillet_pairs::Posted("RadiusTooLargeForSupports") ||
+                                fillet_pairs::Posted("FilletRadiusTooLarge"))
+                        << "refused for a reason other than the radius: " << fillet_feature::ErrorsSaid();
+                    continue;
+                }
+                if (!dialog && k.continuity == 1) EXPECT_TRUE(t.run.ran) << "refused: " << fillet_feature::ErrorsSaid();
+                if (t.run.ran) {
+                    ExpectBuiltAsThePeerFaceByFace(k, t, dialog ? 0.001 : 0.01,
+                                                   (dialog ? 0.1 : 0.5) * M_PI / 180.0);
+                } else {
+                    ExpectRefusedLeavingTheBody(t);
+                }
+            }
         }
     }
 }
