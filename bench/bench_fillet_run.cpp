@@ -359,6 +359,49 @@ struct TwinRow {
     bool heldEnds = false;
 };
 
+// A second bicubic pair, to tell what the S-edge pair's figures owe to its own
+// shape: a floor on a cubic edge arching once in the plane and rising at its
+// far end, bumped otherwise than the S pair's, and a wall over the edge
+// leaning back from it (about 100 degrees between them).
+FilletPair BicubicOnArchedEdge() {
+    namespace tb = OrvaneTestBreps;
+    const double edge[4][3] = {{0, 0, 0}, {9, 6, 0.3}, {19, 6, 0.9}, {28, 0, 1.5}};
+    tb::Surface floor, wall;
+    floor.degreeU = floor.degreeV = wall.degreeU = wall.degreeV = 3;
+    floor.countU = floor.countV = wall.countU = wall.countV = 4;
+    floor.knotsU = floor.knotsV = wall.knotsU = wall.knotsV = {0, 0, 0, 0, 1, 1, 1, 1};
+    // The floor: u away from the edge towards -y, v along it (normal +z).
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            const double bump = i == 0 ? 0.0 : 0.4 * std::cos(0.8 * j + 1.1 * i);
+            floor.poles.push_back({edge[j][0], edge[j][1] - 5.0 * i, edge[j][2] + bump});
+        }
+    }
+    // The wall: u along the edge, v up and back (normal towards -y, the floor's side).
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            const double lean = j == 0 ? 0.0 : 0.3 * std::sin(1.2 * i + 0.6 * j);
+            wall.poles.push_back({edge[i][0] + lean, edge[i][1] + 0.9 * j + 0.2 * lean, edge[i][2] + 5.0 * j});
+        }
+    }
+    const auto face = [](const tb::Surface& surface) {
+        tb::Face f;
+        f.surface = surface;
+        f.loops.push_back(tb::DomainLoop(0.0, 0.0, 1.0, 1.0));
+        return f;
+    };
+    FilletPair p;
+    p.name = "bicubic pair on an arched edge";
+    p.first.name = "arched bicubic floor";
+    p.first.faces.push_back(face(floor));
+    p.second.name = "arched bicubic wall";
+    p.second.faces.push_back(face(wall));
+    p.firstToward = {0, 0, 1};
+    p.secondToward = {0, -1, 0};
+    p.chainEdges = 1;
+    return p;
+}
+
 // The rows of a group, in the order printed.
 std::vector<TwinRow> TwinRows(const std::string& group) {
     namespace tb = OrvaneTestBreps;
@@ -385,6 +428,13 @@ std::vector<TwinRow> TwinRows(const std::string& group) {
         }
     } else if (group == "bicubic") {
         for (double r : {1.0, 3.0, 7.0}) rows.push_back({"bicubic pair on an S-shaped edge", tb::BicubicOnSEdge(), r, true});
+    } else if (group == "bicubicradii") {
+        // Whether the bicubic pairs' figures depend on the radius: the S pair at the
+        // radii between and beside the group above's, and a second pair.
+        for (double r : {2.0, 4.0, 5.0, 6.0, 8.0}) {
+            rows.push_back({"bicubic pair on an S-shaped edge", tb::BicubicOnSEdge(), r, true});
+        }
+        for (double r : {1.0, 3.0, 5.0, 7.0}) rows.push_back({"bicubic pair on an arched edge", BicubicOnArchedEdge(), r, true});
     } else if (group == "corner") {
         for (double r : {1.0, 4.0, 10.0}) rows.push_back({"box corner, two edges", tb::BoxCorner(), r});
     } else if (group == "chain") {
@@ -713,7 +763,8 @@ int RunOursOnly(const std::string& group, int only) {
 // bench_fillet_run [group] [benchmark flags]: without a group, everything; "analytic",
 // the registered benchmarks and the rows with the analytic peer; "bspline", all rows
 // built twice; or one group of them: folds, ring, cap, bicubic, corner, chain, corner3
-// (the three-edge corner in two runs);
+// (the three-edge corner in two runs); or bicubicradii (the bicubic pairs at more radii,
+// only by name);
 // "GROUP ours [ROW]" runs only our side of that group's rows (or of the row counted
 // from 0), 20 times each, for a profiler.
 int main(int argc, char** argv) {
@@ -744,7 +795,8 @@ int main(int argc, char** argv) {
         twinGroups.assign(std::begin(kTwinGroups), std::end(kTwinGroups));
     } else if (group != "analytic") {
         if (TwinRows(group).empty()) {
-            std::fprintf(stderr, "unknown row group \"%s\" (analytic, bspline, folds, ring, cap, bicubic, corner, chain, corner3)\n",
+            std::fprintf(stderr, "unknown row group \"%s\" (analytic, bspline, folds, ring, cap, bicubic, corner, chain, corner3, "
+                         "bicubicradii)\n",
                          group.c_str());
             return 2;
         }

@@ -1201,6 +1201,7 @@ double HevKrTopFilletOperator310::RecordFit(const FitOutcome& outcome, const Krx
         normal = rails;
         normalPoint = railPoint;
     }
+    if (normal > resultAngleDeviation) fittedNormalPoint = normalPoint;
     resultAngleDeviation = std::max(resultAngleDeviation, normal);
     if (outcome.curvature > resultCurvatureDeviation) {
         resultCurvatureDeviation = outcome.curvature;

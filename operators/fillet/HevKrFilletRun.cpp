@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/HevKrErrorMessage.h"
+#include "framework/HevKrNumberText.h"
 #include "framework/HevKrTimer.h"
 #include "framework/HevKrTrace.h"
 #include "kernel/blends/KrxBlendCrvOperator.h"
@@ -700,7 +701,14 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         approxTolerance = asked;
         return ran;
     };
-    done = runAtTolerances();
+    {
+        struct KeepTold {
+            bool& told;
+            ~KeepTold() { told = false; }
+        } keepTold{normalsToldByFit};
+        normalsToldByFit = !curvatureAsked;
+        done = runAtTolerances();
+    }
     const bool builtAtFirst = done;
     // Fitted sections that crossed at curvature continuity: where a support
     // curves tighter than the ball (the top's ball rolling round a tight
@@ -953,6 +961,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     // them. The try is measured as any run; refused again, the run is
     // refused as the first one said.
     if (!done && refusedFor("FilletNormalsApartAtContact")) {
+        const bool toldByFit = normalsRefusedAtFit;
         const Refusal first = keepRefusal();
         struct KeepFits {
             bool& closer;
@@ -974,7 +983,16 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             done = runAtTolerances();
             if (done) break;
         }
-        if (!done) restoreRefusal(first);
+        // Refused by the fit's own figure and by the closer fits too: the
+        // run is made in full, and the measure of its joined result decides
+        // (the fit's figure tells it without proving it).
+        if (!done && toldByFit) {
+            takeBackSince(queued);
+            settingsAsGiven();
+            done = runAtTolerances();
+        } else if (!done) {
+            restoreRefusal(first);
+        }
     }
     // A run refused because a contact edge of its result leaves the fillet
     // by more than the tolerance, where the fit's own figure had its rails
@@ -1110,6 +1128,24 @@ bool HevKrTopFilletOperator310::RunOnce(int& trimStatus) {
             timer.reset();
             return false;
         }
+    }
+    // The fit measured its strips' rails against the supports densely; the
+    // joined result's contacts part from that figure by a few hundredths of
+    // a degree (the trims and the join move them by their tolerances), and
+    // a figure beyond the angle tolerance is refused there in nearly every
+    // case, the run then made again with closer fits. On the first run that
+    // is told here, before the trims and the join of a result that would be
+    // refused; Run makes the closer fits, and where those are refused too,
+    // this run in full, so that the result's measure still decides.
+    normalsRefusedAtFit = false;
+    if (normalsToldByFit && !fitNormalsCloser && globalFitting == 0 && support1Continuity == 1 &&
+        support2Continuity == 1 && measureRailNormals && resultAngleDeviation > normalTolerance) {
+        normalsRefusedAtFit = true;
+        const std::string at =
+            HevKrFormatC("(%.3f, %.3f, %.3f)", fittedNormalPoint[0], fittedNormalPoint[1], fittedNormalPoint[2]);
+        PostErrorMessage("FilletNormalsApartAtContact", kFilletGroup, {Utf8ToWString(at)}, HevKrMessageError);
+        timer.reset();
+        return false;
     }
     CountSectionFlaws(lists);
     // A curvature fit that missed its tolerance shows where.

@@ -1006,6 +1006,15 @@ public:
     bool fitNormalsCloser = false;
     // The share of the angle tolerance such a closer fit aims at.
     double closerNormalShare = 1.0;
+    // While set (the first run of a fillet at tangent continuity), a run
+    // whose fitted strips' rails already turn from the supports beyond the
+    // angle tolerance is refused for it at once (normalsRefusedAtFit set),
+    // before its trims and join; Run then makes the closer fits, and where
+    // they are refused too, the run in full.
+    bool normalsToldByFit = false;
+    bool normalsRefusedAtFit = false;
+    // Where the fitted strips' normals part from the supports most (RecordFit).
+    Krx3DPoint fittedNormalPoint;
     // Set when the run is refused because a contact edge of its result
     // leaves the fillet by more than the tolerance (ContactEdgesApart),
     // not a seam between two faces.

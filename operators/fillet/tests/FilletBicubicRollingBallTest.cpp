@@ -14,6 +14,9 @@
 #include <GeomLProp_SLProps.hxx>
 #include <TopExp_Explorer.hxx>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -185,6 +188,55 @@ TEST_F(FilletBicubicRollingBall, CircularSectionsLieOnTheBallsSurfaceAndContacts
         }
         std::printf("\n");
     }
+}
+
+// On the S-edge pair at radius 2 with its ends held, the strip first fitted
+// turns from a support by a hair more than the angle tolerance along its rail
+// (the fit's own dense figure), and the run is built with closer fits. That
+// run stands as any: its contacts on the supports and tangent to them, its
+// faces on the rolling ball's surface, all measured in OpenCASCADE. And the
+// first fit's figure tells the closer fits at once: the run costs about what
+// a run at a neighbouring radius with no closer fit does (1.6 times the r 4
+// run, measured; trimming and joining the first fit's result before refusing
+// it cost 2.8 times). Timed on the thread's own clock, the least of three
+// runs of each in turn, so that tests running beside it do not count.
+TEST_F(FilletBicubicRollingBall, AFitWhoseRailsPartFromTheSupportsIsMadeCloserWithoutTrimmingItFirst) {
+    const auto threadMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return 1e3 * double(t.tv_sec) + 1e-6 * double(t.tv_nsec);
+    };
+    const Pair pair = SEdge();
+    const OrvaneTestBreps::FilletTwins twins = OrvaneTestBreps::BuildPair(OrvaneTestBreps::BicubicOnSEdge());
+    double closer = 1e300, plain = 1e300;
+    for (int k = 0; k < 3; ++k) {
+        for (const double r : {2.0, 4.0}) {
+            SCOPED_TRACE(testing::Message() << "r " << r << ", run " << k);
+            HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_twins::TwinOperator(twins, r, true);
+            int trimmed = 0;
+            const double start = threadMs();
+            const bool built = op->Run(trimmed);
+            (r == 2.0 ? closer : plain) = std::min(r == 2.0 ? closer : plain, threadMs() - start);
+            ASSERT_TRUE(built);
+            EXPECT_EQ(trimmed, 3);
+            if (k > 0) continue;
+            TopoDS_Shape shape;
+            const ON_Brep* fillet = op->resultCopy ? OperatorTest::BrepOf(op->resultCopy.Get()) : nullptr;
+            ASSERT_TRUE(fillet != nullptr && zh::ToShape(*fillet, 1e-6, shape));
+            const std::vector<TopoDS_Face> faces = fillet_twins::FacesOf(shape);
+            ASSERT_FALSE(faces.empty());
+            const Contacts contacts = ContactsOf(faces, pair);
+            EXPECT_GE(contacts.edges, 2);
+            EXPECT_LE(contacts.distance, kPosition);
+            EXPECT_LE(contacts.angle, kNormal);
+            const fillet_twins::BallDeviation ball =
+                fillet_twins::OffTheBall(faces, pair.firstFaces, pair.secondFaces, r, 80, 13);
+            EXPECT_GT(ball.samples, 500);
+            EXPECT_LE(ball.position, kPosition);
+            EXPECT_LE(ball.normal, kNormal);
+        }
+    }
+    EXPECT_LE(closer, 2.1 * plain) << "r 2 " << closer << " ms, r 4 " << plain << " ms";
 }
 
 }  // namespace
