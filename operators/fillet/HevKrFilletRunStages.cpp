@@ -1364,14 +1364,42 @@ void SeamsLaidOnTheirCrossing(ON_Brep& brep, double apart, double inStep) {
         };
         // How steeply the faces cross: at 32 of the 63 steps or more. The
         // count stops once it is reached or can no longer be (most joints,
-        // tangent, are told at their first 32 steps).
-        int crossing = 0;
-        for (int k = 1; k < 64 && crossing < 32 && crossing + (64 - k) >= 32; ++k) {
-            const ON_3dPoint ua = uvOf(A, da, k / 64.0), ub = uvOf(B, db, k / 64.0);
-            const ON_3dVector na = sa->NormalAt(ua.x, ua.y), nb = sb->NormalAt(ub.x, ub.y);
-            crossing += ON_CrossProduct(na, nb).Length() > std::sin(2.0 * ON_PI / 180.0) ? 1 : 0;
+        // tangent, are told at their first 32 steps). The trims' points and
+        // the surfaces' derivatives are taken span by span (the values their
+        // own evaluations give, to the rounding); a unit normal is their
+        // cross product's where that is well away from vanishing, and the
+        // surface's own NormalAt elsewhere (a section shrinking to a point,
+        // where its normal is a limit).
+        {
+            const fillet_contact::CurvePointsBySpan trimA(A), trimB(B);
+            const fillet_contact::SurfacePointsBySpan spansA(*sa), spansB(*sb);
+            const auto uvAt = [](const ON_BrepTrim& t, const fillet_contact::CurvePointsBySpan& points,
+                                 const ON_Interval& d, double s) {
+                ON_3dPoint uv = points.PointAt(d.ParameterAt(t.m_bRev3d ? 1.0 - s : s));
+                uv.z = 0.0;
+                return uv;
+            };
+            const auto normalAt = [](const ON_Surface& surface, const fillet_contact::SurfacePointsBySpan& spans,
+                                     const ON_3dPoint& uv) {
+                ON_3dPoint q;
+                ON_3dVector su, sv;
+                if (spans.Ev1Der(uv.x, uv.y, q, su, sv)) {
+                    const ON_3dVector n = ON_CrossProduct(su, sv);
+                    const double lu = su * su, lv = sv * sv, cross = n * n;
+                    if (lu > 1e-14 * lv && lv > 1e-14 * lu && cross > 1e-10 * lu * lv && std::isfinite(cross)) {
+                        return n / std::sqrt(cross);
+                    }
+                }
+                return surface.NormalAt(uv.x, uv.y);
+            };
+            int crossing = 0;
+            for (int k = 1; k < 64 && crossing < 32 && crossing + (64 - k) >= 32; ++k) {
+                const ON_3dPoint ua = uvAt(A, trimA, da, k / 64.0), ub = uvAt(B, trimB, db, k / 64.0);
+                const ON_3dVector na = normalAt(*sa, spansA, ua), nb = normalAt(*sb, spansB, ub);
+                crossing += ON_CrossProduct(na, nb).Length() > std::sin(2.0 * ON_PI / 180.0) ? 1 : 0;
+            }
+            if (crossing < 32) continue;
         }
-        if (crossing < 32) continue;
         // The faces at one parameter.
         double before = 0.0;
         {
