@@ -1364,14 +1364,42 @@ void SeamsLaidOnTheirCrossing(ON_Brep& brep, double apart, double inStep) {
         };
         // How steeply the faces cross: at 32 of the 63 steps or more. The
         // count stops once it is reached or can no longer be (most joints,
-        // tangent, are told at their first 32 steps).
-        int crossing = 0;
-        for (int k = 1; k < 64 && crossing < 32 && crossing + (64 - k) >= 32; ++k) {
-            const ON_3dPoint ua = uvOf(A, da, k / 64.0), ub = uvOf(B, db, k / 64.0);
-            const ON_3dVector na = sa->NormalAt(ua.x, ua.y), nb = sb->NormalAt(ub.x, ub.y);
-            crossing += ON_CrossProduct(na, nb).Length() > std::sin(2.0 * ON_PI / 180.0) ? 1 : 0;
+        // tangent, are told at their first 32 steps). The trims' points and
+        // the surfaces' derivatives are taken span by span (the values their
+        // own evaluations give, to the rounding); a unit normal is their
+        // cross product's where that is well away from vanishing, and the
+        // surface's own NormalAt elsewhere (a section shrinking to a point,
+        // where its normal is a limit).
+        {
+            const fillet_contact::CurvePointsBySpan trimA(A), trimB(B);
+            const fillet_contact::SurfacePointsBySpan spansA(*sa), spansB(*sb);
+            const auto uvAt = [](const ON_BrepTrim& t, const fillet_contact::CurvePointsBySpan& points,
+                                 const ON_Interval& d, double s) {
+                ON_3dPoint uv = points.PointAt(d.ParameterAt(t.m_bRev3d ? 1.0 - s : s));
+                uv.z = 0.0;
+                return uv;
+            };
+            const auto normalAt = [](const ON_Surface& surface, const fillet_contact::SurfacePointsBySpan& spans,
+                                     const ON_3dPoint& uv) {
+                ON_3dPoint q;
+                ON_3dVector su, sv;
+                if (spans.Ev1Der(uv.x, uv.y, q, su, sv)) {
+                    const ON_3dVector n = ON_CrossProduct(su, sv);
+                    const double lu = su * su, lv = sv * sv, cross = n * n;
+                    if (lu > 1e-14 * lv && lv > 1e-14 * lu && cross > 1e-10 * lu * lv && std::isfinite(cross)) {
+                        return n / std::sqrt(cross);
+                    }
+                }
+                return surface.NormalAt(uv.x, uv.y);
+            };
+            int crossing = 0;
+            for (int k = 1; k < 64 && crossing < 32 && crossing + (64 - k) >= 32; ++k) {
+                const ON_3dPoint ua = uvAt(A, trimA, da, k / 64.0), ub = uvAt(B, trimB, db, k / 64.0);
+                const ON_3dVector na = normalAt(*sa, spansA, ua), nb = normalAt(*sb, spansB, ub);
+                crossing += ON_CrossProduct(na, nb).Length() > std::sin(2.0 * ON_PI / 180.0) ? 1 : 0;
+            }
+            if (crossing < 32) continue;
         }
-        if (crossing < 32) continue;
         // The faces at one parameter.
         double before = 0.0;
         {
@@ -4889,6 +4917,175 @@ double WidestNormalTurnAcrossContacts(const ON_Brep& brep, const std::vector<cha
 
 }  // namespace
 
+namespace {
+
+// Three points of a surface (its domain's corners and middle): where two
+// surfaces agree at all three (to 1e-9 of their size) they are taken for one,
+// whatever their domains (a support face's surface rescaled for the trace
+// keeps its points).
+struct SurfaceCorners {
+    ON_3dPoint points[3];
+    bool Same(const SurfaceCorners& other) const {
+        for (int k = 0; k < 3; ++k) {
+            const double scale = 1.0 + std::fabs(points[k].x) + std::fabs(points[k].y) + std::fabs(points[k].z);
+            if (!(points[k].DistanceTo(other.points[k]) <= 1e-9 * scale)) return false;
+        }
+        return true;
+    }
+};
+
+SurfaceCorners CornersOf(const ON_Surface& surface) {
+    const ON_Interval u = surface.Domain(0), v = surface.Domain(1);
+    return {{surface.PointAt(u[0], v[0]), surface.PointAt(u.Mid(), v.Mid()), surface.PointAt(u[1], v[1])}};
+}
+
+bool CornersOf(const KrxNurbsDiPar& surface, SurfaceCorners& corners) {
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    surface.GetDomain(u0, u1, v0, v1);
+    const double at[3][2] = {{u0, v0}, {0.5 * (u0 + u1), 0.5 * (v0 + v1)}, {u1, v1}};
+    for (int k = 0; k < 3; ++k) {
+        Krx3DPoint p;
+        surface.EvaluatePointTo(at[k], p);
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return false;
+        corners.points[k] = ON_3dPoint(p[0], p[1], p[2]);
+    }
+    return true;
+}
+
+// The contact edges of the joined result (marked in `contacts`) along which
+// the fit's own figure holds: the fillet face beside the edge is a strip
+// fitted from one segment alone (its surface the one the fit measured, its
+// domain as fitted), the edge runs along that strip's rail on one side (its
+// trim within a hundredth of the section's parameter span of v0 or v1 at 17
+// points), and the support face across it lies on the surface of the face
+// that segment rolled on, on that side, a surface no other face of the given
+// supports lies on: the face across is a trimmed piece of the very face the
+// fit measured the rail against. There the measure after the join reads what
+// the fit read, moved by the trim and the join within their tolerances.
+// Every other contact (a strip of several segments, a contact passing onto a
+// face the fit did not measure its rail against, an end section, a strip
+// replaced after the fit) is not marked.
+std::vector<char> RailsMeasuredByTheirFits(const ON_Brep& joined, const std::vector<char>& filletFaces,
+                                           const std::vector<char>& contacts,
+                                           const std::vector<HevKrRefPtr<HevKrTopFilletSegment310>>& segments,
+                                           const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces,
+                                           const std::vector<int>& fittedSurfaceIndices,
+                                           const std::vector<const ON_Brep*>& givenSupports) {
+    std::vector<char> covered(size_t(joined.m_E.Count()), 0);
+    // The surfaces of the given supports' faces.
+    std::vector<SurfaceCorners> given;
+    for (const ON_Brep* brep : givenSupports) {
+        if (brep == nullptr) continue;
+        for (int fi = 0; fi < brep->m_F.Count(); ++fi) {
+            if (const ON_Surface* surface = brep->m_F[fi].SurfaceOf()) given.push_back(CornersOf(*surface));
+        }
+    }
+    const auto alone = [&](const SurfaceCorners& corners) {
+        int count = 0;
+        for (const SurfaceCorners& g : given) count += g.Same(corners) ? 1 : 0;
+        return count == 1;
+    };
+    const size_t n = surfaces.size();
+    if (n == 0 || segments.size() != n || fittedSurfaceIndices.size() != n) return covered;
+    // Each surface fitted from exactly one segment.
+    std::vector<int> segmentOf(n, -1);
+    for (size_t k = 0; k < n; ++k) {
+        const int index = fittedSurfaceIndices[k];
+        if (index < 0 || size_t(index) >= n || segmentOf[size_t(index)] >= 0 || !segments[k]) return covered;
+        segmentOf[size_t(index)] = static_cast<int>(k);
+    }
+    struct Strip {
+        SurfaceCorners corners;
+        double domain[4] = {0.0, 0.0, 0.0, 0.0};
+        SurfaceCorners sides[2];
+        bool sideKnown[2] = {false, false};
+    };
+    std::vector<Strip> strips(n);
+    std::vector<char> usable(n, 0);
+    for (size_t j = 0; j < n; ++j) {
+        if (!surfaces[j] || !CornersOf(*surfaces[j], strips[j].corners)) continue;
+        surfaces[j]->GetDomain(strips[j].domain[0], strips[j].domain[1], strips[j].domain[2], strips[j].domain[3]);
+        HevKrRefPtr<HevKrTopFace> first, other;
+        segments[size_t(segmentOf[j])]->GetSupportFaces(first, other);
+        for (int side = 0; side < 2; ++side) {
+            const HevKrRefPtr<HevKrTopFace>& face = side == 0 ? first : other;
+            HevKrRefPtr<KrxNurbsDiPar> own;
+            if (face && face->GetSurface(own, true) && own) {
+                strips[j].sideKnown[side] = CornersOf(*own, strips[j].sides[side]);
+            }
+        }
+        usable[j] = 1;
+    }
+    // The strip each fillet face of the joined result is, -1 where none.
+    std::vector<int> stripOf(size_t(joined.m_F.Count()), -1);
+    for (int fi = 0; fi < joined.m_F.Count(); ++fi) {
+        if (size_t(fi) >= filletFaces.size() || !filletFaces[size_t(fi)]) continue;
+        const ON_Surface* surface = joined.m_F[fi].SurfaceOf();
+        if (surface == nullptr) continue;
+        const SurfaceCorners corners = CornersOf(*surface);
+        const ON_Interval du = surface->Domain(0), dv = surface->Domain(1);
+        int found = -1;
+        for (size_t j = 0; j < n; ++j) {
+            if (!usable[j] || !corners.Same(strips[j].corners)) continue;
+            const double* d = strips[j].domain;
+            const double scale = 1e-12 * (1.0 + std::fabs(d[0]) + std::fabs(d[1]) + std::fabs(d[2]) + std::fabs(d[3]));
+            if (!(std::fabs(du[0] - d[0]) <= scale && std::fabs(du[1] - d[1]) <= scale &&
+                  std::fabs(dv[0] - d[2]) <= scale && std::fabs(dv[1] - d[3]) <= scale)) {
+                continue;
+            }
+            // Two strips with one surface: neither is told apart.
+            if (found >= 0) {
+                found = -2;
+                break;
+            }
+            found = static_cast<int>(j);
+        }
+        stripOf[size_t(fi)] = found;
+    }
+    constexpr int kSamples = 16;
+    constexpr double kShare = 0.01;
+    for (int ei = 0; ei < joined.m_E.Count() && size_t(ei) < contacts.size(); ++ei) {
+        if (!contacts[size_t(ei)]) continue;
+        const ON_BrepEdge& edge = joined.m_E[ei];
+        if (edge.m_ti.Count() != 2) continue;
+        int own = -1, strip = -1, supportFace = -1;
+        for (int i = 0; i < 2; ++i) {
+            const int ti = edge.m_ti[i];
+            if (ti < 0 || ti >= joined.m_T.Count()) continue;
+            const int li = joined.m_T[ti].m_li;
+            const int fi = li >= 0 && li < joined.m_L.Count() ? joined.m_L[li].m_fi : -1;
+            if (fi < 0 || size_t(fi) >= filletFaces.size()) continue;
+            if (filletFaces[size_t(fi)]) {
+                own = ti;
+                strip = stripOf[size_t(fi)];
+            } else {
+                supportFace = fi;
+            }
+        }
+        if (own < 0 || strip < 0 || supportFace < 0) continue;
+        const ON_BrepTrim& trim = joined.m_T[own];
+        const ON_Surface* surface = trim.SurfaceOf();
+        const ON_Surface* across = joined.m_F[supportFace].SurfaceOf();
+        if (surface == nullptr || across == nullptr || trim.TrimCurveOf() == nullptr) continue;
+        const ON_Interval dv = surface->Domain(1), td = trim.Domain();
+        if (!(dv.Length() > 0.0) || !(td.Length() > 0.0)) continue;
+        bool along[2] = {true, true};
+        for (int k = 0; k <= kSamples && (along[0] || along[1]); ++k) {
+            const double v = trim.PointAt(td.ParameterAt(double(k) / kSamples)).y;
+            along[0] = along[0] && std::fabs(v - dv[0]) <= kShare * dv.Length();
+            along[1] = along[1] && std::fabs(v - dv[1]) <= kShare * dv.Length();
+        }
+        if (along[0] == along[1]) continue;
+        const int side = along[0] ? 0 : 1;
+        const Strip& s = strips[size_t(strip)];
+        const SurfaceCorners corners = CornersOf(*across);
+        if (s.sideKnown[side] && corners.Same(s.sides[side]) && alone(corners)) covered[size_t(ei)] = 1;
+    }
+    return covered;
+}
+
+}  // namespace
+
 // The joined result's contact edges (fillet beside support) are laid on
 // the fillet's boundary, so that both faces follow each of them in step;
 // they and the supports' own edges the cut made or shortened (between two
@@ -4897,7 +5094,8 @@ double WidestNormalTurnAcrossContacts(const ON_Brep& brep, const std::vector<cha
 // where a support's boundary runs across itself: the caller refuses that
 // for its own cause).
 bool HevKrTopFilletOperator310::ContactSeamsClosed(const ObjectHolder& filletAlone,
-                                                   const std::vector<const ON_Brep*>& cornerPatches) {
+                                                   const std::vector<const ON_Brep*>& cornerPatches,
+                                                   const RunLists* lists) {
     ON_Brep* joined = filletResult ? BrepOfResult(filletResult) : nullptr;
     const ON_Brep* alone = filletAlone ? BrepOfResult(filletAlone) : nullptr;
     if (joined == nullptr || alone == nullptr || joined == alone) return true;
@@ -4959,6 +5157,28 @@ bool HevKrTopFilletOperator310::ContactSeamsClosed(const ObjectHolder& filletAlo
         }
         std::vector<char> measuredEdges = contacts;
         if (!several) measuredEdges.assign(contacts.size(), 0);
+        // Of a support of several faces, a contact running along a strip's
+        // rail over the very face the fit measured that rail against is read
+        // by the fit's figure as on a support of one face (below): where that
+        // figure stays within half the tolerance, it is not measured again.
+        // A contact passing onto another face of the support, or beside a
+        // strip fitted through several segments, is.
+        if (several && lists != nullptr && measureRailNormals && resultAngleDeviation >= 0.0 &&
+            !(resultAngleDeviation > 0.5 * normalTolerance) && cornerPatches.empty() && lists->patches.empty() &&
+            lists->cutStrips.empty() && lists->exactSpheres.empty()) {
+            // The supports as the trims cut them.
+            const bool alternatives = useAlternativeSupports;
+            std::vector<const ON_Brep*> trimmedFrom;
+            for (const ObjectHolder* given : {alternatives && support1Alternative ? &support1Alternative : &support1,
+                                              alternatives && support2Alternative ? &support2Alternative : &support2}) {
+                if (*given) trimmedFrom.push_back(BrepOfResult(*given));
+            }
+            const std::vector<char> covered = RailsMeasuredByTheirFits(
+                *joined, filletFaces, contacts, lists->segments, lists->surfaces, fittedSurfaceIndices, trimmedFrom);
+            for (size_t ei = 0; ei < covered.size() && ei < measuredEdges.size(); ++ei) {
+                if (covered[ei]) measuredEdges[ei] = 0;
+            }
+        }
         // The fit measured these rails against the support faces densely
         // (its rails' figure, the largest turn along each): the result's
         // rails part from it by a few hundredths of a degree at most (the
@@ -5795,7 +6015,7 @@ bool HevKrTopFilletOperator310::CompleteResult(RunLists& lists, int& trimStatus)
         for (const auto& patch : lists.patches) {
             if (patch.first) cornerPatches.push_back(BrepOfResult(ObjectHolder(patch.first)));
         }
-        if (!ContactSeamsClosed(filletAlone, cornerPatches)) {
+        if (!ContactSeamsClosed(filletAlone, cornerPatches, &lists)) {
             trimStatus = 0;
             return false;
         }

@@ -1093,7 +1093,8 @@ public:
     // The joined result's seams with the supports laid in step and
     // measured; false (the result refused) where they part beyond the
     // tolerance.
-    bool ContactSeamsClosed(const ObjectHolder& filletAlone, const std::vector<const ON_Brep*>& cornerPatches = {});
+    bool ContactSeamsClosed(const ObjectHolder& filletAlone, const std::vector<const ON_Brep*>& cornerPatches = {},
+                            const RunLists* lists = nullptr);
     // A run that cannot give the whole result gives none: the result and
     // the trimmed supports are dropped, so that the supports stay as they
     // were, and the message (of the fillet's group) says why.

@@ -103,6 +103,41 @@ TEST_F(FilletChainInStrips, TheRunOnAPairCutIntoStripsIsTheRunOnThePairInOnePiec
     }
 }
 
+// On supports of several faces the run reads each strip's contacts by the
+// fit's own figure where they run along the strip's rail over the face the
+// fit measured that rail against, and measures the rest after the join. The
+// results it builds so turn their normals by no more than the angle
+// tolerance across any edge two faces share (the contacts, the fillet's own
+// joints and the supports' joins), as OpenCASCADE reads them at 400 points
+// an edge through each face's own curve of it.
+TEST_F(FilletChainInStrips, ContactsLeftToTheFitsFigureTurnWithinTheAngleToleranceAsThePeerReadsThem) {
+    using fillet_chain_pairs::FloorAndCylinderWall;
+    using fillet_chain_pairs::PairInStrips;
+    const std::vector<std::pair<tb::FilletPair, double>> cases = {
+        {tb::Fold(60.0, 1), 5.0},          {tb::Fold(90.0, 1), 6.0},  {tb::Fold(120.0, 1), 8.0},
+        {FloorAndCylinderWall(40.0), 6.0}, {tb::BicubicOnSEdge(), 3.0}, {tb::BicubicOnSEdge(), 7.0},
+    };
+    for (const auto& [whole, r] : cases) {
+        for (const int strips : {2, 5, 16}) {
+            SCOPED_TRACE(testing::Message() << whole.name << ", " << strips << " strips, r " << r);
+            const tb::FilletTwins twins = tb::BuildPair(PairInStrips(whole, strips));
+            HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_twins::TwinOperator(twins, r, false);
+            int trimmed = 0;
+            ASSERT_TRUE(op->Run(trimmed) && trimmed == 3) << "the run on the strips is not built";
+            HevKrTopFilletOperator::ObjectHolder assembled;
+            op->GetAssembledResult(assembled);
+            const fillet_figures::Figures joined = fillet_figures::FiguresOf(assembled);
+            ASSERT_TRUE(joined.converted);
+            EXPECT_TRUE(joined.valid);
+            EXPECT_EQ(joined.shells, 1);
+            gp_Pnt where;
+            const double turn = fillet_figures::WidestNormalTurn(joined.shape, where);
+            EXPECT_LE(turn, op->normalTolerance) << turn * 180.0 / M_PI << " degrees at (" << where.X() << ", "
+                                                 << where.Y() << ", " << where.Z() << ")";
+        }
+    }
+}
+
 // The cost of a fold's run as the chain grows from 16 to 64 strips: each
 // strip's stages see their own strip and its neighbours, so four times the
 // strips cost about four times as much (4.1 times, measured); work over the
