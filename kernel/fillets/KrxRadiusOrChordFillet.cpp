@@ -42,6 +42,91 @@ bool ClosedAlong(const KrxNurbsDiPar& surface, int direction) {
     return true;
 }
 
+// A trace on a support closed along a direction runs past the support's
+// seam onto its extension, which stands in for the support only near the
+// seam: the support's own surface beyond the seam is the stretch on the
+// seam's other side, which the start there traces. A trace may run out a
+// little past the extended bound and turn back (a ball rolling on through
+// a point where both supports touch, onto the other branch of its path),
+// but where it runs out beyond that bound by more than a whole period and
+// later comes back into the support's domain along that direction (round
+// the support's far side on the extension, up to periods out), the
+// stretch it comes back along lies on ground the start on the seam's other
+// side covers, and the trace passing that start there (or running out of
+// steps short of its end) would leave it untraced. The trace is cut at the
+// last row within that reach on each side of its start; a trace that runs
+// on beyond it without coming back is left as it is.
+void CutReturnsFromBeyondClosedExtensions(KrxInterpol& table, const double* b1, const double* b2,
+                                          const bool* closedAlong) {
+    const int count = table.GetCount();
+    if (count < 3) {
+        return;
+    }
+    const auto beyond = [&](const double* row, int c) {
+        const double* b = c < 2 ? b1 : b2;
+        const int local = c % 2;
+        const double period = b[2 * local + 1] - b[2 * local];
+        return closedAlong[c] && (row[c] < b[4 + 2 * local] - period || row[c] > b[5 + 2 * local] + period);
+    };
+    const auto inside = [&](const double* row, int c) {
+        const double* b = c < 2 ? b1 : b2;
+        const int local = c % 2;
+        return row[c] >= b[2 * local] && row[c] <= b[2 * local + 1];
+    };
+    // The start row: the trace's parameter is 0 there.
+    int start = 0;
+    for (int k = 1; k < count; ++k) {
+        if (std::fabs(table.GetParameter(k)) < std::fabs(table.GetParameter(start))) {
+            start = k;
+        }
+    }
+    // The first row beyond that reach along a closed direction, walking from
+    // the start by `step`, where a later row comes back inside; -1 if none.
+    const auto cutAt = [&](int step) {
+        // The farthest row from the start inside along each direction.
+        int farthestInside[4] = {-1, -1, -1, -1};
+        for (int k = start + step; k >= 0 && k < count; k += step) {
+            for (int c = 0; c < 4; ++c) {
+                if (inside(table.GetRow(k), c)) {
+                    farthestInside[c] = k;
+                }
+            }
+        }
+        for (int k = start + step; k >= 0 && k < count; k += step) {
+            for (int c = 0; c < 4; ++c) {
+                if (farthestInside[c] >= 0 && (farthestInside[c] - k) * step > 0 && beyond(table.GetRow(k), c)) {
+                    return k;
+                }
+            }
+        }
+        return -1;
+    };
+    const int after = cutAt(1), before = cutAt(-1);
+    const int first = before < 0 ? 0 : before + 1, last = after < 0 ? count - 1 : after - 1;
+    if ((first == 0 && last == count - 1) || last - first < 1) {
+        return;
+    }
+    const int rowLength = table.GetRowLength();
+    std::vector<double> parameters, rows;
+    for (int k = first; k <= last; ++k) {
+        parameters.push_back(table.GetParameter(k));
+        rows.insert(rows.end(), table.GetRow(k), table.GetRow(k) + rowLength);
+    }
+    std::vector<int> inaccurate;
+    for (int s : table.GetInaccurateSpans()) {
+        if (s >= first && s + 1 <= last) {
+            inaccurate.push_back(s - first);
+        }
+    }
+    table.Clear();
+    for (size_t k = 0; k < parameters.size(); ++k) {
+        table.AppendRow(parameters[k], rows.data() + k * static_cast<size_t>(rowLength), false, false);
+    }
+    for (int s : inaccurate) {
+        table.AddInaccurateSpan(s);
+    }
+}
+
 // The start solved again a period back (or on) wherever a parameter of the
 // support whose edge the start does not lie on came out past the seam of a
 // direction the support is closed along; kept where that solve lands inside
@@ -573,6 +658,7 @@ bool KrxRadiusOrChordFillet::Compute() {
                 m_clearanceRefusals += section->GetClearanceRefusalCount();
             }
         }
+        CutReturnsFromBeyondClosedExtensions(table, b1, b2, closedAlong);
         // Where a support curves tighter than the ball on its side, the
         // centre path loops; no ball inside the loop is clear of that
         // support, so the trace can leave the loop out at its crossing.

@@ -1462,6 +1462,35 @@ TEST_F(FilletEverySeam, CrossingPipesTouchingAtAPointKeepEveryPieceOfTheirRingBe
     ExpectBuiltAsWithTheSeamThroughThePoint({{9.5, 0.5, 3.0, 2, 0.0, 0.0}, 0.001}, 90.0, true);
 }
 
+// Pipes touching at a point with the branch's seam through it and the main
+// pipe's seam a little short of a turn (300 to 345 degrees): a trace that
+// left the main pipe through its seam ran on along the main pipe's
+// extension round the ring's far side, out beyond the extended bound by up
+// to four periods, came back into the main pipe through its seam on the
+// ring's other side and ran out of steps 3.4 short of the touching point;
+// the start on that side of the seam was taken as passed by it, so the
+// stretch from there to the point was never traced and the ring stayed
+// open ("FilletRunsOffSupport" at the point). Branches 9.45 (a little
+// short of the main pipe) to 9.6, radii 1.5 to 3, both continuities and
+// both tolerances: each is built as the same pipes with the branch's seam
+// at 0 degrees are (see ExpectBuiltAsWithTheSeamThroughThePoint): one valid
+// shell, every edge within the tolerance at 20,000 steps, the free boundary
+// of the whole ring and the three areas within 0.1 %.
+TEST_F(FilletEverySeam, CrossingPipesTouchingAtAPointTraceTheirRingOnTheMainPipeNotRoundItsExtension) {
+    const SweptPipes members[] = {
+        {{9.5, 0.5, 2.0, 2, 330.0, 90.0}, 0.01},     {{9.5, 0.5, 2.0, 2, 330.0, 90.0}, 0.001},
+        {{9.5, 0.5, 3.0, 1, 330.0, 90.0}, 0.01},     {{9.5, 0.5, 3.0, 1, 330.0, 90.0}, 0.001},
+        {{9.5, 0.5, 2.5, 2, 330.0, 90.0}, 0.01},     {{9.55, 0.45, 2.0, 2, 330.0, 90.0}, 0.001},
+        {{9.55, 0.45, 2.5, 1, 330.0, 90.0}, 0.01},   {{9.55, 0.45, 3.0, 1, 330.0, 90.0}, 0.001},
+        {{9.6, 0.4, 3.0, 1, 330.0, 90.0}, 0.01},     {{9.6, 0.4, 2.0, 2, 330.0, 90.0}, 0.01},
+        {{9.45, 0.5, 2.0, 1, 330.0, 90.0}, 0.01},    {{9.5, 0.5, 1.5, 1, 300.0, 90.0}, 0.01},
+        {{9.55, 0.45, 3.0, 2, 340.0, 90.0}, 0.01},   {{9.6, 0.4, 2.0, 1, 325.0, 90.0}, 0.001},
+        {{9.45, 0.55, 1.5, 2, 335.0, 90.0}, 0.001},  {{9.5, 0.5, 3.0, 2, 345.0, 90.0}, 0.01},
+        {{9.5, 0.5, 2.5, 2, 315.0, 90.0}, 0.001},
+    };
+    for (const SweptPipes& m : members) ExpectBuiltAsWithTheSeamThroughThePoint(m, 0.0);
+}
+
 namespace {
 
 // The run with one trimmed support moved off the fillet before the fillet
