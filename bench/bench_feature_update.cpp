@@ -398,6 +398,35 @@
 // the change's new objects from fresh memory instead of the allocator's
 // freed blocks measured a third slower at both sizes (page faults); a
 // larger thread cache of the allocator no better (one run).
+// Samples inside the chain's change at 10,000 against 1,000, per feature:
+// besides the allocator, what grew most were reads the asking ahead did not
+// reach: the hand-over's walk of the operator's own input (its items and
+// highlight entries, 0.07 against 0.30 us a feature), the notes of the
+// results built (a rebuild adds one), the stored sets' numbers (a rebuild
+// looks its result up among them) and the host object's feature-status
+// record (read and replaced when the feature is marked and rebuilt, four
+// lines); and the asking itself read the list of a list's children cold.
+// The asking now runs eight definitions ahead, one level a step, each level
+// read from lines asked for a step before: those fields, the list of
+// children a step before the children, the inputs among them a step after.
+// Eight rounds of the chain's change at 10,000 under perf, samples per
+// function, before against after: the hand-over's input walk 0.30 against
+// 0.07 us a feature, the built results' notes 0.14 against 0.02, the
+// stored sets' search 0.10 against 0.01, the status record's copy and the
+// upstream state 0.17 against 0.04, the asking itself 0.31 against 0.45.
+// Six rounds of the whole bench alternating on core 7 (a machine loaded to
+// 20-30 on 15 cores by other builds and tests), CPU ms, medians (min-max),
+// before against after: chain 6.42 (5.89-9.89) / 82.6 (77.5-94.1) against
+// 6.84 (6.01-7.05) / 79.9 (73.2-83.1) at 1,000 / 10,000, fan 5.21 / 71.7
+// (66.5-79.4) against 4.91 / 69.4 (62.7-72.4), lattice 6.05 / 85.3
+// (80.4-91.1) against 6.98 / 81.0 (74.5-86.7); emptied chain, fan, lattice
+// at 10,000 81.4 / 72.5 / 84.8 against 78.7 / 69.9 / 82.0, chain middle
+// 44.5 against 42.9, lattice middle 45.0 against 44.0, twelfth change 157.0
+// against 157.5. Eight rounds more of the plain rows: chain 6.33 / 83.4
+// against 6.48 / 82.9 (13.2x against 12.8x), fan 4.89 / 69.7 against 5.03 /
+// 69.2 (14.3x against 13.8x), lattice 6.19 / 84.3 against 6.25 / 80.2
+// (13.6x against 12.8x). A few percent at 10,000, the 1,000 rows within
+// their noise; the goal of 12 times is still not met on these rows.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"
