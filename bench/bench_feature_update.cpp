@@ -414,19 +414,22 @@
 // 0.07 us a feature, the built results' notes 0.14 against 0.02, the
 // stored sets' search 0.10 against 0.01, the status record's copy and the
 // upstream state 0.17 against 0.04, the asking itself 0.31 against 0.45.
-// Six rounds of the whole bench alternating on core 7 (a machine loaded to
-// 20-30 on 15 cores by other builds and tests), CPU ms, medians (min-max),
-// before against after: chain 6.42 (5.89-9.89) / 82.6 (77.5-94.1) against
-// 6.84 (6.01-7.05) / 79.9 (73.2-83.1) at 1,000 / 10,000, fan 5.21 / 71.7
-// (66.5-79.4) against 4.91 / 69.4 (62.7-72.4), lattice 6.05 / 85.3
-// (80.4-91.1) against 6.98 / 81.0 (74.5-86.7); emptied chain, fan, lattice
-// at 10,000 81.4 / 72.5 / 84.8 against 78.7 / 69.9 / 82.0, chain middle
-// 44.5 against 42.9, lattice middle 45.0 against 44.0, twelfth change 157.0
-// against 157.5. Eight rounds more of the plain rows: chain 6.33 / 83.4
-// against 6.48 / 82.9 (13.2x against 12.8x), fan 4.89 / 69.7 against 5.03 /
-// 69.2 (14.3x against 13.8x), lattice 6.19 / 84.3 against 6.25 / 80.2
-// (13.6x against 12.8x). A few percent at 10,000, the 1,000 rows within
-// their noise; the goal of 12 times is still not met on these rows.
+// Asking one step later for the highlight entries themselves (the inputs
+// among the children told once more) cost at 1,000 about what it saved at
+// 10,000 and was left out. Five rounds of the whole bench alternating on
+// core 7 (a machine loaded to 16-25 on 15 cores by other builds and tests),
+// CPU ms, medians (min-max), before against after: chain 6.22 (6.04-6.71) /
+// 78.3 (77.7-85.1) against 6.17 (6.02-6.55) / 74.2 (73.5-79.5) at 1,000 /
+// 10,000 (12.6x against 12.0x), fan 4.73 / 71.3 (68.5-75.3) against 4.89 /
+// 67.6 (64.1-69.8) (15.1x against 13.8x), lattice 6.04 / 80.3 (79.7-86.8)
+// against 6.28 / 76.6 (73.4-80.8) (13.3x against 12.2x); emptied chain,
+// fan, lattice at 10,000 79.0 / 69.0 / 83.1 against 75.9 / 66.7 / 78.7,
+// chain middle 41.5 against 41.9, lattice middle 45.0 against 40.9, twelfth
+// change 164 (149-171) against 145 (140-168). Six rounds more of the plain
+// rows: chain 5.93 / 80.4 against 6.08 / 77.8, fan 4.78 / 69.7 against 4.63
+// / 65.9, lattice 5.88 / 82.0 against 5.88 / 78.2. The 10,000 rows 3-6 %
+// faster, the 1,000 rows within their noise (-3 to +4 %); the goal of 12
+// times is met by the chain only, at its edge.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"

@@ -182,20 +182,15 @@ void AskAhead(const HevKrFeatureManager::DefinitionList& definitions, std::size_
             firstEntries(input->GetHighlightList());
         }
     }
-    // The list's inputs: their first items and highlight entries.
+    // The list's inputs: their first items and highlight entries (the
+    // entries themselves are not asked for: telling the inputs among the
+    // children once more costs about what it would save).
     if (const HevKrFeatureDefinition* at = ahead(2)) {
         forEachInput(listOf(at), [](const HevKrFeatureInput& input) {
             if (!input.GetItems().empty()) {
                 HevKrAskAhead(input.GetItems().front().Get());
             }
             HevKrAskAhead(input.GetHighlightList().data());
-        });
-    }
-    // The entries themselves, which the hand-over compares with the
-    // record's old object.
-    if (const HevKrFeatureDefinition* at = ahead(1)) {
-        forEachInput(listOf(at), [&firstEntries](const HevKrFeatureInput& input) {
-            firstEntries(input.GetHighlightList());
         });
     }
 }
