@@ -398,6 +398,38 @@
 // the change's new objects from fresh memory instead of the allocator's
 // freed blocks measured a third slower at both sizes (page faults); a
 // larger thread cache of the allocator no better (one run).
+// Samples inside the chain's change at 10,000 against 1,000, per feature:
+// besides the allocator, what grew most were reads the asking ahead did not
+// reach: the hand-over's walk of the operator's own input (its items and
+// highlight entries, 0.07 against 0.30 us a feature), the notes of the
+// results built (a rebuild adds one), the stored sets' numbers (a rebuild
+// looks its result up among them) and the host object's feature-status
+// record (read and replaced when the feature is marked and rebuilt, four
+// lines); and the asking itself read the list of a list's children cold.
+// The asking now runs eight definitions ahead, one level a step, each level
+// read from lines asked for a step before: those fields, the list of
+// children a step before the children, the inputs among them a step after.
+// Eight rounds of the chain's change at 10,000 under perf, samples per
+// function, before against after: the hand-over's input walk 0.30 against
+// 0.07 us a feature, the built results' notes 0.14 against 0.02, the
+// stored sets' search 0.10 against 0.01, the status record's copy and the
+// upstream state 0.17 against 0.04, the asking itself 0.31 against 0.45.
+// Asking one step later for the highlight entries themselves (the inputs
+// among the children told once more) cost at 1,000 about what it saved at
+// 10,000 and was left out. Five rounds of the whole bench alternating on
+// core 7 (a machine loaded to 16-25 on 15 cores by other builds and tests),
+// CPU ms, medians (min-max), before against after: chain 6.22 (6.04-6.71) /
+// 78.3 (77.7-85.1) against 6.17 (6.02-6.55) / 74.2 (73.5-79.5) at 1,000 /
+// 10,000 (12.6x against 12.0x), fan 4.73 / 71.3 (68.5-75.3) against 4.89 /
+// 67.6 (64.1-69.8) (15.1x against 13.8x), lattice 6.04 / 80.3 (79.7-86.8)
+// against 6.28 / 76.6 (73.4-80.8) (13.3x against 12.2x); emptied chain,
+// fan, lattice at 10,000 79.0 / 69.0 / 83.1 against 75.9 / 66.7 / 78.7,
+// chain middle 41.5 against 41.9, lattice middle 45.0 against 40.9, twelfth
+// change 164 (149-171) against 145 (140-168). Six rounds more of the plain
+// rows: chain 5.93 / 80.4 against 6.08 / 77.8, fan 4.78 / 69.7 against 4.63
+// / 65.9, lattice 5.88 / 82.0 against 5.88 / 78.2. The 10,000 rows 3-6 %
+// faster, the 1,000 rows within their noise (-3 to +4 %); the goal of 12
+// times is met by the chain only, at its edge.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"

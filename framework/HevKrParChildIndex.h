@@ -92,6 +92,9 @@ public:
     // children uses this order, so that two walks of equal lists agree.
     int GetCount() const { return static_cast<int>(m_children.size()); }
     HevKrParBase* GetAt(int position) const;
+    // Where the children's references lie (null without children): a walk
+    // over many lists asks for it ahead.
+    const void* GetChildrenData() const { return m_children.empty() ? nullptr : m_children.data(); }
     int GetNameCount() const { return static_cast<int>(NameEntryCount()); }
     // True when the child is held by either index.
     bool Holds(const HevKrParBase* child) const;

@@ -44,86 +44,154 @@ bool IsJoinType(const HevKrFeatureDefinition& definition) { return definition.Is
 bool ControlKeyDown() { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
 
 // A definition handed records or rebuilt reads its operator, the operator's
-// parameter list and its children, its result and its stored sets' note of
-// inputs, each cold on a large tree. While the one at `k` is handled, those
-// a few places ahead in the list are asked for, a level deeper the nearer
-// they are, each level read from the one asked for a step before.
+// parameter list and its children, its inputs' items and highlight entries,
+// its result down to the host object and its status record, its notes of
+// results built and its stored sets, each cold on a large tree and each
+// reached through the one before. While the one at `k` is handled, those a
+// few places ahead in the list are asked for, one level deeper a step
+// nearer, each level read from lines asked for a step before, so that no
+// asking waits on memory.
 void AskAhead(const HevKrFeatureManager::DefinitionList& definitions, std::size_t k) {
     const std::size_t count = definitions.size();
     const auto ahead = [&](std::size_t steps) -> const HevKrFeatureDefinition* {
         return k + steps < count ? definitions[k + steps].Get() : nullptr;
     };
-    // The definitions themselves lie cold too: their first lines (the
-    // status, read first) and the fields read on the next step.
-    if (const HevKrFeatureDefinition* farthest = ahead(5)) {
-        const char* bytes = reinterpret_cast<const char*>(farthest);
+    const auto hostOf = [](const HevKrFeatureDefinition* definition) -> const CRhinoObject* {
+        const HevKrFeatureInfo* info = definition->GetResult().Get();
+        const HevKrFeatureInfoImpl* impl = info != nullptr ? info->GetImplPtr() : nullptr;
+        return impl != nullptr ? impl->GetObject() : nullptr;
+    };
+    const auto listOf = [](const HevKrFeatureDefinition* definition) -> const HevKrParList* {
+        const HevKrBuildOperator* op = definition->GetOperator().Get();
+        return op != nullptr ? op->GetParameterList() : nullptr;
+    };
+    const auto storedInput = [](const HevKrFeatureDefinition* definition) -> const HevKrFeatureInput* {
+        const auto& inputs = definition->GetParameterSets().GetInputs();
+        return inputs.empty() ? nullptr : inputs.front().Get();
+    };
+    // The inputs among the list's first children (what each child is read
+    // from a line asked for before).
+    const auto forEachInput = [](const HevKrParList* list, auto&& visit) {
+        if (list == nullptr) {
+            return;
+        }
+        const int children = std::min(list->GetChildCount(), 4);
+        for (int i = 0; i < children; ++i) {
+            const HevKrParBase* child = list->GetChildAt(i);
+            if (child != nullptr && HevKrIsA<HevKrFeatureInput>(child)) {
+                visit(*static_cast<const HevKrFeatureInput*>(child));
+            }
+        }
+    };
+    const auto firstEntries = [](const HevKrFeatureInput::InfoList& entries) {
+        const std::size_t n = std::min<std::size_t>(entries.size(), 2);
+        for (std::size_t i = 0; i < n; ++i) {
+            HevKrAskAhead(entries[i].Get());
+        }
+    };
+    // The definition's first lines (the status, read first, and the fields
+    // read on the next step).
+    if (const HevKrFeatureDefinition* at = ahead(8)) {
+        const char* bytes = reinterpret_cast<const char*>(at);
         HevKrAskAhead(bytes);
         HevKrAskAhead(bytes + 64);
-        HevKrAskAhead(&farthest->GetOperator());
-        HevKrAskAhead(&farthest->GetResult());
-        HevKrAskAhead(&farthest->GetParameterSets());
+        HevKrAskAhead(&at->GetOperator());
+        HevKrAskAhead(&at->GetResult());
+        HevKrAskAhead(&at->GetParameterSets());
     }
-    // What the definition holds: its operator, its result's reference and
-    // the stored sets' note of inputs.
-    if (const HevKrFeatureDefinition* far = ahead(4)) {
-        HevKrAskAhead(far->GetOperator().Get());
-        HevKrAskAhead(far->GetResult().Get());
-        HevKrAskAhead(far->GetParameterSets().GetInputs().data());
-    }
-    // The operator's list, the result's body, the first stored input.
-    if (const HevKrFeatureDefinition* near = ahead(3)) {
-        if (const HevKrBuildOperator* op = near->GetOperator().Get()) {
-            HevKrAskAhead(op->GetParameterList());
+    // What it holds: its operator, its result's reference, the stored sets'
+    // note of inputs, the notes of the results built (a rebuild adds one)
+    // and the stored sets (a rebuild looks its result up among them).
+    if (const HevKrFeatureDefinition* at = ahead(7)) {
+        HevKrAskAhead(at->GetOperator().Get());
+        HevKrAskAhead(at->GetResult().Get());
+        HevKrAskAhead(at->GetParameterSets().GetInputs().data());
+        if (const void* built = at->GetBuiltResultsData()) {
+            HevKrAskAhead(built);
         }
-        if (const HevKrFeatureInfo* info = near->GetResult().Get()) {
+        if (!at->GetParameterSets().GetSets().empty()) {
+            HevKrAskAhead(at->GetParameterSets().GetSets().data());
+        }
+    }
+    // The operator's list, the result's body, the first stored input, the
+    // first stored set's numbers.
+    if (const HevKrFeatureDefinition* at = ahead(6)) {
+        HevKrAskAhead(listOf(at));
+        if (const HevKrFeatureInfo* info = at->GetResult().Get()) {
             HevKrAskAhead(info->GetImplPtr());
         }
-        const auto& inputs = near->GetParameterSets().GetInputs();
-        if (!inputs.empty()) {
-            HevKrAskAhead(inputs.front().Get());
+        HevKrAskAhead(storedInput(at));
+        const auto& sets = at->GetParameterSets().GetSets();
+        if (!sets.empty()) {
+            HevKrAskAhead(sets.front().serials.data());
         }
     }
-    // The host object (whose serial number a rebuild reads first and whose
-    // status data and attributes it reads and writes; it spans several
-    // lines), the stored input's items, its highlight list and the list it
-    // stands in.
-    if (const HevKrFeatureDefinition* nearer = ahead(2)) {
-        const HevKrFeatureInfo* info = nearer->GetResult().Get();
-        if (const HevKrFeatureInfoImpl* impl = info != nullptr ? info->GetImplPtr() : nullptr) {
-            if (const char* object = reinterpret_cast<const char*>(impl->GetObject())) {
-                HevKrAskAhead(object);
-                HevKrAskAhead(object + 64);
-                HevKrAskAhead(object + 128);
+    // The list's children, the host object (whose serial number a rebuild
+    // reads first and whose status data and attributes it reads and writes;
+    // it spans several lines), the stored input's items, its highlight
+    // lists and the list it stands in.
+    if (const HevKrFeatureDefinition* at = ahead(5)) {
+        if (const HevKrParList* list = listOf(at)) {
+            HevKrAskAhead(list->GetChildIndex().GetChildrenData());
+        }
+        if (const char* object = reinterpret_cast<const char*>(hostOf(at))) {
+            HevKrAskAhead(object);
+            HevKrAskAhead(object + 64);
+            HevKrAskAhead(object + 128);
+        }
+        if (const HevKrFeatureInput* input = storedInput(at)) {
+            HevKrAskAhead(input->GetItems().data());
+            HevKrAskAhead(&input->GetHighlightList());
+            HevKrAskAhead(input->GetParent());
+        }
+    }
+    // What each of the list's first children is (the hand-over asks), the
+    // host object's first record (the feature status, read and replaced
+    // when the feature is marked and rebuilt; it spans several lines), the
+    // stored input's first item and highlight entries.
+    if (const HevKrFeatureDefinition* at = ahead(4)) {
+        if (const HevKrParList* list = listOf(at)) {
+            const int children = std::min(list->GetChildCount(), 4);
+            for (int i = 0; i < children; ++i) {
+                HevKrAskAhead(list->GetChildAt(i));
             }
         }
-        const auto& inputs = nearer->GetParameterSets().GetInputs();
-        if (!inputs.empty()) {
-            const HevKrFeatureInput& input = *inputs.front();
+        if (const CRhinoObject* object = hostOf(at)) {
+            if (const char* record = reinterpret_cast<const char*>(object->FirstUserData())) {
+                HevKrAskAhead(record);
+                HevKrAskAhead(record + 64);
+                HevKrAskAhead(record + 128);
+                HevKrAskAhead(record + 192);
+            }
+        }
+        if (const HevKrFeatureInput* input = storedInput(at)) {
+            if (!input->GetItems().empty()) {
+                HevKrAskAhead(input->GetItems().front().Get());
+            }
+            HevKrAskAhead(input->GetHighlightList().data());
+        }
+    }
+    // The list's inputs: their items and highlight lists; the stored
+    // input's first highlight entries.
+    if (const HevKrFeatureDefinition* at = ahead(3)) {
+        forEachInput(listOf(at), [](const HevKrFeatureInput& input) {
             HevKrAskAhead(input.GetItems().data());
             HevKrAskAhead(&input.GetHighlightList());
-            HevKrAskAhead(input.GetParent());
+        });
+        if (const HevKrFeatureInput* input = storedInput(at)) {
+            firstEntries(input->GetHighlightList());
         }
     }
-    // What each of the list's first children is (the hand-over asks; the
-    // list of children is read here, the one miss left in the asking), the
-    // stored input's first item and highlight entries.
-    if (const HevKrFeatureDefinition* next = ahead(1)) {
-        if (const HevKrBuildOperator* op = next->GetOperator().Get()) {
-            if (const HevKrParList* list = op->GetParameterList()) {
-                const int children = std::min(list->GetChildCount(), 4);
-                for (int i = 0; i < children; ++i) {
-                    HevKrAskAhead(list->GetChildAt(i));
-                }
-            }
-        }
-        const auto& inputs = next->GetParameterSets().GetInputs();
-        if (!inputs.empty()) {
-            const HevKrFeatureInput& input = *inputs.front();
+    // The list's inputs: their first items and highlight entries (the
+    // entries themselves are not asked for: telling the inputs among the
+    // children once more costs about what it would save).
+    if (const HevKrFeatureDefinition* at = ahead(2)) {
+        forEachInput(listOf(at), [](const HevKrFeatureInput& input) {
             if (!input.GetItems().empty()) {
                 HevKrAskAhead(input.GetItems().front().Get());
             }
             HevKrAskAhead(input.GetHighlightList().data());
-        }
+        });
     }
 }
 

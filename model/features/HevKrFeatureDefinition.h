@@ -202,6 +202,9 @@ class HevKrFeatureDefinition : public HevKrEventSubscriber {
     // hint that the manager checks against its list before use.
     std::size_t GetListSlot() const { return m_listSlot; }
     void SetListSlot(std::size_t slot) const { m_listSlot = slot; }
+    // Where the notes of the results built lie (null while there are none):
+    // an update asks for them ahead of the rebuild that adds one.
+    const void* GetBuiltResultsData() const { return m_builtResults.Data(); }
 
 private:
     // The records applied to the operator's list and the stored parameter
@@ -275,6 +278,8 @@ private:
             }
             return at->second;
         }
+
+        const Entry* Data() const { return m_entries.empty() ? nullptr : m_entries.data(); }
 
     private:
         std::vector<Entry>::iterator LowerBound(int serial) {
