@@ -3621,6 +3621,24 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtEqualRadiiOnOtherBoxesAreBu
     for (const TopFirstMember& k : members) ExpectTopFirstLikeThePeer(k);
 }
 
+// Equal radii near the box's shorter side, where the trace at the corner
+// leaves the standing ball: a contact of the sweep running off the ball (the
+// first two: one contact traced across the side from the box's bottom) or
+// no sweep beside the upright's end but a scrap off it (the third). Each was
+// refused (the corner not closed, the trims failing) while OpenCASCADE's
+// fillet of the three edges builds it. The ball at the upright's end stands
+// there, its other contact running along the ball's circle over the strip
+// up to the top: each is built as OpenCASCADE's (ExpectTopFirstLikeThePeer),
+// with the rest of the members, which built before, on other boxes and
+// either support first.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtLargeEqualRadiiWhereTheTraceLeavesTheStandingBallAreBuiltAsThePeers) {
+    const TopFirstMember members[] = {
+        {64, 28, 41, 23, 23, 1, false}, {52, 52, 30, 24, 24, 1, false}, {48, 36, 40, 31, 31, 1, true},
+        {48, 36, 40, 31, 31, 1, false}, {30, 50, 44, 25, 25, 1, true},  {30, 50, 44, 25, 25, 1, false},
+        {56, 34, 38, 29, 29, 1, false}, {60, 30, 45, 26, 26, 1, false}, {64, 28, 41, 23, 23, 1, true}};
+    for (const TopFirstMember& k : members) ExpectTopFirstLikeThePeer(k);
+}
+
 // The upright radius 0.2 % off the top's either way. A tighter upright ball
 // rolls on up between the strips to where their contacts cross on the top;
 // a wider one does not fit inside the strips' rounds at all (no such body,
@@ -5237,3 +5255,4 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstOnTheFirstResultPickedOnBothS
         }
     }
 }
+
