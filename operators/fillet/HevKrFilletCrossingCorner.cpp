@@ -1153,7 +1153,7 @@ HevKrRefPtr<KrxNurbsMonoForm> StandingArcOfBall(const std::vector<HevKrRefPtr<Kr
             }
             on = theta;
         }
-        if (off < 0.0 || !(rho * on > 10.0 * tolerance)) continue;
+        if (off < 0.0 || !(rho * on > 10.0 * tolerance) || !(on >= 0.1)) continue;
         for (int k = 0; k < 30; ++k) {
             const double mid = 0.5 * (on + off);
             (onSupport(at(mid)) ? on : off) = mid;
@@ -1549,9 +1549,42 @@ bool HevKrTopFilletOperator310::TakeSweepOffTheBall(RunLists& lists, size_t at, 
         if (!(std::fabs(p->DistanceTo(centre) - radius) <= 10.0 * tolerance)) offTheBall = true;
     }
     if (!offTheBall || !(std::fabs(rs - radius) <= tolerance)) return false;
-    // The ball standing: one contact stays where the neighbour leaves its
-    // support, the other runs along an iso-line of the other support on the
-    // ball up to that support's limit.
+    StandingRemnant r;
+    if (!BallStandsAtEnd(before, atEnd, r)) return false;
+    r.segment = lists.segments[at];
+    r.atEnd = atEnd;
+    const size_t junction = atEnd ? at - 1 : 0;
+    r.junction = junction < lists.junctionFlags.size() ? lists.junctionFlags[junction] : 0;
+    if (junction < lists.transitions.size()) r.transition.push_back(lists.transitions[junction]);
+    remnants.push_back(r);
+    HevKrTopFilletSegment* gone = s;
+    lists.gapSegments.erase(std::remove_if(lists.gapSegments.begin(), lists.gapSegments.end(),
+                                           [&](const HevKrRefPtr<HevKrTopFilletGapSegment210>& gap) {
+                                               return gap && (gap->GetFirstSegment() == gone ||
+                                                              gap->GetSecondSegment() == gone);
+                                           }),
+                            lists.gapSegments.end());
+    if (junction < lists.junctionFlags.size()) lists.junctionFlags.erase(lists.junctionFlags.begin() + long(junction));
+    if (junction < lists.transitions.size()) lists.transitions.erase(lists.transitions.begin() + long(junction));
+    lists.segments.erase(lists.segments.begin() + long(at));
+    return true;
+}
+
+bool HevKrTopFilletOperator310::BallStandsAtEnd(HevKrTopFilletSegment310* segment, bool atEnd,
+                                                StandingRemnant& r) const {
+    using namespace hev_crossing_corner;
+    const double tolerance = std::max(approxTolerance, 1e-6);
+    Krx3DPoint centre, na, nb;
+    if (segment == nullptr || !segment->GetCentrePoint(atEnd, centre) ||
+        !segment->GetContactPoint(true, atEnd, true, na, nullptr) ||
+        !segment->GetContactPoint(false, atEnd, true, nb, nullptr)) {
+        return false;
+    }
+    const double radius = centre.DistanceTo(na);
+    if (!(radius > 10.0 * tolerance) || !(std::fabs(centre.DistanceTo(nb) - radius) <= tolerance)) return false;
+    // One contact stays where the segment leaves its support, the other
+    // runs along the ball's circle over the other support up to that
+    // support's limit.
     for (const int poleSupport : {1, 2}) {
         const bool runOnSecond = poleSupport == 1;
         const HevKrRefPtr<HevKrTopBody> given(runOnSecond ? support2 : support1);
@@ -1567,41 +1600,25 @@ bool HevKrTopFilletOperator310::TakeSweepOffTheBall(RunLists& lists, size_t at, 
         if (!arc) continue;
         double S0 = 0.0, S1 = 0.0, x[3];
         arc->GetDomain(S0, S1);
+        arc->Evaluate(0.5 * (S0 + S1), x);
+        const Krx3DPoint middle(x[0], x[1], x[2]);
         arc->Evaluate(S1, x);
-        const Krx3DPoint far(x[0], x[1], x[2]);
         int surfaceIndex = -1;
         for (size_t f = 0; f < surfaces.size() && surfaceIndex < 0; ++f) {
-            arc->Evaluate(0.5 * (S0 + S1), x);
             double uv[2] = {0.0, 0.0};
-            if (surfaces[f] && surfaces[f]->ClosestPoint(Krx3DPoint(x[0], x[1], x[2]), uv, false) >= 0.0 &&
-                PointOf(*surfaces[f], uv[0], uv[1]).DistanceTo(Krx3DPoint(x[0], x[1], x[2])) <= tolerance) {
+            if (surfaces[f] && surfaces[f]->ClosestPoint(middle, uv, false) >= 0.0 &&
+                PointOf(*surfaces[f], uv[0], uv[1]).DistanceTo(middle) <= tolerance) {
                 surfaceIndex = static_cast<int>(f);
             }
         }
         if (surfaceIndex < 0) continue;
         int f1 = -1, f2 = -1;
-        before->GetFaceIndices(&f1, &f2);
-        StandingRemnant r;
-        r.segment = lists.segments[at];
-        r.atEnd = atEnd;
-        const size_t junction = atEnd ? at - 1 : 0;
-        r.junction = junction < lists.junctionFlags.size() ? lists.junctionFlags[junction] : 0;
-        if (junction < lists.transitions.size()) r.transition.push_back(lists.transitions[junction]);
+        segment->GetFaceIndices(&f1, &f2);
         r.poleSupport = poleSupport;
-        r.far = far;
+        r.far = Krx3DPoint(x[0], x[1], x[2]);
+        r.centre = centre;
         r.face1 = runOnSecond ? f1 : surfaceIndex;
         r.face2 = runOnSecond ? surfaceIndex : f2;
-        remnants.push_back(r);
-        HevKrTopFilletSegment* gone = s;
-        lists.gapSegments.erase(std::remove_if(lists.gapSegments.begin(), lists.gapSegments.end(),
-                                               [&](const HevKrRefPtr<HevKrTopFilletGapSegment210>& gap) {
-                                                   return gap && (gap->GetFirstSegment() == gone ||
-                                                                  gap->GetSecondSegment() == gone);
-                                               }),
-                                lists.gapSegments.end());
-        if (junction < lists.junctionFlags.size()) lists.junctionFlags.erase(lists.junctionFlags.begin() + long(junction));
-        if (junction < lists.transitions.size()) lists.transitions.erase(lists.transitions.begin() + long(junction));
-        lists.segments.erase(lists.segments.begin() + long(at));
         return true;
     }
     return false;
@@ -1686,8 +1703,8 @@ int HevKrTopFilletOperator310::RestoreStandingSweeps(RunLists& lists, const std:
         double U0, U1, V0, V1;
         pace.GetDomain(U0, U1, V0, V1);
         const double uPace = r.atEnd ? U1 : U0;
-        Krx3DPoint centre;
-        if (!r.segment->GetCentrePoint(r.poleSupport != 0 && !r.atEnd, centre)) continue;
+        Krx3DPoint centre = r.centre;
+        if (r.poleSupport == 0 && !r.segment->GetCentrePoint(false, centre)) continue;
         const Krx3DPoint p0 = PointOf(pace, uPace, V0), p1 = PointOf(pace, uPace, V1);
         Krx3DPoint fitted;
         if (!CircleCentre(p0, PointOf(pace, uPace, 0.5 * (V0 + V1)), p1, fitted) ||

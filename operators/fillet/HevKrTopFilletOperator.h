@@ -759,7 +759,7 @@ public:
         // the far end of the running contact and the faces either contact
         // lies on.
         int poleSupport = 0;
-        Krx3DPoint far;
+        Krx3DPoint far, centre;
         int face1 = -1, face2 = -1;
     };
     // The sweeps at the ends; one whose running contact moves less than ten
@@ -773,10 +773,14 @@ public:
     int RestoreStandingSweeps(RunLists& lists, const std::vector<StandingRemnant>& remnants);
     // A sweep at an open end that starts at the neighbour's end ball and
     // leaves it (its centre creeping off, or a contact off the ball), where
-    // that ball stands (one support's iso-line from the neighbour's end
-    // contact to its limit lies on it): taken out as a remnant whose sphere
-    // follows from the ball alone. False where it is no such sweep.
+    // that ball stands (BallStandsAtEnd): taken out as a remnant whose
+    // sphere follows from the ball alone. False where it is no such sweep.
     bool TakeSweepOffTheBall(RunLists& lists, size_t at, bool atEnd, std::vector<StandingRemnant>& remnants);
+    // Whether the ball at the segment's end (else its start) stands: one
+    // contact staying, the other running along the ball's circle over the
+    // other support up to its limit; fills the remnant's pole, far end,
+    // centre and faces.
+    bool BallStandsAtEnd(HevKrTopFilletSegment310* segment, bool atEnd, StandingRemnant& r) const;
     // Puts such a remnant back with the ball's sphere over its running
     // contact, at the pace of the neighbour's end section.
     bool RestoreSweepOffTheBall(RunLists& lists, const StandingRemnant& r, const KrxNurbsDiPar& pace, double uPace,
