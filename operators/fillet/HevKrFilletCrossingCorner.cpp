@@ -1099,6 +1099,77 @@ bool WholeStandingRun(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, c
     return false;
 }
 
+// The running contact of a ball standing still about `centre` at `radius`
+// with its other contact at `pole`: the circle of the ball through `start`
+// (where the neighbour's end section leaves the support) about the line
+// from the centre to the pole, followed from the start the way it stays on
+// one of the support's surfaces (within half the tolerance, so that a ball
+// wider or tighter than the support's round by about the tolerance is not
+// taken for one standing; its normal along the ball's radius within the
+// angular tolerance) to where it leaves them, that
+// end on the support's limit and farther than ten times the tolerance from
+// the start. The rail is the exact arc; a support's strip fitted round the
+// corner need not carry it along an iso-line. False where no such arc
+// exists: the ball does not stand there.
+HevKrRefPtr<KrxNurbsMonoForm> StandingArcOfBall(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces,
+                                                const Krx3DPoint& centre, const Krx3DPoint& pole,
+                                                const Krx3DPoint& start, double tolerance, double angularTolerance,
+                                                const std::function<bool(const Krx3DPoint&)>& onLimit) {
+    const Krx3DVector axis = pole - centre;
+    if (!(axis.Length() > 10.0 * tolerance)) return nullptr;
+    const Krx3DVector d = axis * (1.0 / axis.Length());
+    const Krx3DPoint O = centre + d * (start - centre).Dot(d);
+    Krx3DVector e1 = start - O;
+    const double rho = e1.Length();
+    if (!(rho > 10.0 * tolerance)) return nullptr;
+    e1 = e1 * (1.0 / rho);
+    const Krx3DVector e2 = d.Cross(e1);
+    const auto onSupport = [&](const Krx3DPoint& p) {
+        for (const auto& surface : surfaces) {
+            if (!surface) continue;
+            double uv[2] = {0.0, 0.0};
+            const double distance = surface->ClosestPoint(p, uv, false);
+            Krx3DVector n;
+            if (distance < 0.0 || !(PointOf(*surface, uv[0], uv[1]).DistanceTo(p) <= 0.5 * tolerance) ||
+                !NormalOf(*surface, uv[0], uv[1], n)) {
+                continue;
+            }
+            const Krx3DVector out = p - centre;
+            if (LineAngle(n, out * (1.0 / out.Length())) <= angularTolerance) return true;
+        }
+        return false;
+    };
+    constexpr int kSteps = 180;
+    for (const double sense : {1.0, -1.0}) {
+        const auto at = [&](double theta) {
+            return O + e1 * (rho * std::cos(theta)) + e2 * (sense * rho * std::sin(theta));
+        };
+        double on = 0.0, off = -1.0;
+        for (int k = 1; k <= kSteps; ++k) {
+            const double theta = M_PI * k / kSteps;
+            if (!onSupport(at(theta))) {
+                off = theta;
+                break;
+            }
+            on = theta;
+        }
+        if (off < 0.0 || !(rho * on > 10.0 * tolerance) || !(on >= 0.1)) continue;
+        for (int k = 0; k < 30; ++k) {
+            const double mid = 0.5 * (on + off);
+            (onSupport(at(mid)) ? on : off) = mid;
+        }
+        if (!onLimit(at(on))) continue;
+        // One rational quadratic span over the arc's angle (below a half turn).
+        const double w = std::cos(0.5 * on);
+        const Krx3DPoint a = at(0.0), c = at(on);
+        const Krx3DPoint b = O + (e1 * std::cos(0.5 * on) + e2 * (sense * std::sin(0.5 * on))) * (rho / w);
+        const std::vector<double> values{a[0], a[1], a[2], 1.0, w * b[0], w * b[1], w * b[2], w, c[0], c[1], c[2], 1.0};
+        return HevKrRefPtr<KrxNurbsMonoForm>::Adopt(
+            new KrxNurbsMonoForm(values, KrxKnotVector(3, 0.0, 1.0, 0.001), 4, 1, true));
+    }
+    return nullptr;
+}
+
 // The sphere of the ball about `centre` of `radius` whose contact on one
 // support stays at the pole C (at v = vPole) while the other runs along the
 // support's iso-curve from `from` to `to`, on the domain [U0, U1] x [V0, V1]
@@ -1109,10 +1180,27 @@ HevKrRefPtr<KrxNurbsDiPar> SphereOverRun(Krx3DPoint C, Krx3DPoint centre, double
                                          const Krx3DPoint& to, double U0, double U1, double V0, double V1,
                                          double vPole, const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& supports,
                                          const KrxNurbsDiPar& pace, double uPace, double tolerance,
-                                         double angularTolerance, const KrxNurbsDiPar* strip, bool startIsFrom) {
+                                         double angularTolerance, const KrxNurbsDiPar* strip, bool startIsFrom,
+                                         HevKrRefPtr<KrxNurbsMonoForm> run = nullptr) {
     const double vRun = vPole == V0 ? V1 : V0;
     HevKrRefPtr<KrxNurbsDiPar> face;
-    HevKrRefPtr<KrxNurbsMonoForm> run = IsoCurveBetween(supports, from, to, tolerance, face);
+    if (run) {
+        // A rail given: the support surface it lies on, at its middle.
+        double S0 = 0.0, S1 = 0.0, x[3];
+        run->GetDomain(S0, S1);
+        run->Evaluate(0.5 * (S0 + S1), x);
+        const Krx3DPoint middle(x[0], x[1], x[2]);
+        double best = tolerance;
+        for (const auto& surface : supports) {
+            double uv[2] = {0.0, 0.0};
+            if (!surface || surface->ClosestPoint(middle, uv, false) < 0.0) continue;
+            const double distance = PointOf(*surface, uv[0], uv[1]).DistanceTo(middle);
+            if (distance <= best) best = distance, face = surface;
+        }
+        if (!face) return nullptr;
+    } else {
+        run = IsoCurveBetween(supports, from, to, tolerance, face);
+    }
     if (!run || run->GetDimension() != 3) return nullptr;
     // The ball through C and three points of the exact rail (the fitted
     // sections give its centre only to the fit's accuracy).
@@ -1417,6 +1505,125 @@ int HevKrTopFilletOperator310::DropRepeatedStandingSweeps(RunLists& lists) const
     return dropped;
 }
 
+bool HevKrTopFilletOperator310::TakeSweepOffTheBall(RunLists& lists, size_t at, bool atEnd,
+                                                    std::vector<StandingRemnant>& remnants) {
+    using namespace hev_crossing_corner;
+    const double tolerance = std::max(approxTolerance, 1e-6);
+    HevKrTopFilletSegment310* s = lists.segments[at].Get();
+    HevKrTopFilletSegment310* before = lists.segments[atEnd ? at - 1 : 1].Get();
+    // The neighbour's end ball: its centre, the contacts it leaves the
+    // supports at and its radius.
+    Krx3DPoint centre, na, nb;
+    if (s == nullptr || before == nullptr || !before->GetCentrePoint(atEnd, centre) ||
+        !before->GetContactPoint(true, atEnd, true, na, nullptr) ||
+        !before->GetContactPoint(false, atEnd, true, nb, nullptr)) {
+        return false;
+    }
+    const double radius = centre.DistanceTo(na);
+    if (!(radius > 10.0 * tolerance) || !(std::fabs(centre.DistanceTo(nb) - radius) <= tolerance)) return false;
+    // The sweep starts at that ball and leaves it: its centre creeps off
+    // (the ball rolling on between two rounds as tight as itself, which
+    // the tolerance lets it do only in appearance), or a contact of it lies
+    // off the ball.
+    Krx3DPoint c0, c1, a0, a1, b0, b1;
+    if (!s->GetCentrePoint(false, c0) || !s->GetCentrePoint(true, c1) ||
+        !s->GetContactPoint(true, false, true, a0, nullptr) || !s->GetContactPoint(true, true, true, a1, nullptr) ||
+        !s->GetContactPoint(false, false, true, b0, nullptr) || !s->GetContactPoint(false, true, true, b1, nullptr)) {
+        return false;
+    }
+    const Krx3DPoint& joined = atEnd ? c0 : c1;
+    const Krx3DPoint& away = atEnd ? c1 : c0;
+    if (!(joined.DistanceTo(centre) <= tolerance)) return false;
+    // It stays about the ball; the neighbour is no standing sweep itself.
+    if (!(away.DistanceTo(centre) <= radius)) return false;
+    {
+        Krx3DPoint n0, n1;
+        if (!before->GetCentrePoint(false, n0) || !before->GetCentrePoint(true, n1) ||
+            !(n0.DistanceTo(n1) > 10.0 * tolerance)) {
+            return false;
+        }
+    }
+    bool offTheBall = !(away.DistanceTo(centre) <= tolerance);
+    const double rs = 0.5 * (joined.DistanceTo(atEnd ? a0 : a1) + joined.DistanceTo(atEnd ? b0 : b1));
+    for (const Krx3DPoint* p : {&a0, &a1, &b0, &b1}) {
+        if (!(std::fabs(p->DistanceTo(centre) - radius) <= 10.0 * tolerance)) offTheBall = true;
+    }
+    if (!offTheBall || !(std::fabs(rs - radius) <= tolerance)) return false;
+    StandingRemnant r;
+    if (!BallStandsAtEnd(before, atEnd, r)) return false;
+    r.segment = lists.segments[at];
+    r.atEnd = atEnd;
+    const size_t junction = atEnd ? at - 1 : 0;
+    r.junction = junction < lists.junctionFlags.size() ? lists.junctionFlags[junction] : 0;
+    if (junction < lists.transitions.size()) r.transition.push_back(lists.transitions[junction]);
+    remnants.push_back(r);
+    HevKrTopFilletSegment* gone = s;
+    lists.gapSegments.erase(std::remove_if(lists.gapSegments.begin(), lists.gapSegments.end(),
+                                           [&](const HevKrRefPtr<HevKrTopFilletGapSegment210>& gap) {
+                                               return gap && (gap->GetFirstSegment() == gone ||
+                                                              gap->GetSecondSegment() == gone);
+                                           }),
+                            lists.gapSegments.end());
+    if (junction < lists.junctionFlags.size()) lists.junctionFlags.erase(lists.junctionFlags.begin() + long(junction));
+    if (junction < lists.transitions.size()) lists.transitions.erase(lists.transitions.begin() + long(junction));
+    lists.segments.erase(lists.segments.begin() + long(at));
+    return true;
+}
+
+bool HevKrTopFilletOperator310::BallStandsAtEnd(HevKrTopFilletSegment310* segment, bool atEnd,
+                                                StandingRemnant& r) const {
+    using namespace hev_crossing_corner;
+    const double tolerance = std::max(approxTolerance, 1e-6);
+    Krx3DPoint centre, na, nb;
+    if (segment == nullptr || !segment->GetCentrePoint(atEnd, centre) ||
+        !segment->GetContactPoint(true, atEnd, true, na, nullptr) ||
+        !segment->GetContactPoint(false, atEnd, true, nb, nullptr)) {
+        return false;
+    }
+    const double radius = centre.DistanceTo(na);
+    if (!(radius > 10.0 * tolerance) || !(std::fabs(centre.DistanceTo(nb) - radius) <= tolerance)) return false;
+    // One contact stays where the segment leaves its support, the other
+    // runs along the ball's circle over the other support up to that
+    // support's limit.
+    for (const int poleSupport : {1, 2}) {
+        const bool runOnSecond = poleSupport == 1;
+        const HevKrRefPtr<HevKrTopBody> given(runOnSecond ? support2 : support1);
+        if (!given || given->GetDimensionKind() != 2) continue;
+        std::unique_ptr<HevKrFilletBoundaryReach> limit;
+        const auto onLimit = [&](const Krx3DPoint& p) {
+            if (!limit) limit = std::make_unique<HevKrFilletBoundaryReach>(*given);
+            return limit->Within(p, tolerance);
+        };
+        const auto& surfaces = runOnSecond ? support2FaceSurfaces : support1FaceSurfaces;
+        HevKrRefPtr<KrxNurbsMonoForm> arc = StandingArcOfBall(surfaces, centre, runOnSecond ? na : nb,
+                                                              runOnSecond ? nb : na, tolerance, normalTolerance, onLimit);
+        if (!arc) continue;
+        double S0 = 0.0, S1 = 0.0, x[3];
+        arc->GetDomain(S0, S1);
+        arc->Evaluate(0.5 * (S0 + S1), x);
+        const Krx3DPoint middle(x[0], x[1], x[2]);
+        arc->Evaluate(S1, x);
+        int surfaceIndex = -1;
+        for (size_t f = 0; f < surfaces.size() && surfaceIndex < 0; ++f) {
+            double uv[2] = {0.0, 0.0};
+            if (surfaces[f] && surfaces[f]->ClosestPoint(middle, uv, false) >= 0.0 &&
+                PointOf(*surfaces[f], uv[0], uv[1]).DistanceTo(middle) <= tolerance) {
+                surfaceIndex = static_cast<int>(f);
+            }
+        }
+        if (surfaceIndex < 0) continue;
+        int f1 = -1, f2 = -1;
+        segment->GetFaceIndices(&f1, &f2);
+        r.poleSupport = poleSupport;
+        r.far = Krx3DPoint(x[0], x[1], x[2]);
+        r.centre = centre;
+        r.face1 = runOnSecond ? f1 : surfaceIndex;
+        r.face2 = runOnSecond ? surfaceIndex : f2;
+        return true;
+    }
+    return false;
+}
+
 std::vector<HevKrTopFilletOperator310::StandingRemnant>
 HevKrTopFilletOperator310::TakeStandingSweepsAtEnds(RunLists& lists) {
     using namespace hev_crossing_corner;
@@ -1429,10 +1636,11 @@ HevKrTopFilletOperator310::TakeStandingSweepsAtEnds(RunLists& lists) {
         HevKrTopFilletSegment310* s = lists.segments[at].Get();
         HevKrTopFilletSegment310* before = lists.segments[atEnd ? at - 1 : 1].Get();
         Krx3DPoint c0, c1;
-        if (s == nullptr || before == nullptr || !s->GetCentrePoint(false, c0) || !s->GetCentrePoint(true, c1) ||
-            !(c0.DistanceTo(c1) <= tolerance)) {
+        if (s == nullptr || before == nullptr || !s->GetCentrePoint(false, c0) || !s->GetCentrePoint(true, c1)) {
             continue;
         }
+        if (TakeSweepOffTheBall(lists, at, atEnd, remnants)) continue;
+        if (!(c0.DistanceTo(c1) <= tolerance)) continue;
         StandingRemnant r;
         r.segment = lists.segments[at];
         r.atEnd = atEnd;
@@ -1495,8 +1703,8 @@ int HevKrTopFilletOperator310::RestoreStandingSweeps(RunLists& lists, const std:
         double U0, U1, V0, V1;
         pace.GetDomain(U0, U1, V0, V1);
         const double uPace = r.atEnd ? U1 : U0;
-        Krx3DPoint centre;
-        if (!r.segment->GetCentrePoint(false, centre)) continue;
+        Krx3DPoint centre = r.centre;
+        if (r.poleSupport == 0 && !r.segment->GetCentrePoint(false, centre)) continue;
         const Krx3DPoint p0 = PointOf(pace, uPace, V0), p1 = PointOf(pace, uPace, V1);
         Krx3DPoint fitted;
         if (!CircleCentre(p0, PointOf(pace, uPace, 0.5 * (V0 + V1)), p1, fitted) ||
@@ -1505,6 +1713,10 @@ int HevKrTopFilletOperator310::RestoreStandingSweeps(RunLists& lists, const std:
         }
         const double radius = centre.DistanceTo(p0);
         if (!(radius > 10.0 * tolerance) || !(std::fabs(centre.DistanceTo(p1) - radius) <= tolerance)) continue;
+        if (r.poleSupport != 0) {
+            if (RestoreSweepOffTheBall(lists, r, pace, uPace, centre, radius)) ++restored;
+            continue;
+        }
         // The contact that stays (the pole) and the one that runs.
         Krx3DPoint a0, a1, b0, b1;
         if (!r.segment->GetContactPoint(true, false, true, a0, nullptr) ||
@@ -1546,39 +1758,89 @@ int HevKrTopFilletOperator310::RestoreStandingSweeps(RunLists& lists, const std:
                                                           supports, pace, uPace, approxTolerance, normalTolerance,
                                                           nullptr, r.atEnd);
         if (!sphere) continue;
-        // Into the lists at the chain's end, in chain order.
         int f1 = -1, f2 = -1;
         r.segment->GetFaceIndices(&f1, &f2);
-        if (r.atEnd) {
-            lists.segments.push_back(r.segment);
-            lists.junctionFlags.push_back(r.junction);
-            if (!r.transition.empty()) lists.transitions.push_back(r.transition.front());
-            lists.surfaces.push_back(sphere);
-            lists.faceIndices1.push_back(f1);
-            lists.faceIndices2.push_back(f2);
-            lists.sideCodes.push_back(0);
-            fittedSurfaceIndices.push_back(static_cast<int>(lists.surfaces.size()) - 1);
-            fittedNetCheckFailed.push_back(0);
-            lists.fitNormals.resize(lists.surfaces.size(), 0.0);
-        } else {
-            lists.segments.insert(lists.segments.begin(), r.segment);
-            lists.junctionFlags.insert(lists.junctionFlags.begin(), r.junction);
-            if (!r.transition.empty()) lists.transitions.insert(lists.transitions.begin(), r.transition.front());
-            lists.surfaces.insert(lists.surfaces.begin(), sphere);
-            lists.faceIndices1.insert(lists.faceIndices1.begin(), f1);
-            lists.faceIndices2.insert(lists.faceIndices2.begin(), f2);
-            lists.sideCodes.insert(lists.sideCodes.begin(), 0);
-            for (int& i : fittedSurfaceIndices) {
-                if (i >= 0) ++i;
-            }
-            fittedSurfaceIndices.insert(fittedSurfaceIndices.begin(), 0);
-            fittedNetCheckFailed.insert(fittedNetCheckFailed.begin(), 0);
-            lists.fitNormals.resize(lists.surfaces.size() - 1, 0.0);
-            lists.fitNormals.insert(lists.fitNormals.begin(), 0.0);
-        }
+        InsertStandingSweep(lists, r, sphere, f1, f2);
         ++restored;
     }
     return restored;
+}
+
+void HevKrTopFilletOperator310::InsertStandingSweep(RunLists& lists, const StandingRemnant& r,
+                                                    const HevKrRefPtr<KrxNurbsDiPar>& sphere, int f1, int f2) {
+    // Into the lists at the chain's end, in chain order.
+    if (r.atEnd) {
+        lists.segments.push_back(r.segment);
+        lists.junctionFlags.push_back(r.junction);
+        if (!r.transition.empty()) lists.transitions.push_back(r.transition.front());
+        lists.surfaces.push_back(sphere);
+        lists.faceIndices1.push_back(f1);
+        lists.faceIndices2.push_back(f2);
+        lists.sideCodes.push_back(0);
+        fittedSurfaceIndices.push_back(static_cast<int>(lists.surfaces.size()) - 1);
+        fittedNetCheckFailed.push_back(0);
+        lists.fitNormals.resize(lists.surfaces.size(), 0.0);
+    } else {
+        lists.segments.insert(lists.segments.begin(), r.segment);
+        lists.junctionFlags.insert(lists.junctionFlags.begin(), r.junction);
+        if (!r.transition.empty()) lists.transitions.insert(lists.transitions.begin(), r.transition.front());
+        lists.surfaces.insert(lists.surfaces.begin(), sphere);
+        lists.faceIndices1.insert(lists.faceIndices1.begin(), f1);
+        lists.faceIndices2.insert(lists.faceIndices2.begin(), f2);
+        lists.sideCodes.insert(lists.sideCodes.begin(), 0);
+        for (int& i : fittedSurfaceIndices) {
+            if (i >= 0) ++i;
+        }
+        fittedSurfaceIndices.insert(fittedSurfaceIndices.begin(), 0);
+        fittedNetCheckFailed.insert(fittedNetCheckFailed.begin(), 0);
+        lists.fitNormals.resize(lists.surfaces.size() - 1, 0.0);
+        lists.fitNormals.insert(lists.fitNormals.begin(), 0.0);
+    }
+}
+
+bool HevKrTopFilletOperator310::RestoreSweepOffTheBall(RunLists& lists, const StandingRemnant& r,
+                                                       const KrxNurbsDiPar& pace, double uPace,
+                                                       const Krx3DPoint& centre, double radius) {
+    using namespace hev_crossing_corner;
+    const double tolerance = std::max(approxTolerance, 1e-6);
+    double U0, U1, V0, V1;
+    pace.GetDomain(U0, U1, V0, V1);
+    // The rail at V0 lies on support 1, at V1 on support 2.
+    const bool poleFirst = r.poleSupport == 1;
+    const double vPole = poleFirst ? V0 : V1, vRun = poleFirst ? V1 : V0;
+    const Krx3DPoint pole = PointOf(pace, uPace, vPole), start = PointOf(pace, uPace, vRun);
+    const auto& supports = poleFirst ? support2FaceSurfaces : support1FaceSurfaces;
+    const HevKrRefPtr<HevKrTopBody> given(poleFirst ? support2 : support1);
+    if (!given || given->GetDimensionKind() != 2) return false;
+    const HevKrFilletBoundaryReach limit(*given);
+    const auto onLimit = [&](const Krx3DPoint& p) { return limit.Within(p, tolerance); };
+    HevKrRefPtr<KrxNurbsMonoForm> arc =
+        StandingArcOfBall(supports, centre, pole, start, tolerance, normalTolerance, onLimit);
+    if (!arc) return false;
+    double S0 = 0.0, S1 = 0.0, x[3];
+    arc->GetDomain(S0, S1);
+    arc->Evaluate(S1, x);
+    if (!(Krx3DPoint(x[0], x[1], x[2]).DistanceTo(r.far) <= 10.0 * tolerance)) return false;
+    // Along the chain: from the neighbour's end at the chain's end, to it at
+    // the chain's start.
+    if (!r.atEnd) arc->Reverse();
+    arc->GetDomain(S0, S1);
+    arc->Evaluate(S0, x);
+    const Krx3DPoint from(x[0], x[1], x[2]);
+    arc->Evaluate(S1, x);
+    const Krx3DPoint to(x[0], x[1], x[2]);
+    // The sweep's trace says nothing of the sphere: it runs over a unit
+    // range from the neighbour's end.
+    double t0 = 0.0, t1 = 0.0;
+    r.segment->GetRange(&t0, &t1);
+    t1 = t0 + 1.0;
+    HevKrRefPtr<KrxNurbsDiPar> sphere = SphereOverRun(pole, centre, radius, from, to, t0, t1, V0, V1, vPole, supports,
+                                                      pace, uPace, approxTolerance, normalTolerance, nullptr, r.atEnd,
+                                                      arc);
+    if (!sphere) return false;
+    r.segment->SetFaceIndices(r.face1, r.face2);
+    InsertStandingSweep(lists, r, sphere, r.face1, r.face2);
+    return true;
 }
 
 int HevKrTopFilletOperator310::MakeStandingBallsExact(RunLists& lists) {

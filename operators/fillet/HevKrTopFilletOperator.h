@@ -758,6 +758,14 @@ public:
         int junction = 0;
         // The junction's transition, where the chain had one (none or one).
         std::vector<HevKrTopFilletTransition> transition;
+        // Where the trace left the standing ball (its centre creeping off,
+        // or a contact off the ball), the sweep follows from the ball alone:
+        // the support its contact stays on (1 or 2; 0 where the trace says),
+        // the far end of the running contact and the faces either contact
+        // lies on.
+        int poleSupport = 0;
+        Krx3DPoint far, centre;
+        int face1 = -1, face2 = -1;
     };
     // The sweeps at the ends; one whose running contact moves less than ten
     // times the tolerance, beside a neighbour whose end section gives the
@@ -768,6 +776,23 @@ public:
     // the ball's sphere between the neighbour's end section and the support's
     // limit as its surface; the count put back.
     int RestoreStandingSweeps(RunLists& lists, const std::vector<StandingRemnant>& remnants);
+    // A sweep at an open end that starts at the neighbour's end ball and
+    // leaves it (its centre creeping off, or a contact off the ball), where
+    // that ball stands (BallStandsAtEnd): taken out as a remnant whose
+    // sphere follows from the ball alone. False where it is no such sweep.
+    bool TakeSweepOffTheBall(RunLists& lists, size_t at, bool atEnd, std::vector<StandingRemnant>& remnants);
+    // Whether the ball at the segment's end (else its start) stands: one
+    // contact staying, the other running along the ball's circle over the
+    // other support up to its limit; fills the remnant's pole, far end,
+    // centre and faces.
+    bool BallStandsAtEnd(HevKrTopFilletSegment310* segment, bool atEnd, StandingRemnant& r) const;
+    // Puts such a remnant back with the ball's sphere over its running
+    // contact, at the pace of the neighbour's end section.
+    bool RestoreSweepOffTheBall(RunLists& lists, const StandingRemnant& r, const KrxNurbsDiPar& pace, double uPace,
+                                const Krx3DPoint& centre, double radius);
+    // A restored sweep into the lists at its end of the chain, in chain order.
+    void InsertStandingSweep(RunLists& lists, const StandingRemnant& r, const HevKrRefPtr<KrxNurbsDiPar>& sphere,
+                             int f1, int f2);
     // Whether the standing ball's sweep, beside `before` at the chain's end
     // (else its start), runs along an iso-line of a support that, taken
     // whole, reaches that support's limit: the sweep then closes its corner.

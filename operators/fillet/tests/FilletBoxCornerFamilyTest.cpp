@@ -3621,6 +3621,24 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtEqualRadiiOnOtherBoxesAreBu
     for (const TopFirstMember& k : members) ExpectTopFirstLikeThePeer(k);
 }
 
+// Equal radii near the box's shorter side, where the trace at the corner
+// leaves the standing ball: a contact of the sweep running off the ball (the
+// first two: one contact traced across the side from the box's bottom) or
+// no sweep beside the upright's end but a scrap off it (the third). Each was
+// refused (the corner not closed, the trims failing) while OpenCASCADE's
+// fillet of the three edges builds it. The ball at the upright's end stands
+// there, its other contact running along the ball's circle over the strip
+// up to the top: each is built as OpenCASCADE's (ExpectTopFirstLikeThePeer),
+// with the rest of the members, which built before, on other boxes and
+// either support first.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtLargeEqualRadiiWhereTheTraceLeavesTheStandingBallAreBuiltAsThePeers) {
+    const TopFirstMember members[] = {
+        {64, 28, 41, 23, 23, 1, false}, {52, 52, 30, 24, 24, 1, false}, {48, 36, 40, 31, 31, 1, true},
+        {48, 36, 40, 31, 31, 1, false}, {30, 50, 44, 25, 25, 1, true},  {30, 50, 44, 25, 25, 1, false},
+        {56, 34, 38, 29, 29, 1, false}, {60, 30, 45, 26, 26, 1, false}, {64, 28, 41, 23, 23, 1, true}};
+    for (const TopFirstMember& k : members) ExpectTopFirstLikeThePeer(k);
+}
+
 // The upright radius 0.2 % off the top's either way. A tighter upright ball
 // rolls on up between the strips to where their contacts cross on the top;
 // a wider one does not fit inside the strips' rounds at all (no such body,
@@ -3630,43 +3648,69 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtEqualRadiiOnOtherBoxesAreBu
 // free boundary as OpenCASCADE's fillet of the three edges within 1 %, or
 // refused naming why with nothing handed out and both supports as they
 // were (the wider ball naming the radius); never wrong.
+namespace {
+
+// A top-first member at radii a little apart built right, faces by area and
+// free boundary as OpenCASCADE's three-edge fillet within 1 %, or refused
+// naming why with nothing handed out and both supports as they were, the
+// wider ball naming the radius; never wrong.
+void ExpectApartLikeThePeerOrRefused(const TopFirstMember& k) {
+    Figures built;
+    ExpectTopFirstBuiltOrRefused(k, true, true, -1.0, &built);
+    if (built.areas.empty()) {
+        if (k.ru > k.rt) {
+            EXPECT_TRUE(fillet_pairs::Posted("RadiusTooLargeForSupports") ||
+                        fillet_pairs::Posted("FilletRadiusTooLarge"))
+                << "the wider ball refused for another reason: " << fillet_feature::ErrorsSaid();
+        }
+        return;
+    }
+    // The planes are held to their closed forms above; the rounds, whose
+    // corner pieces differ (the peer blends the three edges' ends in a
+    // patch of its own), by their area together.
+    std::string why;
+    const Figures peer = PeerBox(k.a, k.b, k.c, k.ru, k.rt, why);
+    ASSERT_TRUE(peer.converted) << why;
+    const auto onPlane = [&](const gp_Pnt& p) {
+        return std::fabs(p.Z() - k.c) < 1e-6 || std::fabs(p.X() - k.a) < 1e-6 || std::fabs(p.Y() - k.b) < 1e-6;
+    };
+    const auto rounds = [&](const Figures& f) {
+        double all = 0.0;
+        for (const double area : f.areas) all += area;
+        return all - AreaWhere(f, onPlane);
+    };
+    const double ours = rounds(built), theirs = rounds(peer);
+    std::printf("  rounds %.4f (OpenCASCADE %.4f), free %.4f (%.4f)\n", ours, theirs, built.freeBoundary,
+                peer.freeBoundary);
+    EXPECT_NEAR(ours, theirs, 0.01 * theirs);
+    EXPECT_NEAR(built.freeBoundary, peer.freeBoundary, 0.01 * peer.freeBoundary);
+}
+
+}  // namespace
+
 TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtRadiiAFifthOfAPercentApartAreBuiltAsThePeersOrRefusedNeverWrong) {
     const TopFirstMember members[] = {
         {40, 40, 40, 7.984, 8, 1, true},    {40, 40, 40, 8.016, 8, 1, false},   {25, 60, 50, 11.976, 12, 1, false},
         {25, 60, 50, 12.024, 12, 1, true},  {60, 45, 35, 4.99, 5, 1, true},     {60, 45, 35, 5.01, 5, 1, false},
         {33, 47, 58, 12.974, 13, 1, false}, {33, 47, 58, 13.026, 13, 1, true},  {70, 30, 55, 1.996, 2, 1, true},
         {70, 30, 55, 2.004, 2, 1, false}};
-    for (const TopFirstMember& k : members) {
-        Figures built;
-        ExpectTopFirstBuiltOrRefused(k, true, true, -1.0, &built);
-        if (built.areas.empty()) {
-            if (k.ru > k.rt) {
-                EXPECT_TRUE(fillet_pairs::Posted("RadiusTooLargeForSupports") ||
-                            fillet_pairs::Posted("FilletRadiusTooLarge"))
-                    << "the wider ball refused for another reason: " << fillet_feature::ErrorsSaid();
-            }
-            continue;
-        }
-        // The planes are held to their closed forms above; the rounds,
-        // whose corner pieces differ (the peer blends the three edges' ends
-        // in a patch of its own), by their area together.
-        std::string why;
-        const Figures peer = PeerBox(k.a, k.b, k.c, k.ru, k.rt, why);
-        ASSERT_TRUE(peer.converted) << why;
-        const auto onPlane = [&](const gp_Pnt& p) {
-            return std::fabs(p.Z() - k.c) < 1e-6 || std::fabs(p.X() - k.a) < 1e-6 || std::fabs(p.Y() - k.b) < 1e-6;
-        };
-        const auto rounds = [&](const Figures& f) {
-            double all = 0.0;
-            for (const double area : f.areas) all += area;
-            return all - AreaWhere(f, onPlane);
-        };
-        const double ours = rounds(built), theirs = rounds(peer);
-        std::printf("  rounds %.4f (OpenCASCADE %.4f), free %.4f (%.4f)\n", ours, theirs, built.freeBoundary,
-                    peer.freeBoundary);
-        EXPECT_NEAR(ours, theirs, 0.01 * theirs);
-        EXPECT_NEAR(built.freeBoundary, peer.freeBoundary, 0.01 * peer.freeBoundary);
-    }
+    for (const TopFirstMember& k : members) ExpectApartLikeThePeerOrRefused(k);
+}
+
+// The same on other boxes, at radii from half a unit to a little over half
+// the shorter side, the upright 0.2 % tighter or wider, either support
+// first.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtRadiiAFifthOfAPercentApartOnOtherBoxesAreBuiltAsThePeersOrRefused) {
+    const TopFirstMember members[] = {
+        {40, 40, 40, 2.994, 3, 1, true},     {45, 45, 45, 9.98, 10, 1, false},    {45, 45, 45, 10.02, 10, 1, true},
+        {64, 28, 41, 14.97, 15, 1, true},    {64, 28, 41, 15.03, 15, 1, false},   {33, 47, 58, 0.998, 1, 1, false},
+        {52, 52, 30, 19.96, 20, 1, true},    {52, 52, 30, 20.04, 20, 1, false},   {52, 52, 30, 6.012, 6, 1, false},
+        {44, 44, 44, 0.499, 0.5, 1, true},   {44, 44, 44, 0.501, 0.5, 1, false},  {48, 36, 40, 3.992, 4, 1, false},
+        {60, 30, 45, 7.984, 8, 1, false},    {60, 30, 45, 8.016, 8, 1, true},     {30, 50, 44, 11.976, 12, 1, true},
+        {30, 50, 44, 12.024, 12, 1, false},  {56, 34, 38, 2.495, 2.5, 1, true},   {56, 34, 38, 2.505, 2.5, 1, false},
+        {45, 45, 45, 24.95, 25, 1, true},    {45, 45, 45, 25.05, 25, 1, false},   {40, 40, 40, 17.964, 18, 1, false},
+        {40, 40, 40, 18.036, 18, 1, true}};
+    for (const TopFirstMember& k : members) ExpectApartLikeThePeerOrRefused(k);
 }
 
 namespace {
@@ -3704,6 +3748,70 @@ double TightestRoundOfTheTop(const TopFirstMember& k) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tightest round inside the faces of the box's top edges filleted at rt
+// against the joined sides (a top-first corner's first run): the smallest
+// radius of curvature at the points of an 81 x 81 grid of each face's
+// parameters that lie inside the face, in OpenCASCADE's reading.
+double TightestRoundInsideTheTopsFaces(const TopFirstMember& k) {
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1};
+    const double topOrigin[3] = {0, 0, k.c}, yOrigin[3] = {0, k.b, 0}, xOrigin[3] = {k.a, 0, 0};
+    const Holder top(UtilityTest::SurfaceBody(fillet_test::MakePlane(topOrigin, ux, uy, 0, k.a, 0, k.b)));
+    const Holder sides(fillet_pairs::JoinedFaces({fillet_test::MakePlane(yOrigin, uz, ux, 0, k.c, 0, k.a),
+                                                  fillet_test::MakePlane(xOrigin, uy, uz, 0, k.b, 0, k.c)}));
+    const FeatureRun first = RunAsTheFeature(top, sides, SideOf(top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1)),
+                                             SideOf(sides, Krx3DPoint(k.a, k.b / 2, k.c / 2), Krx3DVector(-1, 0, 0)),
+                                             k.rt, k.continuity);
+    if (!first.ran) return -1.0;
+    const Figures f = FiguresOf(first.op->filletResult);
+    double tightest = 0.0;
+    for (TopExp_Explorer it(f.shape, TopAbs_FACE); it.More(); it.Next()) {
+        const TopoDS_Face face = TopoDS::Face(it.Current());
+        double u0, u1, v0, v1;
+        BRepTools::UVBounds(face, u0, u1, v0, v1);
+        const BRepAdaptor_Surface surface(face);
+        for (int i = 0; i <= 80; ++i) {
+            for (int j = 0; j <= 80; ++j) {
+                const double u = u0 + (u1 - u0) * i / 80.0, v = v0 + (v1 - v0) * j / 80.0;
+                BRepLProp_SLProps props(surface, u, v, 2, 1e-9);
+                if (!props.IsCurvatureDefined()) continue;
+                const double curvature = std::max(std::fabs(props.MaxCurvature()), std::fabs(props.MinCurvature()));
+                if (!(curvature > tightest)) continue;
+                if (BRepClass_FaceClassifier(face, gp_Pnt2d(u, v), 1e-7).State() != TopAbs_IN) continue;
+                tightest = curvature;
+            }
+        }
+    }
+    return tightest > 0.0 ? 1.0 / tightest : -1.0;
+}
+
+}  // namespace
+
+// Equal radii at small radii, where the first run's strips round the top's
+// corner, inside their faces, tighter than their radius (their fit within
+// the tolerance bends there at a quarter of it): no upright ball of that
+// radius fits inside that round, and the run is refused naming the radius
+// with nothing handed out and both supports as they were; where the
+// strips round no tighter than the ball less the tolerance, it is built as
+// OpenCASCADE's fillet of the three edges.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtSmallEqualRadiiAreBuiltAsThePeersOrRefusedWhereTheStripsRoundTighter) {
+    const TopFirstMember members[] = {{52, 52, 30, 0.3, 0.3, 1, true},   {52, 52, 30, 0.3, 0.3, 1, false},
+                                      {45, 45, 45, 0.25, 0.25, 1, false}, {44, 44, 44, 0.3, 0.3, 1, true},
+                                      {40, 40, 40, 0.5, 0.5, 1, false},   {64, 28, 41, 0.8, 0.8, 1, false}};
+    for (const TopFirstMember& k : members) {
+        const double round = TightestRoundInsideTheTopsFaces(k);
+        std::printf("box %g x %g x %g, r %g%s: the strips' tightest round %.4f\n", k.a, k.b, k.c, k.ru,
+                    k.xFirst ? "" : " (y first)", round);
+        ASSERT_GT(round, 0.0);
+        if (round < k.ru - 0.01) {
+            ExpectTopFirstBuiltOrRefused(k, false);
+        } else {
+            ExpectTopFirstLikeThePeer(k);
+        }
+    }
+}
 
 // The upright radius equal to the top's at curvature continuity: the top's
 // strips, curvature continuous to the top and the sides, curve most in their
