@@ -337,6 +337,7 @@ void HevKrTopFilletOperator310::PrepareFitting(RunLists& lists, FitBoundary& b) 
     fittingCount = 0;
     lists.surfaces.clear();
     lists.fitNormals.clear();
+    lists.fitPositions.clear();
     lists.faceIndices1.clear();
     lists.faceIndices2.clear();
     lists.sideCodes.clear();
@@ -1294,6 +1295,7 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
         lists.faceIndices2.clear();
         lists.sideCodes.clear();
         lists.fitNormals.clear();
+        lists.fitPositions.clear();
     };
     bool ringOpen = false;
     for (int k = 0; k < static_cast<int>(lists.segments.size()); ++k) {
@@ -1416,6 +1418,7 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
             }
         }
         lists.fitNormals.back() = RecordFit(outcome, *surface, worstPoint, {segment}, &railAngle, &railPoint);
+        lists.fitPositions.emplace_back(surface, outcome.position);
         fittedNetCheckFailed[size_t(k)] = outcome.netOk ? 0 : 1;
         if (hasPieces) {
             const double u = (minIndex >= 0 && minIndex < static_cast<int>(usedParameters.size()))

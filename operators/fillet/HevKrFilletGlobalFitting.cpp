@@ -319,6 +319,7 @@ void HevKrTopFilletOperator310::FitSegmentsGlobally(RunLists& lists) {
                 lists.surfaces.push_back(pieces[g]);
                 lists.fitNormals.resize(lists.surfaces.size(), 0.0);
                 lists.fitNormals.back() = normal;
+                lists.fitPositions.emplace_back(pieces[g], outcome.position);
                 lists.faceIndices1.push_back(f1);
                 lists.faceIndices2.push_back(f2);
                 lists.sideCodes.push_back(0);

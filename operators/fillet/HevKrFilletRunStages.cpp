@@ -3385,6 +3385,88 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
             }
         }
     }
+    // With the ball as asked at tangent continuity the result must be the
+    // ball's fillet within the tolerance asked. Where the improver turned
+    // two strips to meet tangentially and a strip moved farthest on its end
+    // section at that joint, the section is one the fit was made through,
+    // lying within the fit's deviation of the fillet: the strip's point
+    // there lies off the fillet by at least its move less that deviation,
+    // less what closing the fitted gaps at its joints takes. Beyond the
+    // tolerance, the run is refused there (a leaning corner's foot rolling
+    // off the upright fillet was moved 0.011 at such a joint, under the
+    // bound above, and handed out 0.011 off the ball at a tolerance of
+    // 0.01). Elsewhere along a strip the fit may lie farther off between
+    // its sections, and the move says nothing sure. A ring's strips, closed
+    // round their own chain, are not held to it here (a tilted branch's
+    // ring moved 0.017 at a joint by the improver is built as the ring the
+    // same branch gets with the main pipe's seam turned away).
+    if (tangentAsAsked && !stripsMovedFar && lists.closed == 0) {
+        const double asked = askedApproxTolerance > 0.0 ? askedApproxTolerance : approxTolerance;
+        const size_t count = std::min(lists.surfaces.size(), fitted.size());
+        const auto fittedGap = [&](size_t j) {
+            if (j + 1 >= count) return 0.0;
+            const KrxNurbsDiPar& a = fitted[j];
+            const KrxNurbsDiPar& b = fitted[(j + 1) % count];
+            double A0, A1, AV0, AV1, B0, B1, BV0, BV1;
+            a.GetDomain(A0, A1, AV0, AV1);
+            b.GetDomain(B0, B1, BV0, BV1);
+            double gap = 0.0;
+            for (int k = 0; k <= 16; ++k) {
+                gap = std::max(gap, fillet_surface::PointOf(a, A1, AV0 + (AV1 - AV0) * k / 16.0)
+                                        .DistanceTo(fillet_surface::PointOf(b, B0, BV0 + (BV1 - BV0) * k / 16.0)));
+            }
+            return gap;
+        };
+        for (size_t j = 0; j < count && !stripsMovedFar; ++j) {
+            KrxNurbsDiPar* surface = lists.surfaces[j].Get();
+            if (surface == nullptr || surface->IsEqual(fitted[j], 0.0)) continue;
+            double fitDeviation = -1.0;
+            for (const auto& [fit, position] : lists.fitPositions) {
+                if (fit.Get() == surface) fitDeviation = position;
+            }
+            if (!(fitDeviation >= 0.0)) continue;
+            // No strip moved by less than the tolerance beyond its fit's
+            // deviation is refused: those are left unmeasured.
+            const double room = asked + fitDeviation;
+            if (ControlNetMovedAtMost(*surface, fitted[j], room)) continue;
+            double U0, U1, V0, V1;
+            surface->GetDomain(U0, U1, V0, V1);
+            double sameParameters = 0.0;
+            for (int a = 0; a <= 64 && !(sameParameters > room); ++a) {
+                for (int b = 0; b <= 8; ++b) {
+                    const double u = U0 + (U1 - U0) * a / 64.0, v = V0 + (V1 - V0) * b / 8.0;
+                    sameParameters = std::max(sameParameters, fillet_surface::PointOf(*surface, u, v).DistanceTo(
+                                                                  fillet_surface::PointOf(fitted[j], u, v)));
+                }
+            }
+            if (!(sameParameters > room)) continue;
+            double farthest = 0.0;
+            Krx3DPoint at;
+            int farthestRow = -1;
+            for (int a = 0; a <= 64; ++a) {
+                for (int b = 0; b <= 8; ++b) {
+                    double foot[2] = {U0 + (U1 - U0) * a / 64.0, V0 + (V1 - V0) * b / 8.0};
+                    const Krx3DPoint p = fillet_surface::PointOf(*surface, foot[0], foot[1]);
+                    // Either distance bounds the move from above.
+                    const double off = std::min(fitted[j].ClosestPoint(p, foot, true),
+                                                p.DistanceTo(fillet_surface::PointOf(fitted[j], foot[0], foot[1])));
+                    if (off > farthest) farthest = off, at = p, farthestRow = a;
+                }
+            }
+            // Moved farthest on an end section where it meets a neighbour
+            // the improver moved too.
+            const bool before = farthestRow == 0 && j > 0;
+            const bool after = farthestRow == 64 && j + 1 < count;
+            const size_t neighbour = before ? j - 1 : j + 1;
+            const bool atMovedJoint = (before || after) && lists.surfaces[neighbour] &&
+                                      !lists.surfaces[neighbour]->IsEqual(fitted[neighbour], 0.0);
+            const double closing = std::max(j > 0 ? fittedGap(j - 1) : 0.0, fittedGap(j));
+            if (atMovedJoint && farthest - closing - fitDeviation > asked) {
+                stripsMovedFar = true;
+                stripsMovedAt = at;
+            }
+        }
+    }
     // Refused (RunOnce): no joint is bent to meet its curvatures either.
     if (stripsMovedFar) return;
     // Asked for curvature continuity, the strips beside a joint whose

@@ -713,6 +713,10 @@ public:
         // pieces has the whole fit's); a surface replaced after the fit is
         // measured again, so the run's figure is of what it hands out.
         std::vector<double> fitNormals;
+        // Per fitted surface (held, so no later surface takes its address),
+        // the largest distance of its fit from the sections it was made
+        // through: what a later move of the surface adds to.
+        std::vector<std::pair<HevKrRefPtr<KrxNurbsDiPar>, double>> fitPositions;
     };
     // The domains (runs of segments that meet) of the chain: the last
     // segment index of each, and their order (shortest first); the count.

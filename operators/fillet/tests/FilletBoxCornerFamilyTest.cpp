@@ -4437,15 +4437,17 @@ RailBalls BallsAlongTheRails(const TopoDS_Shape& result, const TopoDS_Shape& sid
 }
 
 // The foot of ExpectLeaningUprightFirst's member, built or refused; where
-// built, rolled over by the ball.
-void ExpectFootOnTheRollingBall(const LeaningUprightFirst& k, double within, bool mustBuild) {
+// built, rolled over by the ball. Whether it was built.
+bool ExpectFootOnTheRollingBall(const LeaningUprightFirst& k, double within, bool mustBuild) {
     SCOPED_TRACE(testing::Message() << "lean " << k.lean << ", upright " << k.ru << ", foot " << k.rf
                                     << ", continuity " << k.continuity << (k.plateFirst ? "" : ", the sides first"));
     const LeaningSides made = UprightFilletedFirst(k);
-    ASSERT_TRUE(made.ran);
+    EXPECT_TRUE(made.ran);
+    if (!made.ran) return false;
     std::string why;
     const TopoDS_Shape sides = fillet_peer::ShapeOfBody(made.sides, why);
-    ASSERT_FALSE(sides.IsNull()) << why;
+    EXPECT_FALSE(sides.IsNull()) << why;
+    if (sides.IsNull()) return false;
     const int plateSign = SideOf(made.plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1));
     const int sidesSign = SideOf(made.sides, Krx3DPoint(-50, 0, 50), Krx3DVector(0, 1, 0));
     const FeatureRun run = k.plateFirst
@@ -4458,16 +4460,18 @@ void ExpectFootOnTheRollingBall(const LeaningUprightFirst& k, double within, boo
         EXPECT_FALSE(run.op->filletResult);
         EXPECT_FALSE(run.op->support1Trimmed);
         EXPECT_FALSE(run.op->support2Trimmed);
-        return;
+        return false;
     }
     const Figures f = FiguresOf(run.op->filletResult);
-    ASSERT_TRUE(f.converted);
+    EXPECT_TRUE(f.converted);
+    if (!f.converted) return true;
     if (k.continuity == 2) {
         // The contact ball is the one whose contacts a straight foot of the
         // same fillet makes on the square edge between the plate and a
         // plane side: its contacts lie its radius from the edge.
         const Straight straight = StraightRuns(0.0, k.rf, 2);
-        ASSERT_TRUE(straight.ran);
+        EXPECT_TRUE(straight.ran);
+        if (!straight.ran) return true;
         const RailBalls b = BallsAlongTheRails(f.shape, sides, k.lean, straight.rise);
         std::printf("lean %g, upright %g, foot %g, c%d%s: contact ball %.4f; plate contacts off it %.5f at (%.2f, "
                     "%.2f), the sides' (%d) %.5f at (%.2f, %.2f, %.2f)\n",
@@ -4480,7 +4484,7 @@ void ExpectFootOnTheRollingBall(const LeaningUprightFirst& k, double within, boo
                                        << b.plateMissAt.Y();
         EXPECT_LE(b.sidesMiss, within) << "the sides' contact off the ball at " << b.sidesMissAt.X() << ", "
                                        << b.sidesMissAt.Y() << ", " << b.sidesMissAt.Z();
-        return;
+        return true;
     }
     const BallMiss m = RollTheBallOverTheFoot(f.shape, sides, k.lean, k.rf);
     std::printf("lean %g, upright %g, foot %g, c%d%s: %d points (%d unsettled), ball through the normal %.4f at "
@@ -4496,6 +4500,7 @@ void ExpectFootOnTheRollingBall(const LeaningUprightFirst& k, double within, boo
     EXPECT_LE(m.offBall, within) << "the foot off the rolling ball's fillet at " << m.offAt.X() << ", "
                                  << m.offAt.Y() << ", " << m.offAt.Z();
     EXPECT_LE(m.nearer, within) << "a foot point nearer a ball's centre than its radius";
+    return true;
 }
 
 }  // namespace
@@ -4508,10 +4513,16 @@ void ExpectFootOnTheRollingBall(const LeaningUprightFirst& k, double within, boo
 // along the whole chain, over the flat side and over the upright fillet
 // (among them three whose strip over the upright the joint improver moved
 // by over ten times the tolerance, and three that are refused for their
-// joints' curvature). Built where they are built now; a refusal hands
-// nothing out. Among those at tangent continuity, one (lean 37.6) whose
-// strip over the upright fillet the joint improver moved 0.2 off the
-// fillet to meet its neighbour tangentially, and which was handed out so.
+// joints' curvature: their upright fillets, 1.4 to 6.8, are small beside
+// the foot's 20 to 22, and from the joint on the foot's section must take
+// at once the rising curvature of the upright fillet under its contact,
+// so its sections change their shape there as fast as they move on; the
+// strips meet with normals 73, 38 and 12.6 degrees apart, the sections
+// themselves turned so, not their fit). Built where they are built now;
+// a refusal hands nothing out. Among those at tangent continuity, one
+// (lean 37.6) whose strip over the upright fillet the joint improver moved
+// 0.2 off the fillet to meet its neighbour tangentially, and which was
+// handed out so.
 TEST_F(FilletBoxCornerFamily, ALeaningCornersFootLiesOnTheRollingBallWhereItRollsOverTheUprightFillet) {
     struct Member {
         LeaningUprightFirst k;
@@ -4526,6 +4537,93 @@ TEST_F(FilletBoxCornerFamily, ALeaningCornersFootLiesOnTheRollingBallWhereItRoll
         {{26.1, 12.3, 8.4, 1, false}, true},    {{-5.9, 13.5, 12.2, 1, false}, true},
         {{9.4, 3.1, 1.9, 1, true}, true},      {{37.6, 12.2, 17.4, 1, true}, false}};
     for (const Member& m : members) ExpectFootOnTheRollingBall(m.k, 0.01, m.mustBuild);
+}
+
+namespace {
+
+// How far p lies from the rolling ball's fillet of radius rf between the
+// plate z = 0 and the sides (their OpenCASCADE shape): the union of the
+// balls whose centres lie rf above the plate and rf from the sides has
+// that fillet for its boundary, so p's distance from it is its distance
+// from the nearest centre less rf. The sides bound a convex solid on the
+// far side from the ball (the upright fillet rounds its edge), so from a
+// point inside it, on the upright fillet's axis at the centres' height,
+// each horizontal direction meets the centres' path once, where the
+// distance to the sides, rising from zero, reaches rf (bisection); the
+// directions within 40 degrees of p's are searched at every degree and the
+// nearest refined by golden sections.
+double OffTheBallsFillet(const gp_Pnt& p, const TopoDS_Shape& sides, double lean, double ru, double rf) {
+    const double t = std::tan(lean * M_PI / 180.0), length = std::sqrt(1.0 + t * t);
+    const gp_Pnt axis(t * rf - ru * length, -ru, rf);
+    BRepExtrema_DistShapeShape toSides;
+    toSides.LoadS2(sides);
+    const auto distance = [&](const gp_Pnt& c) {
+        toSides.LoadS1(BRepBuilderAPI_MakeVertex(c).Vertex());
+        return toSides.Perform() && toSides.NbSolution() > 0 ? toSides.Value() : -1.0;
+    };
+    const auto centre = [&](double phi) {
+        const gp_Vec along(std::cos(phi), std::sin(phi), 0.0);
+        double lo = 0.0, hi = 4.0 * (rf + ru);
+        for (int i = 0; i < 40; ++i) {
+            const double mid = 0.5 * (lo + hi);
+            (distance(axis.Translated(along * mid)) < rf ? lo : hi) = mid;
+        }
+        return axis.Translated(along * (0.5 * (lo + hi)));
+    };
+    const double toward = std::atan2(p.Y() - axis.Y(), p.X() - axis.X()), step = M_PI / 180.0;
+    double best = 1e100, bestPhi = toward;
+    for (int i = -40; i <= 40; ++i) {
+        const double d = p.Distance(centre(toward + i * step));
+        if (d < best) best = d, bestPhi = toward + i * step;
+    }
+    double a = bestPhi - step, b = bestPhi + step;
+    const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+    for (int i = 0; i < 30; ++i) {
+        const double x1 = b - g * (b - a), x2 = a + g * (b - a);
+        if (p.Distance(centre(x1)) < p.Distance(centre(x2))) b = x2; else a = x1;
+    }
+    return std::min(best, p.Distance(centre(0.5 * (a + b)))) - rf;
+}
+
+}  // namespace
+
+// Leaning corners near 36 degrees, the upright fillet about 15 and the foot
+// about 18 at tangent continuity, either support first: where the foot
+// rolls off the upright fillet onto the leaning side the fitted strips meet
+// at their joint turned against each other, and the joints' improver moves
+// them about the tolerance there to make them meet tangentially. Each foot
+// is built on the rolling ball's fillet within the tolerance (every point,
+// RollTheBallOverTheFoot), or refused, nothing handed out, as strips that
+// could be made tangent only by moving them off the fillet, at a point
+// lying off the ball's fillet (OffTheBallsFillet) by more than the
+// tolerance, so the refusal is the fillet's, and by less than a tenth of
+// its radius, so the point is on the foot. Five of these were handed out
+// 0.0103 to 0.0116 off the ball.
+TEST_F(FilletBoxCornerFamily, ALeaningCornersFootNearThirtySixDegreesIsOnTheRollingBallOrRefusedWhereItsStripsMeet) {
+    const LeaningUprightFirst members[] = {
+        {36.0, 15.3, 18.4, 1, true},  {36.0, 15.3, 18.4, 1, false}, {35.5, 15.3, 18.4, 1, true},
+        {35.7, 15.6, 18.1, 1, true},  {36.2, 15.1, 18.6, 1, true},  {35.0, 16.0, 19.0, 1, false},
+        {36.0, 15.0, 18.0, 1, true},  {36.5, 15.3, 18.4, 1, true},  {37.0, 14.8, 17.8, 1, false},
+        {38.0, 15.3, 18.4, 1, true}};
+    for (const LeaningUprightFirst& k : members) {
+        if (ExpectFootOnTheRollingBall(k, 0.01, false)) continue;
+        SCOPED_TRACE(testing::Message() << "lean " << k.lean << ", upright " << k.ru << ", foot " << k.rf
+                                        << (k.plateFirst ? "" : ", the sides first"));
+        const std::string said = MessagesSaid();
+        const size_t at = said.find("FilletStripsApartAtJoint (");
+        ASSERT_NE(at, std::string::npos) << said;
+        double x = 0.0, y = 0.0, z = 0.0;
+        ASSERT_EQ(std::sscanf(said.c_str() + at, "FilletStripsApartAtJoint (%lf, %lf, %lf)", &x, &y, &z), 3) << said;
+        const LeaningSides made = UprightFilletedFirst(k);
+        ASSERT_TRUE(made.ran);
+        std::string why;
+        const TopoDS_Shape sides = fillet_peer::ShapeOfBody(made.sides, why);
+        ASSERT_FALSE(sides.IsNull()) << why;
+        const double off = OffTheBallsFillet(gp_Pnt(x, y, z), sides, k.lean, k.ru, k.rf);
+        std::printf("  named (%.3f, %.3f, %.3f), %.5f off the ball's fillet\n", x, y, z, off);
+        EXPECT_GT(std::fabs(off), 0.01) << "refused where the strips would lie on the ball's fillet";
+        EXPECT_LE(std::fabs(off), 0.1 * k.rf) << "the named point is off the foot";
+    }
 }
 
 namespace {
