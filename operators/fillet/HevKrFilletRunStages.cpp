@@ -19,6 +19,7 @@
 #include "framework/HevKrString.h"
 #include "framework/HevKrTimer.h"
 #include "framework/HevKrTrace.h"
+#include "kernel/continuity/KrxEdgeDeviation.h"
 #include "kernel/continuity/KrxNDiParsC0ToG1.h"
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
@@ -3248,6 +3249,67 @@ double LargestSectionCurvature(const KrxNurbsDiPar& s, double u) {
 
 }  // namespace
 
+namespace {
+
+// The rows across a joint: the last two of `first` (along U) and the first
+// two of `second`, their joint rows shared. Where the improver left two
+// strips apart in their normals across the joint, the cross vectors of
+// the adapted strip's first span are laid along its neighbour's, each
+// projected onto the neighbour's line (the least move of that point): the
+// two surfaces' derivatives across the joint then lie along each other's
+// wherever the neighbour's cross vectors run parallel (a straight strip: a
+// cylinder's upright rows), and nearly so where they turn slowly. Answers
+// the strip as adapted, or false where the rows cannot be laid so (unequal
+// rows, rational, a cross vector turned back).
+bool LaidAlongNeighbour(const KrxNurbsDiPar& first, const KrxNurbsDiPar& second, bool adaptSecond,
+                        KrxNurbsDiPar& adapted) {
+    if (first.IsRational() || second.IsRational() || first.GetDimension() != 3 || second.GetDimension() != 3)
+        return false;
+    const int nv = first.GetNumberOfControlPointsV();
+    const int lastU = first.GetNumberOfControlPointsU() - 1;
+    if (nv < 2 || nv != second.GetNumberOfControlPointsV() || lastU < 1 || second.GetNumberOfControlPointsU() < 2 ||
+        !first.GetKnotVectorV().IsEqualWithTolerance(second.GetKnotVectorV(), 1e-9)) {
+        return false;
+    }
+    adapted = adaptSecond ? second : first;
+    for (int k = 0; k < nv; ++k) {
+        Krx3DPoint f0, f1, s0, s1;
+        first.GetControlPoint(lastU - 1, k, f0);
+        first.GetControlPoint(lastU, k, f1);
+        second.GetControlPoint(0, k, s0);
+        second.GetControlPoint(1, k, s1);
+        const Krx3DVector along = adaptSecond ? f1 - f0 : s1 - s0;
+        const Krx3DVector own = adaptSecond ? s1 - s0 : f1 - f0;
+        const double length = along.Length();
+        if (!(length > 1e-12) || !(own.Length() > 1e-12)) continue;
+        const Krx3DVector unit = along * (1.0 / length);
+        const double share = own.Dot(unit);
+        if (!(share > 0.0)) return false;
+        if (adaptSecond) {
+            adapted.SetControlPoint(1, k, s0 + unit * share);
+        } else {
+            adapted.SetControlPoint(lastU - 1, k, f1 - unit * share);
+        }
+    }
+    return true;
+}
+
+// The farthest a surface moved from `before` at the same parameters.
+double MovedFrom(const KrxNurbsDiPar& after, const KrxNurbsDiPar& before) {
+    double U0, U1, V0, V1;
+    before.GetDomain(U0, U1, V0, V1);
+    double moved = 0.0;
+    for (int a = 0; a <= 200; ++a) {
+        for (int b = 0; b <= 16; ++b) {
+            const double u = U0 + (U1 - U0) * a / 200.0, v = V0 + (V1 - V0) * b / 16.0;
+            moved = std::max(moved, fillet_surface::PointOf(after, u, v).DistanceTo(fillet_surface::PointOf(before, u, v)));
+        }
+    }
+    return moved;
+}
+
+}  // namespace
+
 void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
     improvedJoints.clear();
     if (lists.surfaces.size() < 2) return;
@@ -3300,6 +3362,69 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
         deviation = improver->Run(1, lists.closed != 0, codes, surfaces, false, &flags, false);
         resultInternalNormalDeviation = deviation;
         if (hooked) ImproverHook(1, lists.surfaces);
+    }
+    // Joints the improver left turned beyond the tolerance at tangent
+    // continuity: the strip on one side has its first span's cross vectors
+    // laid along the other's (a strip rising from an upright cylinder onto
+    // the top's rounds, its first sections swinging fast, stays turned a
+    // few tenths of a degree from the cylinder at the middle of the section
+    // whatever the improver's weights). Kept where that brings the joint
+    // within the tolerance and moves the strip by no more than the
+    // tolerance asked (measured on the surface; its rails are measured
+    // again against the supports after the trims and the join).
+    std::vector<double> laidAngles(sphereCodes.size(), -1.0);
+    if (deviation > normalTolerance && support1Continuity == 1 && support2Continuity == 1) {
+        const double asked = askedApproxTolerance > 0.0 ? askedApproxTolerance : approxTolerance;
+        const size_t count = lists.surfaces.size();
+        const auto measure = [](KrxNurbsDiPar& a, KrxNurbsDiPar& b, double& gap, double& angle) {
+            double curvatureDifference = 0.0;
+            return MeasureEdgeDeviation(a, b, gap, angle, curvatureDifference, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr, false, false);
+        };
+        bool laid = false;
+        for (size_t j = 0; j < sphereCodes.size() && j < count; ++j) {
+            if (sphereCodes[j] <= 0 || (j + 1 >= count && lists.closed == 0)) continue;
+            KrxNurbsDiPar* first = lists.surfaces[j].Get();
+            KrxNurbsDiPar* second = lists.surfaces[(j + 1) % count].Get();
+            if (first == nullptr || second == nullptr || first == second) continue;
+            double gap = 0.0, angle = 0.0;
+            if (!measure(*first, *second, gap, angle) || !(angle > normalTolerance) || !(gap <= 0.1 * asked)) continue;
+            double bestMove = 0.0, bestAngle = 0.0;
+            int bestSide = 0;
+            KrxNurbsDiPar kept;
+            for (const bool adaptSecond : {true, false}) {
+                KrxNurbsDiPar adapted;
+                if (!LaidAlongNeighbour(*first, *second, adaptSecond, adapted)) continue;
+                const double moved = MovedFrom(adapted, adaptSecond ? *second : *first);
+                if (!(moved <= asked)) continue;
+                double g = 0.0, a = 0.0;
+                const bool measured = adaptSecond ? measure(*first, adapted, g, a) : measure(adapted, *second, g, a);
+                if (!measured || !(a <= normalTolerance) || !(g <= 0.1 * asked)) continue;
+                if (bestSide == 0 || moved < bestMove) {
+                    bestMove = moved;
+                    bestAngle = a;
+                    bestSide = adaptSecond ? 2 : 1;
+                    kept = adapted;
+                }
+            }
+            if (bestSide == 0) continue;
+            (bestSide == 2 ? *second : *first) = kept;
+            laidAngles[j] = bestAngle;
+            laid = true;
+        }
+        if (laid) {
+            double widest = 0.0;
+            for (size_t j = 0; j < sphereCodes.size() && j < count; ++j) {
+                if (sphereCodes[j] <= 0 || (j + 1 >= count && lists.closed == 0)) continue;
+                KrxNurbsDiPar* first = lists.surfaces[j].Get();
+                KrxNurbsDiPar* second = lists.surfaces[(j + 1) % count].Get();
+                if (first == nullptr || second == nullptr || first == second) continue;
+                double gap = 0.0, angle = 0.0;
+                if (measure(*first, *second, gap, angle)) widest = std::max(widest, angle);
+            }
+            deviation = widest;
+            resultInternalNormalDeviation = deviation;
+        }
     }
     // A surface the improver moved by rounding only keeps its fitted values:
     // those were measured, and its rails need no new measure below.
@@ -3634,6 +3759,10 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
     std::vector<Krx3DPoint> points;
     improver->GetDeviations(deviations, &points);
     if (hooked) ImproverResultHook(points);
+    // Joints laid along their neighbour after the improver, as they now lie.
+    for (size_t j = 0; j < laidAngles.size() && j < deviations.size(); ++j) {
+        if (laidAngles[j] >= 0.0) deviations[j] = laidAngles[j];
+    }
     for (size_t j = 0; j < lists.junctionFlags.size(); ++j) {
         if (lists.junctionFlags[j] <= 0 || !besideSphere(static_cast<int>(j))) continue;
         if (deviations.size() < lists.junctionFlags.size()) deviations.resize(lists.junctionFlags.size(), 0.0);

@@ -5600,3 +5600,125 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstOnTheFirstResultHandedOverAsT
         }
     }
 }
+
+namespace {
+
+// The farthest a point of the upright fillet over the top's rounds lies off
+// the rolling ball's envelope, by the ball's closed form: above the sides'
+// end (z = c - rt) the upright ball touches both top rounds, so its centre
+// lies rt - ru from both rounds' axes, (a - rt + s, b - rt + s, c - rt + t)
+// with s² + t² = (rt - ru)², and the fillet's points lie ru from the nearest
+// centre. Every face of the result is sampled 201 × 31; the top's rounds
+// (rt from an axis) and the planes are left out. Also the normals along
+// the upright's section at z = c - rt (radial there, as the centre path is
+// upright at its start) against both faces meeting there.
+struct UprightOverTheRounds {
+    double off = 0.0, turn = 0.0;
+    gp_Pnt offAt, turnAt;
+    int samples = 0;
+};
+
+UprightOverTheRounds UprightAgainstTheBall(const TopFirstMember& k, const TopoDS_Shape& shape) {
+    UprightOverTheRounds out;
+    const double R = k.rt - k.ru, z0 = k.c - k.rt;
+    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
+        const TopoDS_Face face = TopoDS::Face(ex.Current());
+        const BRepAdaptor_Surface s(face);
+        for (int a = 0; a <= 200; ++a) {
+            for (int b = 0; b <= 30; ++b) {
+                const double u = s.FirstUParameter() + (s.LastUParameter() - s.FirstUParameter()) * a / 200.0;
+                const double v = s.FirstVParameter() + (s.LastVParameter() - s.FirstVParameter()) * b / 30.0;
+                const gp_Pnt p = s.Value(u, v);
+                if (p.Z() < z0 + 1e-6 || k.a - p.X() > k.ru + 1e-3 || k.b - p.Y() > k.ru + 1e-3) continue;
+                if (std::fabs(p.Z() - k.c) < 1e-7 || std::fabs(p.X() - k.a) < 1e-7 || std::fabs(p.Y() - k.b) < 1e-7)
+                    continue;
+                if (std::fabs(std::hypot(p.X() - (k.a - k.rt), p.Z() - z0) - k.rt) < 2e-3 ||
+                    std::fabs(std::hypot(p.Y() - (k.b - k.rt), p.Z() - z0) - k.rt) < 2e-3)
+                    continue;
+                const auto distance = [&](double t) {
+                    const double w = std::sqrt(std::max(0.0, R * R - t * t));
+                    return p.Distance(gp_Pnt(k.a - k.rt + w, k.b - k.rt + w, z0 + t));
+                };
+                double at = 0.0;
+                const double nearest = KrxGoldenSection::ScannedMinimum(distance, 0.0, R, 2000, 60, &at);
+                ++out.samples;
+                const double off = std::fabs(nearest - k.ru);
+                if (off > out.off) out.off = off, out.offAt = p;
+            }
+        }
+    }
+    const gp_Pnt centre(k.a - k.ru, k.b - k.ru, z0);
+    fillet_figures::ForEachSharedEdge(shape, [&](const TopoDS_Edge& edge, const TopoDS_Face& f0, const TopoDS_Face& f1) {
+        if (f0.IsSame(f1)) return;
+        const BRepAdaptor_Curve curve(edge);
+        const gp_Pnt mid = curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter()));
+        if (std::fabs(mid.Z() - z0) > 1e-2 || std::fabs(mid.Distance(centre) - k.ru) > 1e-2) return;
+        const BRepAdaptor_Surface s0(f0), s1(f1);
+        const BRepAdaptor_Curve2d c0(edge, f0), c1(edge, f1);
+        for (int i = 0; i <= 4000; ++i) {
+            const double t = curve.FirstParameter() + (curve.LastParameter() - curve.FirstParameter()) * i / 4000;
+            const gp_Pnt e = curve.Value(t);
+            gp_Vec radial(centre, e);
+            radial.SetZ(0.0);
+            if (radial.Magnitude() < 1e-9) continue;
+            const gp_Dir exact(radial);
+            const auto against = [&](const BRepAdaptor_Surface& s, const TopoDS_Face& f, const BRepAdaptor_Curve2d& c) {
+                const gp_Pnt2d uv = c.Value(t);
+                gp_Pnt q;
+                gp_Dir n;
+                if (!fillet_figures::FaceNormal(s, f, uv.X(), uv.Y(), q, n)) return;
+                const double turn = std::acos(std::min(1.0, std::fabs(n.Dot(exact))));
+                if (turn > out.turn) out.turn = turn, out.turnAt = e;
+            };
+            against(s0, f0, c0);
+            against(s1, f1, c1);
+        }
+    });
+    return out;
+}
+
+}  // namespace
+
+// The upright tighter, the first result handed over as the feature hands
+// it over, at the dialog's tolerances (0.001, a tenth of a degree), the
+// first run the dialog's too. The upright fillet's strip over the top's
+// rounds rises from the cylinder between the sides with its sections
+// swinging fast; fitted so, it met the cylinder with normals a few tenths
+// of a degree apart in the middle of the section, and the run was refused
+// for normals apart. Each member is built as OpenCASCADE's fillet of the
+// three edges face by face, and its upright fillet over the rounds lies on
+// the rolling ball's envelope within the tolerance (closed form, searched
+// densely), its normals radial within a tenth of a degree where it leaves
+// the sides; or refused, the body as it was. The 40³ cube at 3 on 5, the
+// member named, is built either side first.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstUprightTighterHandedOverAsTheFeatureDoesMeetTheCylinderTangentAtTheDialogsTolerances) {
+    const TopFirstMember members[] = {{40, 40, 40, 3, 5, 1, true},   {40, 40, 40, 3, 5, 1, false},
+                                      {45, 50, 40, 3.3, 5.5, 1, true}, {35, 35, 35, 2, 4, 1, false},
+                                      {50, 40, 45, 2.5, 4.5, 1, true}, {30, 50, 25, 2, 3, 1, true},
+                                      {60, 45, 35, 3.5, 6, 1, false},  {40, 40, 40, 5, 8, 1, true}};
+    for (const TopFirstMember& k : members) {
+        SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
+                                        << ", top " << k.rt << (k.xFirst ? "" : ", the y side first"));
+        const BodyTwice t = RunOnTheBodyTwice(k, true, true, true);
+        ASSERT_TRUE(t.whole);
+        std::printf("box %g x %g x %g, upright %g, top %g%s: %s %s\n", k.a, k.b, k.c, k.ru, k.rt,
+                    k.xFirst ? "" : " (y first)", t.run.ran ? "built" : "refused", fillet_feature::ErrorsSaid().c_str());
+        if (k.a == 40 && k.ru == 3 && k.rt == 5) EXPECT_TRUE(t.run.ran) << "refused: " << fillet_feature::ErrorsSaid();
+        if (!t.run.ran) {
+            ExpectRefusedLeavingTheBody(t);
+            continue;
+        }
+        ExpectBuiltAsThePeerFaceByFace(k, t, 0.001, 0.1 * M_PI / 180.0);
+        const Figures f = FiguresOf(t.run.op->filletResult);
+        const UprightOverTheRounds u = UprightAgainstTheBall(k, f.shape);
+        std::printf("  over the rounds: %d points, off the ball %.5f at (%.3f, %.3f, %.3f), normals %.4f deg at (%.3f, "
+                    "%.3f, %.3f)\n",
+                    u.samples, u.off, u.offAt.X(), u.offAt.Y(), u.offAt.Z(), u.turn * 180.0 / M_PI, u.turnAt.X(),
+                    u.turnAt.Y(), u.turnAt.Z());
+        EXPECT_GT(u.samples, 100);
+        EXPECT_LE(u.off, 0.001) << "off the ball at (" << u.offAt.X() << ", " << u.offAt.Y() << ", " << u.offAt.Z()
+                                << ")";
+        EXPECT_LE(u.turn, 0.1 * M_PI / 180.0)
+            << "turned at (" << u.turnAt.X() << ", " << u.turnAt.Y() << ", " << u.turnAt.Z() << ")";
+    }
+}
