@@ -586,6 +586,22 @@ std::vector<char> ContactAndCutEdges(const ON_Brep& joined, const std::vector<ch
     return made;
 }
 
+bool TrimAlongRail(const ON_BrepTrim& trim, bool along[2]) {
+    constexpr int kSamples = 16;
+    constexpr double kShare = 0.01;
+    const ON_Surface* surface = trim.SurfaceOf();
+    if (surface == nullptr || trim.TrimCurveOf() == nullptr) return false;
+    const ON_Interval dv = surface->Domain(1), td = trim.Domain();
+    if (!(dv.Length() > 0.0) || !(td.Length() > 0.0)) return false;
+    along[0] = along[1] = true;
+    for (int k = 0; k <= kSamples && (along[0] || along[1]); ++k) {
+        const double v = trim.PointAt(td.ParameterAt(double(k) / kSamples)).y;
+        along[0] = along[0] && std::fabs(v - dv[0]) <= kShare * dv.Length();
+        along[1] = along[1] && std::fabs(v - dv[1]) <= kShare * dv.Length();
+    }
+    return true;
+}
+
 std::vector<char> RailContactEdges(const ON_Brep& joined, const std::vector<char>& filletFaces,
                                    const std::vector<char>& contacts, const std::vector<const ON_Brep*>& first,
                                    const std::vector<const ON_Brep*>& second, double reach) {
@@ -599,11 +615,6 @@ std::vector<char> RailContactEdges(const ON_Brep& joined, const std::vector<char
             for (size_t fi = 0; fi < of.size() && fi < sides[side].size(); ++fi) sides[side][fi] |= of[fi];
         }
     }
-    // A rail keeps to its iso up to the trim's own fit: within a hundredth
-    // of the section's parameter span at every sample, where an end section
-    // or a cut across the fillet runs over all of it.
-    constexpr int kSamples = 16;
-    constexpr double kShare = 0.01;
     std::vector<char> rails(size_t(joined.m_E.Count()), 0);
     for (int ei = 0; ei < joined.m_E.Count() && size_t(ei) < contacts.size(); ++ei) {
         if (!contacts[size_t(ei)]) continue;
@@ -623,17 +634,8 @@ std::vector<char> RailContactEdges(const ON_Brep& joined, const std::vector<char
         }
         if (own < 0 || supportFace < 0) continue;
         const ON_BrepTrim& trim = joined.m_T[own];
-        const ON_Surface* surface = trim.SurfaceOf();
-        if (surface == nullptr || trim.TrimCurveOf() == nullptr) continue;
-        const ON_Interval dv = surface->Domain(1), td = trim.Domain();
-        if (!(dv.Length() > 0.0) || !(td.Length() > 0.0)) continue;
-        bool along[2] = {true, true};
-        for (int k = 0; k <= kSamples && (along[0] || along[1]); ++k) {
-            const double v = trim.PointAt(td.ParameterAt(double(k) / kSamples)).y;
-            along[0] = along[0] && std::fabs(v - dv[0]) <= kShare * dv.Length();
-            along[1] = along[1] && std::fabs(v - dv[1]) <= kShare * dv.Length();
-        }
-        if (!along[0] && !along[1]) continue;
+        bool along[2] = {false, false};
+        if (!TrimAlongRail(trim, along) || (!along[0] && !along[1])) continue;
         // Along a support's own edge all the way: rolling over it.
         const auto onGivenEdge = [&](const ON_3dPoint& p) {
             for (const std::vector<const ON_Brep*>* side : {&first, &second}) {

@@ -116,6 +116,13 @@ std::vector<char> RailContactEdges(const ON_Brep& joined, const std::vector<char
 void ContactsLaidOnTheFillet(ON_Brep& joined, const std::vector<char>& filletFaces, const std::vector<char>& edges,
                              double outOfStep, double well, std::vector<std::vector<double>>* measured = nullptr);
 
+// Whether a fillet face's trim keeps to its surface's first (along[0]) or
+// last (along[1]) iso of the section's parameter up to the trim's own fit:
+// within a hundredth of the section's parameter span at each of 17 samples,
+// where an end section or a cut across the fillet runs over all of it.
+// False where the trim has no curve or the spans are empty.
+bool TrimAlongRail(const ON_BrepTrim& trim, bool along[2]);
+
 // A cubic curve of the given dimension (2 or 3) through the points at even
 // steps of `domain` with the given derivatives (per unit of the domain), one
 // Hermite span per step; null for fewer than two points.

@@ -1422,6 +1422,26 @@ HevKrRefPtr<KrxNurbsDiPar> StandingBallSphere(const KrxNurbsDiPar& strip, double
 
 }  // namespace hev_crossing_corner
 
+namespace {
+
+// Takes the segment at `at` out of the run's lists, with the gap segments
+// that end on it and the junction `junction` (the one it shared with its
+// neighbour).
+void EraseSegment(HevKrTopFilletOperator310::RunLists& lists, size_t at, size_t junction) {
+    HevKrTopFilletSegment* gone = lists.segments[at].Get();
+    lists.gapSegments.erase(std::remove_if(lists.gapSegments.begin(), lists.gapSegments.end(),
+                                           [&](const HevKrRefPtr<HevKrTopFilletGapSegment210>& gap) {
+                                               return gap && (gap->GetFirstSegment() == gone ||
+                                                              gap->GetSecondSegment() == gone);
+                                           }),
+                            lists.gapSegments.end());
+    if (junction < lists.junctionFlags.size()) lists.junctionFlags.erase(lists.junctionFlags.begin() + long(junction));
+    if (junction < lists.transitions.size()) lists.transitions.erase(lists.transitions.begin() + long(junction));
+    lists.segments.erase(lists.segments.begin() + long(at));
+}
+
+}  // namespace
+
 bool HevKrTopFilletOperator310::StandingSweepClosesCorner(HevKrTopFilletSegment310* sweep,
                                                           HevKrTopFilletSegment310* before, bool atEnd) const {
     using namespace hev_crossing_corner;
@@ -1488,18 +1508,8 @@ int HevKrTopFilletOperator310::DropRepeatedStandingSweeps(RunLists& lists) const
                                        atEnd)) {
             continue;
         }
-        HevKrTopFilletSegment* gone = lists.segments[outer].Get();
-        lists.gapSegments.erase(std::remove_if(lists.gapSegments.begin(), lists.gapSegments.end(),
-                                               [&](const HevKrRefPtr<HevKrTopFilletGapSegment210>& gap) {
-                                                   return gap && (gap->GetFirstSegment() == gone ||
-                                                                  gap->GetSecondSegment() == gone);
-                                               }),
-                                lists.gapSegments.end());
         // The junction between the two goes with the outer one.
-        const size_t junction = atEnd ? inner : 0;
-        if (junction < lists.junctionFlags.size()) lists.junctionFlags.erase(lists.junctionFlags.begin() + long(junction));
-        if (junction < lists.transitions.size()) lists.transitions.erase(lists.transitions.begin() + long(junction));
-        lists.segments.erase(lists.segments.begin() + long(outer));
+        EraseSegment(lists, outer, atEnd ? inner : 0);
         ++dropped;
     }
     return dropped;
@@ -1557,16 +1567,7 @@ bool HevKrTopFilletOperator310::TakeSweepOffTheBall(RunLists& lists, size_t at, 
     r.junction = junction < lists.junctionFlags.size() ? lists.junctionFlags[junction] : 0;
     if (junction < lists.transitions.size()) r.transition.push_back(lists.transitions[junction]);
     remnants.push_back(r);
-    HevKrTopFilletSegment* gone = s;
-    lists.gapSegments.erase(std::remove_if(lists.gapSegments.begin(), lists.gapSegments.end(),
-                                           [&](const HevKrRefPtr<HevKrTopFilletGapSegment210>& gap) {
-                                               return gap && (gap->GetFirstSegment() == gone ||
-                                                              gap->GetSecondSegment() == gone);
-                                           }),
-                            lists.gapSegments.end());
-    if (junction < lists.junctionFlags.size()) lists.junctionFlags.erase(lists.junctionFlags.begin() + long(junction));
-    if (junction < lists.transitions.size()) lists.transitions.erase(lists.transitions.begin() + long(junction));
-    lists.segments.erase(lists.segments.begin() + long(at));
+    EraseSegment(lists, at, junction);
     return true;
 }
 
@@ -1673,16 +1674,7 @@ HevKrTopFilletOperator310::TakeStandingSweepsAtEnds(RunLists& lists) {
                               onLimit, runFrom, runTo, startIsFrom)) {
             continue;
         }
-        HevKrTopFilletSegment* gone = s;
-        lists.gapSegments.erase(std::remove_if(lists.gapSegments.begin(), lists.gapSegments.end(),
-                                               [&](const HevKrRefPtr<HevKrTopFilletGapSegment210>& gap) {
-                                                   return gap && (gap->GetFirstSegment() == gone ||
-                                                                  gap->GetSecondSegment() == gone);
-                                               }),
-                                lists.gapSegments.end());
-        if (junction < lists.junctionFlags.size()) lists.junctionFlags.erase(lists.junctionFlags.begin() + long(junction));
-        if (junction < lists.transitions.size()) lists.transitions.erase(lists.transitions.begin() + long(junction));
-        lists.segments.erase(lists.segments.begin() + long(at));
+        EraseSegment(lists, at, junction);
     }
     return remnants;
 }

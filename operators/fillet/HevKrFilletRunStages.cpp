@@ -3381,12 +3381,17 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
             return MeasureEdgeDeviation(a, b, gap, angle, curvatureDifference, nullptr, nullptr, nullptr, nullptr,
                                         nullptr, false, false);
         };
+        // The two strips of joint j, false where it is not measured.
+        const auto jointAt = [&](size_t j, KrxNurbsDiPar*& first, KrxNurbsDiPar*& second) {
+            if (sphereCodes[j] <= 0 || (j + 1 >= count && lists.closed == 0)) return false;
+            first = lists.surfaces[j].Get();
+            second = lists.surfaces[(j + 1) % count].Get();
+            return first != nullptr && second != nullptr && first != second;
+        };
         bool laid = false;
         for (size_t j = 0; j < sphereCodes.size() && j < count; ++j) {
-            if (sphereCodes[j] <= 0 || (j + 1 >= count && lists.closed == 0)) continue;
-            KrxNurbsDiPar* first = lists.surfaces[j].Get();
-            KrxNurbsDiPar* second = lists.surfaces[(j + 1) % count].Get();
-            if (first == nullptr || second == nullptr || first == second) continue;
+            KrxNurbsDiPar *first = nullptr, *second = nullptr;
+            if (!jointAt(j, first, second)) continue;
             double gap = 0.0, angle = 0.0;
             if (!measure(*first, *second, gap, angle) || !(angle > normalTolerance) || !(gap <= 0.1 * asked)) continue;
             double bestMove = 0.0, bestAngle = 0.0;
@@ -3415,10 +3420,8 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
         if (laid) {
             double widest = 0.0;
             for (size_t j = 0; j < sphereCodes.size() && j < count; ++j) {
-                if (sphereCodes[j] <= 0 || (j + 1 >= count && lists.closed == 0)) continue;
-                KrxNurbsDiPar* first = lists.surfaces[j].Get();
-                KrxNurbsDiPar* second = lists.surfaces[(j + 1) % count].Get();
-                if (first == nullptr || second == nullptr || first == second) continue;
+                KrxNurbsDiPar *first = nullptr, *second = nullptr;
+                if (!jointAt(j, first, second)) continue;
                 double gap = 0.0, angle = 0.0;
                 if (measure(*first, *second, gap, angle)) widest = std::max(widest, angle);
             }
@@ -5253,8 +5256,6 @@ std::vector<char> RailsMeasuredByTheirFits(const ON_Brep& joined, const std::vec
         }
         stripOf[size_t(fi)] = found;
     }
-    constexpr int kSamples = 16;
-    constexpr double kShare = 0.01;
     for (int ei = 0; ei < joined.m_E.Count() && size_t(ei) < contacts.size(); ++ei) {
         if (!contacts[size_t(ei)]) continue;
         const ON_BrepEdge& edge = joined.m_E[ei];
@@ -5275,18 +5276,9 @@ std::vector<char> RailsMeasuredByTheirFits(const ON_Brep& joined, const std::vec
         }
         if (own < 0 || strip < 0 || supportFace < 0) continue;
         const ON_BrepTrim& trim = joined.m_T[own];
-        const ON_Surface* surface = trim.SurfaceOf();
         const ON_Surface* across = joined.m_F[supportFace].SurfaceOf();
-        if (surface == nullptr || across == nullptr || trim.TrimCurveOf() == nullptr) continue;
-        const ON_Interval dv = surface->Domain(1), td = trim.Domain();
-        if (!(dv.Length() > 0.0) || !(td.Length() > 0.0)) continue;
-        bool along[2] = {true, true};
-        for (int k = 0; k <= kSamples && (along[0] || along[1]); ++k) {
-            const double v = trim.PointAt(td.ParameterAt(double(k) / kSamples)).y;
-            along[0] = along[0] && std::fabs(v - dv[0]) <= kShare * dv.Length();
-            along[1] = along[1] && std::fabs(v - dv[1]) <= kShare * dv.Length();
-        }
-        if (along[0] == along[1]) continue;
+        bool along[2] = {false, false};
+        if (across == nullptr || !fillet_contact::TrimAlongRail(trim, along) || along[0] == along[1]) continue;
         const int side = along[0] ? 0 : 1;
         const Strip& s = strips[size_t(strip)];
         const SurfaceCorners corners = CornersOf(*across);

@@ -3717,9 +3717,10 @@ namespace {
 
 // The tightest round of the box's top edges filleted at rt against the
 // joined sides (the first run of a top-first corner): the smallest radius
-// of curvature over every face of its result, OpenCASCADE's curvatures on a
-// 41 x 41 grid of each face's parameters.
-double TightestRoundOfTheTop(const TopFirstMember& k) {
+// of curvature at the points of a grid of steps x steps of each face's
+// parameters of its result, OpenCASCADE's curvatures; with insideOnly only
+// the points that lie inside the face.
+double TightestRoundOfTheTop(const TopFirstMember& k, int steps = 40, bool insideOnly = false) {
     const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1};
     const double topOrigin[3] = {0, 0, k.c}, yOrigin[3] = {0, k.b, 0}, xOrigin[3] = {k.a, 0, 0};
     const Holder top(UtilityTest::SurfaceBody(fillet_test::MakePlane(topOrigin, ux, uy, 0, k.a, 0, k.b)));
@@ -3736,50 +3737,14 @@ double TightestRoundOfTheTop(const TopFirstMember& k) {
         double u0, u1, v0, v1;
         BRepTools::UVBounds(face, u0, u1, v0, v1);
         const BRepAdaptor_Surface surface(face);
-        for (int i = 0; i <= 40; ++i) {
-            for (int j = 0; j <= 40; ++j) {
-                BRepLProp_SLProps props(surface, u0 + (u1 - u0) * i / 40.0, v0 + (v1 - v0) * j / 40.0, 2, 1e-9);
-                if (!props.IsCurvatureDefined()) continue;
-                tightest = std::max({tightest, std::fabs(props.MaxCurvature()), std::fabs(props.MinCurvature())});
-            }
-        }
-    }
-    return tightest > 0.0 ? 1.0 / tightest : -1.0;
-}
-
-}  // namespace
-
-namespace {
-
-// The tightest round inside the faces of the box's top edges filleted at rt
-// against the joined sides (a top-first corner's first run): the smallest
-// radius of curvature at the points of an 81 x 81 grid of each face's
-// parameters that lie inside the face, in OpenCASCADE's reading.
-double TightestRoundInsideTheTopsFaces(const TopFirstMember& k) {
-    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1};
-    const double topOrigin[3] = {0, 0, k.c}, yOrigin[3] = {0, k.b, 0}, xOrigin[3] = {k.a, 0, 0};
-    const Holder top(UtilityTest::SurfaceBody(fillet_test::MakePlane(topOrigin, ux, uy, 0, k.a, 0, k.b)));
-    const Holder sides(fillet_pairs::JoinedFaces({fillet_test::MakePlane(yOrigin, uz, ux, 0, k.c, 0, k.a),
-                                                  fillet_test::MakePlane(xOrigin, uy, uz, 0, k.b, 0, k.c)}));
-    const FeatureRun first = RunAsTheFeature(top, sides, SideOf(top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1)),
-                                             SideOf(sides, Krx3DPoint(k.a, k.b / 2, k.c / 2), Krx3DVector(-1, 0, 0)),
-                                             k.rt, k.continuity);
-    if (!first.ran) return -1.0;
-    const Figures f = FiguresOf(first.op->filletResult);
-    double tightest = 0.0;
-    for (TopExp_Explorer it(f.shape, TopAbs_FACE); it.More(); it.Next()) {
-        const TopoDS_Face face = TopoDS::Face(it.Current());
-        double u0, u1, v0, v1;
-        BRepTools::UVBounds(face, u0, u1, v0, v1);
-        const BRepAdaptor_Surface surface(face);
-        for (int i = 0; i <= 80; ++i) {
-            for (int j = 0; j <= 80; ++j) {
-                const double u = u0 + (u1 - u0) * i / 80.0, v = v0 + (v1 - v0) * j / 80.0;
+        for (int i = 0; i <= steps; ++i) {
+            for (int j = 0; j <= steps; ++j) {
+                const double u = u0 + (u1 - u0) * i / steps, v = v0 + (v1 - v0) * j / steps;
                 BRepLProp_SLProps props(surface, u, v, 2, 1e-9);
                 if (!props.IsCurvatureDefined()) continue;
                 const double curvature = std::max(std::fabs(props.MaxCurvature()), std::fabs(props.MinCurvature()));
                 if (!(curvature > tightest)) continue;
-                if (BRepClass_FaceClassifier(face, gp_Pnt2d(u, v), 1e-7).State() != TopAbs_IN) continue;
+                if (insideOnly && BRepClass_FaceClassifier(face, gp_Pnt2d(u, v), 1e-7).State() != TopAbs_IN) continue;
                 tightest = curvature;
             }
         }
@@ -3801,7 +3766,7 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtSmallEqualRadiiAreBuiltAsTh
                                       {45, 45, 45, 0.25, 0.25, 1, false}, {44, 44, 44, 0.3, 0.3, 1, true},
                                       {40, 40, 40, 0.5, 0.5, 1, false},   {64, 28, 41, 0.8, 0.8, 1, false}};
     for (const TopFirstMember& k : members) {
-        const double round = TightestRoundInsideTheTopsFaces(k);
+        const double round = TightestRoundOfTheTop(k, 80, true);
         std::printf("box %g x %g x %g, r %g%s: the strips' tightest round %.4f\n", k.a, k.b, k.c, k.ru,
                     k.xFirst ? "" : " (y first)", round);
         ASSERT_GT(round, 0.0);
