@@ -806,16 +806,27 @@ void ContactsLaidOnTheFillet(ON_Brep& joined, const std::vector<char>& filletFac
         // rail's at the very end, bulges off the rail by more than the
         // tolerance, however many even spans there are. The edge is laid
         // once more through the even steps and steps halving towards
-        // either end, kept where it comes nearer.
-        if (bestEdge != nullptr && after > outOfStep && bestSpans > 0) {
+        // such an end, kept where it comes nearer.
+        // Only an end on the fillet face's pole (a singular trim of its loop
+        // at the edge's vertex) is so.
+        bool poleAt[2] = {false, false};
+        if (own.m_li >= 0 && own.m_li < joined.m_L.Count()) {
+            const ON_BrepLoop& loop = joined.m_L[own.m_li];
+            for (int i = 0; i < loop.m_ti.Count(); ++i) {
+                const int ti = loop.m_ti[i];
+                if (ti < 0 || ti >= joined.m_T.Count() || joined.m_T[ti].m_type != ON_BrepTrim::singular) continue;
+                for (int e = 0; e < 2; ++e) poleAt[e] = poleAt[e] || joined.m_T[ti].m_vi[0] == edge.m_vi[e];
+            }
+        }
+        if (bestEdge != nullptr && after > outOfStep && bestSpans > 1 && (poleAt[0] || poleAt[1])) {
             const int halvings = 10;
             std::vector<double> at;
             for (int k = 0; k <= bestSpans; ++k) {
                 const double s = double(k) / bestSpans;
-                if (k == 1) {
+                if (k == 1 && poleAt[0]) {
                     for (int m = halvings; m >= 1; --m) at.push_back(std::ldexp(1.0 / bestSpans, -m));
                 }
-                if (k == bestSpans) {
+                if (k == bestSpans && poleAt[1]) {
                     for (int m = 1; m <= halvings; ++m) at.push_back(1.0 - std::ldexp(1.0 / bestSpans, -m));
                 }
                 at.push_back(s);
