@@ -705,15 +705,20 @@ void ContactsLaidOnTheFillet(ON_Brep& joined, const std::vector<char>& filletFac
         };
         ON_NurbsCurve *bestEdge = nullptr, *bestCut = nullptr;
         double after = HUGE_VAL;
-        for (int spans = 16; spans <= 512; spans *= 2) {
+        int bestSpans = 0;
+        // The new edge through the fillet's boundary points at the edge's
+        // fractions `at` (from 0 to 1, increasing) and the support's trim
+        // through their feet; `floor` how far the fillet's boundary lies from
+        // the support there. Even fractions give even cubic spans.
+        auto layAt = [&](const std::vector<double>& at, bool even, double& floor, ON_NurbsCurve*& ce,
+                         ON_NurbsCurve*& cc) {
+            const int spans = static_cast<int>(at.size()) - 1;
             std::vector<ON_3dPoint> x(size_t(spans) + 1), w(size_t(spans) + 1);
             std::vector<ON_3dVector> xs(size_t(spans) + 1), ws(size_t(spans) + 1);
-            // How far the fillet's boundary lies from the support at the
-            // steps: no new curve brings the faces nearer than that.
-            double floor = 0.0;
+            floor = 0.0;
             bool ok = true;
             for (int k = 0; k <= spans && ok; ++k) {
-                const double s = double(k) / spans;
+                const double s = at[size_t(k)];
                 ON_3dPoint p;
                 ON_3dVector d;
                 ok = boundaryAt(s, p, d);
@@ -750,9 +755,26 @@ void ContactsLaidOnTheFillet(ON_Brep& joined, const std::vector<char>& filletFac
                 x[size_t(k)] = p;
                 xs[size_t(k)] = d;
             }
-            if (!ok) break;
-            ON_NurbsCurve* ce = HermiteWithSlopes(x, xs, ed, 3);
-            ON_NurbsCurve* cc = HermiteWithSlopes(w, ws, dCut, 2);
+            ce = cc = nullptr;
+            if (!ok) return false;
+            if (even) {
+                ce = HermiteWithSlopes(x, xs, ed, 3);
+                cc = HermiteWithSlopes(w, ws, dCut, 2);
+            } else {
+                // The support's trim runs its own way along the edge.
+                std::vector<double> atCut(at.size());
+                for (size_t j = 0; j < at.size(); ++j) atCut[j] = cut.m_bRev3d ? 1.0 - at[at.size() - 1 - j] : at[j];
+                ce = HermiteWithSides(x, xs, xs, at, ed, 3);
+                cc = HermiteWithSides(w, ws, ws, atCut, dCut, 2);
+            }
+            return true;
+        };
+        for (int spans = 16; spans <= 512; spans *= 2) {
+            std::vector<double> at(size_t(spans) + 1);
+            for (int k = 0; k <= spans; ++k) at[size_t(k)] = double(k) / spans;
+            double floor = 0.0;
+            ON_NurbsCurve *ce = nullptr, *cc = nullptr;
+            if (!layAt(at, true, floor, ce, cc)) break;
             const int samples = std::max(256, 4 * spans);
             const double found =
                 ce != nullptr && cc != nullptr ? SeamApart(*ce, ed, own, own, cut, *cc, samples) : HUGE_VAL;
@@ -760,7 +782,7 @@ void ContactsLaidOnTheFillet(ON_Brep& joined, const std::vector<char>& filletFac
             if (better) {
                 delete bestEdge;
                 delete bestCut;
-                bestEdge = ce, bestCut = cc;
+                bestEdge = ce, bestCut = cc, bestSpans = spans;
             } else {
                 delete ce;
                 delete cc;
@@ -778,6 +800,53 @@ void ContactsLaidOnTheFillet(ON_Brep& joined, const std::vector<char>& filletFac
                                  found <= 1.1 * floor + 0.1 * outOfStep || hopeless;
             if (better) after = found;
             if (settled) break;
+        }
+        // Where the fillet's section closes to a point at an end of the edge
+        // (two supports touching there) its rail may curl in the last
+        // hundredth of its length (7 degrees within 0.002 of the pole on a
+        // span of 0.07), and an even span through that end, its slope the
+        // rail's at the very end, bulges off the rail by more than the
+        // tolerance, however many even spans there are. The edge is laid
+        // once more through the even steps and steps halving towards
+        // such an end, kept where it comes nearer.
+        // Only an end on the fillet face's pole (a singular trim of its loop
+        // at the edge's vertex) is so.
+        bool poleAt[2] = {false, false};
+        if (own.m_li >= 0 && own.m_li < joined.m_L.Count()) {
+            const ON_BrepLoop& loop = joined.m_L[own.m_li];
+            for (int i = 0; i < loop.m_ti.Count(); ++i) {
+                const int ti = loop.m_ti[i];
+                if (ti < 0 || ti >= joined.m_T.Count() || joined.m_T[ti].m_type != ON_BrepTrim::singular) continue;
+                for (int e = 0; e < 2; ++e) poleAt[e] = poleAt[e] || joined.m_T[ti].m_vi[0] == edge.m_vi[e];
+            }
+        }
+        if (bestEdge != nullptr && after > outOfStep && bestSpans > 1 && (poleAt[0] || poleAt[1])) {
+            const int halvings = 10;
+            std::vector<double> at;
+            for (int k = 0; k <= bestSpans; ++k) {
+                const double s = double(k) / bestSpans;
+                if (k == 1 && poleAt[0]) {
+                    for (int m = halvings; m >= 1; --m) at.push_back(std::ldexp(1.0 / bestSpans, -m));
+                }
+                if (k == bestSpans && poleAt[1]) {
+                    for (int m = 1; m <= halvings; ++m) at.push_back(1.0 - std::ldexp(1.0 / bestSpans, -m));
+                }
+                at.push_back(s);
+            }
+            double floor = 0.0;
+            ON_NurbsCurve *ce = nullptr, *cc = nullptr;
+            if (layAt(at, false, floor, ce, cc) && ce != nullptr && cc != nullptr) {
+                const double found =
+                    SeamApart(*ce, ed, own, own, cut, *cc, std::max(256, 4 * bestSpans), nullptr, &at);
+                if (found < after) {
+                    delete bestEdge;
+                    delete bestCut;
+                    bestEdge = ce, bestCut = cc, after = found;
+                    ce = cc = nullptr;
+                }
+            }
+            delete ce;
+            delete cc;
         }
         // Kept where they halve the seam, or bring one beyond `well` nearer.
         const bool gains = after < 0.5 * before || (before > well && after < before);

@@ -98,7 +98,10 @@ std::vector<char> RailContactEdges(const ON_Brep& joined, const std::vector<char
 // through the feet of those points on the support's surface with the
 // tangent carried onto it (its ends kept where its loop's neighbours meet
 // it), the fillet's own trim kept. The spans are doubled until both faces
-// follow the edge as closely as their surfaces allow; the new curves are
+// follow the edge as closely as their surfaces allow (where they stall
+// above `outOfStep`, once more through steps halving towards an end of the
+// edge on the fillet face's pole, where its rail may turn sharply, the
+// nearer kept); the new curves are
 // kept where they bring the seam to less than half of what it was, or
 // bring a seam wider than `well` nearer at all. The edge's tolerance is
 // then what its faces miss it by. Where no such curves gain, the seam is

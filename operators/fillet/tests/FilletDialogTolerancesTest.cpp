@@ -273,6 +273,38 @@ double DenseNormalTurn(const TopoDS_Shape& shape, int steps, gp_Pnt& where, cons
     return widest;
 }
 
+// Of every edge two different faces share with an end within `reach` of
+// `point`, the largest distance at one parameter between the edge's curve
+// and each face's point on its own curve of the edge, and between the two
+// faces' points: `steps` + 1 even points an edge and, towards either end,
+// points halving the last step twenty times (where a fillet's section
+// closes to a point, its rail may turn within the last thousandth).
+double DenseSeamNear(const TopoDS_Shape& shape, int steps, const gp_Pnt& point, double reach, gp_Pnt& where) {
+    double widest = 0.0;
+    fillet_figures::ForEachSharedEdge(shape, [&](const TopoDS_Edge& edge, const TopoDS_Face& f0, const TopoDS_Face& f1) {
+        if (f0.IsSame(f1)) return;
+        const BRepAdaptor_Curve curve(edge);
+        const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
+        if (!(curve.Value(t0).Distance(point) < reach) && !(curve.Value(t1).Distance(point) < reach)) return;
+        const BRepAdaptor_Surface s0(f0), s1(f1);
+        const BRepAdaptor_Curve2d c0(edge, f0), c1(edge, f1);
+        std::vector<double> at;
+        for (int i = 0; i <= steps; ++i) at.push_back(double(i) / steps);
+        for (int m = 1; m <= 20; ++m) {
+            at.push_back(std::ldexp(1.0 / steps, -m));
+            at.push_back(1.0 - std::ldexp(1.0 / steps, -m));
+        }
+        for (const double share : at) {
+            const double t = t0 + (t1 - t0) * share;
+            const gp_Pnt2d a = c0.Value(t), b = c1.Value(t);
+            const gp_Pnt e = curve.Value(t), p = s0.Value(a.X(), a.Y()), q = s1.Value(b.X(), b.Y());
+            const double apart = std::max({p.Distance(q), p.Distance(e), q.Distance(e)});
+            if (apart > widest) widest = apart, where = e;
+        }
+    });
+    return widest;
+}
+
 class FilletDialogTolerances : public UtilityTest::FreshFactoryTest {
 protected:
     void TearDown() override {
@@ -450,7 +482,8 @@ namespace {
 // figures (on which the dialog's warnings hang) within it too: no warning
 // of normals the result does not have. Refused, it says why and leaves both
 // pipes as they were.
-void ExpectTheDemosPipesBuiltOrRefused(double branch, double y, double r, int continuity, double seamDegrees) {
+void ExpectTheDemosPipesBuiltOrRefused(double branch, double y, double r, int continuity, double seamDegrees,
+                                       bool built = false) {
     char name[120];
     std::snprintf(name, sizeof name, "demo pipes, branch %g at y %g, seam %g, r %g, c%d", branch, y, seamDegrees, r,
                   continuity);
@@ -469,6 +502,7 @@ void ExpectTheDemosPipesBuiltOrRefused(double branch, double y, double r, int co
     if (!run.ran) {
         const std::string said = ErrorsSaid();
         std::printf("%-58s refused: %s\n", name, said.c_str());
+        EXPECT_FALSE(built) << "refused: " << said;
         EXPECT_FALSE(said.empty()) << "refused without a reason";
         const Figures mainAfter = FiguresOf(main), branchAfter = FiguresOf(pipe);
         EXPECT_EQ(mainAfter.areas.size(), mainBefore.areas.size());
@@ -491,6 +525,13 @@ void ExpectTheDemosPipesBuiltOrRefused(double branch, double y, double r, int co
                 seam, turn * 180.0 / M_PI, turnedAt.X(), turnedAt.Y(), turnedAt.Z(),
                 run.op->resultAngleDeviation * 180.0 / M_PI, run.op->resultInternalNormalDeviation * 180.0 / M_PI);
     EXPECT_LT(seam, kPosition) << "faces apart at (" << where.X() << ", " << where.Y() << ", " << where.Z() << ")";
+    if (touching) {
+        // The seams into the touching point, densely and up to it.
+        gp_Pnt nearAt;
+        const double near = DenseSeamNear(f.shape, 20000, gp_Pnt(0, 10, 0), 0.5, nearAt);
+        EXPECT_LT(near, kPosition) << "faces apart at (" << nearAt.X() << ", " << nearAt.Y() << ", " << nearAt.Z()
+                                   << ") beside the touching point";
+    }
     EXPECT_LE(turn, kTenthDegree) << "normals apart at (" << turnedAt.X() << ", " << turnedAt.Y() << ", "
                                   << turnedAt.Z() << ")";
     EXPECT_LE(run.op->resultAngleDeviation, kTenthDegree) << "the dialog would warn of the normals";
@@ -640,6 +681,29 @@ TEST_F(FilletDialogTolerances, TheDemosPipesStripsAsFittedLieOnThePipesBesideThe
         EXPECT_GE(off, 0.0) << "no strip fitted";
         EXPECT_LT(off, kPosition) << "a rail leaves its pipe at (" << at[0] << ", " << at[1] << ", " << at[2] << ")";
     }
+}
+
+// Where the branch touches the main pipe, the fillet's section closes to a
+// point and each strip's rail on the branch may curl in its last hundredth
+// into that point (turning by some 7 degrees within 0.002 of it). The
+// contact edge and the branch's trim, laid through the rail with even
+// spans, bulged off it there by 2e-3 in the last span whatever the number
+// of spans, and the run was refused for its seams. Each member is built
+// whole within the dialog's tolerances, its seams into the point measured
+// densely up to it in OpenCASCADE's reading; the branch's seam and the
+// fillet's radius varied, the branch a little narrower or wider.
+TEST_F(FilletDialogTolerances, TheDemosPipesTouchingAtAPointAreBuiltWhereTheRailsCurlIntoIt) {
+    struct Case {
+        double branch, y, r;
+        int continuity;
+        double seam;
+    };
+    const Case cases[] = {
+        {9.5, 0.5, 3.0, 1, 0.0},    {9.5, 0.5, 2.0, 2, 0.0},    {9.5, 0.5, 2.5, 2, 0.0},   {9.5, 0.5, 3.0, 1, 40.0},
+        {9.5, 0.5, 3.5, 1, 40.0},   {9.5, 0.5, 2.5, 2, 120.0},  {9.5, 0.5, 3.5, 1, 200.0}, {9.5, 0.5, 2.5, 2, 300.0},
+        {9.45, 0.55, 3.0, 1, 0.0},  {9.55, 10.0 - 9.55, 2.0, 1, 40.0},
+    };
+    for (const Case& c : cases) ExpectTheDemosPipesBuiltOrRefused(c.branch, c.y, c.r, c.continuity, c.seam, true);
 }
 
 }  // namespace dialog_tolerances
