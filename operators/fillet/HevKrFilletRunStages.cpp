@@ -5080,7 +5080,7 @@ double FilletSectionWidthAt(const ON_Brep& brep, const ON_BrepEdge& edge, double
 // fit's normal there turns by its position error over the width).
 double WidestNormalTurnAcrossContacts(const ON_Brep& brep, const std::vector<char>& contacts, ON_3dPoint& where,
                                       const std::vector<char>* filletFaces = nullptr, double narrow = 0.0) {
-    constexpr int kSamples = 64, kFine = 16;
+    constexpr int kSamples = 64, kFine = 16, kEndHalvings = 12;
     constexpr double kCrease = 10.0 * M_PI / 180.0;
     double widest = 0.0;
     for (int ei = 0; ei < brep.m_E.Count() && size_t(ei) < contacts.size(); ++ei) {
@@ -5108,6 +5108,26 @@ double WidestNormalTurnAcrossContacts(const ON_Brep& brep, const std::vector<cha
                 at = s;
             }
         }
+        // Inside the half step at each end, at distances halving towards it:
+        // where a strip's section shrinks to a point at the edge's end (the
+        // upright ball of a box corner leaving both top strips), its normals
+        // turn from the support's most within a hundredth of the edge's
+        // length of that end, between the even samples' last and the end.
+        // (Where the section is narrower than `narrow`, nothing is read.)
+        // The finer rounds then search round the largest at its own scale.
+        double scale = step;
+        for (int j = 1; j <= kEndHalvings; ++j) {
+            const double offset = 0.5 * step * std::ldexp(1.0, -j);
+            for (const double s : {d[0] + offset, d[1] - offset}) {
+                const double angle = turnAt(s);
+                if (angle > best) {
+                    best = angle;
+                    at = s;
+                    scale = offset;
+                }
+            }
+        }
+        step = scale;
         for (int round = 0; round < 2 && best >= 0.0; ++round) {
             const double from = at - step, to = at + step;
             step = (to - from) / kFine;

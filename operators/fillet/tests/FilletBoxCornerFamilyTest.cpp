@@ -5527,7 +5527,7 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstOnTheFirstResultHandedOverAsT
         {40, 40, 40, 2, 2, 1, true},   {40, 40, 40, 4, 4, 1, true},   {40, 40, 40, 4, 4, 1, false},
         {40, 40, 40, 3, 3, 1, false},  {40, 40, 40, 6, 6, 1, true},   {30, 50, 25, 3, 3, 2, true},
         {30, 50, 25, 3, 3, 2, false},  {60, 40, 30, 4, 5, 2, true},   {60, 40, 30, 4, 5, 2, false},
-        {40, 40, 40, 3, 3, 2, true}};
+        {40, 40, 40, 3, 3, 2, true},   {40, 40, 40, 3, 6, 1, false},  {40, 40, 40, 3, 6, 1, true}};
     // The object itself and a copy of it take the same way: each member
     // takes one of them, in turn.
     bool copy = false;
@@ -5558,6 +5558,19 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstOnTheFirstResultHandedOverAsT
                 if (t.run.ran) {
                     ExpectBuiltAsThePeerFaceByFace(k, t, dialog ? 0.001 : 0.01,
                                                    (dialog ? 0.1 : 0.5) * M_PI / 180.0);
+                    // At the dialog's tolerances the upright fillet's normals
+                    // hold to the top strips' up to 0.01 of the point where
+                    // it ends between them (its section there some ten times
+                    // the tolerance wide): its fit turns from them most
+                    // within a few hundredths of that point.
+                    if (dialog && k.ru < k.rt) {
+                        const DenseSeams d =
+                            DenseSeamsOf(FiguresOf(t.run.op->filletResult).shape,
+                                         {gp_Pnt(k.a - k.rt, k.b - k.rt, k.c)}, 0.01);
+                        EXPECT_LE(d.turn, 0.1 * M_PI / 180.0)
+                            << "normals apart by " << d.turn * 180.0 / M_PI << " deg at (" << d.turnAt.X() << ", "
+                            << d.turnAt.Y() << ", " << d.turnAt.Z() << ")";
+                    }
                 } else {
                     ExpectRefusedLeavingTheBody(t);
                 }
