@@ -1440,6 +1440,18 @@ void EraseSegment(HevKrTopFilletOperator310::RunLists& lists, size_t at, size_t 
     lists.segments.erase(lists.segments.begin() + long(at));
 }
 
+// Records in r the segment at `at`, at the chain's end or start, and the
+// junction it shares with its neighbour; returns that junction's index.
+size_t RemnantOf(const HevKrTopFilletOperator310::RunLists& lists, size_t at, bool atEnd,
+                 HevKrTopFilletOperator310::StandingRemnant& r) {
+    r.segment = lists.segments[at];
+    r.atEnd = atEnd;
+    const size_t junction = atEnd ? at - 1 : 0;
+    r.junction = junction < lists.junctionFlags.size() ? lists.junctionFlags[junction] : 0;
+    if (junction < lists.transitions.size()) r.transition.push_back(lists.transitions[junction]);
+    return junction;
+}
+
 }  // namespace
 
 bool HevKrTopFilletOperator310::StandingSweepClosesCorner(HevKrTopFilletSegment310* sweep,
@@ -1561,11 +1573,7 @@ bool HevKrTopFilletOperator310::TakeSweepOffTheBall(RunLists& lists, size_t at, 
     if (!offTheBall || !(std::fabs(rs - radius) <= tolerance)) return false;
     StandingRemnant r;
     if (!BallStandsAtEnd(before, atEnd, r)) return false;
-    r.segment = lists.segments[at];
-    r.atEnd = atEnd;
-    const size_t junction = atEnd ? at - 1 : 0;
-    r.junction = junction < lists.junctionFlags.size() ? lists.junctionFlags[junction] : 0;
-    if (junction < lists.transitions.size()) r.transition.push_back(lists.transitions[junction]);
+    const size_t junction = RemnantOf(lists, at, atEnd, r);
     remnants.push_back(r);
     EraseSegment(lists, at, junction);
     return true;
@@ -1643,11 +1651,7 @@ HevKrTopFilletOperator310::TakeStandingSweepsAtEnds(RunLists& lists) {
         if (TakeSweepOffTheBall(lists, at, atEnd, remnants)) continue;
         if (!(c0.DistanceTo(c1) <= tolerance)) continue;
         StandingRemnant r;
-        r.segment = lists.segments[at];
-        r.atEnd = atEnd;
-        const size_t junction = atEnd ? at - 1 : 0;
-        r.junction = junction < lists.junctionFlags.size() ? lists.junctionFlags[junction] : 0;
-        if (junction < lists.transitions.size()) r.transition.push_back(lists.transitions[junction]);
+        const size_t junction = RemnantOf(lists, at, atEnd, r);
         remnants.push_back(r);
         // A sliver: neither contact runs on; one stays at the neighbour's
         // end contact, the other lies at the far end of the sweep.

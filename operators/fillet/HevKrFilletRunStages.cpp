@@ -3455,27 +3455,29 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
     // every joint then measuring tangent). At curvature continuity the
     // strips are bent off the ball's arc and are not measured so here.
     stripsMovedFar = false;
+    // The gap between the fitted strips at joint j, along the section (none
+    // after an open chain's last strip).
+    const auto fittedGap = [&](size_t j) {
+        const size_t count = std::min(lists.surfaces.size(), fitted.size());
+        if (j + 1 >= count && !(lists.closed != 0 && count > 1 && j + 1 == count)) return 0.0;
+        const KrxNurbsDiPar& a = fitted[j];
+        const KrxNurbsDiPar& b = fitted[(j + 1) % count];
+        double A0, A1, AV0, AV1, B0, B1, BV0, BV1;
+        a.GetDomain(A0, A1, AV0, AV1);
+        b.GetDomain(B0, B1, BV0, BV1);
+        double gap = 0.0;
+        for (int k = 0; k <= 16; ++k) {
+            gap = std::max(gap, fillet_surface::PointOf(a, A1, AV0 + (AV1 - AV0) * k / 16.0)
+                                    .DistanceTo(fillet_surface::PointOf(b, B0, BV0 + (BV1 - BV0) * k / 16.0)));
+        }
+        return gap;
+    };
     const bool tangentAsAsked =
         !narrowedBallTry && support1Continuity < 2 && support2Continuity < 2;
     if (narrowedBallTry || tangentAsAsked) {
         const double asked = askedApproxTolerance > 0.0 ? askedApproxTolerance : approxTolerance;
         const double allowed = 5.0 * asked;
         const size_t count = std::min(lists.surfaces.size(), fitted.size());
-        // The gap between the fitted strips at joint j, along the section.
-        const auto fittedGap = [&](size_t j) {
-            if (j + 1 >= count && !(lists.closed != 0 && count > 1 && j + 1 == count)) return 0.0;
-            const KrxNurbsDiPar& a = fitted[j];
-            const KrxNurbsDiPar& b = fitted[(j + 1) % count];
-            double A0, A1, AV0, AV1, B0, B1, BV0, BV1;
-            a.GetDomain(A0, A1, AV0, AV1);
-            b.GetDomain(B0, B1, BV0, BV1);
-            double gap = 0.0;
-            for (int k = 0; k <= 16; ++k) {
-                gap = std::max(gap, fillet_surface::PointOf(a, A1, AV0 + (AV1 - AV0) * k / 16.0)
-                                        .DistanceTo(fillet_surface::PointOf(b, B0, BV0 + (BV1 - BV0) * k / 16.0)));
-            }
-            return gap;
-        };
         double farthest = 0.0;
         for (size_t j = 0; j < count; ++j) {
             KrxNurbsDiPar* surface = lists.surfaces[j].Get();
@@ -3531,20 +3533,6 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
     if (tangentAsAsked && !stripsMovedFar && lists.closed == 0) {
         const double asked = askedApproxTolerance > 0.0 ? askedApproxTolerance : approxTolerance;
         const size_t count = std::min(lists.surfaces.size(), fitted.size());
-        const auto fittedGap = [&](size_t j) {
-            if (j + 1 >= count) return 0.0;
-            const KrxNurbsDiPar& a = fitted[j];
-            const KrxNurbsDiPar& b = fitted[(j + 1) % count];
-            double A0, A1, AV0, AV1, B0, B1, BV0, BV1;
-            a.GetDomain(A0, A1, AV0, AV1);
-            b.GetDomain(B0, B1, BV0, BV1);
-            double gap = 0.0;
-            for (int k = 0; k <= 16; ++k) {
-                gap = std::max(gap, fillet_surface::PointOf(a, A1, AV0 + (AV1 - AV0) * k / 16.0)
-                                        .DistanceTo(fillet_surface::PointOf(b, B0, BV0 + (BV1 - BV0) * k / 16.0)));
-            }
-            return gap;
-        };
         for (size_t j = 0; j < count && !stripsMovedFar; ++j) {
             KrxNurbsDiPar* surface = lists.surfaces[j].Get();
             if (surface == nullptr || surface->IsEqual(fitted[j], 0.0)) continue;

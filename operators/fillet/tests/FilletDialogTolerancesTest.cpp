@@ -615,6 +615,14 @@ double FarthestRailOffItsSupport(double branch, double y, double r, int continui
     return farthest;
 }
 
+// A member of the demo's pipes: the branch's radius and offset, the
+// fillet's radius and continuity, and the branch's seam in degrees.
+struct DemoPipesMember {
+    double branch, y, r;
+    int continuity;
+    double seam;
+};
+
 }  // namespace
 
 // The demo's pipes with the branch widened from 9.3 (clear of the main
@@ -639,17 +647,12 @@ TEST_F(FilletDialogTolerances, TheDemosCrossingPipesWithTheBranchWidenedAreBuilt
 // between the two seams, traced the other way round from both its
 // neighbours, is joined to one: built or refused, never built wrong.
 TEST_F(FilletDialogTolerances, TheDemosPipesTouchingOrNearlyAreBuiltWithinTheTolerancesOrRefused) {
-    struct Case {
-        double branch, y, r;
-        int continuity;
-        double seam;
-    };
-    const Case cases[] = {
+    const DemoPipesMember cases[] = {
         {9.5, 0.5, 1.5, 1, 0.0},   {9.5, 0.5, 2.5, 1, 0.0},  {9.5, 0.5, 3.5, 2, 0.0},  {9.5, 0.5, 3.0, 1, 40.0},
         {9.5, 0.5, 2.0, 2, 200.0}, {9.45, 0.55, 3.0, 1, 0.0}, {9.55, 0.45, 2.0, 1, 0.0}, {9.5, 0.49, 3.0, 1, 0.0},
         {9.45, 0.5, 2.5, 2, 0.0},  {9.55, 0.4, 3.0, 1, 15.0},
     };
-    for (const Case& c : cases) ExpectTheDemosPipesBuiltOrRefused(c.branch, c.y, c.r, c.continuity, c.seam);
+    for (const DemoPipesMember& c : cases) ExpectTheDemosPipesBuiltOrRefused(c.branch, c.y, c.r, c.continuity, c.seam);
 }
 
 // Where the ring crosses the branch's seam a third of a unit from the main
@@ -664,16 +667,11 @@ TEST_F(FilletDialogTolerances, TheDemosPipesTouchingOrNearlyAreBuiltWithinTheTol
 // against the pipes' cylinders in closed form, whatever the run makes of
 // the strips afterwards.
 TEST_F(FilletDialogTolerances, TheDemosPipesStripsAsFittedLieOnThePipesBesideTheBranchsSeam) {
-    struct Case {
-        double branch, y, r;
-        int continuity;
-        double seam;
-    };
-    const Case cases[] = {
+    const DemoPipesMember cases[] = {
         {9.5, 0.5, 3.0, 1, 0.0}, {9.5, 0.5, 2.0, 2, 0.0}, {9.5, 0.5, 2.5, 1, 0.0},
         {9.45, 0.55, 3.0, 1, 0.0}, {9.5, 0.5, 3.0, 1, 40.0}, {9.4, 0.5, 3.0, 1, 0.0},
     };
-    for (const Case& c : cases) {
+    for (const DemoPipesMember& c : cases) {
         SCOPED_TRACE(testing::Message() << "branch " << c.branch << " at y " << c.y << ", seam " << c.seam << ", r "
                                         << c.r << ", c" << c.continuity);
         Krx3DPoint at;
@@ -693,17 +691,12 @@ TEST_F(FilletDialogTolerances, TheDemosPipesStripsAsFittedLieOnThePipesBesideThe
 // densely up to it in OpenCASCADE's reading; the branch's seam and the
 // fillet's radius varied, the branch a little narrower or wider.
 TEST_F(FilletDialogTolerances, TheDemosPipesTouchingAtAPointAreBuiltWhereTheRailsCurlIntoIt) {
-    struct Case {
-        double branch, y, r;
-        int continuity;
-        double seam;
-    };
-    const Case cases[] = {
+    const DemoPipesMember cases[] = {
         {9.5, 0.5, 3.0, 1, 0.0},    {9.5, 0.5, 2.0, 2, 0.0},    {9.5, 0.5, 2.5, 2, 0.0},   {9.5, 0.5, 3.0, 1, 40.0},
         {9.5, 0.5, 3.5, 1, 40.0},   {9.5, 0.5, 2.5, 2, 120.0},  {9.5, 0.5, 3.5, 1, 200.0}, {9.5, 0.5, 2.5, 2, 300.0},
         {9.45, 0.55, 3.0, 1, 0.0},  {9.55, 10.0 - 9.55, 2.0, 1, 40.0},
     };
-    for (const Case& c : cases) ExpectTheDemosPipesBuiltOrRefused(c.branch, c.y, c.r, c.continuity, c.seam, true);
+    for (const DemoPipesMember& c : cases) ExpectTheDemosPipesBuiltOrRefused(c.branch, c.y, c.r, c.continuity, c.seam, true);
 }
 
 }  // namespace dialog_tolerances
