@@ -1911,7 +1911,9 @@ TEST(ConnectionGeometry, ACheckRunAgainMeasuresFacesAndTrimsChangedInPlaceAsAFre
                              stages[i].name);
             // Every change of shape shows in the figures (else the stage
             // proves nothing); made rational, the surface keeps its shape.
-            if (i >= 2 && stages[i].name != what + ", rational") EXPECT_FALSE(CgSameRecords(stages[i - 1].run, stages[i].run)) << stages[i].name;
+            if (i >= 2 && stages[i].name != what + ", rational") {
+                EXPECT_FALSE(CgSameRecords(stages[i - 1].run, stages[i].run)) << stages[i].name;
+            }
         }
         CgExpectSameRuns(stages[0].run, stages[1].run, stages[1].name);
     }

@@ -100,7 +100,7 @@ TEST_F(ConvertPropertyTest, TheDeviationIsTheMeasuredDistanceFromTheInput) {
         const double reported = List().GetDouble(W(u"Deviation"));
         EXPECT_GE(reported, measured - 1e-9);
         EXPECT_LE(reported, measured * 1.01 + 1e-7);
-        if (row.type == 1) EXPECT_LE(reported, row.tolerance);
+        if (row.type == 1) { EXPECT_LE(reported, row.tolerance); }
     }
 }
 

@@ -377,8 +377,6 @@ TEST_F(FillTangencyTest, TangencyToNeighboursAtAnAngleIsMetOrRefusedWithItsFigur
 // reach the fill on their faces: the fill is tangent to each neighbour,
 // measured densely along every side, and its figures are the measured ones.
 TEST_F(FillTangencyTest, PickedEdgesOfLineTrimmedPlanesAndCurvedFacesFillTangent) {
-    const double zone = Krx4SideBlend::kContradictedCornerZone;
-    const double asked = 0.1 * kPi / 180.0;
     for (double theta : {175.0, 160.0}) {
         for (int continuity : {1, 2}) {
             SCOPED_TRACE(testing::Message() << "theta " << theta << " continuity " << continuity);

@@ -170,7 +170,7 @@ TEST_F(IntersectionSurfacePathTest, TheSurfacePathGivesTheSectionsCurves) {
         ON_SimpleArray<ON_Curve*> fast;
         const bool answered = zh::border::IntersectSurfaces(a, b, tolerance, fast, nullptr);
         EXPECT_EQ(answered, pair.surfacePath) << zh::border::LastReport().why;
-        if (!answered) ASSERT_TRUE(zh::border::IntersectBreps(a, b, tolerance, fast, nullptr));
+        if (!answered) { ASSERT_TRUE(zh::border::IntersectBreps(a, b, tolerance, fast, nullptr)); }
         int chains = 0, closedChains = 0;
         SectionChains(a, b, tolerance, chains, closedChains);
         EXPECT_EQ(fast.Count(), chains);

@@ -37,7 +37,6 @@ double Dot(const V3& a, const V3& b) { return a.x * b.x + a.y * b.y + a.z * b.z;
 V3 Cross(const V3& a, const V3& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 V3 Unit(const V3& a) { return Mul(a, 1.0 / std::sqrt(Dot(a, a))); }
 V3 FromKrx(const Krx3DPoint& p) { return {p.GetX(), p.GetY(), p.GetZ()}; }
-V3 FromKrx(const Krx3DVector& p) { return {p[0], p[1], p[2]}; }
 Krx3DPoint ToPoint(const V3& v) { return Krx3DPoint(v.x, v.y, v.z); }
 Krx3DVector ToVector(const V3& v) { return Krx3DVector(v.x, v.y, v.z); }
 

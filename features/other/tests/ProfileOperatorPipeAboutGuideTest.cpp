@@ -49,7 +49,7 @@ TEST_F(ProfileOperatorTest, APipeAboutTheCurveItSweepsAlongIsThePlainSweepAtEver
                 const double reported = List().GetDouble(W(u"SpineDeviation"));
                 EXPECT_GE(reported, worst - 1e-4) << "off the pipe by " << worst;
                 EXPECT_EQ(rc, 0) << "deviation " << reported << ::testing::PrintToString(PostedKeys());
-                if (rc == 0) EXPECT_LE(worst, tolerance) << "answered as success off the pipe";
+                if (rc == 0) { EXPECT_LE(worst, tolerance) << "answered as success off the pipe"; }
             }
         }
     }

@@ -855,7 +855,7 @@ TEST_F(Conduit, LettersOfOverlappingFramesKeepClearOfEveryHandleAndAxis) {
                         if (candidate.first == letter) drawn = &candidate;
                     }
                     if (length < along + 0.5) {
-                        if (length < along - 0.5) EXPECT_EQ(drawn, nullptr) << "an axis shorter than its letter";
+                        if (length < along - 0.5) { EXPECT_EQ(drawn, nullptr) << "an axis shorter than its letter"; }
                         continue;
                     }
                     if (drawn == nullptr) continue;  // no free place: left out, which names nothing wrongly

@@ -148,7 +148,7 @@ void ExpectCutsWhereTheCentreStands(const Case& c, KrxRadiusOrChordFillet& fille
         EXPECT_LT(cuts[k], cuts[k + 1]);
         EXPECT_GT(cuts[k], t0);
         EXPECT_LT(cuts[k + 1], t1);
-        if (k > 0) EXPECT_LT(cuts[k - 1], cuts[k]);
+        if (k > 0) { EXPECT_LT(cuts[k - 1], cuts[k]); }
         double start[3];
         fillet.EvaluateCenter(cuts[k], start, nullptr);
         double moved = 0.0;

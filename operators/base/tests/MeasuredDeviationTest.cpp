@@ -581,7 +581,7 @@ TEST(MeasuredDeviation, AnEdgesFootFollowedAlongAPathIsItsClosestPoint) {
         double from = end;
         const Krx3DPoint nearStart(1.0, -0.5, 0.2);
         const double local = edge.FollowClosestPoint(nearStart, from, true);
-        if (local >= 0.0) EXPECT_GE(local, edge.ClosestPoint(nearStart) - 1e-12) << c.name;
+        if (local >= 0.0) { EXPECT_GE(local, edge.ClosestPoint(nearStart) - 1e-12) << c.name; }
     }
 }
 

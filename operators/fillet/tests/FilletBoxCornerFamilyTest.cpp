@@ -3923,7 +3923,7 @@ void ExpectLeaningUprightFirst(const LeaningUprightFirst& k) {
     EXPECT_LE(seams.gap, 0.01);
     EXPECT_LE(seams.angle, 0.5 * M_PI / 180.0);
     EXPECT_LE(oriented.angle, 0.5 * M_PI / 180.0) << "a face turned inside out";
-    if (k.continuity == 2) EXPECT_LE(seams.curvature, 0.1 / std::min(k.ru, k.rf));
+    if (k.continuity == 2) { EXPECT_LE(seams.curvature, 0.1 / std::min(k.ru, k.rf)); }
 }
 
 }  // namespace
@@ -5554,7 +5554,9 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstOnTheFirstResultHandedOverAsT
                         << "refused for a reason other than the radius: " << fillet_feature::ErrorsSaid();
                     continue;
                 }
-                if (!dialog && k.continuity == 1) EXPECT_TRUE(t.run.ran) << "refused: " << fillet_feature::ErrorsSaid();
+                if (!dialog && k.continuity == 1) {
+                    EXPECT_TRUE(t.run.ran) << "refused: " << fillet_feature::ErrorsSaid();
+                }
                 if (t.run.ran) {
                     ExpectBuiltAsThePeerFaceByFace(k, t, dialog ? 0.001 : 0.01,
                                                    (dialog ? 0.1 : 0.5) * M_PI / 180.0);
@@ -5681,7 +5683,9 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstUprightTighterHandedOverAsThe
         ASSERT_TRUE(t.whole);
         std::printf("box %g x %g x %g, upright %g, top %g%s: %s %s\n", k.a, k.b, k.c, k.ru, k.rt,
                     k.xFirst ? "" : " (y first)", t.run.ran ? "built" : "refused", fillet_feature::ErrorsSaid().c_str());
-        if (k.a == 40 && k.ru == 3 && k.rt == 5) EXPECT_TRUE(t.run.ran) << "refused: " << fillet_feature::ErrorsSaid();
+        if (k.a == 40 && k.ru == 3 && k.rt == 5) {
+            EXPECT_TRUE(t.run.ran) << "refused: " << fillet_feature::ErrorsSaid();
+        }
         if (!t.run.ran) {
             ExpectRefusedLeavingTheBody(t);
             continue;

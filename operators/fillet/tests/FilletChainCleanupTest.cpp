@@ -732,7 +732,7 @@ TEST_F(FilletChainCleanupTest, AMiniSegmentHandedBackByItsNeighbourEndsThePass) 
         ASSERT_EQ(chain.size(), 3u);
         EXPECT_FALSE(Contains(chain, m.Get()));
         EXPECT_EQ(chain[0].Get(), a.Get());
-        if (!handedBack.empty()) EXPECT_EQ(chain[1].Get(), handedBack.front().Get());
+        if (!handedBack.empty()) { EXPECT_EQ(chain[1].Get(), handedBack.front().Get()); }
         EXPECT_EQ(chain[2].Get(), b.Get());
         ExpectParallel(chain, flags, transitions, closed > 0);
         a->onJoin = nullptr;

@@ -111,7 +111,7 @@ TEST_F(FilletRailContacts, TheStripsRailsAreTheirFirstAndLastSectionLinesAndTheP
             // the sides where the box leans (upright, the pivot's side
             // shrinks to a point on the edge and makes no edge).
             EXPECT_GE(railCount, 4);
-            if (lean > 0.0) EXPECT_GE(pivots, 1);
+            if (lean > 0.0) { EXPECT_GE(pivots, 1); }
         }
     }
 }

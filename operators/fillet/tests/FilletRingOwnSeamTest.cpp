@@ -218,7 +218,9 @@ TEST_F(FilletRingOwnSeam, OneStripRingsMeetThemselvesAcrossTheirSeam) {
         for (const int continuity : {1, 2}) {
             for (const bool dialog : {false, true}) {
                 const bool built = ExpectClosedOrRefused(row.ring, continuity, dialog);
-                if (row.mustBuild) EXPECT_TRUE(built) << row.ring.name << ", c" << continuity << (dialog ? ", dialog" : "");
+                if (row.mustBuild) {
+                    EXPECT_TRUE(built) << row.ring.name << ", c" << continuity << (dialog ? ", dialog" : "");
+                }
             }
         }
     }

@@ -350,7 +350,7 @@ TEST(FilletSeamProbe, SurfaceDerivativesEqualTheHostsAndItsDifferenceQuotients) 
             const double u = s.Domain(0).ParameterAt(i / 20.0), v = s.Domain(1).ParameterAt(j / 20.0);
             ON_3dPoint q;
             ON_3dVector hu, hv;
-            if (!s.Ev1Der(u, v, q, hu, hv)) EXPECT_FALSE(spans.Ev1Der(u, v, p, su, sv)) << u << ", " << v;
+            if (!s.Ev1Der(u, v, q, hu, hv)) { EXPECT_FALSE(spans.Ev1Der(u, v, p, su, sv)) << u << ", " << v; }
         }
     }
 }

@@ -714,7 +714,7 @@ TEST_F(FilletSplitSupports, ABicubicFloorAndWallSplitBesideTheContactAreTheOneFa
                     "free %.3f (%.3f), farthest free edge %.2e, support nodes off %.2e %.2e, %d shell(s), valid %d\n",
                     name, int(run.ran), run.trimmed, f.area[0], one.area[0], f.area[1], one.area[1], f.area[2],
                     one.area[2], f.freeBoundary, one.freeBoundary, farthest, off[0], off[1], f.shells, int(f.valid));
-        if (c.built) EXPECT_TRUE(run.ran) << fillet_feature::ErrorsSaid();
+        if (c.built) { EXPECT_TRUE(run.ran) << fillet_feature::ErrorsSaid(); }
         if (!run.ran) {
             EXPECT_EQ(run.trimmed, 0);
             EXPECT_FALSE(run.op->filletResult);

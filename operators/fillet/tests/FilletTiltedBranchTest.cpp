@@ -518,7 +518,7 @@ TEST_F(FilletTiltedBranch, SectionsFoldWhereTheBallsCentrePathTurnsTighterThanTh
             HevKrErrorMsgHandler::Instance()->ClearMessages();
             if (reach > 1.0) {
                 EXPECT_FALSE(got.built) << "built though its sections fold";
-                if (!got.built) EXPECT_EQ(got.said, "FilletRadiusTooLarge");
+                if (!got.built) { EXPECT_EQ(got.said, "FilletRadiusTooLarge"); }
             } else if (continuity == 1) {
                 EXPECT_TRUE(got.built) << "refused though its sections do not fold: " << got.said;
             } else if (!got.built) {

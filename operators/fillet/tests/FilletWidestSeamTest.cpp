@@ -464,7 +464,7 @@ TEST(FilletWidestSeam, ASpikeWhereTheEdgesPaceTurnsAtAKnotIsFound) {
         const double figure = fillet_contact::WidestSeam(*brep, where, enough);
         EXPECT_GE(figure, (1.0 - 1e-9) * truth) << enough;
         EXPECT_LE(figure, truth * (1.0 + 1e-9)) << enough;
-        if (enough == HUGE_VAL) EXPECT_NEAR(where.x, 0.3, 1e-3);
+        if (enough == HUGE_VAL) { EXPECT_NEAR(where.x, 0.3, 1e-3); }
     }
 }
 

@@ -223,11 +223,11 @@ TEST(ProfileSweepGuideOnSpine, AGuideOnOrBesideTheSpineGivesTheExactSweepWithinI
                     // of itself says as much.
                     EXPECT_GE(op->deviation, measured - std::max(2e-4, 0.01 * measured))
                         << "off the exact sweep by " << measured;
-                    if (op->warningCode == 0) EXPECT_LE(measured, tolerance) << "answered as success";
-                    if (op->deviation > tolerance) EXPECT_NE(op->warningCode, 0) << "deviation " << op->deviation;
+                    if (op->warningCode == 0) { EXPECT_LE(measured, tolerance) << "answered as success"; }
+                    if (op->deviation > tolerance) { EXPECT_NE(op->warningCode, 0) << "deviation " << op->deviation; }
                     // Where the guide holds nothing the sweep is the plain
                     // one, which refines its fit to the tolerance.
-                    if (!guide.holds) EXPECT_EQ(op->warningCode, 0) << "deviation " << op->deviation;
+                    if (!guide.holds) { EXPECT_EQ(op->warningCode, 0) << "deviation " << op->deviation; }
                 }
             }
         }

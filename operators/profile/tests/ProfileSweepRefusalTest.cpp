@@ -126,7 +126,7 @@ void CheckCases(const std::vector<Case>& cases, bool guided) {
             EXPECT_LE(measured, m.tolerance) << "answered as success off the exact sweep";
         }
         // Beyond the tolerance it says so.
-        if (op->deviation > m.tolerance) EXPECT_NE(op->warningCode, 0) << "deviation " << op->deviation;
+        if (op->deviation > m.tolerance) { EXPECT_NE(op->warningCode, 0) << "deviation " << op->deviation; }
     }
 }
 

@@ -162,7 +162,7 @@ TEST(HFillCompatibleBoundary, ABuiltPatchMeetsItsBoundariesWithinTheToleranceAnd
         double p = 0.0, t = 0.0, k = 0.0;
         fill->GetDeviations(&p, &t, &k, nullptr);
         EXPECT_GE(p, measured - 1e-7);
-        if (c.met) EXPECT_EQ(status, 0);
+        if (c.met) { EXPECT_EQ(status, 0); }
         if (status == 0) {
             EXPECT_LT(measured, tolerance);
         } else {

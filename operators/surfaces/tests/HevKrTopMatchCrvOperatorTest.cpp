@@ -290,8 +290,8 @@ TEST_F(TopMatchCrvOperator, EveryContinuityKeepsTheOtherEndAndReportsTheMatchedO
         props.Tangent(tangent);
         const double raw = gp_Vec(tangent).Angle(gp_Vec(-p.Y(), p.X(), 0.0));
         const double measuredAngle = std::fmin(raw, M_PI - raw);
-        if (row.continuity >= 1) EXPECT_LT(measuredAngle, 1e-7);
-        if (row.continuity >= 2) EXPECT_NEAR(props.Curvature(), 1.0 / MatchCrvkRadius, 1e-7);
+        if (row.continuity >= 1) { EXPECT_LT(measuredAngle, 1e-7); }
+        if (row.continuity >= 2) { EXPECT_NEAR(props.Curvature(), 1.0 / MatchCrvkRadius, 1e-7); }
         if (row.continuity >= 3) {
             // The arc-length slope of curvature at the end, one-sided.
             const double h = 1e-4 * (t1 - peer->FirstParameter());
@@ -307,7 +307,7 @@ TEST_F(TopMatchCrvOperator, EveryContinuityKeepsTheOtherEndAndReportsTheMatchedO
         op->GetDeviations(&distance, &angle, &curvature, nullptr, nullptr);
         EXPECT_NEAR(distance, measuredDistance, 1e-9);
         EXPECT_NEAR(angle, measuredAngle, 1e-7 + 0.01 * measuredAngle);
-        if (row.continuity >= 2) EXPECT_LT(curvature, 1e-4);
+        if (row.continuity >= 2) { EXPECT_LT(curvature, 1e-4); }
     }
 }
 

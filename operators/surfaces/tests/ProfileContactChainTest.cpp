@@ -209,7 +209,7 @@ TEST(ProfileContactChain, ContactsGoOnAcrossEveryNeighbouringFace) {
     std::vector<bool> visited(4, false);
     for (std::size_t k = 0; k < chain.size(); ++k) {
         const HevKrProfileContactInfo& piece = *chain[k];
-        if (k > 0) EXPECT_NEAR(piece.rangeStart, chain[k - 1]->rangeEnd, 0.01) << "piece " << k;
+        if (k > 0) { EXPECT_NEAR(piece.rangeStart, chain[k - 1]->rangeEnd, 0.01) << "piece " << k; }
         ASSERT_GE(piece.guide1Face, 0);
         ASSERT_LT(piece.guide1Face, 4);
         visited[static_cast<std::size_t>(piece.guide1Face)] = true;

@@ -310,7 +310,8 @@ bool LoopImage(const ON_Brep& brep, const ON_BrepLoop& l, const ON_Interval& du,
     w.push_back(static_cast<std::uint64_t>(l.m_ti.Count()));
     for (int k = 0; k < l.m_ti.Count(); ++k) {
         const ON_BrepTrim* t = brep.m_T.At(l.m_ti[k]);
-        if (!t || !t->ProxyCurve() || typeid(*t->ProxyCurve()) != typeid(ON_NurbsCurve)) return false;
+        const ON_Curve* proxy = t ? t->ProxyCurve() : nullptr;
+        if (!proxy || typeid(*proxy) != typeid(ON_NurbsCurve)) return false;
         const ON_NurbsCurve& c = static_cast<const ON_NurbsCurve&>(*t->ProxyCurve());
         const ON_Interval d = t->Domain(), pd = t->ProxyCurveDomain();
         real(d[0]);

@@ -284,7 +284,7 @@ TEST(PlainIcon, AResourceIsReadOnceAFileOnDiskEachTime)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("dot.png"));
-    for (const QColor colour : {QColor(Qt::red), QColor(Qt::blue)}) {
+    for (const QColor& colour : {QColor(Qt::red), QColor(Qt::blue)}) {
         QImage image(8, 8, QImage::Format_ARGB32);
         image.fill(colour);
         ASSERT_TRUE(image.save(path));

@@ -677,7 +677,7 @@ TEST_F(TextLayoutFrame, MovedLabelsAboutHandlesKeepSeenLeadersNoneCoversAHandleA
                 lines.push_back(&c);
             } else if (c.kind == zh::DrawCall::string || c.kind == zh::DrawCall::dot) {
                 // The normal label height, whatever was asked for.
-                if (c.kind == zh::DrawCall::string) EXPECT_GE(c.size, 12) << "text drawn small";
+                if (c.kind == zh::DrawCall::string) { EXPECT_GE(c.size, 12) << "text drawn small"; }
                 const ON_3dPoint s = w2s * (c.model_transform * c.points[0]);
                 const int pixels = c.kind == zh::DrawCall::dot ? 12 : c.size;
                 texts.emplace_back(&c, zh::TextRectAt(zh::MeasureText(c.text, zh::TextFont(c), pixels), s.x, s.y,
