@@ -1304,11 +1304,14 @@ HevKrRefPtr<KrxNurbsDiPar> SphereOverRun(Krx3DPoint C, Krx3DPoint centre, double
         sphere->GetDomain(S0u, S1u, T0, T1);
         sphere->SetDomain(U0, U1, T0, T1);
     }
-    // On the ball: every point at its radius.
+    // On the ball: every point at its radius within a quarter of the
+    // tolerance (the patch goes into the result as it is; built over the run
+    // on the support, a polynomial curve standing for the circular arc, it
+    // lies up to 0.15 of the dialog's tolerance off the ball).
     for (int i = 0; i <= 16; ++i) {
         for (int j = 0; j <= 16; ++j) {
             const Krx3DPoint p = PointOf(*sphere, U0 + (U1 - U0) * i / 16.0, V0 + (V1 - V0) * j / 16.0);
-            if (!(std::fabs(p.DistanceTo(centre) - radius) <= 0.1 * tolerance)) return nullptr;
+            if (!(std::fabs(p.DistanceTo(centre) - radius) <= 0.25 * tolerance)) return nullptr;
         }
     }
     // Its corners the strip's (the fitted strip follows the ball within the
