@@ -228,8 +228,9 @@ int HevKrTopFilletSegment310::BuildSurface(HevKrBaseUnknown* profileSolver, bool
     // left its supports there.
     const int m = static_cast<int>(out.parameters.size());
     if (m > 0) {
-        const auto* before = static_cast<HevKrTopFilletSegment310*>(m_startNeighbour.Get());
-        if (m >= 2 && before->GetOrientation() != m_orientation) {
+        // Only the chain before (built above) filled the outputs so far.
+        if (chainBefore && m >= 2 &&
+            static_cast<HevKrTopFilletSegment310*>(m_startNeighbour.Get())->GetOrientation() != m_orientation) {
             for (double& p : out.parameters) p = -p;
         }
         const double shift = (m_orientation == -1 ? t1 : t0) - out.parameters.back();
