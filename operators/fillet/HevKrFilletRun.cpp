@@ -994,6 +994,25 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             restoreRefusal(first);
         }
     }
+    // A run refused at tangent continuity because the joints' improver had
+    // to move strips off their fits beyond the tolerance to make them meet
+    // (a ring round a tilted branch split by the main pipe's seam: the
+    // fitted strips' end sections there turned apart, one moved 0.017 at
+    // a tolerance of 0.01) is made again with fits ten times closer (no
+    // closer than 1e-4): their ends then lie nearer the fillet and each
+    // other, and the improver has less to close. The moves are still held
+    // to the tolerance asked, every other measure to the closer one.
+    // Refused again, the run is refused as the first one said.
+    if (!done && !curvatureAsked && refusedFor("FilletStripsApartAtJoint")) {
+        const Refusal first = keepRefusal();
+        const std::vector<double> given = tolerances;
+        tolerances = {std::max(1e-4, 0.1 * asked)};
+        takeBackSince(queued);
+        settingsAsGiven();
+        done = runAtTolerances();
+        tolerances = given;
+        if (!done) restoreRefusal(first);
+    }
     // A run refused because a contact edge of its result leaves the fillet
     // by more than the tolerance, where the fit's own figure had its rails
     // within it: the support's trim curve is a projection of the rail

@@ -3526,11 +3526,13 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
     // off the upright fillet was moved 0.011 at such a joint, under the
     // bound above, and handed out 0.011 off the ball at a tolerance of
     // 0.01). Elsewhere along a strip the fit may lie farther off between
-    // its sections, and the move says nothing sure. A ring's strips, closed
-    // round their own chain, are not held to it here (a tilted branch's
-    // ring moved 0.017 at a joint by the improver is built as the ring the
-    // same branch gets with the main pipe's seam turned away).
-    if (tangentAsAsked && !stripsMovedFar && lists.closed == 0) {
+    // its sections, and the move says nothing sure. A ring's strips meet
+    // round their own chain, its last strip's end joined to the first's (a
+    // ring round a tilted branch, split by the main pipe's seam beside the
+    // acute side, had a strip moved 0.017 there and was handed out 0.017
+    // off the ball); Run makes a refused run again with closer fits.
+    if (tangentAsAsked && !stripsMovedFar) {
+        const bool ring = lists.closed != 0;
         const double asked = askedApproxTolerance > 0.0 ? askedApproxTolerance : approxTolerance;
         const size_t count = std::min(lists.surfaces.size(), fitted.size());
         for (size_t j = 0; j < count && !stripsMovedFar; ++j) {
@@ -3571,12 +3573,13 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
             }
             // Moved farthest on an end section where it meets a neighbour
             // the improver moved too.
-            const bool before = farthestRow == 0 && j > 0;
-            const bool after = farthestRow == 64 && j + 1 < count;
-            const size_t neighbour = before ? j - 1 : j + 1;
+            const bool before = farthestRow == 0 && (j > 0 || (ring && count > 1));
+            const bool after = farthestRow == 64 && (j + 1 < count || (ring && count > 1));
+            const size_t neighbour = before ? (j + count - 1) % count : (j + 1) % count;
             const bool atMovedJoint = (before || after) && lists.surfaces[neighbour] &&
                                       !lists.surfaces[neighbour]->IsEqual(fitted[neighbour], 0.0);
-            const double closing = std::max(j > 0 ? fittedGap(j - 1) : 0.0, fittedGap(j));
+            const double closing =
+                std::max(j > 0 || ring ? fittedGap((j + count - 1) % count) : 0.0, fittedGap(j));
             if (atMovedJoint && farthest - closing - fitDeviation > asked) {
                 stripsMovedFar = true;
                 stripsMovedAt = at;

@@ -156,6 +156,15 @@ Outcome ExpectBuilt(const Member& m) {
                 run.op->resultInternalNormalDeviation * 180.0 / M_PI, out.main, out.branch, out.fillet);
     EXPECT_LT(seam, kPosition) << "faces apart at (" << where.X() << ", " << where.Y() << ", " << where.Z() << ")";
     EXPECT_NEAR(f.freeBoundary, freeBoundary, 1e-3 * freeBoundary);
+    // A tangent ring's sections are the ball's arcs: the ring within the
+    // position tolerance of the rolling ball's fillet.
+    if (m.continuity == 1) {
+        const double off = tilted_branch_axes::OffTheBall(
+            {m.mainRadius, m.branchRadius, m.offset, m.tiltDegrees, m.r, m.sideways}, f.shape, where);
+        std::printf("%-66s off the ball %.5f at (%.3f, %.3f, %.3f)\n", NameOf(m).c_str(), off, where.X(), where.Y(),
+                    where.Z());
+        EXPECT_LE(off, kPosition) << "at (" << where.X() << ", " << where.Y() << ", " << where.Z() << ")";
+    }
     for (const gp_Pnt& q : f.freeMiddles) {
         const double h = q.X() * along[0] + (q.Y() - m.offset) * along[1] + q.Z() * along[2];
         EXPECT_TRUE(std::fabs(std::fabs(q.X()) - kHalf) < 1e-4 || std::fabs(h - kBranchLength) < 1e-4)

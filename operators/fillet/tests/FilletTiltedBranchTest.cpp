@@ -69,6 +69,9 @@ std::string NameOf(const Member& m) {
 }
 
 Krx3DVector BranchAxis(const Member& m) { return tilted_branch_axes::Axis(m.tiltDegrees, m.sideways); }
+tilted_branch_axes::Ring RingOf(const Member& m) {
+    return {m.mainRadius, m.branchRadius, m.offset, m.tiltDegrees, m.r, m.sideways};
+}
 
 // The branch's seam direction and the direction a quarter turn on from it,
 // both square to its axis.
@@ -156,6 +159,7 @@ struct Outcome {
     std::string said;
     double turn = 0.0;  // the widest normals turn across its shared edges, radians
     gp_Pnt turnedAt;
+    TopoDS_Shape shape;  // the fillet's result as measured
 };
 
 // One member: built whole or refused with both pipes as they were.
@@ -195,6 +199,7 @@ Outcome ExpectMember(const Member& m, double tolerance = 0.01) {
                 name.c_str(), out.turn * 180.0 / M_PI, turnedAt.X(), turnedAt.Y(), turnedAt.Z(),
                 KindOf(turned0, m), KindOf(turned1, m), share);
     out.areas = SortedAreas(f, m);
+    out.shape = f.shape;
     const double freeBoundary = 4.0 * M_PI * m.mainRadius + 2.0 * M_PI * m.branchRadius;
     std::printf("%-64s built, main %.3f, branch %.3f, fillet %.3f, free %.3f (%.3f), seam %.1e\n", name.c_str(),
                 out.areas.main, out.areas.branch, out.areas.fillet, f.freeBoundary, freeBoundary, seam);
@@ -424,18 +429,8 @@ TEST_F(FilletTiltedBranch, TheOneStripRingMeetsItselfAcrossItsSeamWithinTheNorma
 
 namespace {
 
-// The ball's centre path of a member, in closed form: the point at
-// rb + r from the branch's axis in the direction phi round it (from its
-// first direction towards its second) and Rm + r from the main axis, the
-// first such point up the branch from its foot.
-Krx3DVector CentreAt(const Member& m, double phi) {
-    const Krx3DVector a = BranchAxis(m);
-    const Krx3DVector q = Krx3DVector(0, m.offset, 0) +
-                          (BranchFirst(m) * std::cos(phi) + BranchSecond(m) * std::sin(phi)) * (m.branchRadius + m.r);
-    const double A = a[1] * a[1] + a[2] * a[2], B = 2.0 * (q[1] * a[1] + q[2] * a[2]),
-                 C = q[1] * q[1] + q[2] * q[2] - (m.mainRadius + m.r) * (m.mainRadius + m.r);
-    return q + a * ((-B + std::sqrt(B * B - 4.0 * A * C)) / (2.0 * A));
-}
+// The ball's centre path of a member, in closed form.
+Krx3DVector CentreAt(const Member& m, double phi) { return tilted_branch_axes::CentreAt(RingOf(m), phi); }
 
 // How far the ball's circular sections reach towards the axis about which
 // its centre path turns: the largest, over the path and over each section's
@@ -530,6 +525,53 @@ TEST_F(FilletTiltedBranch, SectionsFoldWhereTheBallsCentrePathTurnsTighterThanTh
     // The table spans both sides of the fold.
     EXPECT_GE(folded, 3);
     EXPECT_GE(clear, 3);
+}
+
+}  // namespace tilted_branch
+
+
+namespace tilted_branch {
+
+// Tangent rings on the rolling ball. Where the main pipe's seam (or join)
+// or the branch's splits the ring beside the acute side, the strips either
+// side were fitted with their end sections turned apart, and the joints'
+// improver moved one 0.011-0.017 to meet its neighbour: the ring was handed
+// out that far off the ball at a tolerance of 0.01, with its areas still
+// within a thousandth of the seam-turned ring's. Each member, built, lies
+// within the tolerance of the ball's fillet (measured in closed form)
+// besides being whole; refused, it names why and leaves both pipes.
+TEST_F(FilletTiltedBranch, TangentRingsSplitBesideTheAcuteSideLieOnTheRollingBall) {
+    struct Row {
+        double main, branch, offset, tilt, r;
+        bool sideways;
+        double mainSeam, branchSeam;
+        bool halves;
+    };
+    const Row rows[] = {
+        {6.8, 3.46, -1.8, 29.16, 2.84, false, 51.82, 2.22, false}, {6.8, 3.46, -1.8, 29.16, 2.84, false, 51.82, 0.0, false},
+        {6.8, 3.46, -1.8, 29.16, 2.84, false, 45.0, 2.22, false},  {6.8, 3.46, -1.8, 29.16, 2.84, false, 60.0, 90.0, false},
+        {6.8, 3.46, -1.8, 29.16, 2.84, false, 51.82, 2.22, true},  {6.8, 3.46, -1.8, 29.16, 2.5, false, 51.82, 2.22, false},
+        {6.0, 3.0, -1.0, 30.0, 2.0, false, 0.0, 90.0, false},      {6.0, 3.0, -1.0, 30.0, 2.0, false, 0.0, 60.0, false},
+        {6.0, 3.0, -1.0, 30.0, 2.0, false, 0.0, 120.0, false},     {6.0, 3.0, -1.0, 30.0, 2.0, false, 10.0, 90.0, false},
+        {6.0, 3.0, -1.0, 30.0, 2.0, false, 0.0, 90.0, true},       {6.0, 3.0, -1.0, 32.0, 2.2, false, 0.0, 90.0, false},
+        {6.0, 3.0, 1.0, -30.0, 2.0, false, 0.0, 270.0, false},     {6.0, 3.0, -1.0, 30.0, 2.0, true, 0.0, 90.0, false},
+        {7.0, 4.0, -1.5, 28.0, 2.4, false, 45.0, 0.0, false},      {6.5, 3.2, -1.5, 31.0, 2.6, false, 30.0, 45.0, false},
+    };
+    for (const Row& row : rows) {
+        Member m{row.main, row.branch, row.offset, row.tilt, row.r, 1, row.halves};
+        m.sideways = row.sideways;
+        m.mainSeam = row.mainSeam;
+        m.branchSeam = row.branchSeam;
+        SCOPED_TRACE(NameOf(m));
+        const Outcome got = ExpectMember(m);
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        if (!got.built) continue;
+        gp_Pnt where;
+        const double off = tilted_branch_axes::OffTheBall(RingOf(m), got.shape, where);
+        std::printf("%-64s off the ball %.5f at (%.3f, %.3f, %.3f)\n", NameOf(m).c_str(), off, where.X(), where.Y(),
+                    where.Z());
+        EXPECT_LE(off, 0.01) << "at (" << where.X() << ", " << where.Y() << ", " << where.Z() << ")";
+    }
 }
 
 }  // namespace tilted_branch
