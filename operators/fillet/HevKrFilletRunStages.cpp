@@ -2700,6 +2700,34 @@ void LimitContactsToRange(HevKrTopFilletSegment310* segment, bool atEnd) {
     segment->SetSecondExits(d2s, d2e);
 }
 
+// Whether the iso-line of the fitted surface at the start (end) of its u
+// lies within the tolerance of one of the surfaces, at 17 even points
+// across it (the middle one asked first of each).
+bool EndSectionOnAFace(const KrxNurbsDiPar& fitted, bool atEnd, const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& faces,
+                       double tolerance) {
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    fitted.GetDomain(u0, u1, v0, v1);
+    constexpr int kSteps = 16;
+    std::vector<Krx3DPoint> section;
+    for (int k = 0; k <= kSteps; ++k) {
+        const double uv[2] = {atEnd ? u1 : u0, v0 + (v1 - v0) * k / kSteps};
+        std::vector<double> S;
+        fitted.EvaluatePoint(uv, S);
+        if (S.size() < 3) return false;
+        section.emplace_back(S[0], S[1], S[2]);
+    }
+    std::swap(section[0], section[kSteps / 2]);
+    for (const auto& face : faces) {
+        if (!face) continue;
+        const bool on = std::all_of(section.begin(), section.end(), [&](const Krx3DPoint& p) {
+            const double d = face->ClosestPoint(p, nullptr, false);
+            return d >= 0.0 && d <= tolerance;
+        });
+        if (on) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
@@ -2709,6 +2737,15 @@ void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
         auto* segment = dynamic_cast<HevKrTopFilletSegment310*>(piece);
         if (segment == nullptr || surfaceIndex < 0 || surfaceIndex >= static_cast<int>(lists.surfaces.size())) {
             return;
+        }
+        // A ball standing at the chain's end (a corner sphere) ends the
+        // fillet on a section that lies on a support's face: that section
+        // is the fillet's contact with the face, and the face is trimmed
+        // along it. A boundary curve laid across the surface there (its
+        // end directions the supports' limits beside a section of no
+        // crossing) cuts the fillet off its contact.
+        for (const auto* faces : {&support1FaceSurfaces, &support2FaceSurfaces}) {
+            if (EndSectionOnAFace(*lists.surfaces[size_t(surfaceIndex)], atEnd, *faces, approxTolerance)) return;
         }
         HevKrRefPtr<HevKrTopBody> body;
         Krx3DPoint point;

@@ -5285,20 +5285,36 @@ namespace {
 // edge: the one body given as both supports (the object itself twice, or
 // with `copy` a copy of it as a document's second reference gives), the
 // pick on the first side's face, at the feature's tolerances or, with
-// `dialog`, the dialog's (0.001, a tenth of a degree).
+// `dialog`, the dialog's (0.001, a tenth of a degree). With `asTheHost`
+// both runs are also set up as the host's dialog sets them up (the
+// fillet's ends cut at the supports' limits, tangent to them; one domain
+// kept; no internal boundary conditions; sharp edges from half a degree)
+// on planes parametrized as the host's box file has them (u and v the
+// other way round, their normals out of the box).
 struct BodyTwice {
     Holder whole;
     FeatureRun run;
     Figures before;
 };
 
-BodyTwice RunOnTheBodyTwice(const TopFirstMember& k, bool copy, bool dialog, bool firstAsTheDialog = false) {
+BodyTwice RunOnTheBodyTwice(const TopFirstMember& k, bool copy, bool dialog, bool firstAsTheDialog = false,
+                            bool asTheHost = false) {
     BodyTwice out;
     const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1};
     const double topOrigin[3] = {0, 0, k.c}, yOrigin[3] = {0, k.b, 0}, xOrigin[3] = {k.a, 0, 0};
-    const Holder top(UtilityTest::SurfaceBody(fillet_test::MakePlane(topOrigin, ux, uy, 0, k.a, 0, k.b)));
-    const Holder sides(fillet_pairs::JoinedFaces({fillet_test::MakePlane(yOrigin, uz, ux, 0, k.c, 0, k.a),
-                                                  fillet_test::MakePlane(xOrigin, uy, uz, 0, k.b, 0, k.c)}));
+    const Holder top(UtilityTest::SurfaceBody(asTheHost ? fillet_test::MakePlane(topOrigin, uy, ux, 0, k.b, 0, k.a)
+                                                        : fillet_test::MakePlane(topOrigin, ux, uy, 0, k.a, 0, k.b)));
+    const Holder sides(
+        asTheHost ? fillet_pairs::JoinedFaces({fillet_test::MakePlane(yOrigin, ux, uz, 0, k.a, 0, k.c),
+                                               fillet_test::MakePlane(xOrigin, uz, uy, 0, k.c, 0, k.b)})
+                  : fillet_pairs::JoinedFaces({fillet_test::MakePlane(yOrigin, uz, ux, 0, k.c, 0, k.a),
+                                               fillet_test::MakePlane(xOrigin, uy, uz, 0, k.b, 0, k.c)}));
+    const auto asTheHostsDialog = [&](HevKrTopFilletOperator310& op) {
+        if (!asTheHost) return;
+        op.SetDomainOptions(1, 0);
+        op.SetBoundaryConditions(true, 2, false, true, 2, false, 1.0);
+        op.SetSharpEdgeTolerance(0.5 * M_PI / 180.0);
+    };
     const int topSign = SideOf(top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1));
     const int sidesSign = SideOf(sides, Krx3DPoint(k.a, k.b / 2, k.c / 2), Krx3DVector(-1, 0, 0));
     FeatureRun first;
@@ -5313,6 +5329,7 @@ BodyTwice RunOnTheBodyTwice(const TopFirstMember& k, bool copy, bool dialog, boo
         const double tenth = 0.1 * M_PI / 180.0;
         first.op->SetParameters(6, 0, 0.001, 0.1, 0, 1.0, tenth, tenth, 0, 0.1, 3, 2, 0, 0, false, 0, 0);
         first.op->SetTolerances(2.0, 0.5, 0.01, 1.0);
+        asTheHostsDialog(*first.op);
         first.ran = first.op->Run(first.trimmed);
     } else {
         first = RunAsTheFeature(top, sides, topSign, sidesSign, k.rt, k.continuity);
@@ -5341,6 +5358,7 @@ BodyTwice RunOnTheBodyTwice(const TopFirstMember& k, bool copy, bool dialog, boo
         out.run.op->SetParameters(6, 0, 0.001, 0.1, 0, 1.0, tenth, tenth, 0, 0.1, 3, 2, 0, 0, false, 0, 0);
         out.run.op->SetTolerances(2.0, 0.5, 0.01, 1.0);
     }
+    asTheHostsDialog(*out.run.op);
     out.run.ran = out.run.op->Run(out.run.trimmed);
     return out;
 }
@@ -5578,6 +5596,40 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstOnTheFirstResultHandedOverAsT
                 }
             }
         }
+    }
+}
+
+// The first run's result handed over as the feature hands it over, both
+// runs set up as the host's dialog sets them up on a box whose planes are
+// parametrized as the host's box file has them, at equal radii, small to
+// mid, either side picked first: the cube and uneven boxes. The upright
+// fillet ends in the ball standing in the corner, whose sphere lies on a
+// strip of the top along its last section; a boundary curve laid across
+// it there had cut the sphere off that strip (a hole the join left, or
+// normals apart beside the strip's contact). Each is built as
+// OpenCASCADE's fillet of the three edges face by face within the
+// dialog's tolerances.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtEqualRadiiHandedOverAsTheHostsDialogSetsThemUpAreBuiltFaceByFace) {
+    const TopFirstMember members[] = {
+        {40, 40, 40, 2, 2, 1, true},   {40, 40, 40, 2, 2, 1, false},  {40, 40, 40, 3, 3, 1, true},
+        {40, 40, 40, 3, 3, 1, false},  {40, 40, 40, 4, 4, 1, true},   {40, 40, 40, 5, 5, 1, false},
+        {40, 40, 40, 6, 6, 1, true},   {40, 40, 40, 8, 8, 1, true},   {60, 45, 35, 3, 3, 1, false},
+        {60, 45, 35, 4, 4, 1, true},   {60, 45, 35, 6, 6, 1, false},  {45, 50, 40, 4, 4, 1, false},
+        {45, 50, 40, 6, 6, 1, false},  {45, 50, 40, 8, 8, 1, true},   {30, 50, 25, 2.5, 2.5, 1, false},
+        {30, 50, 25, 5, 5, 1, false}};
+    bool copy = false;
+    for (const TopFirstMember& k : members) {
+        copy = !copy;
+        SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", radius " << k.ru
+                                        << (k.xFirst ? "" : ", the y side first")
+                                        << (copy ? ", a copy" : ", the object twice"));
+        const BodyTwice t = RunOnTheBodyTwice(k, copy, true, true, true);
+        ASSERT_TRUE(t.whole);
+        std::printf("box %g x %g x %g, radius %g%s%s as the host's dialog: %s %s\n", k.a, k.b, k.c, k.ru,
+                    k.xFirst ? "" : " (y first)", copy ? " (copy)" : "", t.run.ran ? "built" : "refused",
+                    fillet_feature::ErrorsSaid().c_str());
+        EXPECT_TRUE(t.run.ran) << "refused: " << fillet_feature::ErrorsSaid();
+        if (t.run.ran) ExpectBuiltAsThePeerFaceByFace(k, t, 0.001, 0.1 * M_PI / 180.0);
     }
 }
 

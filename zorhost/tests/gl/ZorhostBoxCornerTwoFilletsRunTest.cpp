@@ -297,4 +297,89 @@ TEST(ZorhostBoxCornerTwoFillets, TheTopAgainstTheUprightFilletIsOneShellWithTheC
     }
 }
 
+// The other order, as a designer may take it: the top against the sides
+// first (its two edges in one feature), then the upright edge picked on
+// the first feature's result (HevKrXFillet.1) on both sides of it, the
+// side x = 40 or y = 40 first, at equal radii with circular sections.
+// The upright fillet ends in the ball standing in the corner, whose
+// sphere lies on a top strip along its last section: the dialog's ends
+// cut at the supports' limits laid a boundary curve across it there,
+// and the build was refused (not joined with its trimmed supports; at 3
+// with the x side first, normals apart beside the strip's contact). Each
+// case is saved, reopened and measured as above: one shell, the top the
+// square (40 - r)^2, each side (40 - r)^2, the free boundary 6 (40 - r)
+// + 3 pi r / 2, every free edge on the model's limits.
+TEST(ZorhostBoxCornerTwoFillets, TheUprightOnTheTopsResultAtEqualRadiiIsOneShellWithTheClosedFormFaces)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs an X display: run under xvfb-run";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path();
+    ASSERT_TRUE(QDir().mkpath(folder + "/shots"));
+    ASSERT_TRUE(QDir().mkpath(folder + "/appdata/ZorSettings"));
+    ASSERT_TRUE(zorhost_test::WriteFile(folder + "/appdata/ZorSettings/GlobalOptions.settings",
+                                        "HevKrFeatureCreationMode=\"2\"\r\n"));
+    ASSERT_TRUE(zorhost_test::WriteDemoModel("--box-corner", folder + "/box-corner.zh3dm"));
+    struct TopFirstCase {
+        const char* name;
+        double r;
+        bool xFirst;
+    };
+    const TopFirstCase cases[] = {{"top-first-2-x", 2, true}, {"top-first-2-y", 2, false},
+                                  {"top-first-3-x", 3, true}, {"top-first-3-y", 3, false},
+                                  {"top-first-5-x", 5, true}};
+    QByteArray macro;
+    for (const TopFirstCase& c : cases) {
+        const QByteArray name(c.name), radius = QByteArray::number(c.r);
+        const QByteArray set = "set Continuity=1\nset Continuity2=1\nset Radius=" + radius + "\ndialog OK\n";
+        const QByteArray x = "pick HevKrXFillet.1 at 40,20,20\nenter\n", y = "pick HevKrXFillet.1 at 20,40,20\nenter\n";
+        macro += "!_Open box-corner.zh3dm\n!ZorFillet\npick Top face 0 at 20,20,40\nenter\npick Sides at 20,40,20\n"
+                 "enter\n" + set + "!ZorFillet\n" + (c.xFirst ? x + y : y + x) + set + "!_SaveAs " + name +
+                 ".zh3dm\n!_Open " + name + ".zh3dm\nscreenshot " + name + " screen\n";
+    }
+    ASSERT_TRUE(zorhost_test::WriteFile(folder + "/top-first.zhm", macro));
+    QProcessEnvironment env;
+    env.insert("APPDATA", folder + "/appdata");
+    const zorhost_test::HostRun run =
+        zorhost_test::RunZorhost("xcb", folder,
+                                 {"--script", "top-first.zhm", "--exit-after-script", "--time-limit", "200",
+                                  "--screenshot-dir", "shots", "--size", "1280x1000"},
+                                 env);
+    ASSERT_EQ(run.code, 0) << run.output.toStdString();
+    for (const TopFirstCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString shot = folder + "/shots/" + c.name + ".png";
+        if (const char* keep = std::getenv("ORVANE_BOX_CORNER_SHOTS")) {
+            QFile::remove(QString(keep) + "/" + c.name + ".png");
+            QFile::copy(shot, QString(keep) + "/" + c.name + ".png");
+        }
+        EXPECT_FALSE(QImage(shot).isNull());
+        ASSERT_TRUE(zh::App::OpenDocumentFile((folder + "/" + c.name + ".zh3dm").toStdU16String()));
+        const CornerFigures f = MeasureSaved(*RhinoApp().ActiveDoc());
+        std::printf("%s saved: %d object(s); top %.4f (%d faces), sides %.4f (%d) / %.4f (%d), fillets %.4f (%d); "
+                    "free %.4f, %d shell(s); valid %d %s\n",
+                    c.name, f.objects, f.area[0], f.faces[0], f.area[1], f.faces[1], f.area[2], f.faces[2], f.area[3],
+                    f.faces[3], f.freeBoundary, f.shells, int(f.valid), f.why.c_str());
+        ASSERT_TRUE(f.why.empty()) << f.why;
+        EXPECT_TRUE(f.valid);
+        EXPECT_EQ(f.shells, 1);
+        const double square = (kSide - c.r) * (kSide - c.r);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(f.faces[i], 1) << "plane " << i;
+            EXPECT_NEAR(f.area[i], square, 1e-3 * square) << "plane " << i;
+        }
+        // The rounds: two quarter cylinders along the top's edges up to the
+        // corner, the upright's below it, and the eighth of the sphere.
+        const double rounds = 2.0 * (kPi / 2.0) * c.r * (kSide - c.r) + (kPi / 2.0) * c.r * (kSide - c.r) +
+                              4.0 * kPi * c.r * c.r / 8.0;
+        EXPECT_NEAR(f.area[3], rounds, 1e-3 * rounds);
+        const double freeBoundary = 6.0 * (kSide - c.r) + 1.5 * kPi * c.r;
+        EXPECT_NEAR(f.freeBoundary, freeBoundary, 1e-3 * freeBoundary);
+        for (const gp_Pnt& m : f.freeMiddles) {
+            const bool limit = std::fabs(m.X()) < 1e-3 || std::fabs(m.Y()) < 1e-3 || std::fabs(m.Z()) < 1e-3;
+            EXPECT_TRUE(limit) << "a free edge at " << m.X() << " " << m.Y() << " " << m.Z();
+        }
+    }
+}
+
 }  // namespace
