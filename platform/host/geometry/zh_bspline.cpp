@@ -84,17 +84,62 @@ bool EvaluatePiece(int order, int cvdim, const double* a, const double* cvs, int
 
 namespace {
 
-template <int W>
+// level(p, r): where level r's ratios start in the table below (p - r + 1 of them).
+inline int RatioLevel(int p, int r) { return (r - 1) * (2 * p - r + 2) / 2; }
+
+// The knot ratios of de Boor's steps on a piece of degree p, level r = 1..p, for j = p
+// down to r: (t - a[j-1]) / (a[j+p-r] - a[j-1]), all worked out before they are applied
+// (the divisions then do not wait on one another). False where a knot span is empty.
+// P > 0: the degree is known when compiled, so the loops unroll.
+template <int P>
+bool KnotRatios(int p_, const double* a, double t, double* ratio)
+{
+    const int p = P > 0 ? P : p_;
+    int n = 0;
+#pragma GCC unroll 16
+    for (int r = 1; r <= p; ++r)
+#pragma GCC unroll 16
+        for (int j = p; j >= r; --j) {
+            const double den = a[j + p - r] - a[j - 1];
+            if (!(den > 0.0)) return false;
+            ratio[n++] = (t - a[j - 1]) / den;
+        }
+    return true;
+}
+
+// de Boor's steps on the dq + 1 points w of the k-th derivative's piece (degree dq =
+// p - k), whose level r takes the ratios of level r + k of the piece itself (the same
+// knots a[k..], the same t). D > 0: dq is known when compiled, so the loops unroll.
+template <int W, int D>
+void DeBoorSteps(int cvdim_, int dq_, int p, int k, const double* ratio, double* w)
+{
+    const int cvdim = W > 0 ? W : cvdim_;
+    const int dq = D > 0 ? D : dq_;
+#pragma GCC unroll 16
+    for (int r = 1; r <= dq; ++r) {
+        const double* at = ratio + RatioLevel(p, r + k);
+#pragma GCC unroll 16
+        for (int j = dq; j >= r; --j) {
+            const double al = *at++;
+            for (int c = 0; c < cvdim; ++c) w[j * cvdim + c] = (1.0 - al) * w[(j - 1) * cvdim + c] + al * w[j * cvdim + c];
+        }
+    }
+}
+
+template <int W, int P = 0>
 bool PieceCore(int order, int cvdim_, const double* a, const double* cvs, int cv_stride, double t, int der,
                double* out, double* work)
 {
-    // W > 0: the width is known when compiled, so the loops over the coordinates unroll.
+    // W > 0: the width is known when compiled, so the loops over the coordinates unroll;
+    // P > 0: so is the degree, and the loops over the control points unroll too.
     const int cvdim = W > 0 ? W : cvdim_;
-    const int p = order - 1;
+    const int p = P > 0 ? P : order - 1;
     double* q = work;
     double* e = work + order * cvdim;
-    // The ratios of a step are all worked out before they are applied: the divisions
-    // then do not wait on one another (the same ratios, applied in the same order).
+    // The ratios of every level of the piece; the k-th derivative's piece, of degree
+    // p - k over the knots a[k..], takes at its level r those of level r + k (the same
+    // knots, the same t): they are worked out once for all the derivatives, the same
+    // ratios applied in the same order as on each piece alone.
     constexpr int kRatios = kMaxStackOrder * (kMaxStackOrder + 1) / 2;
     double local[kRatios];
     std::vector<double> wide;
@@ -103,6 +148,17 @@ bool PieceCore(int order, int cvdim_, const double* a, const double* cvs, int cv
         wide.resize(static_cast<size_t>(order) * static_cast<size_t>(order + 1) / 2);
         ratio = wide.data();
     }
+    bool spans = false;
+    switch (p) {
+        case 1: spans = KnotRatios<1>(p, a, t, ratio); break;
+        case 2: spans = KnotRatios<2>(p, a, t, ratio); break;
+        case 3: spans = KnotRatios<3>(p, a, t, ratio); break;
+        case 4: spans = KnotRatios<4>(p, a, t, ratio); break;
+        case 5: spans = KnotRatios<5>(p, a, t, ratio); break;
+        default: spans = KnotRatios<0>(p, a, t, ratio); break;
+    }
+    if (!spans) return false;
+#pragma GCC unroll 16
     for (int j = 0; j <= p; ++j)
         for (int c = 0; c < cvdim; ++c) q[j * cvdim + c] = cvs[j * cv_stride + c];
     for (int k = 0; k <= der; ++k) {
@@ -112,42 +168,34 @@ bool PieceCore(int order, int cvdim_, const double* a, const double* cvs, int cv
             continue;
         }
         if (k > 0) {
-            // Control points of the k-th derivative, q[j] for j = k..p (in place, top down).
+            // Control points of the k-th derivative, q[j] for j = k..p (in place, top
+            // down); their knot spans are level k's, found not empty above.
+#pragma GCC unroll 16
             for (int j = p; j >= k; --j) {
-                const double den = a[j + p - k] - a[j - 1];
-                if (!(den > 0.0)) return false;
-                ratio[j] = (p - k + 1) / den;
-            }
-            for (int j = p; j >= k; --j) {
-                const double f = ratio[j];
+                const double f = (p - k + 1) / (a[j + p - k] - a[j - 1]);
                 for (int c = 0; c < cvdim; ++c) q[j * cvdim + c] = f * (q[j * cvdim + c] - q[(j - 1) * cvdim + c]);
             }
         }
-        // de Boor on the degree q = p - k piece with cvs q[k..p] and knots a[k..2p-1-k];
-        // at the last derivative q itself is worked on, as it is not needed after.
+        // de Boor on the degree dq = p - k piece with cvs q[k..p]; at the last derivative
+        // q itself is worked on, as it is not needed after.
         const int dq = p - k;
-        const double* b = a + k;
         double* w = e;
         if (k == der) {
             w = q + k * cvdim;
         } else {
+#pragma GCC unroll 16
             for (int j = 0; j <= dq; ++j)
                 for (int c = 0; c < cvdim; ++c) e[j * cvdim + c] = q[(k + j) * cvdim + c];
         }
-        int n = 0;
-        for (int r = 1; r <= dq; ++r)
-            for (int j = dq; j >= r; --j) {
-                const double den = b[j + dq - r] - b[j - 1];
-                if (!(den > 0.0)) return false;
-                ratio[n++] = (t - b[j - 1]) / den;
-            }
-        n = 0;
-        for (int r = 1; r <= dq; ++r)
-            for (int j = dq; j >= r; --j) {
-                const double al = ratio[n++];
-                for (int c = 0; c < cvdim; ++c)
-                    w[j * cvdim + c] = (1.0 - al) * w[(j - 1) * cvdim + c] + al * w[j * cvdim + c];
-            }
+        switch (dq) {
+            case 0: break;
+            case 1: DeBoorSteps<W, 1>(cvdim, dq, p, k, ratio, w); break;
+            case 2: DeBoorSteps<W, 2>(cvdim, dq, p, k, ratio, w); break;
+            case 3: DeBoorSteps<W, 3>(cvdim, dq, p, k, ratio, w); break;
+            case 4: DeBoorSteps<W, 4>(cvdim, dq, p, k, ratio, w); break;
+            case 5: DeBoorSteps<W, 5>(cvdim, dq, p, k, ratio, w); break;
+            default: DeBoorSteps<W, 0>(cvdim, dq, p, k, ratio, w); break;
+        }
         for (int c = 0; c < cvdim; ++c) o[c] = w[dq * cvdim + c];
     }
     return AllFinite(out, (der + 1) * cvdim);
@@ -161,8 +209,14 @@ bool EvaluatePieceWith(int order, int cvdim, const double* a, const double* cvs,
     if (order < 1 || cvdim < 1 || der < 0 || !std::isfinite(t)) return false;
     switch (cvdim) {
         case 1: return PieceCore<1>(order, cvdim, a, cvs, cv_stride, t, der, out, work);
-        case 2: return PieceCore<2>(order, cvdim, a, cvs, cv_stride, t, der, out, work);
-        case 3: return PieceCore<3>(order, cvdim, a, cvs, cv_stride, t, der, out, work);
+        case 2: return order == 6 ? PieceCore<2, 5>(order, cvdim, a, cvs, cv_stride, t, der, out, work)
+                                  : PieceCore<2>(order, cvdim, a, cvs, cv_stride, t, der, out, work);
+        case 3: switch (order) {
+                case 2: return PieceCore<3, 1>(order, cvdim, a, cvs, cv_stride, t, der, out, work);
+                case 4: return PieceCore<3, 3>(order, cvdim, a, cvs, cv_stride, t, der, out, work);
+                case 6: return PieceCore<3, 5>(order, cvdim, a, cvs, cv_stride, t, der, out, work);
+                default: return PieceCore<3>(order, cvdim, a, cvs, cv_stride, t, der, out, work);
+            }
         case 4: return PieceCore<4>(order, cvdim, a, cvs, cv_stride, t, der, out, work);
         case 6: return PieceCore<6>(order, cvdim, a, cvs, cv_stride, t, der, out, work);
         case 8: return PieceCore<8>(order, cvdim, a, cvs, cv_stride, t, der, out, work);

@@ -58,6 +58,38 @@ TEST(NurbsEvaluation, CurvesMatchOpenCascadeForOrdersTwoToEight)
         }
 }
 
+// Every derivative up to one past the degree (which vanishes on a polynomial piece),
+// each against OpenCASCADE's own derivative of that order: the pieces of the higher
+// derivatives, of lower degree over the inner knots, are evaluated by steps of their own.
+TEST(NurbsEvaluation, CurveDerivativesOfEveryOrderMatchOpenCascade)
+{
+    std::mt19937 rng(20270104);
+    for (int order = 2; order <= 8; ++order)
+        for (bool rational : {false, true}) {
+            std::vector<int> mults{1, order - 1, 1};
+            if (order > 3) mults.push_back(2);
+            const ON_NurbsCurve c = zhtest::RandomCurve(rng, order, rational, mults, -1.0, 3.0);
+            ASSERT_TRUE(c.IsValid()) << order;
+            Handle(Geom_BSplineCurve) occ = zhtest::ToOcct(c);
+            const double scale = c.BoundingBox().Diagonal().Length();
+            const int top = order;  // the order-th derivative of a non-rational piece is zero
+            std::vector<double> v(static_cast<size_t>(3 * (top + 1)));
+            for (double t : SamplesAwayFromKnots(c.m_knot, -1.0, 3.0, 60)) {
+                ASSERT_TRUE(c.Evaluate(t, top, 3, v.data())) << "order " << order << " t " << t;
+                for (int d = 1; d <= top; ++d) {
+                    const gp_Vec ref = occ->DN(t, d);
+                    const double sc = std::max(scale, ref.Magnitude());
+                    // Rational derivatives gather rounding with their order.
+                    const double allowed = (rational ? 1e-10 : 1e-11) * std::pow(4.0, d - 1);
+                    EXPECT_LT(zhtest::RelErr(ON_3dVector(&v[static_cast<size_t>(3 * d)]),
+                                             ON_3dVector(ref.X(), ref.Y(), ref.Z()), sc),
+                              allowed)
+                        << "order " << order << " rational " << rational << " derivative " << d << " t " << t;
+                }
+            }
+        }
+}
+
 TEST(NurbsEvaluation, SideRuleTakesTheSpanOnThatSideOfAKnot)
 {
     std::mt19937 rng(7);
