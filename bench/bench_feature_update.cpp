@@ -430,6 +430,43 @@
 // / 65.9, lattice 5.88 / 82.0 against 5.88 / 78.2. The 10,000 rows 3-6 %
 // faster, the 1,000 rows within their noise (-3 to +4 %); the goal of 12
 // times is met by the chain only, at its edge.
+// Whether the memory a change adds is what grows. Under the cache simulator
+// (the shared cache as this machine's, 32 MB) the chain's change at the root
+// misses it 53 times a feature reading and 64 writing at 10,000, 0.02 and
+// 18 at 1,000; counted per allocation, a rebuilt feature makes 118 blocks
+// (6.9 KB), 46 of them (3.7 KB) living past the change: the stored set's
+// copy of the list (7 blocks, 0.5 KB), the new result object and its curve
+// (0.45 KB), three status records (0.65 KB), two attribute changes of the
+// undo record (0.45 KB), the watcher's records with their references (0.4
+// KB). Measured with parts of it left out (throwaway builds, not kept): the
+// update alert never raised (its status record, attribute change and
+// watcher records) leaves the write misses where they were (1,925,929
+// against 1,928,276 for three changes: what follows touches the same
+// objects) and the time within the noise; no copy of the list stored at
+// all (and so none handed over later) takes 13 read and 12 write misses a
+// feature and 12 % of the instructions away, and both sizes run 9-14 %
+// faster, the growth as it was (four rounds alternating on core 12, a
+// machine loaded to 34 on 15 cores, medians: fan 4.99 / 69.3 against 4.49 /
+// 62.2 ms, 13.9x both; lattice 6.35 / 83.2 against 5.47 / 75.6, 13.1x
+// against 13.8x; chain at 10,000 84.4 against 77.0). The allocator's own
+// settings moved nothing the right way: a thread cache of 8,000 blocks a
+// size made the 10,000 rows 10-15 % slower, none slower at both sizes,
+// fast bins up to 160 bytes or none and a heap never trimmed with a 256 MB
+// top pad within the noise, the heap in huge pages the chain at 10,000
+// 20-30 % slower. In these changes the update's undo record is not opened
+// inside another (it records into the step being closed), so joining a
+// long inner record to its outer one without moving its actions changed
+// nothing here. What the figures say: the change does the same work per
+// feature at both sizes and every access of it costs about 30 % more on
+// the large tree (cold lines and pages spread over a heap of some 120 MB
+// against 12 MB), so that work taken out is taken out of both sizes in
+// proportion; what would lower the growth is fewer lines and pages a
+// feature touches (a feature's objects lying together), not fewer
+// allocations. The allocator's consolidation of freed small blocks, cold
+// on the large tree, is started in the fan by the root result's user array
+// growing to every feature, the undo record's block map and the object
+// table's vector growing (3.4 % of the fan's change at 10,000, 1.6 % at
+// 1,000).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"
