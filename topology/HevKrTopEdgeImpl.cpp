@@ -200,8 +200,8 @@ double HevKrTopEdgeImpl::FollowClosestPoint(const Krx3DPoint& point, double& t, 
     }
     // An end holds the parameter where the distance falls beyond it: that
     // end is the local minimum. Not on a closed edge: there the curve goes
-    // on past the end, and the foot is the whole search's to find.
-    const bool closed = curve->IsClosed();
+    // on past the end, and the foot is the whole search's to find (whether
+    // it closes is asked only there: most feet settle inside).
     const ON_Interval domain = curve->Domain();
     double s = std::min(std::max(t, domain[0]), domain[1]);
     for (int step = 0; step < 12; ++step) {
@@ -218,7 +218,7 @@ double HevKrTopEdgeImpl::FollowClosestPoint(const Krx3DPoint& point, double& t, 
             return -1.0;
         }
         const bool atEnd = (s <= domain[0] && g > 0.0) || (s >= domain[1] && g < 0.0);
-        if (atEnd && closed) {
+        if (atEnd && curve->IsClosed()) {
             return -1.0;
         }
         const bool held = atEnd;

@@ -285,8 +285,15 @@ bool HevKrTopFace::EvaluateSecondTo(double u, double v, Krx3DPoint& point, Krx3D
     }
     if (UsesKernelPath()) {
         const int dimension = std::max(3, m_surface->GetDimension());
-        std::vector<double> buffer(static_cast<std::size_t>(6 * dimension), 0.0);
-        double* b = buffer.data();
+        // On the stack for the usual dimensions (a sampled measure asks this
+        // at every step).
+        double local[6 * 4] = {};
+        std::vector<double> buffer;
+        double* b = local;
+        if (dimension > 4) {
+            buffer.assign(static_cast<std::size_t>(6 * dimension), 0.0);
+            b = buffer.data();
+        }
         const double uv[2] = {u, v};
         m_surface->EvaluateRaw(uv, true, true, b, b + dimension, b + 2 * dimension, b + 3 * dimension,
                                b + 4 * dimension, b + 5 * dimension);

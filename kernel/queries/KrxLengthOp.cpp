@@ -38,10 +38,12 @@ void KrxLengthOp::ClearCaches() {
 }
 
 double KrxLengthOp::SpeedAt(double t) {
-    std::vector<double> point;
-    std::vector<double> derivative;
-    EvaluateFirstDerivative(t, point, derivative);
-    return Norm(derivative);
+    // The integrals ask this at every node: the vectors are kept (emptied,
+    // as fresh ones come) rather than allocated for each.
+    m_speedPoint.clear();
+    m_speedDerivative.clear();
+    EvaluateFirstDerivative(t, m_speedPoint, m_speedDerivative);
+    return Norm(m_speedDerivative);
 }
 
 double KrxLengthOp::Length(double a, double b) {

@@ -67,6 +67,9 @@ private:
     double m_total = -1.0;
     std::vector<double> m_breaks;
     std::vector<double> m_spanLengths;
+    // SpeedAt's point and derivative.
+    std::vector<double> m_speedPoint;
+    std::vector<double> m_speedDerivative;
 };
 
 // One form of a curve family, held with a reference.

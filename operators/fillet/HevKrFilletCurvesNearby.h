@@ -132,7 +132,6 @@ private:
     // (an end of an open curve where the distance falls beyond it); false
     // where it does not settle in a few steps.
     static bool LocalFoot(const ON_Curve& curve, const ON_3dPoint& q, double& t) {
-        const bool closed = curve.IsClosed();
         const ON_Interval domain = curve.Domain();
         double s = std::min(std::max(t, domain[0]), domain[1]);
         for (int step = 0; step < 12; ++step) {
@@ -143,7 +142,9 @@ private:
             const double g = r * d1, h = d1 * d1 + r * d2, length = d1.Length();
             if (!(length > 0.0) || !std::isfinite(g) || !std::isfinite(h)) return false;
             const bool atEnd = (s <= domain[0] && g > 0.0) || (s >= domain[1] && g < 0.0);
-            if (atEnd && closed) return false;
+            // Whether the curve closes is asked only at an end (three of its
+            // points each time): most feet settle inside.
+            if (atEnd && curve.IsClosed()) return false;
             if (atEnd || std::fabs(g) <= 1e-10 * length * (1.0 + r.Length())) {
                 t = s;
                 return true;

@@ -840,10 +840,17 @@ double HevKrTopFilletOperator310::MeasureRailNormalDeviation(const KrxNurbsDiPar
         HevKrTopFaceImpl* impl = face->GetFaceImpl();
         return impl != nullptr && impl->IsPointOnFace(uv[0], uv[1], false, 0.01, regions[k]);
     };
+    // Each face's parameter box, read at its first follow (the face does not
+    // change here either).
+    std::vector<Krx2DBox> parameterBoxes(faces.size());
+    std::vector<char> boxRead(faces.size(), 0);
     auto follow = [&](const Krx3DPoint& point, double* uv, Krx3DPoint& foot, Krx3DVector& normal) {
         HevKrTopFace* face = faces[previous].Get();
-        Krx2DBox domain;
-        face->GetParameterBox(domain);
+        Krx2DBox& domain = parameterBoxes[previous];
+        if (boxRead[previous] == 0) {
+            boxRead[previous] = 1;
+            face->GetParameterBox(domain);
+        }
         if (domain.IsEmpty()) return -1.0;
         double ua = 0.0, ub = 0.0, va = 0.0, vb = 0.0;
         domain.Get(ua, ub, va, vb);

@@ -440,11 +440,22 @@ bool HevKrTopFilletSegment::FindJoinWith(HevKrTopFilletSegment* next, bool* firs
                                       next->m_kernelFillet.Get(), next->m_resultSegmentIndex);
     solver.SetInput(rangeA, rangeB);
     const int n = 40;
+    // Each trace's points at the grid's steps, taken once: the grid's squared
+    // distances are those the solver gives at the grid's points (the same
+    // points, the same sums), without evaluating each trace (n + 1) times
+    // over at every step.
+    std::vector<double> railA(3 * (n + 1)), railB(3 * (n + 1));
+    for (int i = 0; i <= n; ++i) {
+        solver.EvaluateTrace(1, double(i) / n, &railA[3 * i], nullptr, nullptr);
+        solver.EvaluateTrace(2, double(i) / n, &railB[3 * i], nullptr, nullptr);
+    }
     std::vector<double> grid((n + 1) * (n + 1));
     for (int i = 0; i <= n; ++i) {
+        const double* A = &railA[3 * i];
         for (int j = 0; j <= n; ++j) {
-            const double x[2] = {double(i) / n, double(j) / n};
-            grid[i * (n + 1) + j] = solver.DistanceAt(x);
+            const double* B = &railB[3 * j];
+            const double D[3] = {A[0] - B[0], A[1] - B[1], A[2] - B[2]};
+            grid[i * (n + 1) + j] = D[0] * D[0] + D[1] * D[1] + D[2] * D[2];
         }
     }
     std::vector<double> candidates;

@@ -1,6 +1,7 @@
 // Arc lengths and the parameter at a given length.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "kernel/queries/KrxLengthOp.h"
@@ -113,6 +114,45 @@ TEST(ArcLength, HelixAgainstItsClosedForm) {
     // The default tolerance of the callers (0.001) still meets it closely.
     auto coarse = HevKrRefPtr<HelixLength>::Adopt(new HelixLength(3.0, 1.0, 0.0, 10.0, 2.5, 0.001));
     EXPECT_NEAR(coarse->GetTotalLength(), coarse->Exact(0.0, 10.0), 0.001);
+}
+
+// A helix (r cos t, r sin t, c t) whose derivative is appended to what it is
+// handed, as a kind may write it; notes the largest sizes it was handed.
+class AppendingHelixLength : public KrxLengthOp {
+public:
+    AppendingHelixLength(double r, double c, double b) : KrxLengthOp(1e-10), m_r(r), m_c(c), m_b(b) {}
+    double GetStartParameter() override { return 0.0; }
+    double GetEndParameter() override { return m_b; }
+    void EvaluateFirstDerivative(double t, std::vector<double>& p, std::vector<double>& d) override {
+        handed = std::max(handed, std::max(p.size(), d.size()));
+        for (double x : {m_r * std::cos(t), m_r * std::sin(t), m_c * t}) p.push_back(x);
+        for (double x : {-m_r * std::sin(t), m_r * std::cos(t), m_c}) d.push_back(x);
+    }
+    void GetSpanBreaks(double a, double b, std::vector<double>& breaks) override { breaks = {a, b}; }
+    size_t handed = 0;
+
+private:
+    double m_r, m_c, m_b;
+};
+
+TEST(ArcLength, EveryEvaluationIsHandedEmptyVectorsAsFreshOnesAre) {
+    // Asked again and again (speeds, lengths of ranges, the parameter at a
+    // length), a kind that appends measures as its closed form says: each
+    // call starts from empty vectors, whatever the calls before left.
+    struct Helix {
+        double r, c, b;
+    };
+    for (const Helix& h : {Helix{1.5, 0.4, 12.0}, Helix{0.2, 3.0, 5.0}, Helix{7.0, 0.0, 3.0}}) {
+        auto op = HevKrRefPtr<AppendingHelixLength>::Adopt(new AppendingHelixLength(h.r, h.c, h.b));
+        const double speed = std::sqrt(h.r * h.r + h.c * h.c);
+        for (int round = 0; round < 3; ++round) {
+            for (double t : {0.0, 0.3 * h.b, h.b}) EXPECT_NEAR(op->SpeedAt(t), speed, 1e-12 * speed);
+            EXPECT_NEAR(op->Length(0.1 * h.b, 0.7 * h.b), 0.6 * h.b * speed, 1e-9 * h.b * speed);
+            EXPECT_NEAR(op->GetTotalLength(), h.b * speed, 1e-9 * h.b * speed);
+            EXPECT_NEAR(op->ParameterAtLength(0.0, 0.25 * h.b * speed), 0.25 * h.b, 1e-7 * h.b);
+        }
+        EXPECT_EQ(op->handed, 0u);
+    }
 }
 
 TEST(ArcLength, EmptyAndReversedRangesAreZero) {
