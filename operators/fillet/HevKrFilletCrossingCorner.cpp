@@ -1265,7 +1265,13 @@ HevKrRefPtr<KrxNurbsDiPar> SphereOverRun(Krx3DPoint C, Krx3DPoint centre, double
     for (int k = 0; k < kAcross; ++k) {
         const double v = V0 + (V1 - V0) * k / (kAcross - 1);
         const Krx3DVector out = PointOf(pace, uPace, v) - centre;
-        const double phi = std::acos(std::clamp(out.Dot(paceOut) / (out.Length() * paceOut.Length()), -1.0, 1.0));
+        // At the pole the arc ends on C itself: its row of the net is then
+        // one point, a side the host's face takes as singular (the section's
+        // own angle there, within rounding of beta, left it 1e-8 long, an
+        // edge the join could only sew).
+        const bool atPole = vPole == V0 ? k == 0 : k == kAcross - 1;
+        const double phi = atPole ? beta
+                                  : std::acos(std::clamp(out.Dot(paceOut) / (out.Length() * paceOut.Length()), -1.0, 1.0));
         parameters.push_back(v);
         ab.push_back(std::sin(beta - phi) / std::sin(beta));
         ab.push_back(std::sin(phi) / std::sin(beta));

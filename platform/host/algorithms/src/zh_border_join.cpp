@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numeric>
+#include <vector>
 
 namespace zh {
 namespace border {
@@ -233,6 +235,53 @@ bool OverOneCurve(const ON_BrepEdge& a, const ON_BrepEdge& c, bool same)
     return true;
 }
 
+// The box of the control points acting on each span of an edge's curve, grown by a
+// little over tol: with positive weights every point of a span lies in the hull of
+// its control points, so a point outside every box lies farther than tol from the
+// whole curve.
+struct SpanBoxes {
+    std::vector<ON_BoundingBox> boxes;
+
+    // Made only for a valid edge on a valid NURBS curve with positive weights, on
+    // which the closest-point search cannot fail; else empty (nothing ruled out).
+    SpanBoxes(const ON_BrepEdge& e, double tol)
+    {
+        const ON_NurbsCurve* c = ON_NurbsCurve::Cast(e.EdgeCurveOf());
+        if (!c || !e.IsValid() || !c->IsValid() || c->Dimension() != 3 || c->Order() < 2 || c->Order() > 64) return;
+        const int order = c->Order();
+        for (int i = 0; i + order <= c->CVCount(); ++i) {
+            ON_BoundingBox box;
+            for (int r = 0; r < order; ++r) {
+                ON_3dPoint X;
+                if ((c->IsRational() && !(c->Weight(i + r) > 0.0)) || !c->GetCV(i + r, X) || !X.IsValid()) {
+                    boxes.clear();
+                    return;
+                }
+                box.Set(X, r > 0);
+            }
+            // A little over tol, for the rounding of the curve's evaluated points.
+            const double size = std::max({std::fabs(box.m_min.x), std::fabs(box.m_min.y), std::fabs(box.m_min.z),
+                                          std::fabs(box.m_max.x), std::fabs(box.m_max.y), std::fabs(box.m_max.z)});
+            const double grow = tol * (1.0 + 1e-6) + 1e-9 * size;
+            box.m_min = box.m_min - ON_3dVector(grow, grow, grow);
+            box.m_max = box.m_max + ON_3dVector(grow, grow, grow);
+            boxes.push_back(box);
+        }
+    }
+
+    // False where P lies outside every box (farther than tol from the curve); true
+    // where the boxes cannot tell (or there are none).
+    bool MayReach(const ON_3dPoint& P) const
+    {
+        if (boxes.empty()) return true;
+        for (const ON_BoundingBox& box : boxes)
+            if (P.x >= box.m_min.x && P.x <= box.m_max.x && P.y >= box.m_min.y && P.y <= box.m_max.y &&
+                P.z >= box.m_min.z && P.z <= box.m_max.z)
+                return true;
+        return false;
+    }
+};
+
 // Whether a sample of a, away from its ends, lies within tol of edge b: the edges
 // overlap along a stretch without meeting end to end, which only sewing's cutting
 // decides. With `awayFromEnds`, samples bunched within 2 tol of a's ends (where b
@@ -244,6 +293,13 @@ bool RunsAlong(const JoinEdge& a, const ON_BrepEdge& b, const ON_BoundingBox& bB
     // number) is no point along b.
     if (!bBox.IsValid()) return false;
     const ON_3dPoint lo = bBox.m_min, hi = bBox.m_max;
+    // A sample outside every span's box is farther than tol from b: no search of
+    // b is needed to tell (the boxes made when a sample first gets that far).
+    std::unique_ptr<SpanBoxes> spans;
+    auto mayReach = [&](const ON_3dPoint& P) {
+        if (!spans) spans = std::make_unique<SpanBoxes>(b, tol);
+        return spans->MayReach(P);
+    };
     for (std::size_t k = 1; k + 1 < a.points.size(); ++k) {
         const ON_3dPoint& P = a.points[k];
         if (!(P.x >= lo.x && P.x <= hi.x && P.y >= lo.y && P.y <= hi.y && P.z >= lo.z && P.z <= hi.z) ||
@@ -251,6 +307,7 @@ bool RunsAlong(const JoinEdge& a, const ON_BrepEdge& b, const ON_BoundingBox& bB
             continue;
         if (awayFromEnds && (P.DistanceTo(a.points.front()) <= 2.0 * tol || P.DistanceTo(a.points.back()) <= 2.0 * tol))
             continue;
+        if (!mayReach(P)) continue;
         double t = 0.0;
         ON_3dPoint Q;
         if (!b.GetClosestPoint(P, &t) || !b.EvPoint(t, Q) || Q.DistanceTo(P) <= tol) return true;
