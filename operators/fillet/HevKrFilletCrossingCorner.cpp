@@ -1569,11 +1569,25 @@ bool HevKrTopFilletOperator310::TakeSweepOffTheBall(RunLists& lists, size_t at, 
         }
     }
     bool offTheBall = !(away.DistanceTo(centre) <= tolerance);
-    const double rs = 0.5 * (joined.DistanceTo(atEnd ? a0 : a1) + joined.DistanceTo(atEnd ? b0 : b1));
+    // Each contact's end at the neighbour's (a trace leaving the ball may
+    // run one contact back along its support, its range then reversed).
+    const Krx3DPoint& ja = a0.DistanceTo(na) <= a1.DistanceTo(na) ? a0 : a1;
+    const Krx3DPoint& jb = b0.DistanceTo(nb) <= b1.DistanceTo(nb) ? b0 : b1;
+    const Krx3DPoint& fa = &ja == &a0 ? a1 : a0;
+    const Krx3DPoint& fb = &jb == &b0 ? b1 : b0;
+    const double rs = 0.5 * (joined.DistanceTo(ja) + joined.DistanceTo(jb));
     for (const Krx3DPoint* p : {&a0, &a1, &b0, &b1}) {
         if (!(std::fabs(p->DistanceTo(centre) - radius) <= 10.0 * tolerance)) offTheBall = true;
     }
-    if (!offTheBall || !(std::fabs(rs - radius) <= tolerance)) return false;
+    // Both contacts running on from the neighbour's, the centre standing
+    // still: the sweep's section shrinks towards a point where they close
+    // (the trace may stop short of it), which no strip fitted over the trace
+    // closes; the ball stands, and its sphere follows from one contact
+    // staying at the neighbour's. (A centre creeping off, however little, is
+    // a ball wider than the rounds it stands in: it is no such sweep.)
+    const bool closing = away.DistanceTo(joined) <= 1e-3 * tolerance && ja.DistanceTo(fa) > 10.0 * tolerance &&
+                         jb.DistanceTo(fb) > 10.0 * tolerance;
+    if (!(offTheBall || closing) || !(std::fabs(rs - radius) <= tolerance)) return false;
     StandingRemnant r;
     if (!BallStandsAtEnd(before, atEnd, r)) return false;
     const size_t junction = RemnantOf(lists, at, atEnd, r);
@@ -1640,10 +1654,16 @@ std::vector<HevKrTopFilletOperator310::StandingRemnant>
 HevKrTopFilletOperator310::TakeStandingSweepsAtEnds(RunLists& lists) {
     using namespace hev_crossing_corner;
     std::vector<StandingRemnant> remnants;
-    if (lists.closed != 0 || lists.segments.size() < 2) return remnants;
+    if (lists.closed != 0 || lists.segments.empty()) return remnants;
     const double tolerance = std::max(approxTolerance, 1e-6);
     for (const bool atEnd : {true, false}) {
-        if (lists.segments.size() < 2) break;
+        if (lists.segments.size() >= 2 && lists.segments[0] && lists.segments[lists.segments.size() - 1] &&
+            lists.segments[atEnd ? lists.segments.size() - 2 : 1] &&
+            TakeSweepOffTheBall(lists, atEnd ? lists.segments.size() - 1 : 0, atEnd, remnants)) {
+            continue;
+        }
+        if (StandingSweepUntraced(lists, atEnd, remnants)) continue;
+        if (lists.segments.size() < 2) continue;
         const size_t at = atEnd ? lists.segments.size() - 1 : 0;
         HevKrTopFilletSegment310* s = lists.segments[at].Get();
         HevKrTopFilletSegment310* before = lists.segments[atEnd ? at - 1 : 1].Get();
@@ -1651,7 +1671,6 @@ HevKrTopFilletOperator310::TakeStandingSweepsAtEnds(RunLists& lists) {
         if (s == nullptr || before == nullptr || !s->GetCentrePoint(false, c0) || !s->GetCentrePoint(true, c1)) {
             continue;
         }
-        if (TakeSweepOffTheBall(lists, at, atEnd, remnants)) continue;
         if (!(c0.DistanceTo(c1) <= tolerance)) continue;
         StandingRemnant r;
         const size_t junction = RemnantOf(lists, at, atEnd, r);
@@ -1684,6 +1703,54 @@ HevKrTopFilletOperator310::TakeStandingSweepsAtEnds(RunLists& lists) {
         EraseSegment(lists, at, junction);
     }
     return remnants;
+}
+
+bool HevKrTopFilletOperator310::StandingSweepUntraced(RunLists& lists, bool atEnd,
+                                                      std::vector<StandingRemnant>& remnants) const {
+    const double tolerance = std::max(approxTolerance, 1e-6);
+    const size_t at = atEnd ? lists.segments.size() - 1 : 0;
+    HevKrTopFilletSegment310* s = lists.segments[at].Get();
+    // The chain's end segment rolls (its centre moves), so no sweep of a
+    // ball standing at that end was traced.
+    Krx3DPoint c0, c1;
+    if (s == nullptr || !s->GetCentrePoint(false, c0) || !s->GetCentrePoint(true, c1) ||
+        !(c0.DistanceTo(c1) > 10.0 * tolerance)) {
+        return false;
+    }
+    StandingRemnant r;
+    if (!BallStandsAtEnd(s, atEnd, r)) return false;
+    // The sweep's own segment: a copy of the end segment over the last unit
+    // of its range at that end (the sweep's surface follows from the ball
+    // alone and runs over a unit range, RestoreSweepOffTheBall; its
+    // contacts' ranges end with it, so the trims cut nothing off its rails).
+    HevKrRefPtr<HevKrTopFilletSegment> copy = s->Clone(false);
+    HevKrRefPtr<HevKrTopFilletSegment310> piece(dynamic_cast<HevKrTopFilletSegment310*>(copy.Get()));
+    if (!piece) return false;
+    double t0 = 0.0, t1 = 0.0;
+    s->GetRange(&t0, &t1);
+    const double step = std::min(1.0, t1 - t0);
+    if (!(step > 0.0)) return false;
+    const Krx3DPoint& ball = atEnd ? c1 : c0;
+    bool found = false;
+    for (const bool high : {true, false}) {
+        const double a = high ? t1 - step : t0, b = high ? t1 : t0 + step;
+        piece->SetRange(a, b, false);
+        piece->SetFirstContactRange(a, b);
+        piece->SetSecondContactRange(a, b);
+        Krx3DPoint q;
+        if (piece->GetCentrePoint(atEnd, q) && q.DistanceTo(ball) <= tolerance) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) return false;
+    r.segment = piece;
+    r.atEnd = atEnd;
+    // It meets the end section in position and normals.
+    r.junction = 1;
+    r.transition.emplace_back(0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
+    remnants.push_back(r);
+    return true;
 }
 
 int HevKrTopFilletOperator310::RestoreStandingSweeps(RunLists& lists, const std::vector<StandingRemnant>& remnants) {
