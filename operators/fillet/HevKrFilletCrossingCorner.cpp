@@ -1124,9 +1124,49 @@ HevKrRefPtr<KrxNurbsMonoForm> StandingArcOfBall(const std::vector<HevKrRefPtr<Kr
     if (!(rho > 10.0 * tolerance)) return nullptr;
     e1 = e1 * (1.0 / rho);
     const Krx3DVector e2 = d.Cross(e1);
+    // Each surface's control box (it holds the surface): one farther from a
+    // point than half the tolerance holds no point that near, and is not
+    // searched (on a support of many faces nearly all of them).
+    std::vector<std::array<double, 6>> boxes(surfaces.size());
+    std::vector<char> boxed(surfaces.size(), 0);
+    for (size_t k = 0; k < surfaces.size(); ++k) {
+        if (!surfaces[k]) continue;
+        const Krx3AxesArray& net = surfaces[k]->GetControlArray();
+        const int nU = net.GetSize1(), nV = net.GetSize2(), dim = net.GetSize3();
+        const bool rational = surfaces[k]->IsRational();
+        if (nU < 1 || nV < 1 || (rational ? dim - 1 : dim) != 3) continue;
+        std::array<double, 6> box{HUGE_VAL, HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+        bool sure = true;
+        for (int i = 0; i < nU && sure; ++i) {
+            for (int j = 0; j < nV && sure; ++j) {
+                const double* q = net.GetVectorPointer(i, j);
+                const double w = rational ? q[dim - 1] : 1.0;
+                sure = w > 0.0 && std::isfinite(w);
+                for (int c = 0; c < 3 && sure; ++c) {
+                    const double x = q[c] / w;
+                    sure = std::isfinite(x);
+                    box[size_t(c)] = std::min(box[size_t(c)], x);
+                    box[size_t(c) + 3] = std::max(box[size_t(c) + 3], x);
+                }
+            }
+        }
+        if (sure) boxes[k] = box, boxed[k] = 1;
+    }
+    const auto nearBox = [&](size_t k, const Krx3DPoint& p) {
+        if (!boxed[k]) return true;
+        double gap2 = 0.0, size = 0.0;
+        for (int c = 0; c < 3; ++c) {
+            const double g = std::max(boxes[k][size_t(c)] - p[c], p[c] - boxes[k][size_t(c) + 3]);
+            if (g > 0.0) gap2 += g * g;
+            size = std::max({size, std::fabs(boxes[k][size_t(c)]), std::fabs(boxes[k][size_t(c) + 3])});
+        }
+        const double slack = 0.5 * tolerance * (1.0 + 1e-9) + 1e-9 * size;
+        return gap2 <= slack * slack;
+    };
     const auto onSupport = [&](const Krx3DPoint& p) {
-        for (const auto& surface : surfaces) {
-            if (!surface) continue;
+        for (size_t k = 0; k < surfaces.size(); ++k) {
+            const auto& surface = surfaces[k];
+            if (!surface || !nearBox(k, p)) continue;
             double uv[2] = {0.0, 0.0};
             const double distance = surface->ClosestPoint(p, uv, false);
             Krx3DVector n;
