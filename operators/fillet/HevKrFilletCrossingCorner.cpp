@@ -1124,9 +1124,49 @@ HevKrRefPtr<KrxNurbsMonoForm> StandingArcOfBall(const std::vector<HevKrRefPtr<Kr
     if (!(rho > 10.0 * tolerance)) return nullptr;
     e1 = e1 * (1.0 / rho);
     const Krx3DVector e2 = d.Cross(e1);
+    // Each surface's control box (it holds the surface): one farther from a
+    // point than half the tolerance holds no point that near, and is not
+    // searched (on a support of many faces nearly all of them).
+    std::vector<std::array<double, 6>> boxes(surfaces.size());
+    std::vector<char> boxed(surfaces.size(), 0);
+    for (size_t k = 0; k < surfaces.size(); ++k) {
+        if (!surfaces[k]) continue;
+        const Krx3AxesArray& net = surfaces[k]->GetControlArray();
+        const int nU = net.GetSize1(), nV = net.GetSize2(), dim = net.GetSize3();
+        const bool rational = surfaces[k]->IsRational();
+        if (nU < 1 || nV < 1 || (rational ? dim - 1 : dim) != 3) continue;
+        std::array<double, 6> box{HUGE_VAL, HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+        bool sure = true;
+        for (int i = 0; i < nU && sure; ++i) {
+            for (int j = 0; j < nV && sure; ++j) {
+                const double* q = net.GetVectorPointer(i, j);
+                const double w = rational ? q[dim - 1] : 1.0;
+                sure = w > 0.0 && std::isfinite(w);
+                for (int c = 0; c < 3 && sure; ++c) {
+                    const double x = q[c] / w;
+                    sure = std::isfinite(x);
+                    box[size_t(c)] = std::min(box[size_t(c)], x);
+                    box[size_t(c) + 3] = std::max(box[size_t(c) + 3], x);
+                }
+            }
+        }
+        if (sure) boxes[k] = box, boxed[k] = 1;
+    }
+    const auto nearBox = [&](size_t k, const Krx3DPoint& p) {
+        if (!boxed[k]) return true;
+        double gap2 = 0.0, size = 0.0;
+        for (int c = 0; c < 3; ++c) {
+            const double g = std::max(boxes[k][size_t(c)] - p[c], p[c] - boxes[k][size_t(c) + 3]);
+            if (g > 0.0) gap2 += g * g;
+            size = std::max({size, std::fabs(boxes[k][size_t(c)]), std::fabs(boxes[k][size_t(c) + 3])});
+        }
+        const double slack = 0.5 * tolerance * (1.0 + 1e-9) + 1e-9 * size;
+        return gap2 <= slack * slack;
+    };
     const auto onSupport = [&](const Krx3DPoint& p) {
-        for (const auto& surface : surfaces) {
-            if (!surface) continue;
+        for (size_t k = 0; k < surfaces.size(); ++k) {
+            const auto& surface = surfaces[k];
+            if (!surface || !nearBox(k, p)) continue;
             double uv[2] = {0.0, 0.0};
             const double distance = surface->ClosestPoint(p, uv, false);
             Krx3DVector n;
@@ -1575,11 +1615,25 @@ bool HevKrTopFilletOperator310::TakeSweepOffTheBall(RunLists& lists, size_t at, 
         }
     }
     bool offTheBall = !(away.DistanceTo(centre) <= tolerance);
-    const double rs = 0.5 * (joined.DistanceTo(atEnd ? a0 : a1) + joined.DistanceTo(atEnd ? b0 : b1));
+    // Each contact's end at the neighbour's (a trace leaving the ball may
+    // run one contact back along its support, its range then reversed).
+    const Krx3DPoint& ja = a0.DistanceTo(na) <= a1.DistanceTo(na) ? a0 : a1;
+    const Krx3DPoint& jb = b0.DistanceTo(nb) <= b1.DistanceTo(nb) ? b0 : b1;
+    const Krx3DPoint& fa = &ja == &a0 ? a1 : a0;
+    const Krx3DPoint& fb = &jb == &b0 ? b1 : b0;
+    const double rs = 0.5 * (joined.DistanceTo(ja) + joined.DistanceTo(jb));
     for (const Krx3DPoint* p : {&a0, &a1, &b0, &b1}) {
         if (!(std::fabs(p->DistanceTo(centre) - radius) <= 10.0 * tolerance)) offTheBall = true;
     }
-    if (!offTheBall || !(std::fabs(rs - radius) <= tolerance)) return false;
+    // Both contacts running on from the neighbour's, the centre standing
+    // still: the sweep's section shrinks towards a point where they close
+    // (the trace may stop short of it), which no strip fitted over the trace
+    // closes; the ball stands, and its sphere follows from one contact
+    // staying at the neighbour's. (A centre creeping off, however little, is
+    // a ball wider than the rounds it stands in: it is no such sweep.)
+    const bool closing = away.DistanceTo(joined) <= 1e-3 * tolerance && ja.DistanceTo(fa) > 10.0 * tolerance &&
+                         jb.DistanceTo(fb) > 10.0 * tolerance;
+    if (!(offTheBall || closing) || !(std::fabs(rs - radius) <= tolerance)) return false;
     StandingRemnant r;
     if (!BallStandsAtEnd(before, atEnd, r)) return false;
     const size_t junction = RemnantOf(lists, at, atEnd, r);
@@ -1646,10 +1700,16 @@ std::vector<HevKrTopFilletOperator310::StandingRemnant>
 HevKrTopFilletOperator310::TakeStandingSweepsAtEnds(RunLists& lists) {
     using namespace hev_crossing_corner;
     std::vector<StandingRemnant> remnants;
-    if (lists.closed != 0 || lists.segments.size() < 2) return remnants;
+    if (lists.closed != 0 || lists.segments.empty()) return remnants;
     const double tolerance = std::max(approxTolerance, 1e-6);
     for (const bool atEnd : {true, false}) {
-        if (lists.segments.size() < 2) break;
+        if (lists.segments.size() >= 2 && lists.segments[0] && lists.segments[lists.segments.size() - 1] &&
+            lists.segments[atEnd ? lists.segments.size() - 2 : 1] &&
+            TakeSweepOffTheBall(lists, atEnd ? lists.segments.size() - 1 : 0, atEnd, remnants)) {
+            continue;
+        }
+        if (StandingSweepUntraced(lists, atEnd, remnants)) continue;
+        if (lists.segments.size() < 2) continue;
         const size_t at = atEnd ? lists.segments.size() - 1 : 0;
         HevKrTopFilletSegment310* s = lists.segments[at].Get();
         HevKrTopFilletSegment310* before = lists.segments[atEnd ? at - 1 : 1].Get();
@@ -1657,7 +1717,6 @@ HevKrTopFilletOperator310::TakeStandingSweepsAtEnds(RunLists& lists) {
         if (s == nullptr || before == nullptr || !s->GetCentrePoint(false, c0) || !s->GetCentrePoint(true, c1)) {
             continue;
         }
-        if (TakeSweepOffTheBall(lists, at, atEnd, remnants)) continue;
         if (!(c0.DistanceTo(c1) <= tolerance)) continue;
         StandingRemnant r;
         const size_t junction = RemnantOf(lists, at, atEnd, r);
@@ -1690,6 +1749,54 @@ HevKrTopFilletOperator310::TakeStandingSweepsAtEnds(RunLists& lists) {
         EraseSegment(lists, at, junction);
     }
     return remnants;
+}
+
+bool HevKrTopFilletOperator310::StandingSweepUntraced(RunLists& lists, bool atEnd,
+                                                      std::vector<StandingRemnant>& remnants) const {
+    const double tolerance = std::max(approxTolerance, 1e-6);
+    const size_t at = atEnd ? lists.segments.size() - 1 : 0;
+    HevKrTopFilletSegment310* s = lists.segments[at].Get();
+    // The chain's end segment rolls (its centre moves), so no sweep of a
+    // ball standing at that end was traced.
+    Krx3DPoint c0, c1;
+    if (s == nullptr || !s->GetCentrePoint(false, c0) || !s->GetCentrePoint(true, c1) ||
+        !(c0.DistanceTo(c1) > 10.0 * tolerance)) {
+        return false;
+    }
+    StandingRemnant r;
+    if (!BallStandsAtEnd(s, atEnd, r)) return false;
+    // The sweep's own segment: a copy of the end segment over the last unit
+    // of its range at that end (the sweep's surface follows from the ball
+    // alone and runs over a unit range, RestoreSweepOffTheBall; its
+    // contacts' ranges end with it, so the trims cut nothing off its rails).
+    HevKrRefPtr<HevKrTopFilletSegment> copy = s->Clone(false);
+    HevKrRefPtr<HevKrTopFilletSegment310> piece(dynamic_cast<HevKrTopFilletSegment310*>(copy.Get()));
+    if (!piece) return false;
+    double t0 = 0.0, t1 = 0.0;
+    s->GetRange(&t0, &t1);
+    const double step = std::min(1.0, t1 - t0);
+    if (!(step > 0.0)) return false;
+    const Krx3DPoint& ball = atEnd ? c1 : c0;
+    bool found = false;
+    for (const bool high : {true, false}) {
+        const double a = high ? t1 - step : t0, b = high ? t1 : t0 + step;
+        piece->SetRange(a, b, false);
+        piece->SetFirstContactRange(a, b);
+        piece->SetSecondContactRange(a, b);
+        Krx3DPoint q;
+        if (piece->GetCentrePoint(atEnd, q) && q.DistanceTo(ball) <= tolerance) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) return false;
+    r.segment = piece;
+    r.atEnd = atEnd;
+    // It meets the end section in position and normals.
+    r.junction = 1;
+    r.transition.emplace_back(0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
+    remnants.push_back(r);
+    return true;
 }
 
 int HevKrTopFilletOperator310::RestoreStandingSweeps(RunLists& lists, const std::vector<StandingRemnant>& remnants) {

@@ -776,14 +776,22 @@ public:
     // whole sweep up to a support's limit, is taken out of the chain (with
     // its junction and any gap segment against it) for the fitting.
     std::vector<StandingRemnant> TakeStandingSweepsAtEnds(RunLists& lists);
+    // Where the chain ends (atEnd, else starts) in a rolling segment whose
+    // end ball stands (BallStandsAtEnd) and no sweep of it was traced: a
+    // remnant for that sweep, its segment a copy of the end segment over the
+    // last unit of its range, to be put back with the ball's sphere after
+    // the fitting.
+    bool StandingSweepUntraced(RunLists& lists, bool atEnd, std::vector<StandingRemnant>& remnants) const;
     // Puts back each such sweep the fitting dropped, with the exact piece of
     // the ball's sphere between the neighbour's end section and the support's
     // limit as its surface; the count put back.
     int RestoreStandingSweeps(RunLists& lists, const std::vector<StandingRemnant>& remnants);
     // A sweep at an open end that starts at the neighbour's end ball and
-    // leaves it (its centre creeping off, or a contact off the ball), where
-    // that ball stands (BallStandsAtEnd): taken out as a remnant whose
-    // sphere follows from the ball alone. False where it is no such sweep.
+    // leaves it (its centre creeping off, or a contact off the ball), or
+    // whose two contacts run on from it to close in one point about a
+    // centre standing still, where that ball stands (BallStandsAtEnd):
+    // taken out as a remnant whose sphere follows from the ball alone. False
+    // where it is no such sweep.
     bool TakeSweepOffTheBall(RunLists& lists, size_t at, bool atEnd, std::vector<StandingRemnant>& remnants);
     // Whether the ball at the segment's end (else its start) stands: one
     // contact staying, the other running along the ball's circle over the

@@ -3630,12 +3630,25 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtEqualRadiiOnOtherBoxesAreBu
 // there, its other contact running along the ball's circle over the strip
 // up to the top: each is built as OpenCASCADE's (ExpectTopFirstLikeThePeer),
 // with the rest of the members, which built before, on other boxes and
+// either support first. So are the members after them, refused before:
+// the trace ending (or, the y side first, starting) at the upright's end
+// with no sweep at all (the tenth, fourteenth and fifteenth),
+// one contact of the sweep traced back down its side from the ball, its
+// range running against the other's (the eleventh), both contacts running
+// on from the upright's end towards the top's corner point about a centre
+// standing still (the twelfth and thirteenth; the sixteenth to
+// nineteenth, the trace stopping one contact a fifth of a unit short of
+// that point), and the same on boxes and radii of other proportions,
 // either support first.
 TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtLargeEqualRadiiWhereTheTraceLeavesTheStandingBallAreBuiltAsThePeers) {
     const TopFirstMember members[] = {
         {64, 28, 41, 23, 23, 1, false}, {52, 52, 30, 24, 24, 1, false}, {48, 36, 40, 31, 31, 1, true},
         {48, 36, 40, 31, 31, 1, false}, {30, 50, 44, 25, 25, 1, true},  {30, 50, 44, 25, 25, 1, false},
-        {56, 34, 38, 29, 29, 1, false}, {60, 30, 45, 26, 26, 1, false}, {64, 28, 41, 23, 23, 1, true}};
+        {56, 34, 38, 29, 29, 1, false}, {60, 30, 45, 26, 26, 1, false}, {64, 28, 41, 23, 23, 1, true},
+        {52, 52, 30, 24, 24, 1, true},  {60, 30, 45, 26, 26, 1, true},  {44, 44, 26, 22, 22, 1, true},
+        {44, 44, 26, 22, 22, 1, false}, {40, 60, 30, 27, 27, 1, false}, {60, 40, 30, 27, 27, 1, false},
+        {38, 38, 22, 19, 19, 1, true},  {38, 38, 22, 19, 19, 1, false}, {50, 50, 28, 25, 25, 1, true},
+        {44, 44, 26, 20, 20, 1, true},  {70, 35, 29, 26, 26, 1, false}, {46, 58, 27, 23, 23, 1, true}};
     for (const TopFirstMember& k : members) ExpectTopFirstLikeThePeer(k);
 }
 
@@ -3699,7 +3712,9 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtRadiiAFifthOfAPercentApartA
 
 // The same on other boxes, at radii from half a unit to a little over half
 // the shorter side, the upright 0.2 % tighter or wider, either support
-// first.
+// first; the last ten about the boxes whose equal radii the trace leaves
+// the standing ball at, the last two a fortieth of a percent apart (a ball
+// that wide creeps off its centre and is no standing ball's sweep).
 TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtRadiiAFifthOfAPercentApartOnOtherBoxesAreBuiltAsThePeersOrRefused) {
     const TopFirstMember members[] = {
         {40, 40, 40, 2.994, 3, 1, true},     {45, 45, 45, 9.98, 10, 1, false},    {45, 45, 45, 10.02, 10, 1, true},
@@ -3709,7 +3724,10 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtRadiiAFifthOfAPercentApartO
         {60, 30, 45, 7.984, 8, 1, false},    {60, 30, 45, 8.016, 8, 1, true},     {30, 50, 44, 11.976, 12, 1, true},
         {30, 50, 44, 12.024, 12, 1, false},  {56, 34, 38, 2.495, 2.5, 1, true},   {56, 34, 38, 2.505, 2.5, 1, false},
         {45, 45, 45, 24.95, 25, 1, true},    {45, 45, 45, 25.05, 25, 1, false},   {40, 40, 40, 17.964, 18, 1, false},
-        {40, 40, 40, 18.036, 18, 1, true}};
+        {40, 40, 40, 18.036, 18, 1, true},   {64, 28, 41, 0.802, 0.8, 1, true},
+        {64, 28, 41, 0.798, 0.8, 1, false},  {52, 52, 30, 24.05, 24, 1, false},   {52, 52, 30, 23.95, 24, 1, true},
+        {40, 60, 30, 26.95, 27, 1, false},   {40, 60, 30, 27.05, 27, 1, false},   {44, 44, 26, 22.044, 22, 1, true},
+        {44, 44, 26, 21.956, 22, 1, false},  {70, 30, 55, 2.0005, 2, 1, false},   {44, 44, 44, 0.5005, 0.5, 1, false}};
     for (const TopFirstMember& k : members) ExpectApartLikeThePeerOrRefused(k);
 }
 
