@@ -725,9 +725,34 @@ TEST_F(FilletDialogTolerances, TheDemosPipesWithEachSupportAtItsOwnContinuityAre
         {9.5, 0.5, 2.0, 2, 0.0, 1},   {9.5, 0.5, 2.5, 2, 0.0, 1},   {9.5, 0.5, 3.0, 2, 0.0, 1},
         {9.5, 0.5, 3.5, 2, 0.0, 1},   {9.5, 0.5, 2.5, 1, 0.0, 2},   {9.5, 0.5, 2.5, 2, 40.0, 1},
         {9.5, 0.5, 2.5, 2, 200.0, 1}, {9.5, 0.5, 3.0, 1, 120.0, 2}, {9.45, 0.55, 2.5, 2, 0.0, 1},
+        {9.5, 0.5, 3.0, 2, 300.0, 1}, {9.45, 0.55, 3.0, 2, 0.0, 1},
     };
     for (const DemoPipesMember& c : cases) {
         ExpectTheDemosPipesBuiltOrRefused(c.branch, c.y, c.r, c.continuity, c.seam, false, c.continuity2);
+    }
+}
+
+// Where the branch touches the main pipe, the fillet's two contacts close
+// in on the touching point side by side, within the join's tolerance of
+// each other over the stretch where its section is narrower than that, and
+// so do each contact and the other pipe's trimmed edge; taken for edges
+// running along each other, they were left to the sewing, which could not
+// bring the faces back (refused "not joined", or its seams parted). And a
+// strip whose rail curls into the point at mixed continuity left the fit's
+// figure, by which the dialog warns, beyond the angle tolerance while the
+// result's contacts met it (measured where the section is wider than twice
+// the tolerance): the run is made with closer fits first. Each member is
+// built whole within the dialog's tolerances, its figures within them: the
+// host demo's set-up as zorhost runs it from stored settings whose two
+// continuities differ (c2 on the main pipe, c1 on the branch), the branch's
+// seam turned, the branch a little wider, both sides at one continuity.
+TEST_F(FilletDialogTolerances, TheDemosPipesTouchingAtAPointAreJoinedWhereTheirContactsCloseInOnIt) {
+    const DemoPipesMember cases[] = {
+        {9.5, 0.5, 2.5, 2, 0.0, 1},    {9.55, 0.45, 2.5, 2, 0.0, 1}, {9.5, 0.5, 2.5, 2, 120.0, 1},
+        {9.5, 0.5, 3.0, 2, 200.0},     {9.5, 0.5, 2.0, 1, 200.0},
+    };
+    for (const DemoPipesMember& c : cases) {
+        ExpectTheDemosPipesBuiltOrRefused(c.branch, c.y, c.r, c.continuity, c.seam, true, c.continuity2);
     }
 }
 
