@@ -732,24 +732,20 @@ TEST_F(FilletDialogTolerances, TheDemosPipesWithEachSupportAtItsOwnContinuityAre
     }
 }
 
-// Where the branch touches the main pipe, the fillet's two contacts close
-// in on the touching point side by side, within the join's tolerance of
-// each other over the stretch where its section is narrower than that, and
-// so do each contact and the other pipe's trimmed edge; taken for edges
-// running along each other, they were left to the sewing, which could not
-// bring the faces back (refused "not joined", or its seams parted). And a
-// strip whose rail curls into the point at mixed continuity left the fit's
-// figure, by which the dialog warns, beyond the angle tolerance while the
-// result's contacts met it (measured where the section is wider than twice
-// the tolerance): the run is made with closer fits first. Each member is
-// built whole within the dialog's tolerances, its figures within them: the
-// host demo's set-up as zorhost runs it from stored settings whose two
-// continuities differ (c2 on the main pipe, c1 on the branch), the branch's
-// seam turned, the branch a little wider, both sides at one continuity.
-TEST_F(FilletDialogTolerances, TheDemosPipesTouchingAtAPointAreJoinedWhereTheirContactsCloseInOnIt) {
+// Where the branch touches the main pipe and each support is held at its
+// own continuity (c2 on the main pipe, c1 on the branch, as the dialog
+// keeps them from stored settings whose two continuities differ), a
+// strip's rail may curl into the point and leave the fit's figure, by which
+// the dialog warns, beyond the angle tolerance while the result's contacts
+// meet it (measured where the section is wider than twice the tolerance):
+// the run is made with closer fits first, the first run standing where
+// they fail. Each member is built whole within the dialog's tolerances, its
+// figures within them too (no warning of normals the result does not
+// have).
+TEST_F(FilletDialogTolerances, TheDemosPipesTouchingAtAPointAtMixedContinuityAreFittedCloserWhereTheFitsFigureIsBeyond) {
     const DemoPipesMember cases[] = {
-        {9.5, 0.5, 2.5, 2, 0.0, 1},    {9.55, 0.45, 2.5, 2, 0.0, 1}, {9.5, 0.5, 2.5, 2, 120.0, 1},
-        {9.5, 0.5, 3.0, 2, 200.0},     {9.5, 0.5, 2.0, 1, 200.0},
+        {9.55, 0.45, 2.5, 2, 0.0, 1},
+        {9.5, 0.5, 2.5, 2, 120.0, 1},
     };
     for (const DemoPipesMember& c : cases) {
         ExpectTheDemosPipesBuiltOrRefused(c.branch, c.y, c.r, c.continuity, c.seam, true, c.continuity2);

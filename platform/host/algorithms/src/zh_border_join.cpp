@@ -236,35 +236,14 @@ bool OverOneCurve(const ON_BrepEdge& a, const ON_BrepEdge& c, bool same)
 // Whether a sample of a, away from its ends, lies within tol of edge b: the edges
 // overlap along a stretch without meeting end to end, which only sewing's cutting
 // decides. With `awayFromEnds`, samples bunched within 2 tol of a's ends (where b
-// may end too) say nothing. With `shared` (an end of a that b ends at too), the
-// samples from that end on that lie within tol of b say nothing until one lies
-// farther: two edges leaving one vertex close together part beyond it (the two
-// contacts of a fillet whose section closes to a point there, within tol of each
-// other over a stretch as long as the section is narrower); a sample within tol
-// of b after they parted, or a run within tol of b to a's other end, is along b.
+// may end too) say nothing.
 bool RunsAlong(const JoinEdge& a, const ON_BrepEdge& b, const ON_BoundingBox& bBox, double tol,
-               bool awayFromEnds = false, const ON_3dPoint* shared = nullptr)
+               bool awayFromEnds = false)
 {
     // The box's own test, its validity asked once: a sample outside it (or not a
     // number) is no point along b.
     if (!bBox.IsValid()) return false;
     const ON_3dPoint lo = bBox.m_min, hi = bBox.m_max;
-    if (shared != nullptr && a.points.size() > 2) {
-        const std::size_t n = a.points.size();
-        const bool fromBack = a.points.back().DistanceTo(*shared) < a.points.front().DistanceTo(*shared);
-        bool parted = false;
-        for (std::size_t j = 1; j + 1 < n; ++j) {
-            const ON_3dPoint& P = a.points[fromBack ? n - 1 - j : j];
-            const bool inBox = P.IsValid() && P.x >= lo.x && P.x <= hi.x && P.y >= lo.y && P.y <= hi.y &&
-                               P.z >= lo.z && P.z <= hi.z;
-            double t = 0.0;
-            ON_3dPoint Q;
-            const bool near = inBox && (!b.GetClosestPoint(P, &t) || !b.EvPoint(t, Q) || Q.DistanceTo(P) <= tol);
-            if (near && parted) return true;
-            if (!near) parted = true;
-        }
-        return !parted;
-    }
     for (std::size_t k = 1; k + 1 < a.points.size(); ++k) {
         const ON_3dPoint& P = a.points[k];
         if (!(P.x >= lo.x && P.x <= hi.x && P.y >= lo.y && P.y <= hi.y && P.z >= lo.z && P.z <= hi.z) ||
@@ -589,20 +568,10 @@ bool MatchNakedEdges(const ON_Brep& b, const std::vector<JoinEdge>& edges, doubl
                 partner[i] = static_cast<int>(j);
                 partner[j] = static_cast<int>(i);
                 out.push_back({std::min(a.edge, c.edge), std::max(a.edge, c.edge), same, gap});
-            } else {
-                // Edges meeting at one end only are near each other there
-                // whatever they do beyond it.
-                const ON_3dPoint* shared = nullptr;
-                if (!shortA && !shortC) {
-                    for (const ON_3dPoint* p : {&a0, &a1})
-                        if (p->DistanceTo(c0) <= tol || p->DistanceTo(c1) <= tol) shared = p;
-                }
-                if (RunsAlong(a, ec, c.box, tol, false, shared) || RunsAlong(c, ea, a.box, tol, false, shared) ||
-                    (shortA && shortC)) {
-                    // Along each other without meeting end to end; or two closed
-                    // or tiny edges whose ends say nothing about where they run.
-                    return false;
-                }
+            } else if (RunsAlong(a, ec, c.box, tol) || RunsAlong(c, ea, a.box, tol) || (shortA && shortC)) {
+                // Along each other without meeting end to end; or two closed or
+                // tiny edges whose ends say nothing about where they run.
+                return false;
             }
         }
     return true;
