@@ -704,9 +704,11 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     {
         struct KeepTold {
             bool& told;
-            ~KeepTold() { told = false; }
-        } keepTold{normalsToldByFit};
+            bool& refuses;
+            ~KeepTold() { told = refuses = false; }
+        } keepTold{normalsToldByFit, fitFigureRefusesResult};
         normalsToldByFit = !curvatureAsked;
+        fitFigureRefusesResult = true;
         done = runAtTolerances();
     }
     const bool builtAtFirst = done;
@@ -962,6 +964,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     // refused as the first one said.
     if (!done && refusedFor("FilletNormalsApartAtContact")) {
         const bool toldByFit = normalsRefusedAtFit;
+        const bool toldByFigure = normalsRefusedByFigure;
         const Refusal first = keepRefusal();
         struct KeepFits {
             bool& closer;
@@ -980,13 +983,24 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             settingsAsGiven();
             fitNormalsCloser = true;
             closerNormalShare = share;
+            // A first run refused by the fit's figure alone holds its closer
+            // fits to that figure too; the first run made again below stands
+            // where they fail.
+            fitFigureRefusesResult = toldByFigure;
             done = runAtTolerances();
+            fitFigureRefusesResult = false;
             if (done) break;
         }
         // Refused by the fit's own figure and by the closer fits too: the
         // run is made in full, and the measure of its joined result decides
         // (the fit's figure tells it without proving it).
-        if (!done && toldByFit) {
+        if (!done && toldByFigure) {
+            takeBackSince(queued);
+            settingsAsGiven();
+            fitNormalsCloser = false;
+            closerNormalShare = 1.0;
+            done = runAtTolerances();
+        } else if (!done && toldByFit) {
             takeBackSince(queued);
             settingsAsGiven();
             done = runAtTolerances();
@@ -1157,6 +1171,7 @@ bool HevKrTopFilletOperator310::RunOnce(int& trimStatus) {
     // refused; Run makes the closer fits, and where those are refused too,
     // this run in full, so that the result's measure still decides.
     normalsRefusedAtFit = false;
+    normalsRefusedByFigure = false;
     if (normalsToldByFit && !fitNormalsCloser && globalFitting == 0 && support1Continuity == 1 &&
         support2Continuity == 1 && measureRailNormals && resultAngleDeviation > normalTolerance) {
         normalsRefusedAtFit = true;

@@ -5514,7 +5514,17 @@ bool HevKrTopFilletOperator310::ContactSeamsClosed(const ObjectHolder& filletAlo
         ON_3dPoint turned;
         const double turn =
             WidestNormalTurnAcrossContacts(*joined, measuredEdges, turned, &filletFaces, 2.0 * tolerance);
-        if (!(turn > normalTolerance)) return true;
+        if (!(turn > normalTolerance)) {
+            // Measured within the tolerance on the result, the fit's own
+            // figure may still be beyond it (the dialog warns by it): where
+            // a strip's rail curls into the point a section closes to, the
+            // contacts' measure leaves the section narrower than twice the
+            // tolerance out, the fit's figure does not. Closer fits are
+            // tried first (the run in full stands where they fail).
+            if (!(fitFigureRefusesResult && measureRailNormals && resultAngleDeviation > normalTolerance)) return true;
+            normalsRefusedByFigure = true;
+            turned = ON_3dPoint(fittedNormalPoint[0], fittedNormalPoint[1], fittedNormalPoint[2]);
+        }
         RefuseResult(nullptr);
         const std::string at = HevKrFormatC("(%.3f, %.3f, %.3f)", turned.x, turned.y, turned.z);
         PostErrorMessage("FilletNormalsApartAtContact", kFilletGroup, {Utf8ToWString(at)}, HevKrMessageError);

@@ -1050,6 +1050,14 @@ public:
     // they are refused too, the run in full.
     bool normalsToldByFit = false;
     bool normalsRefusedAtFit = false;
+    // While set (the first run and its closer fits), a result whose own
+    // contacts meet the angle tolerance as measured on it, but whose fit's
+    // figure (the one the dialog warns by) is beyond it, is refused for its
+    // normals at the fit's point (normalsRefusedByFigure set): the closer
+    // fits may bring the figure within, and where they do not, the first
+    // run is made again and stands as before.
+    bool fitFigureRefusesResult = false;
+    bool normalsRefusedByFigure = false;
     // Where the fitted strips' normals part from the supports most (RecordFit).
     Krx3DPoint fittedNormalPoint;
     // Set when the run is refused because a contact edge of its result

@@ -96,11 +96,15 @@ Pipes PipesOf(const Member& m) {
 }
 
 // The run as the dialog sets a new fillet up: the feature's set-up with
-// the global options' tolerances in place of the family tests' ones.
+// the global options' tolerances in place of the family tests' ones. The
+// second support takes `continuity2` where it is given (the dialog's
+// individual continuity), else the first's.
 FeatureRun RunAsTheDialog(const Holder& first, const Holder& second, int sign1, int sign2, double r,
-                          int continuity, double position = kPosition) {
+                          int continuity, double position = kPosition, int continuity2 = -1) {
     HevKrErrorMsgHandler::Instance()->ClearMessages();
-    fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(r, sign1, sign2, continuity, position));
+    fillet_feature::Settings settings = fillet_feature::ConstantRadiusSettings(r, sign1, sign2, continuity, position);
+    if (continuity2 >= 0) settings.continuity2 = continuity2;
+    fillet_feature::Driver driver(settings);
     driver.withPick = false;
     FeatureRun run;
     run.op = HevKrRefPtr<HevKrTopFilletOperator310>(
@@ -492,10 +496,16 @@ namespace {
 // of normals the result does not have. Refused, it says why and leaves both
 // pipes as they were.
 void ExpectTheDemosPipesBuiltOrRefused(double branch, double y, double r, int continuity, double seamDegrees,
-                                       bool built = false) {
+                                       bool built = false, int continuity2 = -1) {
     char name[120];
-    std::snprintf(name, sizeof name, "demo pipes, branch %g at y %g, seam %g, r %g, c%d", branch, y, seamDegrees, r,
-                  continuity);
+    char sides[16];
+    if (continuity2 >= 0 && continuity2 != continuity) {
+        std::snprintf(sides, sizeof sides, "c%d/%d", continuity, continuity2);
+    } else {
+        std::snprintf(sides, sizeof sides, "c%d", continuity);
+    }
+    std::snprintf(name, sizeof name, "demo pipes, branch %g at y %g, seam %g, r %g, %s", branch, y, seamDegrees, r,
+                  sides);
     SCOPED_TRACE(name);
     const double b = seamDegrees * M_PI / 180.0;
     const ON_Plane mainPlane(ON_3dPoint(-30.0, 0.0, 0.0), ON_3dVector(0.0, 0.0, 1.0), ON_3dVector(0.0, -1.0, 0.0));
@@ -507,7 +517,7 @@ void ExpectTheDemosPipesBuiltOrRefused(double branch, double y, double r, int co
     const Figures mainBefore = FiguresOf(main), branchBefore = FiguresOf(pipe);
     const FeatureRun run = RunAsTheDialog(main, pipe, SideOf(main, Krx3DPoint(-20, 0, 10), Krx3DVector(0, 0, 1)),
                                           SideOf(pipe, Krx3DPoint(0, y - branch, 20), Krx3DVector(0, -1, 0)), r,
-                                          continuity);
+                                          continuity, kPosition, continuity2);
     if (!run.ran) {
         const std::string said = ErrorsSaid();
         std::printf("%-58s refused: %s\n", name, said.c_str());
@@ -625,11 +635,13 @@ double FarthestRailOffItsSupport(double branch, double y, double r, int continui
 }
 
 // A member of the demo's pipes: the branch's radius and offset, the
-// fillet's radius and continuity, and the branch's seam in degrees.
+// fillet's radius and continuity, the branch's seam in degrees, and the
+// branch's own continuity where the dialog keeps the sides apart.
 struct DemoPipesMember {
     double branch, y, r;
     int continuity;
     double seam;
+    int continuity2 = -1;  // the branch's own, where it differs
 };
 
 }  // namespace
@@ -706,6 +718,47 @@ TEST_F(FilletDialogTolerances, TheDemosPipesTouchingAtAPointAreBuiltWhereTheRail
         {9.45, 0.55, 3.0, 1, 0.0},  {9.55, 10.0 - 9.55, 2.0, 1, 40.0},
     };
     for (const DemoPipesMember& c : cases) ExpectTheDemosPipesBuiltOrRefused(c.branch, c.y, c.r, c.continuity, c.seam, true);
+}
+
+// The dialog keeps each support's continuity apart (its individual
+// continuity) when it opens on stored settings whose two continuities
+// differ; setting the first then leaves the second as it was. So a fillet
+// the designer sets to c2 may run at c2 on the main pipe and c1 on the
+// branch. The demo's pipes clear of each other, touching at a point and
+// nearly, with the branch's seam at +x and turned off it, each support at
+// its own continuity (either way round): built within the dialog's
+// tolerances or refused saying why, the pipes unchanged.
+TEST_F(FilletDialogTolerances, TheDemosPipesWithEachSupportAtItsOwnContinuityAreBuiltWithinTheTolerancesOrRefused) {
+    const DemoPipesMember cases[] = {
+        {9.3, 0.5, 2.0, 2, 0.0, 1},   {9.3, 0.5, 3.0, 1, 0.0, 2},   {9.4, 0.5, 2.5, 2, 0.0, 1},
+        {9.5, 0.5, 2.0, 2, 0.0, 1},   {9.5, 0.5, 2.5, 2, 0.0, 1},   {9.5, 0.5, 3.0, 2, 0.0, 1},
+        {9.5, 0.5, 3.5, 2, 0.0, 1},   {9.5, 0.5, 2.5, 1, 0.0, 2},   {9.5, 0.5, 2.5, 2, 40.0, 1},
+        {9.5, 0.5, 2.5, 2, 200.0, 1}, {9.5, 0.5, 3.0, 1, 120.0, 2}, {9.45, 0.55, 2.5, 2, 0.0, 1},
+        {9.5, 0.5, 3.0, 2, 300.0, 1}, {9.45, 0.55, 3.0, 2, 0.0, 1},
+    };
+    for (const DemoPipesMember& c : cases) {
+        ExpectTheDemosPipesBuiltOrRefused(c.branch, c.y, c.r, c.continuity, c.seam, false, c.continuity2);
+    }
+}
+
+// Where the branch touches the main pipe and each support is held at its
+// own continuity (c2 on the main pipe, c1 on the branch, as the dialog
+// keeps them from stored settings whose two continuities differ), a
+// strip's rail may curl into the point and leave the fit's figure, by which
+// the dialog warns, beyond the angle tolerance while the result's contacts
+// meet it (measured where the section is wider than twice the tolerance):
+// the run is made with closer fits first, the first run standing where
+// they fail. Each member is built whole within the dialog's tolerances, its
+// figures within them too (no warning of normals the result does not
+// have).
+TEST_F(FilletDialogTolerances, TheDemosPipesTouchingAtAPointAtMixedContinuityAreFittedCloserWhereTheFitsFigureIsBeyond) {
+    const DemoPipesMember cases[] = {
+        {9.55, 0.45, 2.5, 2, 0.0, 1},
+        {9.5, 0.5, 2.5, 2, 120.0, 1},
+    };
+    for (const DemoPipesMember& c : cases) {
+        ExpectTheDemosPipesBuiltOrRefused(c.branch, c.y, c.r, c.continuity, c.seam, true, c.continuity2);
+    }
 }
 
 }  // namespace dialog_tolerances
