@@ -338,6 +338,7 @@ void HevKrTopFilletOperator310::PrepareFitting(RunLists& lists, FitBoundary& b) 
     lists.surfaces.clear();
     lists.fitNormals.clear();
     lists.fitPositions.clear();
+    lists.fitAcross.clear();
     lists.faceIndices1.clear();
     lists.faceIndices2.clear();
     lists.sideCodes.clear();
@@ -785,8 +786,78 @@ HevKrRefPtr<KrxNurbsDiPar> HevKrTopFilletOperator310::FitStrip(Segment* segment,
                 continue;
             }
         }
+        // The fit holds its sections' ends on the rails to the tolerance and
+        // fits the control points between them without measuring them.
+        // Where the sections swing fast (a box corner's upright strip rising
+        // from the cylinder between the sides onto the top's rounds) the
+        // surface lies off its sections between the rails by more than at
+        // them: 0.0019 against 0.0004 at a thousandth. The surface and its
+        // sections share their basis across: the distance is read at the
+        // sections' parameters from the difference of their control points,
+        // for the stages that move the surface later.
+        double across = -1.0;
+        if (accept && dimension == 3 && columns > 2 && columns <= 32 && surface->GetDimension() == 3 &&
+            !surface->IsRational() && surface->GetNumberOfControlPointsV() == columns &&
+            surface->GetOrderU() <= 32) {
+            std::vector<double> at(size_t(rows), 0.0);
+            fitting->GetParameters(at.data());
+            const KrxKnotVector& knotsOfU = surface->GetKnotVectorU();
+            const int orderU = surface->GetOrderU();
+            constexpr int kAcross = 8;
+            // The Bernstein weights of the sections' points across.
+            double weights[kAcross - 1][32];
+            for (int s = 1; s < kAcross; ++s) {
+                const double v = double(s) / kAcross;
+                double binomial = 1.0;
+                for (int k = 0; k < columns; ++k) {
+                    if (k > 0) binomial = binomial * (columns - k) / k;
+                    weights[s - 1][k] = binomial * std::pow(v, k) * std::pow(1.0 - v, columns - 1 - k);
+                }
+            }
+            across = 0.0;
+            for (int i = 0; i < rows && across >= 0.0; ++i) {
+                double N[32];
+                const int firstRow = knotsOfU.EvaluateSpanBasis(at[size_t(i)], true, N, nullptr, nullptr);
+                if (firstRow < 0 || firstRow + orderU > surface->GetNumberOfControlPointsU()) {
+                    across = -1.0;
+                    break;
+                }
+                // The iso curve's control points less the section's.
+                double offsets[32][3], section[32][3];
+                for (int k = 0; k < columns; ++k) {
+                    double iso[3] = {0.0, 0.0, 0.0};
+                    for (int a = 0; a < orderU; ++a) {
+                        Krx3DPoint p;
+                        surface->GetControlPoint(firstRow + a, k, p);
+                        for (int c = 0; c < 3; ++c) iso[c] += N[a] * p[c];
+                    }
+                    StripPoint(strip, i, k, section[k]);
+                    for (int c = 0; c < 3; ++c) offsets[k][c] = iso[c] - section[k][c];
+                }
+                for (int s = 1; s < kAcross; ++s) {
+                    double offset[3] = {0.0, 0.0, 0.0}, point[3] = {0.0, 0.0, 0.0};
+                    for (int k = 0; k < columns; ++k) {
+                        for (int c = 0; c < 3; ++c) {
+                            offset[c] += weights[s - 1][k] * offsets[k][c];
+                            point[c] += weights[s - 1][k] * section[k][c];
+                        }
+                    }
+                    double distance = std::sqrt(offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2]);
+                    // At the same parameters the surface may run along the
+                    // section a little ahead or behind: where that reads a
+                    // fair share of the tolerance, its nearest point counts.
+                    if (distance > 0.25 * approxTolerance) {
+                        double foot[2] = {at[size_t(i)], double(s) / kAcross};
+                        const double nearest = surface->ClosestPoint(Krx3DPoint(point[0], point[1], point[2]), foot, true);
+                        if (nearest >= 0.0) distance = std::min(distance, nearest);
+                    }
+                    across = std::max(across, distance);
+                }
+            }
+        }
         if (accept) {
             outcome.position = position;
+            outcome.across = across;
             outcome.normal = normal;
             outcome.curvature = curvature;
             outcome.positionPoint = pp;
@@ -1303,6 +1374,7 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
         lists.sideCodes.clear();
         lists.fitNormals.clear();
         lists.fitPositions.clear();
+        lists.fitAcross.clear();
     };
     bool ringOpen = false;
     for (int k = 0; k < static_cast<int>(lists.segments.size()); ++k) {
@@ -1426,6 +1498,7 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
         }
         lists.fitNormals.back() = RecordFit(outcome, *surface, worstPoint, {segment}, &railAngle, &railPoint);
         lists.fitPositions.emplace_back(surface, outcome.position);
+        lists.fitAcross.emplace_back(surface, outcome.across);
         fittedNetCheckFailed[size_t(k)] = outcome.netOk ? 0 : 1;
         if (hasPieces) {
             const double u = (minIndex >= 0 && minIndex < static_cast<int>(usedParameters.size()))

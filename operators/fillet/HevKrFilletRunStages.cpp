@@ -3466,6 +3466,144 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
             resultInternalNormalDeviation = deviation;
         }
     }
+    // A strip the improver moved off its fit by more than the tolerance
+    // leaves, with the fit's own deviation, is no longer the ball's fillet
+    // within the tolerance, though every joint and seam measure within
+    // theirs: a box corner's upright strip rising from the cylinder between
+    // the sides onto the top's rounds starts a few tenths of a degree turned
+    // from the cylinder as fitted (its sections swing fast there), and the
+    // improver turned it by moving its rows over the first spans, 0.002 to
+    // 0.005 off the ball at a tolerance of 0.001. Such a strip is made from
+    // its fit again: a knot close to each of its joints shortens its first
+    // span there (the surface unchanged by it), its joint row is put on its
+    // neighbour's and its next row laid along the neighbour's cross vectors
+    // (LaidAlongNeighbour): the turn the improver spread over the spans is
+    // taken up within that short span, and the strip moves by the turn
+    // times the span's length. The widest span that brings each of its
+    // joints within the tolerances, the strip moved no more than the
+    // tolerance leaves beyond its fit's distance from its sections (at the
+    // rails and across them), is kept. Where none does, the improver's strip
+    // stays, for the move checks below. A ring's strips, closed round their
+    // own chain, are left to the improver as those checks leave them.
+    if (support1Continuity == 1 && support2Continuity == 1 && !narrowedBallTry && lists.closed == 0 &&
+        lists.surfaces.size() >= 2) {
+        const double asked = askedApproxTolerance > 0.0 ? askedApproxTolerance : approxTolerance;
+        const size_t count = std::min(lists.surfaces.size(), fitted.size());
+        const bool closedChain = false;
+        const auto fitDeviationOf = [&](const KrxNurbsDiPar* surface) {
+            for (const auto& [fit, position] : lists.fitPositions) {
+                if (fit.Get() == surface) return position;
+            }
+            return -1.0;
+        };
+        const auto measured = [&](size_t j) {
+            return j < sphereCodes.size() && sphereCodes[j] > 0 && (j + 1 < count || (closedChain && count > 2));
+        };
+        // How far strip j's fit lies from its sections at the rails and
+        // across them (-1 where either is unknown): a move of the strip
+        // beyond the tolerance less that may take it off the fillet.
+        const auto distanceOf = [&](size_t j) {
+            const KrxNurbsDiPar* surface = lists.surfaces[j].Get();
+            const double deviation = fitDeviationOf(surface);
+            double across = -1.0;
+            for (const auto& [fit, distance] : lists.fitAcross) {
+                if (fit.Get() == surface) across = distance;
+            }
+            return deviation >= 0.0 && across >= 0.0 ? std::max(deviation, across) : -1.0;
+        };
+        const auto movedBeyond = [&](size_t j, double bound) {
+            const KrxNurbsDiPar* surface = lists.surfaces[j].Get();
+            return surface != nullptr && !ControlNetMovedAtMost(*surface, fitted[j], bound) &&
+                   MovedFrom(*surface, fitted[j]) > bound;
+        };
+        for (size_t j = 0; j < count; ++j) {
+            KrxNurbsDiPar* surface = lists.surfaces[j].Get();
+            const double distance = distanceOf(j);
+            if (surface == nullptr || surface->IsRational() || !(distance >= 0.0)) continue;
+            const double budget = asked - distance;
+            if (!movedBeyond(j, std::max(budget, 0.0))) continue;
+            // Its joints: (joint index, neighbour, whether the joint is at
+            // the strip's start).
+            struct Side {
+                size_t joint, neighbour;
+                bool atStart;
+            };
+            std::vector<Side> sides;
+            if (j > 0 && measured(j - 1)) sides.push_back({j - 1, j - 1, true});
+            if (j == 0 && closedChain && measured(count - 1)) sides.push_back({count - 1, count - 1, true});
+            if (measured(j)) sides.push_back({j, (j + 1) % count, false});
+            bool usable = !sides.empty() && budget > 0.0;
+            for (const Side& side : sides) {
+                const KrxNurbsDiPar* other = lists.surfaces[side.neighbour].Get();
+                const double otherDistance = distanceOf(side.neighbour);
+                usable = usable && other != nullptr && other != surface && !other->IsRational() &&
+                         otherDistance >= 0.0 && otherDistance < asked && !movedBeyond(side.neighbour, asked - otherDistance);
+            }
+            double U0, U1, V0, V1;
+            fitted[j].GetDomain(U0, U1, V0, V1);
+            bool kept = false;
+            for (const double share : {1.0 / 8.0, 1.0 / 16.0, 1.0 / 32.0, 1.0 / 64.0, 1.0 / 128.0, 1.0 / 256.0}) {
+                if (!usable) break;
+                KrxNurbsDiPar candidate(fitted[j]);
+                for (const Side& side : sides) {
+                    candidate.InsertKnot(side.atStart ? U0 + share * (U1 - U0) : U1 - share * (U1 - U0), 1, 0);
+                }
+                bool laid = true;
+                for (const Side& side : sides) {
+                    const KrxNurbsDiPar& other = *lists.surfaces[side.neighbour];
+                    if (candidate.GetNumberOfControlPointsV() != other.GetNumberOfControlPointsV()) {
+                        laid = false;
+                        break;
+                    }
+                    // The joint row on the neighbour's.
+                    const int row = side.atStart ? 0 : candidate.GetNumberOfControlPointsU() - 1;
+                    const int otherRow = side.atStart ? other.GetNumberOfControlPointsU() - 1 : 0;
+                    for (int c = 0; c < candidate.GetNumberOfControlPointsV(); ++c) {
+                        Krx3DPoint p;
+                        other.GetControlPoint(otherRow, c, p);
+                        candidate.SetControlPoint(row, c, p);
+                    }
+                    KrxNurbsDiPar adapted;
+                    laid = side.atStart ? LaidAlongNeighbour(other, candidate, true, adapted)
+                                        : LaidAlongNeighbour(candidate, other, false, adapted);
+                    if (!laid) break;
+                    candidate = adapted;
+                }
+                if (!laid || !(MovedFrom(candidate, fitted[j]) <= budget)) continue;
+                bool within = true;
+                std::vector<double> angles;
+                for (const Side& side : sides) {
+                    KrxNurbsDiPar& other = *lists.surfaces[side.neighbour];
+                    double gap = 0.0, angle = 0.0, curvatureDifference = 0.0;
+                    const bool ok = side.atStart
+                                        ? MeasureEdgeDeviation(other, candidate, gap, angle, curvatureDifference, nullptr,
+                                                               nullptr, nullptr, nullptr, nullptr, false, false)
+                                        : MeasureEdgeDeviation(candidate, other, gap, angle, curvatureDifference,
+                                                               nullptr, nullptr, nullptr, nullptr, nullptr, false, false);
+                    within = within && ok && angle <= normalTolerance && gap <= 0.1 * asked;
+                    angles.push_back(angle);
+                }
+                if (!within) continue;
+                for (size_t k = 0; k < sides.size(); ++k) laidAngles[sides[k].joint] = angles[k];
+                *surface = candidate;
+                kept = true;
+                break;
+            }
+            if (!kept) continue;
+            double widest = 0.0;
+            for (size_t k = 0; k + 1 < count || (closedChain && k < count); ++k) {
+                if (!measured(k)) continue;
+                double gap = 0.0, angle = 0.0, curvatureDifference = 0.0;
+                if (MeasureEdgeDeviation(*lists.surfaces[k], *lists.surfaces[(k + 1) % count], gap, angle,
+                                         curvatureDifference, nullptr, nullptr, nullptr, nullptr, nullptr, false,
+                                         false)) {
+                    widest = std::max(widest, angle);
+                }
+            }
+            deviation = widest;
+            resultInternalNormalDeviation = deviation;
+        }
+    }
     // A surface the improver moved by rounding only keeps its fitted values:
     // those were measured, and its rails need no new measure below.
     for (size_t j = 0; j < lists.surfaces.size() && j < fitted.size(); ++j) {

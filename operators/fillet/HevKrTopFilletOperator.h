@@ -717,6 +717,10 @@ public:
         // the largest distance of its fit from the sections it was made
         // through: what a later move of the surface adds to.
         std::vector<std::pair<HevKrRefPtr<KrxNurbsDiPar>, double>> fitPositions;
+        // Per surface fitted one segment at a time, the largest distance of
+        // its sections from the surface across them, between their ends on
+        // the rails (the fit measures those ends only).
+        std::vector<std::pair<HevKrRefPtr<KrxNurbsDiPar>, double>> fitAcross;
     };
     // The domains (runs of segments that meet) of the chain: the last
     // segment index of each, and their order (shortest first); the count.
@@ -834,6 +838,9 @@ public:
         int curvatureMode = 0;
         // The number of sections the fit was made through.
         int samples = 0;
+        // The largest distance of the surface from its sections between
+        // their rails, -1 where not measured.
+        double across = -1.0;
     };
     // The largest angle between the normal of a fitted surface along its
     // rail on one support (v start on support 1, v end on support 2) and the

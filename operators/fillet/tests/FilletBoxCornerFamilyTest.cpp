@@ -5740,12 +5740,19 @@ UprightOverTheRounds UprightAgainstTheBall(const TopFirstMember& k, const TopoDS
 // the rolling ball's envelope within the tolerance (closed form, searched
 // densely), its normals radial within a tenth of a degree where it leaves
 // the sides; or refused, the body as it was. The 40³ cube at 3 on 5, the
-// member named, is built either side first.
+// member named, is built either side first; so are boxes with the upright
+// radius from half the top's to nine tenths of it, either side first.
 TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstUprightTighterHandedOverAsTheFeatureDoesMeetTheCylinderTangentAtTheDialogsTolerances) {
     const TopFirstMember members[] = {{40, 40, 40, 3, 5, 1, true},   {40, 40, 40, 3, 5, 1, false},
                                       {45, 50, 40, 3.3, 5.5, 1, true}, {35, 35, 35, 2, 4, 1, false},
                                       {50, 40, 45, 2.5, 4.5, 1, true}, {30, 50, 25, 2, 3, 1, true},
-                                      {60, 45, 35, 3.5, 6, 1, false},  {40, 40, 40, 5, 8, 1, true}};
+                                      {60, 45, 35, 3.5, 6, 1, false},  {40, 40, 40, 5, 8, 1, true},
+                                      {40, 40, 40, 4, 5, 1, true},
+                                      {40, 40, 40, 5, 6, 1, false},    {40, 40, 40, 5, 6, 1, true},
+                                      {40, 40, 40, 5, 8, 1, false},    {45, 50, 40, 4, 5.5, 1, false},
+                                      {35, 35, 35, 3, 4, 1, true},     {50, 40, 45, 3.6, 4.5, 1, false},
+                                      {60, 45, 35, 5.4, 6, 1, true},   {30, 50, 25, 1.5, 3, 1, false},
+                                      {40, 40, 40, 2.5, 5, 1, true},   {52, 44, 38, 4.2, 6, 1, false}};
     for (const TopFirstMember& k : members) {
         SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
                                         << ", top " << k.rt << (k.xFirst ? "" : ", the y side first"));
