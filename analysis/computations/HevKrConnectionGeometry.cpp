@@ -240,6 +240,10 @@ struct ConnectSide {
     // that run evenly side by side), so that the next guess is tried as the
     // foot first. Cleared at the first guess that is not.
     mutable bool guessesFeet = true;
+    // Whether the curve is one the check keeps for the next check (its host
+    // curve and the face's surface compared bit for bit before it is
+    // reused): the same curve object at the next check is the same geometry.
+    bool kept = false;
 };
 
 // Whether a 2-D form is affine in its parameter: its control points lie at
@@ -377,6 +381,29 @@ struct ConnectKeptTrim {
     }
 };
 
+// What the search between the samples found on a brep's edges, kept for the
+// next check: it answers a check of the same brep whose every measured edge
+// runs between the same kept curves (so the same geometry, bit for bit), the
+// trims turned the same way, with the same settings and starting from the
+// same largest figures of the items before. The samples are measured again
+// at every check (they give the runs and teeth); the entries they and the
+// search made are those the check would make again.
+struct ConnectKeptSearch {
+    struct Edge {
+        HevKrRefPtr<KrxCurve> one, two;
+        bool reversed[2] = {false, false};
+        bool entry = false;
+        ConnectEntry maxima;
+    };
+    const ON_Brep* brep = nullptr;
+    int samples = 0, levels = 0;
+    std::array<double, 4> tolerance{{0.0, 0.0, 0.0, 0.0}};
+    double curvatureNull = 0.0;
+    std::array<double, 3> start{{0.0, 0.0, 0.0}};
+    std::vector<Edge> edges;
+    bool used = false;
+};
+
 struct ConnectKeptConversions {
     using Surfaces = std::unordered_map<const ON_Surface*, ConnectKeptSurface>;
     using Trims = std::unordered_map<const ON_Curve*, ConnectKeptTrim>;
@@ -388,6 +415,8 @@ struct ConnectKeptConversions {
     // allocates little beyond the conversions themselves.
     std::vector<Surfaces::node_type> spareSurfaces;
     std::vector<Trims::node_type> spareTrims;
+    // The searches of the breps of the last check.
+    std::vector<ConnectKeptSearch> searches;
 
     template <typename Map, typename Spares>
     static typename Map::mapped_type& EntryOf(Map& map, Spares& spares, typename Map::key_type key) {
@@ -428,6 +457,12 @@ struct ConnectKeptConversions {
         }
     }
     void DropUnused() {
+        searches.erase(std::remove_if(searches.begin(), searches.end(),
+                                      [](const ConnectKeptSearch& k) { return !k.used; }),
+                       searches.end());
+        for (ConnectKeptSearch& k : searches) {
+            k.used = false;
+        }
         DropUnusedOf(trims, spareTrims, [](ConnectKeptTrim& t) {
             t.curve.Reset();
             t.surface = nullptr;
@@ -573,6 +608,7 @@ bool ConnectTrimCurveOnFace(const ON_BrepTrim& trim, HevKrTopFace& face, Connect
     const ON_Interval interval = trim.ProxyCurveDomain();
     const ON_NurbsCurve* plain = ConnectPlainNurbs(curve2d);
     ConnectKeptTrim* kept = plain != nullptr ? &ConnectKept().TrimEntry(curve2d) : nullptr;
+    side.kept = kept != nullptr;
     if (kept != nullptr && kept->curve && kept->Holds(*plain, interval, cached.curveSurface.Get())) {
         kept->used = true;
         curve = kept->curve;
@@ -1272,6 +1308,14 @@ struct ConnectEdgeSearch {
     // edge is searched between its nodes (two measured ends apart).
     bool entry = false;
     bool searched = false;
+    // A single sample leaves the edge's end to be measured with the search
+    // (ConnectMeasureEnd): side 2's foot guess at side 1's start, and side
+    // 1's end.
+    bool measureEnd = false;
+    double firstGuess = 0.0, end = 0.0;
+    // Whether the trims run against their edge (the first foot's guess
+    // follows from them).
+    bool reversed[2] = {false, false};
 };
 
 // The search's working arrays, kept over the edges and bodies of a run so
@@ -1303,6 +1347,7 @@ struct ConnectSearchBuffers {
         edge.curvature = KrxContactCurvature();
         edge.entry = false;
         edge.searched = false;
+        edge.measureEnd = false;
         return edge;
     }
 
@@ -1583,8 +1628,8 @@ int ConnectSmallestOrder(const ConnectSide& one, const ConnectSide& two) {
     return order;
 }
 
-// Sets up the search of one edge from its measured samples
-// (`buffers.sampled`, sorted by t): the nodes at the span breaks of both
+// Sets up the search of one edge from its measured samples (its nodes,
+// sorted by t): the nodes at the span breaks of both
 // sides (side 2's mapped through the feet) and kConnectPointsPerSpan
 // intervals at least over every run of pieces as long as the geometry's
 // order (a narrow piece inside a run of narrow ones gets no more), with
@@ -1598,7 +1643,6 @@ int ConnectSmallestOrder(const ConnectSide& one, const ConnectSide& two) {
 void ConnectPrepareSearch(ConnectEdgeSearch& edge, ConnectSearchBuffers& buffers, const ConnectSettings& settings,
                           ConnectSearchBest& best) {
     std::vector<ConnectNode>& nodes = edge.nodes;
-    nodes.assign(buffers.sampled.begin(), buffers.sampled.end());
     if (nodes.size() < 2 || !(nodes.back().t > nodes.front().t)) {
         return;
     }
@@ -1811,8 +1855,7 @@ void ConnectSearchEdges(ConnectSearchBuffers& buffers, const ConnectSettings& se
 }
 
 void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, const ConnectSettings& settings,
-                     ConnectCache& cache, ConnectSearchBuffers& buffers, ConnectionPolylineLists& lists,
-                     ConnectSearchBest& best) {
+                     ConnectCache& cache, ConnectSearchBuffers& buffers, ConnectionPolylineLists& lists) {
     if (edge.TrimCount() != 2) {
         return;
     }
@@ -2010,32 +2053,9 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
         previous = P1;
         havePrevious = true;
     }
-    // A single sample (at the edge's start) leaves the rest of the edge to
-    // the search: its end's foot follows from the partner's other end, as
-    // the first sample's does, the projection deciding where it does not
-    // settle there.
-    if (n == 1 && sampled.size() == 1 && e > s) {
-        ConnectNode node;
-        node.t = e;
-        node.foot = firstGuess == twoStart ? twoEnd : twoStart;
-        if (ConnectProbe(one, two, twoStart, twoEnd, settings, curvature, node)) {
-            sampled.push_back(node);
-        } else {
-            double p[3] = {0.0, 0.0, 0.0};
-            one.curve->Evaluate(e, p);
-            const Krx3DPoint end(p[0], p[1], p[2]);
-            double q = firstGuess == twoStart ? twoEnd : twoStart;
-            if (projector.ProjectPointFrom(end, q) && std::isfinite(q)) {
-                node = ConnectNode();
-                node.t = e;
-                node.foot = q;
-                ConnectProbe(one, two, twoStart, twoEnd, settings, curvature, node);
-                sampled.push_back(node);
-            }
-        }
-    }
     // G0 to G2 are the largest along the whole edge, not at its samples
-    // alone: the search between them runs once every edge of the brep is
+    // alone: the search between them (and, from a single sample, the
+    // measuring of the edge's end) runs once every edge of the brep is
     // measured at its samples (ConnectFinishEdges).
     ConnectEdgeSearch& work = buffers.Next();
     // An edge none of whose samples could be measured adds no entry: nothing
@@ -2043,30 +2063,147 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
     work.entry = !sampled.empty();
     work.maxima = maxima;
     work.curvature = curvature;
+    work.nodes.assign(sampled.begin(), sampled.end());
+    work.measureEnd = n == 1 && sampled.size() == 1 && e > s;
+    work.firstGuess = firstGuess;
+    work.end = e;
+    work.reversed[0] = edge.Trim(0)->m_bRev3d;
+    work.reversed[1] = edge.Trim(1)->m_bRev3d;
     work.one = std::move(one);
     work.two = std::move(two);
-    ConnectPrepareSearch(work, buffers, settings, best);
+}
+
+// A single sample (at the edge's start) leaves the rest of the edge to the
+// search: its end's foot follows from the partner's other end, as the first
+// sample's does, the projection deciding where it does not settle there.
+void ConnectMeasureEnd(ConnectEdgeSearch& work, const ConnectSettings& settings) {
+    const ConnectSide& one = work.one;
+    const ConnectSide& two = work.two;
+    double twoStart = 0.0, twoEnd = 0.0;
+    two.curve->GetDomain(twoStart, twoEnd);
+    const double e = work.end;
+    const double otherEnd = work.firstGuess == twoStart ? twoEnd : twoStart;
+    ConnectNode node;
+    node.t = e;
+    node.foot = otherEnd;
+    if (ConnectProbe(one, two, twoStart, twoEnd, settings, work.curvature, node)) {
+        work.nodes.push_back(node);
+        return;
+    }
+    double p[3] = {0.0, 0.0, 0.0};
+    one.curve->Evaluate(e, p);
+    const Krx3DPoint end(p[0], p[1], p[2]);
+    double q = otherEnd;
+    KrxNormalProjOnCrv projector(two.curve);
+    if (projector.ProjectPointFrom(end, q) && std::isfinite(q)) {
+        node = ConnectNode();
+        node.t = e;
+        node.foot = q;
+        ConnectProbe(one, two, twoStart, twoEnd, settings, work.curvature, node);
+        work.nodes.push_back(node);
+    }
+}
+
+// Whether the kept search answers for the edges just measured.
+bool ConnectSearchAnswers(const ConnectKeptSearch& kept, const ConnectSearchBuffers& buffers,
+                          const ConnectSettings& settings, const ConnectSearchBest& best) {
+    if (kept.samples != settings.samples || kept.levels != settings.levels ||
+        std::memcmp(kept.tolerance.data(), settings.tolerance.data(), sizeof(double) * 4) != 0 ||
+        std::memcmp(&kept.curvatureNull, &settings.curvatureNull, sizeof(double)) != 0 ||
+        std::memcmp(kept.start.data(), best.figure.data(), sizeof(double) * 3) != 0 ||
+        kept.edges.size() != buffers.used) {
+        return false;
+    }
+    for (std::size_t e = 0; e < buffers.used; ++e) {
+        const ConnectEdgeSearch& edge = buffers.edges[e];
+        const ConnectKeptSearch::Edge& k = kept.edges[e];
+        if (k.one.Get() != edge.one.curve.Get() || k.two.Get() != edge.two.curve.Get() ||
+            k.reversed[0] != edge.reversed[0] || k.reversed[1] != edge.reversed[1]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Searches every edge of the brep measured since the buffers were last
-// emptied, then makes their entries in edge order.
-void ConnectFinishEdges(ConnectSearchBuffers& buffers, const ConnectSettings& settings, ConnectSearchBest& best,
-                        ConnectTally& tally) {
-    ConnectSearchEdges(buffers, settings, best);
-    for (std::size_t e = 0; e < buffers.used; ++e) {
-        ConnectEdgeSearch& edge = buffers.edges[e];
-        if (!edge.entry) {
-            continue;
+// emptied, then makes their entries in edge order; where the brep's last
+// check kept its search and that answers, its entries are made instead.
+void ConnectFinishEdges(const ON_Brep* brep, ConnectSearchBuffers& buffers, const ConnectSettings& settings,
+                        ConnectSearchBest& best, ConnectTally& tally) {
+    std::vector<ConnectKeptSearch>& searches = ConnectKept().searches;
+    ConnectKeptSearch* kept = nullptr;
+    for (ConnectKeptSearch& k : searches) {
+        if (k.brep == brep) {
+            kept = &k;
+            break;
         }
-        for (int m = 0; m < 2; ++m) {
-            if (edge.best[m] > edge.maxima.value[m]) {
-                edge.maxima.value[m] = edge.best[m];
-                edge.maxima.at[m] = edge.bestAt[m];
+    }
+    if (kept != nullptr && ConnectSearchAnswers(*kept, buffers, settings, best)) {
+        kept->used = true;
+        for (const ConnectKeptSearch::Edge& edge : kept->edges) {
+            if (edge.entry) {
+                tally.Raise(edge.maxima.value);
+                tally.entries.push_back(edge.maxima);
             }
         }
-        edge.maxima.SetCurvature(edge.curvature);
-        tally.Raise(edge.maxima.value);
-        tally.entries.push_back(edge.maxima);
+        buffers.used = 0;
+        return;
+    }
+    // Only curves the check keeps are the same geometry when they are the
+    // same objects again: a brep with any other is searched at every check.
+    bool keepable = true;
+    for (std::size_t e = 0; e < buffers.used; ++e) {
+        keepable = keepable && buffers.edges[e].one.kept && buffers.edges[e].two.kept;
+    }
+    const std::array<double, 3> start = best.figure;
+    for (std::size_t e = 0; e < buffers.used; ++e) {
+        ConnectEdgeSearch& edge = buffers.edges[e];
+        if (edge.measureEnd) {
+            ConnectMeasureEnd(edge, settings);
+        }
+        ConnectPrepareSearch(edge, buffers, settings, best);
+    }
+    ConnectSearchEdges(buffers, settings, best);
+    if (keepable) {
+        if (kept == nullptr) {
+            searches.emplace_back();
+            kept = &searches.back();
+        }
+        kept->brep = brep;
+        kept->samples = settings.samples;
+        kept->levels = settings.levels;
+        kept->tolerance = settings.tolerance;
+        kept->curvatureNull = settings.curvatureNull;
+        kept->start = start;
+        kept->edges.resize(buffers.used);
+        kept->used = true;
+    }
+    for (std::size_t e = 0; e < buffers.used; ++e) {
+        ConnectEdgeSearch& edge = buffers.edges[e];
+        if (edge.entry) {
+            for (int m = 0; m < 2; ++m) {
+                if (edge.best[m] > edge.maxima.value[m]) {
+                    edge.maxima.value[m] = edge.best[m];
+                    edge.maxima.at[m] = edge.bestAt[m];
+                }
+            }
+            edge.maxima.SetCurvature(edge.curvature);
+            tally.Raise(edge.maxima.value);
+            tally.entries.push_back(edge.maxima);
+        }
+        if (keepable) {
+            ConnectKeptSearch::Edge& k = kept->edges[e];
+            k.one = edge.one.curve;
+            k.two = edge.two.curve;
+            k.reversed[0] = edge.reversed[0];
+            k.reversed[1] = edge.reversed[1];
+            k.entry = edge.entry;
+            k.maxima = edge.maxima;
+        }
+    }
+    if (!keepable && kept != nullptr) {
+        kept->edges.clear();
+        kept->brep = nullptr;
     }
     buffers.used = 0;
 }
@@ -2235,9 +2372,9 @@ bool ComputeConnectionPolylines(const std::vector<HevKrRefPtr<HevKrTopBody>>& in
             }
             buffers.used = 0;
             for (int ei = 0; ei < brep->m_E.Count(); ++ei) {
-                MeasureBrepEdge(brep, brep->m_E[ei], settings, cache, buffers, lists, best);
+                MeasureBrepEdge(brep, brep->m_E[ei], settings, cache, buffers, lists);
             }
-            ConnectFinishEdges(buffers, settings, best, tally);
+            ConnectFinishEdges(brep.Get(), buffers, settings, best, tally);
         } else if (CastSharedToCurve(object)) {
             MeasureCurveJoints(*body, settings, cache, lists, tally);
         }
