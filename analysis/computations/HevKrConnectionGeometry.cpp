@@ -244,6 +244,28 @@ struct ConnectSide {
     // curve and the face's surface compared bit for bit before it is
     // reused): the same curve object at the next check is the same geometry.
     bool kept = false;
+    // Where it is kept: the kept trim's answer whether it collapses.
+    int* keptCollapses = nullptr;
+
+    // Back to a side as made: the geometry let go, the iso-line evaluator's
+    // room left as it is (a side is reused in place, not assigned afresh).
+    void Clear() {
+        edge.Reset();
+        face.Reset();
+        curve.Reset();
+        surface.Reset();
+        for (int d = 0; d < 2; ++d) {
+            bounds[d][0] = bounds[d][1] = 0.0;
+            nearBound[d] = 0.0;
+            origin[d] = direction[d] = 0.0;
+        }
+        onSurface = nullptr;
+        affine = false;
+        iso.reset();
+        guessesFeet = true;
+        kept = false;
+        keptCollapses = nullptr;
+    }
 };
 
 // Whether a 2-D form is affine in its parameter: its control points lie at
@@ -360,6 +382,9 @@ struct ConnectKeptTrim {
     double origin[2] = {0.0, 0.0};
     double direction[2] = {0.0, 0.0};
     bool used = false;
+    // Whether the curve collapses to a point (ConnectEdgeCollapses): -1 not
+    // yet asked, else 0 or 1, for the curve kept.
+    int collapses = -1;
 
     bool Holds(const ON_NurbsCurve& c, const ON_Interval& d, const KrxNurbsDiPar* on) const {
         const double ends[2] = {d[0], d[1]};
@@ -378,6 +403,7 @@ struct ConnectKeptTrim {
         domain[0] = d[0];
         domain[1] = d[1];
         surface = on;
+        collapses = -1;
     }
 };
 
@@ -608,7 +634,6 @@ bool ConnectTrimCurveOnFace(const ON_BrepTrim& trim, HevKrTopFace& face, Connect
     const ON_Interval interval = trim.ProxyCurveDomain();
     const ON_NurbsCurve* plain = ConnectPlainNurbs(curve2d);
     ConnectKeptTrim* kept = plain != nullptr ? &ConnectKept().TrimEntry(curve2d) : nullptr;
-    side.kept = kept != nullptr;
     if (kept != nullptr && kept->curve && kept->Holds(*plain, interval, cached.curveSurface.Get())) {
         kept->used = true;
         curve = kept->curve;
@@ -617,6 +642,8 @@ bool ConnectTrimCurveOnFace(const ON_BrepTrim& trim, HevKrTopFace& face, Connect
             side.origin[d] = kept->origin[d];
             side.direction[d] = kept->direction[d];
         }
+        side.kept = true;
+        side.keptCollapses = &kept->collapses;
         return true;
     }
     HevKrRefPtr<KrxNurbsMonoForm> parameterCurve;
@@ -638,6 +665,8 @@ bool ConnectTrimCurveOnFace(const ON_BrepTrim& trim, HevKrTopFace& face, Connect
             kept->direction[d] = side.direction[d];
         }
         kept->used = true;
+        side.kept = true;
+        side.keptCollapses = &kept->collapses;
     }
     return true;
 }
@@ -1336,8 +1365,8 @@ struct ConnectSearchBuffers {
         }
         ConnectEdgeSearch& edge = edges[used++];
         touched = std::max(touched, used);
-        edge.one = ConnectSide();
-        edge.two = ConnectSide();
+        edge.one.Clear();
+        edge.two.Clear();
         edge.nodes.clear();
         edge.bends.clear();
         edge.bounds.clear();
@@ -1351,6 +1380,10 @@ struct ConnectSearchBuffers {
         return edge;
     }
 
+    // Takes back the entry Next gave last (its sides are cleared at the next
+    // Next or the release).
+    void DropLast() { --used; }
+
     // Lets go of the geometry the edges' sides hold (the arrays keep their
     // room for the next run); a run of many edges gives the room back too.
     void Release() {
@@ -1359,8 +1392,8 @@ struct ConnectSearchBuffers {
             std::vector<ConnectEdgeSearch>().swap(edges);
         } else {
             for (std::size_t e = 0; e < touched && e < edges.size(); ++e) {
-                edges[e].one = ConnectSide();
-                edges[e].two = ConnectSide();
+                edges[e].one.Clear();
+                edges[e].two.Clear();
             }
         }
         used = 0;
@@ -1859,15 +1892,31 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
     if (edge.TrimCount() != 2) {
         return;
     }
-    ConnectSide one, two;
+    // The sides are made in the search's entry of the edge, which is taken
+    // back where the edge is not measured.
+    ConnectEdgeSearch& work = buffers.Next();
+    ConnectSide& one = work.one;
+    ConnectSide& two = work.two;
     if (!ConnectMakeSide(brep, edge.Trim(0), cache, one) || !ConnectMakeSide(brep, edge.Trim(1), cache, two)) {
+        buffers.DropLast();
         return;
     }
     if (one.face && two.face) {
         ConnectSurfaceOf(edge.Trim(0)->Face(), one, cache);
         ConnectSurfaceOf(edge.Trim(1)->Face(), two, cache);
     }
-    if (ConnectEdgeCollapses(one)) {
+    // A kept curve's answer is that of its first check.
+    bool collapses = false;
+    if (one.keptCollapses != nullptr && *one.keptCollapses >= 0) {
+        collapses = *one.keptCollapses == 1;
+    } else {
+        collapses = ConnectEdgeCollapses(one);
+        if (one.keptCollapses != nullptr) {
+            *one.keptCollapses = collapses ? 1 : 0;
+        }
+    }
+    if (collapses) {
+        buffers.DropLast();
         return;
     }
     double s = 0.0, e = 0.0;
@@ -2057,7 +2106,6 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
     // alone: the search between them (and, from a single sample, the
     // measuring of the edge's end) runs once every edge of the brep is
     // measured at its samples (ConnectFinishEdges).
-    ConnectEdgeSearch& work = buffers.Next();
     // An edge none of whose samples could be measured adds no entry: nothing
     // was measured there, which is not a joint within tolerance.
     work.entry = !sampled.empty();
@@ -2069,8 +2117,6 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
     work.end = e;
     work.reversed[0] = edge.Trim(0)->m_bRev3d;
     work.reversed[1] = edge.Trim(1)->m_bRev3d;
-    work.one = std::move(one);
-    work.two = std::move(two);
 }
 
 // A single sample (at the edge's start) leaves the rest of the edge to the

@@ -2056,6 +2056,14 @@ TEST(ConnectionGeometry, ACheckRunAgainWithOtherSettingsOrItemsBeforeItGivesWhat
     const HevKrRefPtr<HevKrTopBody> bump = body(OrvaneCreaseStrips::CreaseStrip(4, Crease::Bump, 0.0), &bumpBrep);
     const HevKrRefPtr<HevKrTopBody> smooth = body(OrvaneCreaseStrips::CreaseStrip(4, Crease::Smooth, 0.02));
     const HevKrRefPtr<HevKrTopBody> large = body(OrvaneTestBreps::BulgingStrip(9));
+    // Two octants of a spheroid sharing a meridian and the pole it ends at
+    // (an edge that collapses to a point, not measured).
+    const CgRotation identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    OrvaneTestBreps::Description octants;
+    octants.name = "octants";
+    octants.faces = {CgOctant(40.0, 0.5, identity, false, {5.0, -3.0, 2.0}),
+                     CgOctant(40.0, 0.5, CgCompose(identity, 1), false, {5.0, -3.0, 2.0})};
+    const HevKrRefPtr<HevKrTopBody> poles = body(octants);
     // Tolerances far apart: the search's slack follows them.
     CgTolerances tighter, looser;
     tighter.g0 = 1e-5;
@@ -2087,6 +2095,10 @@ TEST(ConnectionGeometry, ACheckRunAgainWithOtherSettingsOrItemsBeforeItGivesWhat
         {"20 samples, both", {bump, smooth}, 20, {}, 3, nullptr},
         {"20 samples, both, again", {bump, smooth}, 20, {}, 3, nullptr},
         {"20 samples, the other order", {smooth, bump}, 20, {}, 3, nullptr},
+        {"octants", {poles}, 1, {}, 3, nullptr},
+        {"octants, again", {poles}, 1, {}, 3, nullptr},
+        {"octants, 21 samples", {poles, bump}, 21, tighter, 3, nullptr},
+        {"octants, 21 samples, again", {poles, bump}, 21, tighter, 3, nullptr},
     };
     for (const Step& step : steps) {
         if (step.change) step.change();
