@@ -240,6 +240,32 @@ struct ConnectSide {
     // that run evenly side by side), so that the next guess is tried as the
     // foot first. Cleared at the first guess that is not.
     mutable bool guessesFeet = true;
+    // Whether the curve is one the check keeps for the next check (its host
+    // curve and the face's surface compared bit for bit before it is
+    // reused): the same curve object at the next check is the same geometry.
+    bool kept = false;
+    // Where it is kept: the kept trim's answer whether it collapses.
+    int* keptCollapses = nullptr;
+
+    // Back to a side as made: the geometry let go, the iso-line evaluator's
+    // room left as it is (a side is reused in place, not assigned afresh).
+    void Clear() {
+        edge.Reset();
+        face.Reset();
+        curve.Reset();
+        surface.Reset();
+        for (int d = 0; d < 2; ++d) {
+            bounds[d][0] = bounds[d][1] = 0.0;
+            nearBound[d] = 0.0;
+            origin[d] = direction[d] = 0.0;
+        }
+        onSurface = nullptr;
+        affine = false;
+        iso.reset();
+        guessesFeet = true;
+        kept = false;
+        keptCollapses = nullptr;
+    }
 };
 
 // Whether a 2-D form is affine in its parameter: its control points lie at
@@ -356,6 +382,9 @@ struct ConnectKeptTrim {
     double origin[2] = {0.0, 0.0};
     double direction[2] = {0.0, 0.0};
     bool used = false;
+    // Whether the curve collapses to a point (ConnectEdgeCollapses): -1 not
+    // yet asked, else 0 or 1, for the curve kept.
+    int collapses = -1;
 
     bool Holds(const ON_NurbsCurve& c, const ON_Interval& d, const KrxNurbsDiPar* on) const {
         const double ends[2] = {d[0], d[1]};
@@ -374,7 +403,31 @@ struct ConnectKeptTrim {
         domain[0] = d[0];
         domain[1] = d[1];
         surface = on;
+        collapses = -1;
     }
+};
+
+// What the search between the samples found on a brep's edges, kept for the
+// next check: it answers a check of the same brep whose every measured edge
+// runs between the same kept curves (so the same geometry, bit for bit), the
+// trims turned the same way, with the same settings and starting from the
+// same largest figures of the items before. The samples are measured again
+// at every check (they give the runs and teeth); the entries they and the
+// search made are those the check would make again.
+struct ConnectKeptSearch {
+    struct Edge {
+        HevKrRefPtr<KrxCurve> one, two;
+        bool reversed[2] = {false, false};
+        bool entry = false;
+        ConnectEntry maxima;
+    };
+    const ON_Brep* brep = nullptr;
+    int samples = 0, levels = 0;
+    std::array<double, 4> tolerance{{0.0, 0.0, 0.0, 0.0}};
+    double curvatureNull = 0.0;
+    std::array<double, 3> start{{0.0, 0.0, 0.0}};
+    std::vector<Edge> edges;
+    bool used = false;
 };
 
 struct ConnectKeptConversions {
@@ -388,6 +441,8 @@ struct ConnectKeptConversions {
     // allocates little beyond the conversions themselves.
     std::vector<Surfaces::node_type> spareSurfaces;
     std::vector<Trims::node_type> spareTrims;
+    // The searches of the breps of the last check.
+    std::vector<ConnectKeptSearch> searches;
 
     template <typename Map, typename Spares>
     static typename Map::mapped_type& EntryOf(Map& map, Spares& spares, typename Map::key_type key) {
@@ -428,6 +483,12 @@ struct ConnectKeptConversions {
         }
     }
     void DropUnused() {
+        searches.erase(std::remove_if(searches.begin(), searches.end(),
+                                      [](const ConnectKeptSearch& k) { return !k.used; }),
+                       searches.end());
+        for (ConnectKeptSearch& k : searches) {
+            k.used = false;
+        }
         DropUnusedOf(trims, spareTrims, [](ConnectKeptTrim& t) {
             t.curve.Reset();
             t.surface = nullptr;
@@ -581,6 +642,8 @@ bool ConnectTrimCurveOnFace(const ON_BrepTrim& trim, HevKrTopFace& face, Connect
             side.origin[d] = kept->origin[d];
             side.direction[d] = kept->direction[d];
         }
+        side.kept = true;
+        side.keptCollapses = &kept->collapses;
         return true;
     }
     HevKrRefPtr<KrxNurbsMonoForm> parameterCurve;
@@ -602,6 +665,8 @@ bool ConnectTrimCurveOnFace(const ON_BrepTrim& trim, HevKrTopFace& face, Connect
             kept->direction[d] = side.direction[d];
         }
         kept->used = true;
+        side.kept = true;
+        side.keptCollapses = &kept->collapses;
     }
     return true;
 }
@@ -1272,6 +1337,14 @@ struct ConnectEdgeSearch {
     // edge is searched between its nodes (two measured ends apart).
     bool entry = false;
     bool searched = false;
+    // A single sample leaves the edge's end to be measured with the search
+    // (ConnectMeasureEnd): side 2's foot guess at side 1's start, and side
+    // 1's end.
+    bool measureEnd = false;
+    double firstGuess = 0.0, end = 0.0;
+    // Whether the trims run against their edge (the first foot's guess
+    // follows from them).
+    bool reversed[2] = {false, false};
 };
 
 // The search's working arrays, kept over the edges and bodies of a run so
@@ -1292,8 +1365,8 @@ struct ConnectSearchBuffers {
         }
         ConnectEdgeSearch& edge = edges[used++];
         touched = std::max(touched, used);
-        edge.one = ConnectSide();
-        edge.two = ConnectSide();
+        edge.one.Clear();
+        edge.two.Clear();
         edge.nodes.clear();
         edge.bends.clear();
         edge.bounds.clear();
@@ -1303,8 +1376,13 @@ struct ConnectSearchBuffers {
         edge.curvature = KrxContactCurvature();
         edge.entry = false;
         edge.searched = false;
+        edge.measureEnd = false;
         return edge;
     }
+
+    // Takes back the entry Next gave last (its sides are cleared at the next
+    // Next or the release).
+    void DropLast() { --used; }
 
     // Lets go of the geometry the edges' sides hold (the arrays keep their
     // room for the next run); a run of many edges gives the room back too.
@@ -1314,8 +1392,8 @@ struct ConnectSearchBuffers {
             std::vector<ConnectEdgeSearch>().swap(edges);
         } else {
             for (std::size_t e = 0; e < touched && e < edges.size(); ++e) {
-                edges[e].one = ConnectSide();
-                edges[e].two = ConnectSide();
+                edges[e].one.Clear();
+                edges[e].two.Clear();
             }
         }
         used = 0;
@@ -1583,8 +1661,8 @@ int ConnectSmallestOrder(const ConnectSide& one, const ConnectSide& two) {
     return order;
 }
 
-// Sets up the search of one edge from its measured samples
-// (`buffers.sampled`, sorted by t): the nodes at the span breaks of both
+// Sets up the search of one edge from its measured samples (its nodes,
+// sorted by t): the nodes at the span breaks of both
 // sides (side 2's mapped through the feet) and kConnectPointsPerSpan
 // intervals at least over every run of pieces as long as the geometry's
 // order (a narrow piece inside a run of narrow ones gets no more), with
@@ -1598,7 +1676,6 @@ int ConnectSmallestOrder(const ConnectSide& one, const ConnectSide& two) {
 void ConnectPrepareSearch(ConnectEdgeSearch& edge, ConnectSearchBuffers& buffers, const ConnectSettings& settings,
                           ConnectSearchBest& best) {
     std::vector<ConnectNode>& nodes = edge.nodes;
-    nodes.assign(buffers.sampled.begin(), buffers.sampled.end());
     if (nodes.size() < 2 || !(nodes.back().t > nodes.front().t)) {
         return;
     }
@@ -1811,20 +1888,35 @@ void ConnectSearchEdges(ConnectSearchBuffers& buffers, const ConnectSettings& se
 }
 
 void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, const ConnectSettings& settings,
-                     ConnectCache& cache, ConnectSearchBuffers& buffers, ConnectionPolylineLists& lists,
-                     ConnectSearchBest& best) {
+                     ConnectCache& cache, ConnectSearchBuffers& buffers, ConnectionPolylineLists& lists) {
     if (edge.TrimCount() != 2) {
         return;
     }
-    ConnectSide one, two;
+    // The sides are made in the search's entry of the edge, which is taken
+    // back where the edge is not measured.
+    ConnectEdgeSearch& work = buffers.Next();
+    ConnectSide& one = work.one;
+    ConnectSide& two = work.two;
     if (!ConnectMakeSide(brep, edge.Trim(0), cache, one) || !ConnectMakeSide(brep, edge.Trim(1), cache, two)) {
+        buffers.DropLast();
         return;
     }
     if (one.face && two.face) {
         ConnectSurfaceOf(edge.Trim(0)->Face(), one, cache);
         ConnectSurfaceOf(edge.Trim(1)->Face(), two, cache);
     }
-    if (ConnectEdgeCollapses(one)) {
+    // A kept curve's answer is that of its first check.
+    bool collapses = false;
+    if (one.keptCollapses != nullptr && *one.keptCollapses >= 0) {
+        collapses = *one.keptCollapses == 1;
+    } else {
+        collapses = ConnectEdgeCollapses(one);
+        if (one.keptCollapses != nullptr) {
+            *one.keptCollapses = collapses ? 1 : 0;
+        }
+    }
+    if (collapses) {
+        buffers.DropLast();
         return;
     }
     double s = 0.0, e = 0.0;
@@ -2010,63 +2102,154 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
         previous = P1;
         havePrevious = true;
     }
-    // A single sample (at the edge's start) leaves the rest of the edge to
-    // the search: its end's foot follows from the partner's other end, as
-    // the first sample's does, the projection deciding where it does not
-    // settle there.
-    if (n == 1 && sampled.size() == 1 && e > s) {
-        ConnectNode node;
-        node.t = e;
-        node.foot = firstGuess == twoStart ? twoEnd : twoStart;
-        if (ConnectProbe(one, two, twoStart, twoEnd, settings, curvature, node)) {
-            sampled.push_back(node);
-        } else {
-            double p[3] = {0.0, 0.0, 0.0};
-            one.curve->Evaluate(e, p);
-            const Krx3DPoint end(p[0], p[1], p[2]);
-            double q = firstGuess == twoStart ? twoEnd : twoStart;
-            if (projector.ProjectPointFrom(end, q) && std::isfinite(q)) {
-                node = ConnectNode();
-                node.t = e;
-                node.foot = q;
-                ConnectProbe(one, two, twoStart, twoEnd, settings, curvature, node);
-                sampled.push_back(node);
-            }
-        }
-    }
     // G0 to G2 are the largest along the whole edge, not at its samples
-    // alone: the search between them runs once every edge of the brep is
+    // alone: the search between them (and, from a single sample, the
+    // measuring of the edge's end) runs once every edge of the brep is
     // measured at its samples (ConnectFinishEdges).
-    ConnectEdgeSearch& work = buffers.Next();
     // An edge none of whose samples could be measured adds no entry: nothing
     // was measured there, which is not a joint within tolerance.
     work.entry = !sampled.empty();
     work.maxima = maxima;
     work.curvature = curvature;
-    work.one = std::move(one);
-    work.two = std::move(two);
-    ConnectPrepareSearch(work, buffers, settings, best);
+    work.nodes.assign(sampled.begin(), sampled.end());
+    work.measureEnd = n == 1 && sampled.size() == 1 && e > s;
+    work.firstGuess = firstGuess;
+    work.end = e;
+    work.reversed[0] = edge.Trim(0)->m_bRev3d;
+    work.reversed[1] = edge.Trim(1)->m_bRev3d;
+}
+
+// A single sample (at the edge's start) leaves the rest of the edge to the
+// search: its end's foot follows from the partner's other end, as the first
+// sample's does, the projection deciding where it does not settle there.
+void ConnectMeasureEnd(ConnectEdgeSearch& work, const ConnectSettings& settings) {
+    const ConnectSide& one = work.one;
+    const ConnectSide& two = work.two;
+    double twoStart = 0.0, twoEnd = 0.0;
+    two.curve->GetDomain(twoStart, twoEnd);
+    const double e = work.end;
+    const double otherEnd = work.firstGuess == twoStart ? twoEnd : twoStart;
+    ConnectNode node;
+    node.t = e;
+    node.foot = otherEnd;
+    if (ConnectProbe(one, two, twoStart, twoEnd, settings, work.curvature, node)) {
+        work.nodes.push_back(node);
+        return;
+    }
+    double p[3] = {0.0, 0.0, 0.0};
+    one.curve->Evaluate(e, p);
+    const Krx3DPoint end(p[0], p[1], p[2]);
+    double q = otherEnd;
+    KrxNormalProjOnCrv projector(two.curve);
+    if (projector.ProjectPointFrom(end, q) && std::isfinite(q)) {
+        node = ConnectNode();
+        node.t = e;
+        node.foot = q;
+        ConnectProbe(one, two, twoStart, twoEnd, settings, work.curvature, node);
+        work.nodes.push_back(node);
+    }
+}
+
+// Whether the kept search answers for the edges just measured.
+bool ConnectSearchAnswers(const ConnectKeptSearch& kept, const ConnectSearchBuffers& buffers,
+                          const ConnectSettings& settings, const ConnectSearchBest& best) {
+    if (kept.samples != settings.samples || kept.levels != settings.levels ||
+        std::memcmp(kept.tolerance.data(), settings.tolerance.data(), sizeof(double) * 4) != 0 ||
+        std::memcmp(&kept.curvatureNull, &settings.curvatureNull, sizeof(double)) != 0 ||
+        std::memcmp(kept.start.data(), best.figure.data(), sizeof(double) * 3) != 0 ||
+        kept.edges.size() != buffers.used) {
+        return false;
+    }
+    for (std::size_t e = 0; e < buffers.used; ++e) {
+        const ConnectEdgeSearch& edge = buffers.edges[e];
+        const ConnectKeptSearch::Edge& k = kept.edges[e];
+        if (k.one.Get() != edge.one.curve.Get() || k.two.Get() != edge.two.curve.Get() ||
+            k.reversed[0] != edge.reversed[0] || k.reversed[1] != edge.reversed[1]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Searches every edge of the brep measured since the buffers were last
-// emptied, then makes their entries in edge order.
-void ConnectFinishEdges(ConnectSearchBuffers& buffers, const ConnectSettings& settings, ConnectSearchBest& best,
-                        ConnectTally& tally) {
-    ConnectSearchEdges(buffers, settings, best);
-    for (std::size_t e = 0; e < buffers.used; ++e) {
-        ConnectEdgeSearch& edge = buffers.edges[e];
-        if (!edge.entry) {
-            continue;
+// emptied, then makes their entries in edge order; where the brep's last
+// check kept its search and that answers, its entries are made instead.
+void ConnectFinishEdges(const ON_Brep* brep, ConnectSearchBuffers& buffers, const ConnectSettings& settings,
+                        ConnectSearchBest& best, ConnectTally& tally) {
+    std::vector<ConnectKeptSearch>& searches = ConnectKept().searches;
+    ConnectKeptSearch* kept = nullptr;
+    for (ConnectKeptSearch& k : searches) {
+        if (k.brep == brep) {
+            kept = &k;
+            break;
         }
-        for (int m = 0; m < 2; ++m) {
-            if (edge.best[m] > edge.maxima.value[m]) {
-                edge.maxima.value[m] = edge.best[m];
-                edge.maxima.at[m] = edge.bestAt[m];
+    }
+    if (kept != nullptr && ConnectSearchAnswers(*kept, buffers, settings, best)) {
+        kept->used = true;
+        for (const ConnectKeptSearch::Edge& edge : kept->edges) {
+            if (edge.entry) {
+                tally.Raise(edge.maxima.value);
+                tally.entries.push_back(edge.maxima);
             }
         }
-        edge.maxima.SetCurvature(edge.curvature);
-        tally.Raise(edge.maxima.value);
-        tally.entries.push_back(edge.maxima);
+        buffers.used = 0;
+        return;
+    }
+    // Only curves the check keeps are the same geometry when they are the
+    // same objects again: a brep with any other is searched at every check.
+    bool keepable = true;
+    for (std::size_t e = 0; e < buffers.used; ++e) {
+        keepable = keepable && buffers.edges[e].one.kept && buffers.edges[e].two.kept;
+    }
+    const std::array<double, 3> start = best.figure;
+    for (std::size_t e = 0; e < buffers.used; ++e) {
+        ConnectEdgeSearch& edge = buffers.edges[e];
+        if (edge.measureEnd) {
+            ConnectMeasureEnd(edge, settings);
+        }
+        ConnectPrepareSearch(edge, buffers, settings, best);
+    }
+    ConnectSearchEdges(buffers, settings, best);
+    if (keepable) {
+        if (kept == nullptr) {
+            searches.emplace_back();
+            kept = &searches.back();
+        }
+        kept->brep = brep;
+        kept->samples = settings.samples;
+        kept->levels = settings.levels;
+        kept->tolerance = settings.tolerance;
+        kept->curvatureNull = settings.curvatureNull;
+        kept->start = start;
+        kept->edges.resize(buffers.used);
+        kept->used = true;
+    }
+    for (std::size_t e = 0; e < buffers.used; ++e) {
+        ConnectEdgeSearch& edge = buffers.edges[e];
+        if (edge.entry) {
+            for (int m = 0; m < 2; ++m) {
+                if (edge.best[m] > edge.maxima.value[m]) {
+                    edge.maxima.value[m] = edge.best[m];
+                    edge.maxima.at[m] = edge.bestAt[m];
+                }
+            }
+            edge.maxima.SetCurvature(edge.curvature);
+            tally.Raise(edge.maxima.value);
+            tally.entries.push_back(edge.maxima);
+        }
+        if (keepable) {
+            ConnectKeptSearch::Edge& k = kept->edges[e];
+            k.one = edge.one.curve;
+            k.two = edge.two.curve;
+            k.reversed[0] = edge.reversed[0];
+            k.reversed[1] = edge.reversed[1];
+            k.entry = edge.entry;
+            k.maxima = edge.maxima;
+        }
+    }
+    if (!keepable && kept != nullptr) {
+        kept->edges.clear();
+        kept->brep = nullptr;
     }
     buffers.used = 0;
 }
@@ -2235,9 +2418,9 @@ bool ComputeConnectionPolylines(const std::vector<HevKrRefPtr<HevKrTopBody>>& in
             }
             buffers.used = 0;
             for (int ei = 0; ei < brep->m_E.Count(); ++ei) {
-                MeasureBrepEdge(brep, brep->m_E[ei], settings, cache, buffers, lists, best);
+                MeasureBrepEdge(brep, brep->m_E[ei], settings, cache, buffers, lists);
             }
-            ConnectFinishEdges(buffers, settings, best, tally);
+            ConnectFinishEdges(brep.Get(), buffers, settings, best, tally);
         } else if (CastSharedToCurve(object)) {
             MeasureCurveJoints(*body, settings, cache, lists, tally);
         }

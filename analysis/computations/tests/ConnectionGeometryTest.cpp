@@ -2039,6 +2039,77 @@ TEST(ConnectionGeometry, ACheckAfterOthersGivesWhatTheFirstCheckOnANewThreadGive
     }
 }
 
+// A check run again over a brep whose faces and trims are unchanged takes
+// the largest figures its last check searched out between the samples only
+// where everything the search depends on is the same: each change of the
+// settings, of the items measured before the brep, or of the brep's own
+// geometry in between gives what the same check gives as the first one on a
+// new thread, bit for bit.
+TEST(ConnectionGeometry, ACheckRunAgainWithOtherSettingsOrItemsBeforeItGivesWhatAFirstCheckGives) {
+    using OrvaneCreaseStrips::Crease;
+    auto body = [](const OrvaneTestBreps::Description& d, ON_Brep** brep = nullptr) {
+        OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(d);
+        if (brep != nullptr) *brep = twins.brep.get();
+        return MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(twins.brep.release()));
+    };
+    ON_Brep* bumpBrep = nullptr;
+    const HevKrRefPtr<HevKrTopBody> bump = body(OrvaneCreaseStrips::CreaseStrip(4, Crease::Bump, 0.0), &bumpBrep);
+    const HevKrRefPtr<HevKrTopBody> smooth = body(OrvaneCreaseStrips::CreaseStrip(4, Crease::Smooth, 0.02));
+    const HevKrRefPtr<HevKrTopBody> large = body(OrvaneTestBreps::BulgingStrip(9));
+    // Two octants of a spheroid sharing a meridian and the pole it ends at
+    // (an edge that collapses to a point, not measured).
+    const CgRotation identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    OrvaneTestBreps::Description octants;
+    octants.name = "octants";
+    octants.faces = {CgOctant(40.0, 0.5, identity, false, {5.0, -3.0, 2.0}),
+                     CgOctant(40.0, 0.5, CgCompose(identity, 1), false, {5.0, -3.0, 2.0})};
+    const HevKrRefPtr<HevKrTopBody> poles = body(octants);
+    // Tolerances far apart: the search's slack follows them.
+    CgTolerances tighter, looser;
+    tighter.g0 = 1e-5;
+    tighter.g1 = 0.05;
+    tighter.g2 = 0.2;
+    looser.g0 = 0.5;
+    looser.g1 = 20.0;
+    looser.g2 = 300.0;
+    struct Step {
+        std::string name;
+        std::vector<HevKrRefPtr<HevKrTopBody>> bodies;
+        int samples;
+        CgTolerances tol;
+        int level;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps{
+        {"bump, one sample", {bump}, 1, {}, 3, nullptr},
+        {"bump, one sample, again", {bump}, 1, {}, 3, nullptr},
+        {"looser tolerances", {bump}, 1, looser, 3, nullptr},
+        {"tighter tolerances", {bump}, 1, tighter, 3, nullptr},
+        {"up to G1", {bump}, 1, tighter, 1, nullptr},
+        {"up to G2, 3 samples", {bump}, 3, {}, 2, nullptr},
+        {"after the bulging strip", {large, bump}, 3, {}, 2, nullptr},
+        {"after the smooth strip", {smooth, bump}, 3, {}, 2, nullptr},
+        {"alone again", {bump}, 3, {}, 2, nullptr},
+        {"one face bent in place", {bump}, 3, {}, 2,
+         [&] { ON_NurbsSurface::Cast(bumpBrep->m_S[2])->CV(1, 4)[2] += 0.3; }},
+        {"20 samples, both", {bump, smooth}, 20, {}, 3, nullptr},
+        {"20 samples, both, again", {bump, smooth}, 20, {}, 3, nullptr},
+        {"20 samples, the other order", {smooth, bump}, 20, {}, 3, nullptr},
+        {"octants", {poles}, 1, {}, 3, nullptr},
+        {"octants, again", {poles}, 1, {}, 3, nullptr},
+        {"octants, 21 samples", {poles, bump}, 21, tighter, 3, nullptr},
+        {"octants, 21 samples, again", {poles, bump}, 21, tighter, 3, nullptr},
+    };
+    for (const Step& step : steps) {
+        if (step.change) step.change();
+        const CgRun here = CgMeasure(step.bodies, step.samples, step.tol, 1.0, step.level);
+        CgRun fresh;
+        std::thread([&] { fresh = CgMeasure(step.bodies, step.samples, step.tol, 1.0, step.level); }).join();
+        EXPECT_TRUE(CgAllFinite(here.lists)) << step.name;
+        CgExpectSameRuns(fresh, here, step.name);
+    }
+}
+
 TEST(ConnectionGeometry, LargestFiguresOfHumpsReachingFromNarrowSpansIntoWideOnesAreThoseOfADenseScan) {
     // The crease (or the curvature jump) carried by a pole whose basis
     // function starts among narrow spans and runs on into the wide span
