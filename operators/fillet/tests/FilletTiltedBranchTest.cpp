@@ -228,6 +228,23 @@ protected:
 
 namespace {
 
+// A row of a table of members: the pipes, the ball, the seams, whether the
+// main pipe is in halves; the continuity is the table's.
+struct Row {
+    double main, branch, offset, tilt, r;
+    bool sideways;
+    double mainSeam, branchSeam;
+    bool halves;
+};
+
+Member MemberOf(const Row& row, int continuity) {
+    Member m{row.main, row.branch, row.offset, row.tilt, row.r, continuity, row.halves};
+    m.sideways = row.sideways;
+    m.mainSeam = row.mainSeam;
+    m.branchSeam = row.branchSeam;
+    return m;
+}
+
 // The member with the main pipe one face, its seam on the bottom line (which
 // no ring of these members reaches).
 Member ReferenceOf(const Member& m) {
@@ -281,12 +298,6 @@ TEST_F(FilletTiltedBranch, TheMainSeamAcrossTheRingGivesTheRingOfTheSeamTurnedAw
 // pipes joined along that line and the line opposite (main 6.3, branch 5.11,
 // tilted 24.8 degrees, r 2.67, the join through the branch's foot).
 TEST_F(FilletTiltedBranch, TiltedBranchesOfOtherSizesGetTheRingOfTheOneFaceMainPipe) {
-    struct Row {
-        double main, branch, offset, tilt, r;
-        bool sideways;
-        double mainSeam, branchSeam;
-        bool halves;
-    };
     const Row rows[] = {
         {7.5, 4.0, 1.2, 20.0, 2.0, false, 0.0, 0.0, false},     {6.0, 3.0, -1.0, 30.0, 2.0, false, 0.0, 90.0, false},
         {8.0, 5.0, 0.0, 15.0, 3.0, false, 30.0, 0.0, false},    {6.8, 3.46, 1.8, 29.16, 2.84, true, 0.0, 2.22, false},
@@ -296,13 +307,7 @@ TEST_F(FilletTiltedBranch, TiltedBranchesOfOtherSizesGetTheRingOfTheOneFaceMainP
         {7.0, 4.0, 1.5, 28.0, 2.4, false, 20.0, 180.0, true},
     };
     for (const Row& row : rows) {
-        for (const int continuity : {2, 1}) {
-            Member m{row.main, row.branch, row.offset, row.tilt, row.r, continuity, row.halves};
-            m.sideways = row.sideways;
-            m.mainSeam = row.mainSeam;
-            m.branchSeam = row.branchSeam;
-            ExpectTheReferencesRing(m);
-        }
+        for (const int continuity : {2, 1}) ExpectTheReferencesRing(MemberOf(row, continuity));
     }
 }
 
@@ -541,12 +546,6 @@ namespace tilted_branch {
 // within the tolerance of the ball's fillet (measured in closed form)
 // besides being whole; refused, it names why and leaves both pipes.
 TEST_F(FilletTiltedBranch, TangentRingsSplitBesideTheAcuteSideLieOnTheRollingBall) {
-    struct Row {
-        double main, branch, offset, tilt, r;
-        bool sideways;
-        double mainSeam, branchSeam;
-        bool halves;
-    };
     const Row rows[] = {
         {6.8, 3.46, -1.8, 29.16, 2.84, false, 51.82, 2.22, false}, {6.8, 3.46, -1.8, 29.16, 2.84, false, 51.82, 0.0, false},
         {6.8, 3.46, -1.8, 29.16, 2.84, false, 45.0, 2.22, false},  {6.8, 3.46, -1.8, 29.16, 2.84, false, 60.0, 90.0, false},
@@ -558,10 +557,7 @@ TEST_F(FilletTiltedBranch, TangentRingsSplitBesideTheAcuteSideLieOnTheRollingBal
         {7.0, 4.0, -1.5, 28.0, 2.4, false, 45.0, 0.0, false},      {6.5, 3.2, -1.5, 31.0, 2.6, false, 30.0, 45.0, false},
     };
     for (const Row& row : rows) {
-        Member m{row.main, row.branch, row.offset, row.tilt, row.r, 1, row.halves};
-        m.sideways = row.sideways;
-        m.mainSeam = row.mainSeam;
-        m.branchSeam = row.branchSeam;
+        const Member m = MemberOf(row, 1);
         SCOPED_TRACE(NameOf(m));
         const Outcome got = ExpectMember(m);
         HevKrErrorMsgHandler::Instance()->ClearMessages();
