@@ -116,10 +116,14 @@ FeatureRun RunAsTheDialog(const Holder& first, const Holder& second, int sign1, 
     return run;
 }
 
-FeatureRun RunAsTheDialog(const Member& m, const Pipes& p) {
+// With `asTheHost` the run is also set up as the host's dialog sets it up
+// (fillet_feature::AsTheHostsDialog).
+FeatureRun RunAsTheDialog(const Member& m, const Pipes& p, bool asTheHost = false) {
     const Krx3DPoint onBranch = Krx3DPoint(0, m.offset, 0) + AxisOf(m) * 20.0 + SecondOf(m) * m.branchRadius;
-    return RunAsTheDialog(p.main, p.branch, SideOf(p.main, Krx3DPoint(-20, 0, m.mainRadius), Krx3DVector(0, 0, 1)),
-                          SideOf(p.branch, onBranch, SecondOf(m)), m.r, m.continuity);
+    const int sign1 = SideOf(p.main, Krx3DPoint(-20, 0, m.mainRadius), Krx3DVector(0, 0, 1));
+    const int sign2 = SideOf(p.branch, onBranch, SecondOf(m));
+    if (asTheHost) return fillet_feature::RunAsTheHostsDialog(p.main, p.branch, sign1, sign2, m.r, m.continuity, true);
+    return RunAsTheDialog(p.main, p.branch, sign1, sign2, m.r, m.continuity);
 }
 
 struct Outcome {
@@ -127,10 +131,10 @@ struct Outcome {
     double main = 0.0, branch = 0.0, fillet = 0.0;
 };
 
-Outcome ExpectBuilt(const Member& m) {
-    SCOPED_TRACE(NameOf(m));
+Outcome ExpectBuilt(const Member& m, bool asTheHost = false) {
+    SCOPED_TRACE(NameOf(m) + (asTheHost ? ", as the host's dialog sets the run up" : ""));
     const Pipes p = PipesOf(m);
-    const FeatureRun run = RunAsTheDialog(m, p);
+    const FeatureRun run = RunAsTheDialog(m, p, asTheHost);
     Outcome out;
     EXPECT_TRUE(run.ran) << "refused: " << ErrorsSaid();
     if (!run.ran) return out;
@@ -337,6 +341,30 @@ TEST_F(FilletDialogTolerances, TiltedBranchesAreBuiltWithinTheDialogsTolerances)
     ExpectTheRingOfTheSeamBelow({90.0, 137.0, 250.0});
 }
 
+
+// The host's dialog sets the run up otherwise than the feature's defaults
+// (the ends cut at the supports' limits, one domain kept, no boundary
+// conditions inside, sharp edges from half a degree): a ring has no ends,
+// and each shape, its main seam below the ring or where the ring crosses
+// it, is built as the plain set-up builds it, by the same checks (seams,
+// normals, the free boundary in closed form, a tangent ring on the
+// rolling ball), each support and the fillet of the plain run's areas.
+TEST_F(FilletDialogTolerances, TiltedBranchesAreBuiltAsTheHostsDialogSetsTheRunUp) {
+    for (const Member& shape : kShapes) {
+        for (const double seam : {180.0, 0.0}) {
+            Member m = shape;
+            m.mainSeam = seam;
+            const Outcome plain = ExpectBuilt(m);
+            if (!plain.built) continue;
+            const Outcome host = ExpectBuilt(m, true);
+            SCOPED_TRACE(NameOf(m));
+            ASSERT_TRUE(host.built);
+            EXPECT_NEAR(host.main, plain.main, 1e-3 * plain.main);
+            EXPECT_NEAR(host.branch, plain.branch, 1e-3 * plain.branch);
+            EXPECT_NEAR(host.fillet, plain.fillet, 1e-3 * plain.fillet);
+        }
+    }
+}
 
 // The main seam where the ring crosses it (on the top line through the
 // branch's foot, and turned a little either way): the faces either side of

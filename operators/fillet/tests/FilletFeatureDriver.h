@@ -118,6 +118,34 @@ public:
     HevKrRefPtr<HevKrJournal> journal = HevKrMakeRef<HevKrJournal>();
 };
 
+// The host's fillet dialog, read from what its feature hands the operator
+// on a run from the settings it stores by default: both ends of the fillet
+// cut at the supports' limits, tangent to them, as geometric trims; one
+// domain kept, with no boundary conditions inside the result; sharp edges
+// from half a degree; the fit's parameter correction on; single-span fits
+// allowed; chord type 1, a cubic radius law and overcrowning lengths given
+// in percent (none asked). The tolerances are the caller's (the feature's or
+// the dialog's).
+constexpr double kHostsSharpEdgeTolerance = kHevKrFilletHalfDegree;
+
+// The sharp-edge tolerance is read when the supports are set: give the
+// settings to the driver before its SetUp.
+inline void AsTheHostsDialog(Settings& settings) { settings.sharpEdgeTolerance = kHostsSharpEdgeTolerance; }
+
+// The rest after every other setter (SetParameters included), before Run.
+inline void AsTheHostsDialog(HevKrTopFilletOperator& op) {
+    op.SetDomainOptions(1, 0);
+    op.SetBoundaryConditions(true, 2, false, true, 2, false, 1.0);
+    op.parameterCorrection = 1;
+    op.singleSpan = true;
+    op.SetChordalType(1);
+    op.radiusLawType = 3;
+    op.SetOvercrowning(op.overcrowningLength1, op.overcrowningLength2, 1);
+    if (std::fabs(op.sharpEdgeTolerance - kHostsSharpEdgeTolerance) > 1e-12) {
+        op.SetSharpEdgeTolerance(kHostsSharpEdgeTolerance);
+    }
+}
+
 // The ids of the error messages the handler holds, in order, one space apart.
 inline std::string ErrorsSaid() {
     std::string said;

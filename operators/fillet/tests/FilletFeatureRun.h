@@ -49,6 +49,31 @@ inline FeatureRun RunAsTheFeature(const Holder& first, const Holder& second, int
     return run;
 }
 
+// The run as the host's dialog sets it up (AsTheHostsDialog), at the
+// feature's tolerances (0.01 and half a degree) or, with `dialogs`, at the
+// dialog's own (0.001 and a tenth of a degree, its segment, smoothing and
+// collision settings); the messages cleared before it.
+inline FeatureRun RunAsTheHostsDialog(const Holder& first, const Holder& second, int sign1, int sign2, double radius,
+                                      int continuity, bool dialogs) {
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    Settings settings = ConstantRadiusSettings(radius, sign1, sign2, continuity, dialogs ? 0.001 : 0.01);
+    AsTheHostsDialog(settings);
+    Driver driver(settings);
+    driver.withPick = false;
+    FeatureRun run;
+    run.op = HevKrRefPtr<HevKrTopFilletOperator310>(
+        dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
+    driver.SetUp(*run.op, first, second, Holder(), true);
+    if (dialogs) {
+        const double tenth = 0.1 * M_PI / 180.0;
+        run.op->SetParameters(6, 0, 0.001, 0.1, 0, 1.0, tenth, tenth, 0, 0.1, 3, 2, 0, 0, false, 0, 0);
+        run.op->SetTolerances(2.0, 0.5, 0.01, 1.0);
+    }
+    AsTheHostsDialog(*run.op);
+    run.ran = run.op->Run(run.trimmed);
+    return run;
+}
+
 // A run that gave the whole result: both supports trimmed, and one valid
 // shell by the figures measured on it (any with `converted`, `valid` and
 // `shells`).

@@ -413,6 +413,66 @@ TEST_F(FilletSplitSupports, APostInHalvesTurnedAnywhereOnAFloorCutAnywhereIsTheC
     }
 }
 
+// The host's dialog sets the run up otherwise than the feature's defaults
+// (the ends cut at the supports' limits, one domain kept, no boundary
+// conditions inside, sharp edges from half a degree, see AsTheHostsDialog):
+// a post in halves on a floor cut anywhere, at the feature's and at the
+// dialog's tolerances, at two radii, is still the closed form: one valid
+// shell of both floor panels, both post halves and the ring, the areas by
+// Pappus' rule, the free boundary the floor's square and the post's top.
+TEST_F(FilletSplitSupports, APostInHalvesOnAFloorCutAnywhereIsTheClosedFormAsTheHostsDialogSetsTheRunUp) {
+    const Distance toFloor = [](const gp_Pnt& p) { return std::fabs(p.Z()); };
+    const Distance toPost = [](const gp_Pnt& p) { return std::fabs(std::hypot(p.X(), p.Y()) - 8.0); };
+    const double freeBoundary = 240.0 + 16.0 * M_PI;
+    for (const bool dialogs : {false, true}) {
+        for (const double r : {2.0, 5.0}) {
+            const double contact = 8.0 + r;
+            const double floorArea = 3600.0 - M_PI * contact * contact, postArea = 2.0 * M_PI * 8.0 * (30.0 - r);
+            const double ringArea = 2.0 * M_PI * r * (M_PI * contact / 2.0 - r);
+            const double tolerance = dialogs ? 0.001 : 0.01;
+            for (const double joint : {0.0, 90.0, 137.0}) {
+                for (const double c : {-15.0, 8.0, 10.5, 12.9}) {
+                    char name[120];
+                    std::snprintf(name, sizeof name, "%s tolerances, r %g, post joined at %g and %g, floor cut at x = %g",
+                                  dialogs ? "the dialog's" : "the feature's", r, joint, joint + 180.0, c);
+                    SCOPED_TRACE(name);
+                    const Holder floor = FloorOf(FloorAcross(c, c)), post = PostOf({joint, joint + 180.0});
+                    ASSERT_TRUE(floor);
+                    ASSERT_TRUE(post);
+                    const FeatureRun run = fillet_feature::RunAsTheHostsDialog(
+                        floor, post, SideOf(floor, Krx3DPoint(20, 20, 0), Krx3DVector(0, 0, 1)),
+                        SideOf(post, Krx3DPoint(8, 0, 15), Krx3DVector(1, 0, 0)), r, 1, dialogs);
+                    ASSERT_TRUE(run.ran) << fillet_feature::ErrorsSaid();
+                    const Figures f = Measure(run.op->filletResult, toFloor, toPost);
+                    EXPECT_TRUE(fillet_feature::OneWholeShell(run, f));
+                    EXPECT_EQ(f.count[0], 2);
+                    EXPECT_EQ(f.count[1], 2);
+                    // No node of the trimmed floor inside the contact circle,
+                    // none of the post below the ring's upper contact.
+                    double inside = 1e300, below = 1e300;
+                    for (const auto& face : f.nodes[0]) {
+                        for (const gp_Pnt& p : face) inside = std::min(inside, std::hypot(p.X(), p.Y()));
+                    }
+                    for (const auto& face : f.nodes[1]) {
+                        for (const gp_Pnt& p : face) below = std::min(below, p.Z());
+                    }
+                    EXPECT_GT(inside, contact - 2.0 * tolerance);
+                    EXPECT_GT(below, r - 2.0 * tolerance);
+                    EXPECT_NEAR(f.area[0], floorArea, 0.001 * floorArea);
+                    EXPECT_NEAR(f.area[1], postArea, 0.001 * postArea);
+                    EXPECT_NEAR(f.area[2], ringArea, 0.001 * ringArea);
+                    EXPECT_NEAR(f.freeBoundary, freeBoundary, 1e-4 * freeBoundary);
+                    std::string why;
+                    const TopoDS_Shape shape = fillet_peer::ShapeOfBody(run.op->filletResult, why);
+                    gp_Pnt where;
+                    EXPECT_LT(fillet_figures::WidestSeam(shape, where), tolerance)
+                        << "at " << where.X() << " " << where.Y() << " " << where.Z();
+                }
+            }
+        }
+    }
+}
+
 namespace {
 
 // The crowned hood (100 u, 60 v, 8 sin(pi u)(1 - 0.3 v) + 3 v^2), normal
