@@ -1661,7 +1661,26 @@ bool HevKrTopFilletOperator310::TakeSweepOffTheBall(RunLists& lists, size_t at, 
     // a ball wider than the rounds it stands in: it is no such sweep.)
     const bool closing = away.DistanceTo(joined) <= 1e-3 * tolerance && ja.DistanceTo(fa) > 10.0 * tolerance &&
                          jb.DistanceTo(fb) > 10.0 * tolerance;
-    if (!(offTheBall || closing) || !(std::fabs(rs - radius) <= tolerance)) return false;
+    // The centre standing still, one contact staying at the neighbour's and
+    // the other running over its support from the neighbour's, the trace
+    // stalled short of that support's limit by more than ten times the
+    // tolerance (at equal radii the running contact nears the point
+    // where both supports' rounds meet, and the tracer may stop well before
+    // it): the strip fitted over what was traced would end with a section
+    // off the pole's support; the ball's exact sweep runs on to the limit.
+    bool stalled = false;
+    if (!offTheBall && !closing && away.DistanceTo(joined) <= 1e-3 * tolerance) {
+        const bool aStays = ja.DistanceTo(fa) <= tolerance && ja.DistanceTo(na) <= tolerance;
+        const bool bStays = jb.DistanceTo(fb) <= tolerance && jb.DistanceTo(nb) <= tolerance;
+        const Krx3DPoint& runStart = aStays ? jb : ja;
+        const Krx3DPoint& runEnd = aStays ? fb : fa;
+        const HevKrRefPtr<HevKrTopBody> given(aStays ? support2 : support1);
+        if (aStays != bStays && runStart.DistanceTo(aStays ? nb : na) <= tolerance &&
+            runEnd.DistanceTo(runStart) > 10.0 * tolerance && given && given->GetDimensionKind() == 2) {
+            stalled = !HevKrFilletBoundaryReach(*given).Within(runEnd, 10.0 * tolerance);
+        }
+    }
+    if (!(offTheBall || closing || stalled) || !(std::fabs(rs - radius) <= tolerance)) return false;
     StandingRemnant r;
     if (!BallStandsAtEnd(before, atEnd, r)) return false;
     const size_t junction = RemnantOf(lists, at, atEnd, r);

@@ -1059,6 +1059,18 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         }
         PostErrorMessage("RadiusTooLargeForSupports", kFilletGroup, HevKrMessageError);
     }
+    // A run that answers false says why: where the tries above took back
+    // what their runs said and none was left standing, the caller would
+    // hear nothing and could not tell a refusal from a failure.
+    if (!done) {
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> said;
+        handler->CollectMessages(0, said);
+        bool refusalSaid = false;
+        for (size_t i = static_cast<size_t>(std::max(0, queued)); i < said.size(); ++i) {
+            if (said[i] && said[i]->GetKind() >= HevKrMessageError) refusalSaid = true;
+        }
+        if (!refusalSaid) PostErrorMessage("FilletNotFinished", kFilletGroup, HevKrMessageError);
+    }
     return done;
 }
 

@@ -5629,9 +5629,12 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstOnTheFirstResultHandedOverAsT
 // fillet ends in the ball standing in the corner, whose sphere lies on a
 // strip of the top along its last section; a boundary curve laid across
 // it there had cut the sphere off that strip (a hole the join left, or
-// normals apart beside the strip's contact). Each is built as
-// OpenCASCADE's fillet of the three edges face by face within the
-// dialog's tolerances.
+// normals apart beside the strip's contact). At 2.5 on the cube, x side
+// first, the trace of the standing ball's sweep stops short of the point
+// where the top's rounds meet, and the strip fitted over it ended with a
+// section off the other round (a trim along a wrong curve, "not joined").
+// Each is built as OpenCASCADE's fillet of the three edges face by face
+// within the dialog's tolerances.
 TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtEqualRadiiHandedOverAsTheHostsDialogSetsThemUpAreBuiltFaceByFace) {
     const TopFirstMember members[] = {
         {40, 40, 40, 2, 2, 1, true},   {40, 40, 40, 2, 2, 1, false},  {40, 40, 40, 3, 3, 1, true},
@@ -5639,7 +5642,8 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtEqualRadiiHandedOverAsTheHo
         {40, 40, 40, 6, 6, 1, true},   {40, 40, 40, 8, 8, 1, true},   {60, 45, 35, 3, 3, 1, false},
         {60, 45, 35, 4, 4, 1, true},   {60, 45, 35, 6, 6, 1, false},  {45, 50, 40, 4, 4, 1, false},
         {45, 50, 40, 6, 6, 1, false},  {45, 50, 40, 8, 8, 1, true},   {30, 50, 25, 2.5, 2.5, 1, false},
-        {30, 50, 25, 5, 5, 1, false}};
+        {30, 50, 25, 5, 5, 1, false},  {40, 40, 40, 2.5, 2.5, 1, true}, {40, 40, 40, 2.5, 2.5, 1, false},
+        {30, 50, 25, 4, 4, 1, true}};
     bool copy = false;
     for (const TopFirstMember& k : members) {
         copy = !copy;
