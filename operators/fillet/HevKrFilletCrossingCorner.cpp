@@ -1110,11 +1110,16 @@ bool WholeStandingRun(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, c
 // end on the support's limit and farther than ten times the tolerance from
 // the start. The rail is the exact arc; a support's strip fitted round the
 // corner need not carry it along an iso-line. False where no such arc
-// exists: the ball does not stand there.
+// exists: the ball does not stand there. With `beyond`, where the circle
+// leaves the support at its first step off it, the farthest it passes out
+// of the support there (0 where it stays inside): the ball wider than the
+// support's round it stands against by about that much.
 HevKrRefPtr<KrxNurbsMonoForm> StandingArcOfBall(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces,
                                                 const Krx3DPoint& centre, const Krx3DPoint& pole,
                                                 const Krx3DPoint& start, double tolerance, double angularTolerance,
-                                                const std::function<bool(const Krx3DPoint&)>& onLimit) {
+                                                const std::function<bool(const Krx3DPoint&)>& onLimit,
+                                                double* beyond = nullptr) {
+    if (beyond != nullptr) *beyond = 0.0;
     const Krx3DVector axis = pole - centre;
     if (!(axis.Length() > 10.0 * tolerance)) return nullptr;
     const Krx3DVector d = axis * (1.0 / axis.Length());
@@ -1192,6 +1197,29 @@ HevKrRefPtr<KrxNurbsMonoForm> StandingArcOfBall(const std::vector<HevKrRefPtr<Kr
                 break;
             }
             on = theta;
+        }
+        if (beyond != nullptr && off > 0.0) {
+            // How far the circle's first point off the support lies outside
+            // it: the support's nearest point, its normal turned away from
+            // the centre, the point beyond it along that normal.
+            const Krx3DPoint p = at(off);
+            double nearest = HUGE_VAL, out = 0.0;
+            for (const auto& surface : surfaces) {
+                double uv[2] = {0.0, 0.0};
+                Krx3DVector n;
+                if (!surface || surface->ClosestPoint(p, uv, false) < 0.0 || !NormalOf(*surface, uv[0], uv[1], n)) {
+                    continue;
+                }
+                const Krx3DPoint q = PointOf(*surface, uv[0], uv[1]);
+                const double distance = q.DistanceTo(p);
+                if (!(distance < nearest)) continue;
+                nearest = distance;
+                if ((q - centre).Dot(n) < 0.0) n = n * -1.0;
+                out = std::max(0.0, (p - q).Dot(n));
+            }
+            // Only a circle that leaves the support outwards (not off its
+            // side, nor by its normal) tells of a ball wider than the round.
+            if (out >= 0.5 * tolerance && out >= 0.9 * nearest) *beyond = std::max(*beyond, out);
         }
         if (off < 0.0 || !(rho * on > 10.0 * tolerance) || !(on >= 0.1)) continue;
         for (int k = 0; k < 30; ++k) {
@@ -1633,7 +1661,26 @@ bool HevKrTopFilletOperator310::TakeSweepOffTheBall(RunLists& lists, size_t at, 
     // a ball wider than the rounds it stands in: it is no such sweep.)
     const bool closing = away.DistanceTo(joined) <= 1e-3 * tolerance && ja.DistanceTo(fa) > 10.0 * tolerance &&
                          jb.DistanceTo(fb) > 10.0 * tolerance;
-    if (!(offTheBall || closing) || !(std::fabs(rs - radius) <= tolerance)) return false;
+    // The centre standing still, one contact staying at the neighbour's and
+    // the other running over its support from the neighbour's, the trace
+    // stalled short of that support's limit by more than ten times the
+    // tolerance (at equal radii the running contact nears the point
+    // where both supports' rounds meet, and the tracer may stop well before
+    // it): the strip fitted over what was traced would end with a section
+    // off the pole's support; the ball's exact sweep runs on to the limit.
+    bool stalled = false;
+    if (!offTheBall && !closing && away.DistanceTo(joined) <= 1e-3 * tolerance) {
+        const bool aStays = ja.DistanceTo(fa) <= tolerance && ja.DistanceTo(na) <= tolerance;
+        const bool bStays = jb.DistanceTo(fb) <= tolerance && jb.DistanceTo(nb) <= tolerance;
+        const Krx3DPoint& runStart = aStays ? jb : ja;
+        const Krx3DPoint& runEnd = aStays ? fb : fa;
+        const HevKrRefPtr<HevKrTopBody> given(aStays ? support2 : support1);
+        if (aStays != bStays && runStart.DistanceTo(aStays ? nb : na) <= tolerance &&
+            runEnd.DistanceTo(runStart) > 10.0 * tolerance && given && given->GetDimensionKind() == 2) {
+            stalled = !HevKrFilletBoundaryReach(*given).Within(runEnd, 10.0 * tolerance);
+        }
+    }
+    if (!(offTheBall || closing || stalled) || !(std::fabs(rs - radius) <= tolerance)) return false;
     StandingRemnant r;
     if (!BallStandsAtEnd(before, atEnd, r)) return false;
     const size_t junction = RemnantOf(lists, at, atEnd, r);
@@ -1667,8 +1714,15 @@ bool HevKrTopFilletOperator310::BallStandsAtEnd(HevKrTopFilletSegment310* segmen
             return limit->Within(p, tolerance);
         };
         const auto& surfaces = runOnSecond ? support2FaceSurfaces : support1FaceSurfaces;
+        double beyond = 0.0;
         HevKrRefPtr<KrxNurbsMonoForm> arc = StandingArcOfBall(surfaces, centre, runOnSecond ? na : nb,
-                                                              runOnSecond ? nb : na, tolerance, normalTolerance, onLimit);
+                                                              runOnSecond ? nb : na, tolerance, normalTolerance, onLimit,
+                                                              &beyond);
+        // The ball's circle passing out of the support beyond the share of
+        // the tolerance: a ball wider than the round it stands against, by
+        // more than a standing ball may be; a run left without a body for
+        // it then names the radius (RunWithRetries).
+        if (!arc && beyond > 0.0) standingBallWider = true;
         if (!arc) continue;
         double S0 = 0.0, S1 = 0.0, x[3];
         arc->GetDomain(S0, S1);

@@ -735,12 +735,14 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     struct Refusal {
         std::vector<HevKrRefPtr<HevKrErrorMessage>> said;
         bool notClear = false;
+        bool standingWider = false;
         int status = 0;
     };
     const auto keepRefusal = [&]() {
         Refusal r;
         handler->CollectMessages(0, r.said);
         r.notClear = ballNotClear;
+        r.standingWider = standingBallWider;
         r.status = trimStatus;
         return r;
     };
@@ -748,6 +750,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         handler->ClearMessages();
         for (const auto& m : r.said) handler->AddMessage(m);
         ballNotClear = r.notClear;
+        standingBallWider = r.standingWider;
         RefuseResult(nullptr);
         trimStatus = r.status;
     };
@@ -1055,8 +1058,10 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     // than the top's rounds it meets), short of the supports' limits, so no
     // trim had a contact to cut along. That the ball of this radius does not
     // roll between the supports is the reason the designer can act on; the
-    // trims' failure only follows from it.
-    if (!done && ballNotClear &&
+    // trims' failure only follows from it. So too where the ball standing
+    // at a corner passes out of the round it stands against: no sweep of
+    // it could be laid, and the contacts stop short of the corner.
+    if (!done && (ballNotClear || standingBallWider) &&
         (refusedFor("TrimmingSupportAllFails") || refusedFor("TrimmingSupport1Fails") ||
          refusedFor("TrimmingSupport2Fails"))) {
         const HevKrRefPtr<HevKrErrorMessage> trims = handler->GetLastMessage(HevKrMessageError);
@@ -1068,6 +1073,18 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         }
         PostErrorMessage("RadiusTooLargeForSupports", kFilletGroup, HevKrMessageError);
     }
+    // A run that answers false says why: where the tries above took back
+    // what their runs said and none was left standing, the caller would
+    // hear nothing and could not tell a refusal from a failure.
+    if (!done) {
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> said;
+        handler->CollectMessages(0, said);
+        bool refusalSaid = false;
+        for (size_t i = static_cast<size_t>(std::max(0, queued)); i < said.size(); ++i) {
+            if (said[i] && said[i]->GetKind() >= HevKrMessageError) refusalSaid = true;
+        }
+        if (!refusalSaid) PostErrorMessage("FilletNotFinished", kFilletGroup, HevKrMessageError);
+    }
     return done;
 }
 
@@ -1078,6 +1095,7 @@ bool HevKrTopFilletOperator310::RunOnce(int& trimStatus) {
     // the run before, which it would take for this run's result.
     RefuseResult(nullptr);
     ballNotClear = false;
+    standingBallWider = false;
     contactEdgeApartSeen = false;
     sectionsFolded = false;
     // Every run that answers false says why, so that the caller can tell

@@ -402,6 +402,11 @@ public:
     // sections that cross): a run that then gives no fillet could not have
     // made one.
     bool ballNotClear = false;
+    // Set by a run where a ball standing at a corner, its circle followed
+    // over the other support, passes out of that support by more than a
+    // standing ball may (BallStandsAtEnd): the ball is wider than the
+    // support's round there.
+    mutable bool standingBallWider = false;
     // Set by a run refused because its fitted sections cross.
     bool sectionsFolded = false;
     // Whether the kernel fillets leave the loops of their centre paths out

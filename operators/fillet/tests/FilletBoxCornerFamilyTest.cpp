@@ -3713,8 +3713,12 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtRadiiAFifthOfAPercentApartA
 // The same on other boxes, at radii from half a unit to a little over half
 // the shorter side, the upright 0.2 % tighter or wider, either support
 // first; the last ten about the boxes whose equal radii the trace leaves
-// the standing ball at, the last two a fortieth of a percent apart (a ball
-// that wide creeps off its centre and is no standing ball's sweep).
+// the standing ball at, two of them a fortieth of a percent apart (a ball
+// that wide creeps off its centre and is no standing ball's sweep). The last
+// three are wider by 0.008 at r 4, under the feature's tolerance: the ball's
+// circle about its standing centre passes out of the strip it stands
+// against by that much, more than a standing ball may, and no trim closes;
+// refused, they must name the radius, not the trims.
 TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtRadiiAFifthOfAPercentApartOnOtherBoxesAreBuiltAsThePeersOrRefused) {
     const TopFirstMember members[] = {
         {40, 40, 40, 2.994, 3, 1, true},     {45, 45, 45, 9.98, 10, 1, false},    {45, 45, 45, 10.02, 10, 1, true},
@@ -3727,7 +3731,8 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtRadiiAFifthOfAPercentApartO
         {40, 40, 40, 18.036, 18, 1, true},   {64, 28, 41, 0.802, 0.8, 1, true},
         {64, 28, 41, 0.798, 0.8, 1, false},  {52, 52, 30, 24.05, 24, 1, false},   {52, 52, 30, 23.95, 24, 1, true},
         {40, 60, 30, 26.95, 27, 1, false},   {40, 60, 30, 27.05, 27, 1, false},   {44, 44, 26, 22.044, 22, 1, true},
-        {44, 44, 26, 21.956, 22, 1, false},  {70, 30, 55, 2.0005, 2, 1, false},   {44, 44, 44, 0.5005, 0.5, 1, false}};
+        {44, 44, 26, 21.956, 22, 1, false},  {70, 30, 55, 2.0005, 2, 1, false},   {44, 44, 44, 0.5005, 0.5, 1, false},
+        {48, 36, 40, 4.008, 4, 1, true},     {48, 36, 40, 4.008, 4, 1, false},    {36, 52, 30, 4.008, 4, 1, true}};
     for (const TopFirstMember& k : members) ExpectApartLikeThePeerOrRefused(k);
 }
 
@@ -5624,9 +5629,12 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstOnTheFirstResultHandedOverAsT
 // fillet ends in the ball standing in the corner, whose sphere lies on a
 // strip of the top along its last section; a boundary curve laid across
 // it there had cut the sphere off that strip (a hole the join left, or
-// normals apart beside the strip's contact). Each is built as
-// OpenCASCADE's fillet of the three edges face by face within the
-// dialog's tolerances.
+// normals apart beside the strip's contact). At 2.5 on the cube, x side
+// first, the trace of the standing ball's sweep stops short of the point
+// where the top's rounds meet, and the strip fitted over it ended with a
+// section off the other round (a trim along a wrong curve, "not joined").
+// Each is built as OpenCASCADE's fillet of the three edges face by face
+// within the dialog's tolerances.
 TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtEqualRadiiHandedOverAsTheHostsDialogSetsThemUpAreBuiltFaceByFace) {
     const TopFirstMember members[] = {
         {40, 40, 40, 2, 2, 1, true},   {40, 40, 40, 2, 2, 1, false},  {40, 40, 40, 3, 3, 1, true},
@@ -5634,7 +5642,8 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtEqualRadiiHandedOverAsTheHo
         {40, 40, 40, 6, 6, 1, true},   {40, 40, 40, 8, 8, 1, true},   {60, 45, 35, 3, 3, 1, false},
         {60, 45, 35, 4, 4, 1, true},   {60, 45, 35, 6, 6, 1, false},  {45, 50, 40, 4, 4, 1, false},
         {45, 50, 40, 6, 6, 1, false},  {45, 50, 40, 8, 8, 1, true},   {30, 50, 25, 2.5, 2.5, 1, false},
-        {30, 50, 25, 5, 5, 1, false}};
+        {30, 50, 25, 5, 5, 1, false},  {40, 40, 40, 2.5, 2.5, 1, true}, {40, 40, 40, 2.5, 2.5, 1, false},
+        {30, 50, 25, 4, 4, 1, true}};
     bool copy = false;
     for (const TopFirstMember& k : members) {
         copy = !copy;
