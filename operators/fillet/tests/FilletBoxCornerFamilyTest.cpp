@@ -67,6 +67,7 @@
 #include "operators/fillet/tests/FilletFeatureRun.h"
 #include "operators/fillet/tests/FilletLeaningBox.h"
 #include "operators/fillet/tests/FilletPeerShells.h"
+#include "operators/fillet/tests/FilletPointToShape.h"
 #include "operators/fillet/tests/FilletShapeFigures.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "operators/profile/HevKrTopTrimBodyAtWire.h"
@@ -4271,14 +4272,11 @@ BallMiss RollTheBallOverTheFoot(const TopoDS_Shape& result, const TopoDS_Shape& 
         }
     }
     EXPECT_GE(faces.size(), 2u) << "no foot found";
-    BRepExtrema_DistShapeShape toSides, toFoot;
-    toSides.LoadS2(sides);
-    toFoot.LoadS2(foot);
+    fillet_figures::PointToShape toSides(sides), toFoot(foot);
     // The distance from c to the sides and its nearest point there.
     const auto sidesFoot = [&](const gp_Pnt& c, gp_Pnt& q) {
-        toSides.LoadS1(BRepBuilderAPI_MakeVertex(c).Vertex());
-        if (!toSides.Perform() || toSides.NbSolution() == 0) return -1.0;
-        q = toSides.PointOnShape2(1);
+        if (!toSides.Perform(c)) return -1.0;
+        q = toSides.Point();
         return toSides.Value();
     };
     for (const TopoDS_Face& face : faces) {
@@ -4338,8 +4336,7 @@ BallMiss RollTheBallOverTheFoot(const TopoDS_Shape& result, const TopoDS_Shape& 
                 const double off = std::fabs(p.Distance(c) - rf);
                 if (off > miss.offBall) miss.offBall = off, miss.offAt = p;
                 if (a % 4 == 0 && b % 3 == 0) {
-                    toFoot.LoadS1(BRepBuilderAPI_MakeVertex(c).Vertex());
-                    if (toFoot.Perform() && toFoot.NbSolution() > 0) {
+                    if (toFoot.Perform(c)) {
                         miss.nearer = std::max(miss.nearer, p.Distance(c) - toFoot.Value());
                     }
                 }
@@ -4366,8 +4363,7 @@ RailBalls BallsAlongTheRails(const TopoDS_Shape& result, const TopoDS_Shape& sid
             faces.push_back(face);
         }
     }
-    BRepExtrema_DistShapeShape toSides;
-    toSides.LoadS2(sides);
+    fillet_figures::PointToShape toSides(sides);
     std::vector<gp_Pnt> plateRail, sidesRail;
     for (const TopoDS_Face& face : faces) {
         for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
@@ -4378,8 +4374,7 @@ RailBalls BallsAlongTheRails(const TopoDS_Shape& result, const TopoDS_Shape& sid
             bool onPlate = true, onSides = true;
             for (int i = 0; i <= 8 && onPlate; ++i) onPlate = std::fabs(curve.Value(t0 + (t1 - t0) * i / 8.0).Z()) < 1e-5;
             for (int i = 0; i <= 8 && onSides && !onPlate; ++i) {
-                toSides.LoadS1(BRepBuilderAPI_MakeVertex(curve.Value(t0 + (t1 - t0) * i / 8.0)).Vertex());
-                onSides = toSides.Perform() && toSides.NbSolution() > 0 && toSides.Value() < 0.02;
+                onSides = toSides.Perform(curve.Value(t0 + (t1 - t0) * i / 8.0)) && toSides.Value() < 0.02;
             }
             if (!onPlate && onSides) {
                 for (int i = 0; i <= 400; ++i) {
@@ -4401,18 +4396,15 @@ RailBalls BallsAlongTheRails(const TopoDS_Shape& result, const TopoDS_Shape& sid
     // plate.
     for (const gp_Pnt& a : plateRail) {
         const gp_Pnt c = a.Translated(gp_Vec(0, 0, R));
-        toSides.LoadS1(BRepBuilderAPI_MakeVertex(c).Vertex());
-        if (!toSides.Perform() || toSides.NbSolution() == 0) continue;
+        if (!toSides.Perform(c)) continue;
         const double m = std::fabs(toSides.Value() - R);
         if (m > balls.plateMiss) balls.plateMiss = m, balls.plateMissAt = a;
     }
     for (const gp_Pnt& b : sidesRail) {
-        toSides.LoadS1(BRepBuilderAPI_MakeVertex(b).Vertex());
-        if (!toSides.Perform() || toSides.NbSolution() == 0 || toSides.SupportTypeShape2(1) != BRepExtrema_IsInFace)
-            continue;
-        const TopoDS_Face side = TopoDS::Face(toSides.SupportOnShape2(1));
+        if (!toSides.Perform(b) || toSides.SupportType() != BRepExtrema_IsInFace) continue;
+        const TopoDS_Face side = TopoDS::Face(toSides.Support());
         double u = 0.0, v = 0.0;
-        toSides.ParOnFaceS2(1, u, v);
+        toSides.ParOnFace(u, v);
         gp_Pnt q;
         gp_Dir n;
         if (!FaceNormal(BRepAdaptor_Surface(side), side, u, v, q, n)) continue;
@@ -4543,12 +4535,8 @@ namespace {
 double OffTheBallsFillet(const gp_Pnt& p, const TopoDS_Shape& sides, double lean, double ru, double rf) {
     const double t = std::tan(lean * M_PI / 180.0), length = std::sqrt(1.0 + t * t);
     const gp_Pnt axis(t * rf - ru * length, -ru, rf);
-    BRepExtrema_DistShapeShape toSides;
-    toSides.LoadS2(sides);
-    const auto distance = [&](const gp_Pnt& c) {
-        toSides.LoadS1(BRepBuilderAPI_MakeVertex(c).Vertex());
-        return toSides.Perform() && toSides.NbSolution() > 0 ? toSides.Value() : -1.0;
-    };
+    fillet_figures::PointToShape toSides(sides);
+    const auto distance = [&](const gp_Pnt& c) { return toSides.Perform(c) ? toSides.Value() : -1.0; };
     const auto centre = [&](double phi) {
         const gp_Vec along(std::cos(phi), std::sin(phi), 0.0);
         double lo = 0.0, hi = 4.0 * (rf + ru);

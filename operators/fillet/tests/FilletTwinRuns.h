@@ -18,6 +18,7 @@
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_Surface.hxx>
+#include <Precision.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -222,13 +224,50 @@ inline bool FootInside(const std::vector<TopoDS_Face>& support, const std::vecto
     return best >= 0.0;
 }
 
+// One projector per support surface set up once for many points: a
+// projector's Perform on its surface's own bounds answers as the
+// projection made afresh for each point, without laying out its surface's
+// grid again.
+struct Projectors {
+    explicit Projectors(const std::vector<Handle(Geom_Surface)>& surfaces) {
+        for (const Handle(Geom_Surface)& s : surfaces) {
+            double u0, u1, v0, v1;
+            s->Bounds(u0, u1, v0, v1);
+            on.emplace_back(new GeomAPI_ProjectPointOnSurf);
+            on.back()->Init(s, u0, u1, v0, v1, Precision::PConfusion());
+        }
+    }
+    std::vector<std::unique_ptr<GeomAPI_ProjectPointOnSurf>> on;
+};
+
+// FootInside with the support's projectors set up once.
+inline bool FootInside(const std::vector<TopoDS_Face>& support, Projectors& projectors, const gp_Pnt& p,
+                       gp_Pnt& foot) {
+    double best = -1.0;
+    for (size_t k = 0; k < support.size(); ++k) {
+        GeomAPI_ProjectPointOnSurf& projection = *projectors.on[k];
+        projection.Perform(p);
+        if (projection.NbPoints() < 1) continue;
+        double u, v, u0, u1, v0, v1;
+        projection.LowerDistanceParameters(u, v);
+        BRepTools::UVBounds(support[k], u0, u1, v0, v1);
+        const double mu = 1e-7 * std::max(1.0, u1 - u0), mv = 1e-7 * std::max(1.0, v1 - v0);
+        if (u < u0 + mu || u > u1 - mu || v < v0 + mv || v > v1 - mv) continue;
+        if (BRepClass_FaceClassifier(support[k], gp_Pnt2d(u, v), 1e-7).State() != TopAbs_IN) continue;
+        const double d = projection.LowerDistance();
+        if (best < 0.0 || d < best) best = d, foot = projection.NearestPoint();
+    }
+    return best >= 0.0;
+}
+
 // The ball's centre nearest p by Newton from `c`: at distance r from both supports
 // (their distance gradients gA, gB) and p in the plane through c across the centre
 // curve (whose tangent is gA x gB). False where a foot leaves its support or the
 // iteration does not settle.
-inline bool CentreNear(const std::vector<TopoDS_Face>& a, const std::vector<Handle(Geom_Surface)>& sa,
-                       const std::vector<TopoDS_Face>& b, const std::vector<Handle(Geom_Surface)>& sb, double r,
-                       const gp_Pnt& p, gp_Pnt& c) {
+// (Either support's surfaces or their projectors.)
+template <typename Surfaces>
+inline bool CentreNear(const std::vector<TopoDS_Face>& a, Surfaces& sa, const std::vector<TopoDS_Face>& b,
+                       Surfaces& sb, double r, const gp_Pnt& p, gp_Pnt& c) {
     double last = 1e300;
     for (int iteration = 0; iteration < 30; ++iteration) {
         gp_Pnt fa, fb;
@@ -263,6 +302,7 @@ inline BallDeviation OffTheBall(const std::vector<TopoDS_Face>& faces, const std
     std::vector<Handle(Geom_Surface)> s1, s2;
     for (const TopoDS_Face& f : first) s1.push_back(BRep_Tool::Surface(f));
     for (const TopoDS_Face& f : second) s2.push_back(BRep_Tool::Surface(f));
+    ball_detail::Projectors p1(s1), p2(s2);
     BallDeviation out;
     for (const TopoDS_Face& face : faces) {
         double u0, u1, v0, v1;
@@ -281,7 +321,7 @@ inline BallDeviation OffTheBall(const std::vector<TopoDS_Face>& faces, const std
                 double position = -1.0, angle = 0.0;
                 for (double side : {1.0, -1.0}) {
                     gp_Pnt c = p.Translated(side * r * n);
-                    if (!ball_detail::CentreNear(first, s1, second, s2, r, p, c)) continue;
+                    if (!ball_detail::CentreNear(first, p1, second, p2, r, p, c)) continue;
                     const gp_Vec toCentre(p, c);
                     const double e = std::fabs(toCentre.Magnitude() - r);
                     if (position >= 0.0 && e >= position) continue;
