@@ -1512,7 +1512,13 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
             return off;
         };
         Krx3DPoint offPoint;
-        double offSections = approxTolerance > 0.0 ? offTheSections(*surface, usedParameters, offPoint) : 0.0;
+        // Measured so on a ring fitted as one surface only: on open chains
+        // the joints' improver moves the strips after the fit, and a strip
+        // fitted again there (a box corner's upright over the top's rounds)
+        // came out farther off the ball after that move.
+        const bool wholeRing = lists.closed != 0 && lists.segments.size() == 1;
+        double offSections =
+            approxTolerance > 0.0 && wholeRing ? offTheSections(*surface, usedParameters, offPoint) : 0.0;
         const double askedTolerance = askedApproxTolerance > 0.0 ? askedApproxTolerance : approxTolerance;
         {
             struct KeepShare {
