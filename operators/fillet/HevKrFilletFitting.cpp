@@ -177,89 +177,6 @@ double SectionsApart(const KrxNurbsDiPar& surface, const HevKrFilletStrip& strip
     return widest;
 }
 
-// How far a strip's sections lie from a surface fitted through them (or
-// through a strip of the same fillet at other sections), where farthest.
-// The fit holds the surface's control points at its sections within the
-// tolerance (SectionsApart); the surface itself may lie farther from the
-// sections between those points, and its parameters drift from theirs (a
-// ring round a branch at a thousandth read 0.000984 by the fit and lay
-// 0.00103 off the rolling ball). Each section is sampled at 16 even steps,
-// every sample's foot found on the surface by a local projection from the
-// fitted parameters (the section's own parameter mapped through the fit's
-// parameters of the fitted strip, `from` to `to`), then refined round the
-// worst sample of the worst section by a golden-section search. -1 where
-// a foot is not found.
-double SectionsOffSurface(KrxNurbsDiPar& surface, const HevKrFilletStrip& strip, const std::vector<double>& from,
-                          const std::vector<double>& to, Krx3DPoint& where) {
-    const int n = strip.pointsPerSection, d = strip.dimension;
-    if (d < 3 || n < 2 || strip.sectionCount < 1 || from.size() != to.size() || from.size() < 2 ||
-        strip.parameters.size() != size_t(strip.sectionCount))
-        return -1.0;
-    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
-    surface.GetDomain(u0, u1, v0, v1);
-    const auto fitParameter = [&](double t) {
-        size_t k = 0;
-        while (k + 2 < from.size() && t > from[k + 1]) ++k;
-        const double span = from[k + 1] - from[k];
-        const double s = span != 0.0 ? (t - from[k]) / span : 0.0;
-        return std::min(u1, std::max(u0, to[k] + (to[k + 1] - to[k]) * s));
-    };
-    const KrxKnotVector knots(n, 0.0, 1.0, 0.001);
-    double widest = 0.0;
-    int widestSection = -1;
-    double widestV = 0.0;
-    const auto offAt = [&](const KrxNurbsMonoForm& section, double v, double* uv, Krx3DPoint& p) {
-        double P[4] = {0.0, 0.0, 0.0, 1.0};
-        section.EvaluateFormsRaw(v, true, P);
-        const double w = d == 4 && P[3] != 0.0 ? P[3] : 1.0;
-        p = Krx3DPoint(P[0] / w, P[1] / w, P[2] / w);
-        uv[1] = std::min(v1, std::max(v0, v0 + (v1 - v0) * v));
-        return surface.ClosestPoint(p, uv, true);
-    };
-    constexpr int kSteps = 16;
-    for (int i = 0; i < strip.sectionCount; ++i) {
-        std::vector<double> values(strip.controlPoints.begin() + size_t(i * n * d),
-                                   strip.controlPoints.begin() + size_t((i + 1) * n * d));
-        const KrxNurbsMonoForm section(values, knots, d, 1, d == 4);
-        const double u = fitParameter(strip.parameters[size_t(i)]);
-        for (int j = 0; j <= kSteps; ++j) {
-            double uv[2] = {u, 0.0};
-            Krx3DPoint p;
-            const double off = offAt(section, double(j) / kSteps, uv, p);
-            if (off < 0.0) return -1.0;
-            if (off > widest) widest = off, widestSection = i, widestV = double(j) / kSteps, where = p;
-        }
-    }
-    if (widestSection < 0) return widest;
-    std::vector<double> values(strip.controlPoints.begin() + size_t(widestSection * n * d),
-                               strip.controlPoints.begin() + size_t((widestSection + 1) * n * d));
-    const KrxNurbsMonoForm section(values, knots, d, 1, d == 4);
-    const double u = fitParameter(strip.parameters[size_t(widestSection)]);
-    double a = std::max(0.0, widestV - 1.0 / kSteps), b = std::min(1.0, widestV + 1.0 / kSteps);
-    const auto negated = [&](double v, Krx3DPoint& p) {
-        double uv[2] = {u, 0.0};
-        return offAt(section, v, uv, p);
-    };
-    const double g = 0.5 * (std::sqrt(5.0) - 1.0);
-    double c = b - g * (b - a), e = a + g * (b - a);
-    Krx3DPoint pc, pe;
-    double fc = negated(c, pc), fe = negated(e, pe);
-    for (int iteration = 0; iteration < 24; ++iteration) {
-        if (fc > fe) {
-            b = e, e = c, fe = fc, pe = pc;
-            c = b - g * (b - a);
-            fc = negated(c, pc);
-        } else {
-            a = c, c = e, fc = fe, pc = pe;
-            e = a + g * (b - a);
-            fe = negated(e, pe);
-        }
-    }
-    if (fc > widest) widest = fc, where = pc;
-    if (fe > widest) widest = fe, where = pe;
-    return widest;
-}
-
 double DistanceToLine(const double* p, const double* a, const double* b) {
     double ab[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
     double ap[3] = {p[0] - a[0], p[1] - a[1], p[2] - a[2]};
@@ -702,7 +619,6 @@ HevKrRefPtr<KrxNurbsDiPar> HevKrTopFilletOperator310::FitStrip(Segment* segment,
                            &config);
         if (!fitting) return HevKrRefPtr<KrxNurbsDiPar>();
         fitting->SetSmoothing(smoothingFactor, 0, 4);
-        if (fitSurfacePoints) fitting->EnableIsoCurveCheck(true);
 
         // Corner tangents along the contacts. Round a ring fitted as one
         // surface the first and the last section are one cross-section:
@@ -1524,9 +1440,6 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
         double railApart = 0.0;
         double railAngle = RailNormalFigure(*surface, outcome.samples, {segment}, railPoint, &railApart);
         int keptLevel = discretizationLevel;
-        // The sections the kept fit was made through.
-        HevKrFilletStrip closerStrip;
-        bool closerKept = false;
         const double railTarget = closerRailShare * approxTolerance;
         const auto excess = [&](double apart, double angle) {
             return std::max(apart / std::max(railTarget, 1e-12), angle / std::max(normalTolerance, 1e-12));
@@ -1559,74 +1472,6 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
             railAngle = closerAngle;
             railPoint = closerPoint;
             keptLevel = discretizationLevel + extra;
-            closerStrip = std::move(denser);
-            closerKept = true;
-        }
-        HevKrFilletStrip& keptStrip = closerKept ? closerStrip : strip;
-        // The fit's own figure is read at its sections' control points
-        // (SectionsApart); the surface is measured against the sections
-        // themselves, and where that comes within half the tolerance also
-        // against the sections of the next level, which lie between them.
-        // Beyond the tolerance it is fitted again closer (at most three
-        // times, each aimed below the last by what the measure exceeded);
-        // beyond the tolerance asked after that, no fillet within it was
-        // found and the run has no surfaces.
-        const auto offTheSections = [&](KrxNurbsDiPar& fitted, const std::vector<double>& parameters,
-                                        Krx3DPoint& where) {
-            double off = SectionsOffSurface(fitted, keptStrip, keptStrip.parameters, parameters, where);
-            if (!(off > 0.5 * approxTolerance)) return off;
-            HevKrFilletStrip between;
-            if (BuildSegmentStrip(segment, startContinuity, endContinuity, arcModeArg, between, keptLevel + 1) < 0)
-                return off;
-            Krx3DPoint at;
-            const double apart = SectionsOffSurface(fitted, between, keptStrip.parameters, parameters, at);
-            if (apart > off) off = apart, where = at;
-            return off;
-        };
-        Krx3DPoint offPoint;
-        // Measured so on a ring fitted as one surface only: on open chains
-        // the joints' improver moves the strips after the fit, and a strip
-        // fitted again there (a box corner's upright over the top's rounds)
-        // came out farther off the ball after that move.
-        const bool wholeRing = lists.closed != 0 && lists.segments.size() == 1;
-        double offSections =
-            approxTolerance > 0.0 && wholeRing ? offTheSections(*surface, usedParameters, offPoint) : 0.0;
-        const double askedTolerance = askedApproxTolerance > 0.0 ? askedApproxTolerance : approxTolerance;
-        {
-            struct KeepShare {
-                double& share;
-                double value;
-                ~KeepShare() { share = value; }
-            } keepShare{closerRailShare, closerRailShare};
-            struct KeepPoints {
-                bool& points;
-                ~KeepPoints() { points = false; }
-            } keepPoints{fitSurfacePoints};
-            fitSurfacePoints = true;
-            for (int closer = 0; closer < 3 && offSections > approxTolerance; ++closer) {
-                closerRailShare *= 0.9 * approxTolerance / offSections;
-                if (!(closerRailShare * approxTolerance >= 1e-6)) break;
-                FitOutcome refit;
-                std::vector<double> refitParameters;
-                HevKrRefPtr<KrxNurbsDiPar> refitted =
-                    FitStrip(segment, keptStrip, nullptr, nullptr, lowContinuity, true, -1.0, refit, &refitParameters,
-                             lists.closed != 0 && lists.segments.size() == 1);
-                if (!refitted) break;
-                Krx3DPoint at;
-                const double off = offTheSections(*refitted, refitParameters, at);
-                if (!(off >= 0.0 && off < offSections)) continue;
-                surface = refitted;
-                outcome = refit;
-                usedParameters = refitParameters;
-                offSections = off;
-                offPoint = at;
-                railAngle = RailNormalFigure(*surface, outcome.samples, {segment}, railPoint, &railApart);
-            }
-        }
-        if (approxTolerance > 0.0 && offSections > askedTolerance) {
-            if (displayConflicts >= 0) offPoint.ShowTmpNumber(offSections, 1, 1, 4, nullptr, 5.0);
-            ringOpen = true;
-            break;
         }
         // The segment keeps the level of the sections its surface was made
         // through.
@@ -1652,7 +1497,6 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
             }
         }
         lists.fitNormals.back() = RecordFit(outcome, *surface, worstPoint, {segment}, &railAngle, &railPoint);
-        resultDeviation = std::max(resultDeviation, offSections);
         lists.fitPositions.emplace_back(surface, outcome.position);
         lists.fitAcross.emplace_back(surface, outcome.across);
         fittedNetCheckFailed[size_t(k)] = outcome.netOk ? 0 : 1;

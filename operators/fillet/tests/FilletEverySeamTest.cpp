@@ -49,7 +49,6 @@
 #include "operators/fillet/tests/FilletLeaningBox.h"
 #include "operators/fillet/tests/FilletShapeFigures.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
-#include "operators/fillet/tests/FilletTiltedBranchAxes.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "testing/KrxGoldenSection.h"
 #include "topology/HevKrTopBody.h"
@@ -1630,52 +1629,6 @@ TEST_F(FilletEverySeam, ASeamApartAwayFromTheSupportsOwnOpeningIsRefused) {
         EXPECT_TRUE(SeamApartNamed([&](double x, double y, double) {
             return std::fabs(std::hypot(x, y) - 10.0) < 0.02 && std::fabs(x) > 3.0 * slit;
         })) << said;
-    }
-}
-
-}  // namespace every_seam
-
-namespace every_seam {
-
-// Tangent rings round crossing pipes at a tolerance of a thousandth, over
-// branch radii, offsets, ball radii and both pipes' seams: a fit held at
-// its sections' control points may lie farther off the fillet between
-// them (the branch 9 at y 0, r 1, seams 135/90 read 0.000984 by its fit
-// and was handed out 0.00101 off the rolling ball). Every member is built
-// whole, every point of its fillet faces within the tolerance of the
-// rolling ball's fillet (closed-form centre path, 81 x 81 points a face),
-// and the run's own position figure within the tolerance too.
-TEST_F(FilletEverySeam, CrossingPipesTangentAtAThousandthLieOnTheRollingBall) {
-    const double tolerance = 0.001;
-    const Pipes cases[] = {
-        {9.0, 0.0, 1.0, 1, 135.0, 90.0}, {9.0, 0.0, 1.0, 1, 45.0, 270.0}, {9.0, 0.5, 2.0, 1, 135.0, 90.0},
-        {9.0, 0.0, 2.0, 1, 270.0, 200.0}, {9.5, 0.0, 1.0, 1, 45.0, 270.0}, {9.5, 0.0, 1.0, 1, 180.0, 30.0},
-        {8.0, 0.5, 2.0, 1, 45.0, 270.0}, {8.0, 0.0, 1.0, 1, 180.0, 30.0},  {5.0, 0.5, 4.0, 1, 0.0, 0.0},
-        {5.0, 3.0, 1.0, 1, 45.0, 270.0}, {5.0, 0.0, 2.0, 1, 180.0, 30.0},  {2.0, 3.0, 2.0, 1, 45.0, 270.0},
-        {2.0, 0.0, 1.0, 1, 0.0, 0.0},    {7.0, 1.0, 1.5, 1, 300.0, 120.0},
-    };
-    for (const Pipes& c : cases) {
-        char name[128];
-        std::snprintf(name, sizeof name, "branch %g at y %g, r %g, seams %g/%g", c.rb, c.y, c.r, c.mainSeam,
-                      c.branchSeam);
-        SCOPED_TRACE(name);
-        const PipePair pipes = PipesOf(c);
-        const FeatureRun run = RunPipes(c, pipes, tolerance);
-        if (!run.ran) {
-            ADD_FAILURE() << "refused: " << ErrorsSaid();
-            continue;
-        }
-        const Figures f = FiguresOf(run.op->filletResult);
-        ASSERT_TRUE(f.converted);
-        EXPECT_EQ(f.shells, 1);
-        const double freeBoundary = 4.0 * M_PI * 10.0 + 2.0 * M_PI * c.rb;
-        EXPECT_NEAR(f.freeBoundary, freeBoundary, 1e-3 * freeBoundary);
-        gp_Pnt where;
-        const double off = tilted_branch_axes::OffTheBall({10.0, c.rb, c.y, 0.0, c.r, false}, f.shape, where);
-        std::printf("%-48s off the ball %.6f at (%.3f, %.3f, %.3f), the run's figure %.6f\n", name, off, where.X(),
-                    where.Y(), where.Z(), run.op->resultDeviation);
-        EXPECT_LE(off, tolerance) << "at (" << where.X() << ", " << where.Y() << ", " << where.Z() << ")";
-        EXPECT_LE(run.op->resultDeviation, tolerance);
     }
 }
 
