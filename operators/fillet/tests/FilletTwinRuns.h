@@ -203,6 +203,21 @@ struct BallDeviation {
 
 namespace ball_detail {
 
+// A projection's nearest point taken as the foot where it is a perpendicular
+// foot inside the face and nearer than the best so far (best < 0: none yet).
+inline void TakeFootInside(const TopoDS_Face& face, const GeomAPI_ProjectPointOnSurf& projection, double& best,
+                           gp_Pnt& foot) {
+    if (projection.NbPoints() < 1) return;
+    double u, v, u0, u1, v0, v1;
+    projection.LowerDistanceParameters(u, v);
+    BRepTools::UVBounds(face, u0, u1, v0, v1);
+    const double mu = 1e-7 * std::max(1.0, u1 - u0), mv = 1e-7 * std::max(1.0, v1 - v0);
+    if (u < u0 + mu || u > u1 - mu || v < v0 + mv || v > v1 - mv) return;
+    if (BRepClass_FaceClassifier(face, gp_Pnt2d(u, v), 1e-7).State() != TopAbs_IN) return;
+    const double d = projection.LowerDistance();
+    if (best < 0.0 || d < best) best = d, foot = projection.NearestPoint();
+}
+
 // The foot of p on the support's faces: on each face's surface the nearest point,
 // taken where it is a perpendicular foot inside that face; the nearest such. False
 // where no face has one.
@@ -211,15 +226,7 @@ inline bool FootInside(const std::vector<TopoDS_Face>& support, const std::vecto
     double best = -1.0;
     for (size_t k = 0; k < support.size(); ++k) {
         GeomAPI_ProjectPointOnSurf projection(p, surfaces[k]);
-        if (projection.NbPoints() < 1) continue;
-        double u, v, u0, u1, v0, v1;
-        projection.LowerDistanceParameters(u, v);
-        BRepTools::UVBounds(support[k], u0, u1, v0, v1);
-        const double mu = 1e-7 * std::max(1.0, u1 - u0), mv = 1e-7 * std::max(1.0, v1 - v0);
-        if (u < u0 + mu || u > u1 - mu || v < v0 + mv || v > v1 - mv) continue;
-        if (BRepClass_FaceClassifier(support[k], gp_Pnt2d(u, v), 1e-7).State() != TopAbs_IN) continue;
-        const double d = projection.LowerDistance();
-        if (best < 0.0 || d < best) best = d, foot = projection.NearestPoint();
+        TakeFootInside(support[k], projection, best, foot);
     }
     return best >= 0.0;
 }
@@ -247,15 +254,7 @@ inline bool FootInside(const std::vector<TopoDS_Face>& support, Projectors& proj
     for (size_t k = 0; k < support.size(); ++k) {
         GeomAPI_ProjectPointOnSurf& projection = *projectors.on[k];
         projection.Perform(p);
-        if (projection.NbPoints() < 1) continue;
-        double u, v, u0, u1, v0, v1;
-        projection.LowerDistanceParameters(u, v);
-        BRepTools::UVBounds(support[k], u0, u1, v0, v1);
-        const double mu = 1e-7 * std::max(1.0, u1 - u0), mv = 1e-7 * std::max(1.0, v1 - v0);
-        if (u < u0 + mu || u > u1 - mu || v < v0 + mv || v > v1 - mv) continue;
-        if (BRepClass_FaceClassifier(support[k], gp_Pnt2d(u, v), 1e-7).State() != TopAbs_IN) continue;
-        const double d = projection.LowerDistance();
-        if (best < 0.0 || d < best) best = d, foot = projection.NearestPoint();
+        TakeFootInside(support[k], projection, best, foot);
     }
     return best >= 0.0;
 }
