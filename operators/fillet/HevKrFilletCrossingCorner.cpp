@@ -1721,7 +1721,7 @@ bool HevKrTopFilletOperator310::BallStandsAtEnd(HevKrTopFilletSegment310* segmen
         // The ball's circle passing out of the support beyond the share of
         // the tolerance: a ball wider than the round it stands against, by
         // more than a standing ball may be; a run left without a body for
-        // it then names the radius (RunWithRetries).
+        // it then names the radius (Run).
         if (!arc && beyond > 0.0) standingBallWider = true;
         if (!arc) continue;
         double S0 = 0.0, S1 = 0.0, x[3];

@@ -3489,7 +3489,6 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
         lists.surfaces.size() >= 2) {
         const double asked = askedApproxTolerance > 0.0 ? askedApproxTolerance : approxTolerance;
         const size_t count = std::min(lists.surfaces.size(), fitted.size());
-        const bool closedChain = false;
         const auto fitDeviationOf = [&](const KrxNurbsDiPar* surface) {
             for (const auto& [fit, position] : lists.fitPositions) {
                 if (fit.Get() == surface) return position;
@@ -3497,7 +3496,7 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
             return -1.0;
         };
         const auto measured = [&](size_t j) {
-            return j < sphereCodes.size() && sphereCodes[j] > 0 && (j + 1 < count || (closedChain && count > 2));
+            return j < sphereCodes.size() && sphereCodes[j] > 0 && j + 1 < count;
         };
         // How far strip j's fit lies from its sections at the rails and
         // across them (-1 where either is unknown): a move of the strip
@@ -3530,8 +3529,7 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
             };
             std::vector<Side> sides;
             if (j > 0 && measured(j - 1)) sides.push_back({j - 1, j - 1, true});
-            if (j == 0 && closedChain && measured(count - 1)) sides.push_back({count - 1, count - 1, true});
-            if (measured(j)) sides.push_back({j, (j + 1) % count, false});
+            if (measured(j)) sides.push_back({j, j + 1, false});
             bool usable = !sides.empty() && budget > 0.0;
             for (const Side& side : sides) {
                 const KrxNurbsDiPar* other = lists.surfaces[side.neighbour].Get();
@@ -3591,10 +3589,10 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
             }
             if (!kept) continue;
             double widest = 0.0;
-            for (size_t k = 0; k + 1 < count || (closedChain && k < count); ++k) {
+            for (size_t k = 0; k + 1 < count; ++k) {
                 if (!measured(k)) continue;
                 double gap = 0.0, angle = 0.0, curvatureDifference = 0.0;
-                if (MeasureEdgeDeviation(*lists.surfaces[k], *lists.surfaces[(k + 1) % count], gap, angle,
+                if (MeasureEdgeDeviation(*lists.surfaces[k], *lists.surfaces[k + 1], gap, angle,
                                          curvatureDifference, nullptr, nullptr, nullptr, nullptr, nullptr, false,
                                          false)) {
                     widest = std::max(widest, angle);
