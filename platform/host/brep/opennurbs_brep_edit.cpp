@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <vector>
@@ -156,14 +158,67 @@ bool ON_Brep::NewPlanarFaceLoop(int face_index, ON_BrepLoop::TYPE loop_type, ON_
 
 namespace {
 
+// The surface's point and first derivatives at (u, v) as Ev1Der gives them, kept for
+// the last few parameter pairs met. The Hermite image below meets each node's (u, v)
+// from both sides of the trim, and a span's midpoint once more as the node it is
+// halved at; the surface, the costly part, is then evaluated once. Only parameters
+// equal bit for bit are answered from what is kept, so every answer is the surface's.
+class SurfaceFirstDerivatives {
+public:
+    explicit SurfaceFirstDerivatives(const ON_Surface& s) : m_s(s) {}
+
+    bool At(double u, double v, ON_3dPoint& P, ON_3dVector& Su, ON_3dVector& Sv)
+    {
+        const std::uint64_t bu = Bits(u), bv = Bits(v);
+        for (int i = 0; i < m_count; ++i) {
+            const Kept& k = m_kept[i];
+            if (k.u != bu || k.v != bv) continue;
+            P = k.P;
+            Su = k.Su;
+            Sv = k.Sv;
+            return k.ok;
+        }
+        Kept& k = m_kept[m_next];
+        m_next = (m_next + 1) % kKept;
+        m_count = std::min(m_count + 1, kKept);
+        k.u = bu;
+        k.v = bv;
+        k.ok = m_s.Ev1Der(u, v, k.P, k.Su, k.Sv);
+        P = k.P;
+        Su = k.Su;
+        Sv = k.Sv;
+        return k.ok;
+    }
+
+private:
+    static std::uint64_t Bits(double x)
+    {
+        std::uint64_t b = 0;
+        std::memcpy(&b, &x, sizeof b);
+        return b;
+    }
+
+    struct Kept {
+        std::uint64_t u = 0, v = 0;
+        bool ok = false;
+        ON_3dPoint P;
+        ON_3dVector Su, Sv;
+    };
+    static constexpr int kKept = 8;
+    const ON_Surface& m_s;
+    Kept m_kept[kKept];
+    int m_count = 0, m_next = 0;
+};
+
 // The surface point and its derivative along the trim at t (side < 0 from the left).
-bool TrimImage(const ON_BrepTrim& trim, const ON_Surface& s, double t, int side, ON_3dPoint& P, ON_3dVector& D)
+bool TrimImage(const ON_BrepTrim& trim, SurfaceFirstDerivatives& s, double t, int side, ON_3dPoint& P,
+               ON_3dVector& D)
 {
     ON_3dPoint uv;
     ON_3dVector d;
     if (!trim.Ev1Der(t, uv, d, side)) return false;
     ON_3dVector Su, Sv;
-    if (!s.Ev1Der(uv.x, uv.y, P, Su, Sv)) return false;
+    if (!s.At(uv.x, uv.y, P, Su, Sv)) return false;
     D = Su * d.x + Sv * d.y;
     return P.IsValid() && D.IsValid();
 }
@@ -236,8 +291,9 @@ ON_NurbsCurve* IsoImage(const ON_BrepTrim& trim, const ON_Surface& s)
 
 // Piecewise cubic Hermite interpolation of the trim's image, spans halved until the
 // deviation at each span's midpoint (and quarter points) is within tol.
-ON_NurbsCurve* HermiteImage(const ON_BrepTrim& trim, const ON_Surface& s, double tol, double* deviation)
+ON_NurbsCurve* HermiteImage(const ON_BrepTrim& trim, const ON_Surface& surface, double tol, double* deviation)
 {
+    SurfaceFirstDerivatives s(surface);
     struct Node {
         double t;
         ON_3dPoint P;

@@ -510,3 +510,131 @@ TEST(BrepEdit, SubBrepIsTheCopyWithTheOtherFacesDeleted)
         }
     }
 }
+
+// Edges rebuilt on curved surfaces of several orders, rational or not, from trims
+// smooth and kinked, some crossing the surface's knot lines: each edge lies on the
+// surface's image of its trim within the tolerance (by dense sampling of the image
+// against the edge), and at every kink of a trim the edge turns as the image does,
+// its tangent from each side along the image's one-sided derivative S_u u' + S_v v'.
+TEST(BrepEdit, RebuiltEdgesFollowTheImageOfTheirTrimsFromBothSidesOfEachKink)
+{
+    struct Surface {
+        const char* name;
+        std::function<ON_NurbsSurface*()> make;
+    };
+    const Surface surfaces[] = {
+        {"bicubic, wavy", [] { return brep_test::WavyPatch(); }},
+        {"order six by five, several spans",
+         [] {
+             return brep_test::MakeSurface(6, 5, 9, 7, [](int i, int j) {
+                 return ON_3dPoint(0.5 * i, 0.6 * j + 0.1 * i, 0.4 * std::cos(0.9 * i - 0.5 * j) + 0.03 * i * j);
+             });
+         }},
+        {"rational quadratic, a cylinder", [] { return brep_test::Cylinder(2.0, 3.0); }},
+        {"rational, a torus", [] { return brep_test::Torus(4.0, 1.5); }},
+    };
+    struct Trim {
+        const char* name;
+        std::vector<ON_2dPoint> corners;  // a closed polygon in (u, v) as fractions of the domain; empty: a circle
+        double tol;
+    };
+    const Trim trims[] = {
+        {"circle", {}, 1e-4},
+        {"circle, tight", {}, 1e-7},
+        {"triangle across knot lines", {{0.21, 0.17}, {0.83, 0.36}, {0.44, 0.88}}, 1e-5},
+        {"quadrilateral on the halving points", {{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}}, 1e-6},
+    };
+    for (const Surface& sc : surfaces)
+        for (const Trim& tc : trims) {
+            SCOPED_TRACE(std::string(sc.name) + ", " + tc.name);
+            ON_Brep b;
+            std::unique_ptr<ON_NurbsSurface> srf(sc.make());
+            ASSERT_NE(b.NewFace(*srf), nullptr);
+            const ON_Surface* s = b.m_S[0];
+            const ON_Interval du = s->Domain(0), dv = s->Domain(1);
+            auto at = [&](double x, double y) { return ON_3dPoint(du.ParameterAt(x), dv.ParameterAt(y), 0.0); };
+            ON_Curve* c2 = nullptr;
+            if (tc.corners.empty()) {
+                const ON_3dPoint o = at(0.5, 0.5);
+                auto* arc = new ON_ArcCurve(ON_Circle(o, 0.3 * std::min(du.Length(), dv.Length())));
+                arc->ChangeDimension(2);
+                c2 = arc;
+            } else {
+                // A degree-one curve through the corners: a kink at every interior knot.
+                const int n = static_cast<int>(tc.corners.size());
+                auto* poly = new ON_NurbsCurve(2, false, 2, n + 1);
+                for (int k = 0; k <= n; ++k) {
+                    const ON_2dPoint& p = tc.corners[static_cast<size_t>(k % n)];
+                    poly->SetCV(k, at(p.x, p.y));
+                    poly->SetKnot(k, double(k));
+                }
+                c2 = poly;
+            }
+            c2->Reverse();
+            ON_BrepFace& face = b.m_F[0];
+            ON_BrepLoop& loop = b.NewLoop(ON_BrepLoop::inner, face);
+            const int c2i = b.AddTrimCurve(c2);
+            const ON_3dPoint uv0 = c2->PointAtStart();
+            ON_BrepVertex& v = b.NewVertex(s->PointAt(uv0.x, uv0.y), 0.0);
+            auto* guess = new ON_NurbsCurve(3, false, 2, 2);
+            guess->SetKnot(0, 0.0);
+            guess->SetKnot(1, 1.0);
+            guess->SetCV(0, v.Point());
+            guess->SetCV(1, v.Point() + ON_3dVector(0, 0, 1e-9));
+            ON_BrepEdge& e = b.NewEdge(v, v, b.AddEdgeCurve(guess));
+            b.NewTrim(e, true, loop, c2i);
+            ASSERT_TRUE(b.RebuildEdges(b.m_F[0], tc.tol, true, true));
+            ON_TextLog log;
+            EXPECT_TRUE(b.IsValid(&log)) << log.Text();
+
+            const ON_BrepTrim& t = b.m_T[b.m_T.Count() - 1];
+            const ON_Curve& edge = *t.Edge();
+            double worst = 0.0;
+            for (int i = 0; i <= 200; ++i) {
+                const ON_3dPoint uv = t.PointAt(t.Domain().ParameterAt(i / 200.0));
+                worst = std::max(worst, brep_test::DistanceToCurve(edge, s->PointAt(uv.x, uv.y), 2000));
+            }
+            EXPECT_LT(worst, tc.tol * (1.0 + 1e-6) + 1e-12);
+
+            // One-sided tangents at the kinks, against the image's, to a micro-radian.
+            // The edge runs against the trim where m_bRev3d says so: the edge's parameter
+            // is mapped by the fraction of the domain.
+            if (tc.corners.empty()) continue;
+            const ON_Interval td = t.Domain(), ed = edge.Domain();
+            const int n = static_cast<int>(tc.corners.size());
+            // The kinks are the trim's interior knots; the edge's node there is its
+            // knot nearest to where the fraction of the domain puts it.
+            std::vector<double> trimKnots(static_cast<size_t>(t.SpanCount() + 1)),
+                edgeKnots(static_cast<size_t>(edge.SpanCount() + 1));
+            ASSERT_TRUE(t.GetSpanVector(trimKnots.data()));
+            ASSERT_TRUE(edge.GetSpanVector(edgeKnots.data()));
+            ASSERT_EQ(trimKnots.size(), static_cast<size_t>(n + 1));
+            for (int k = 1; k < n; ++k) {
+                const double tk = trimKnots[static_cast<size_t>(k)];
+                for (int side : {-1, 1}) {
+                    ON_3dPoint uv, P;
+                    ON_3dVector d, Su, Sv;
+                    ASSERT_TRUE(t.Ev1Der(tk, uv, d, side));
+                    ASSERT_TRUE(s->Ev1Der(uv.x, uv.y, P, Su, Sv));
+                    ON_3dVector image = Su * d.x + Sv * d.y;
+                    const double x = td.NormalizedParameterAt(tk);
+                    const double mapped = ed.ParameterAt(t.m_bRev3d ? 1.0 - x : x);
+                    double te = edgeKnots.front();
+                    for (double knot : edgeKnots)
+                        if (std::fabs(knot - mapped) < std::fabs(te - mapped)) te = knot;
+                    ASSERT_LT(std::fabs(te - mapped), 1e-9 * ed.Length());
+                    const int edgeSide = t.m_bRev3d ? -side : side;
+                    ON_3dPoint Q;
+                    ON_3dVector D;
+                    ASSERT_TRUE(edge.Ev1Der(te, Q, D, edgeSide));
+                    if (t.m_bRev3d) D = -D;
+                    EXPECT_LT(Q.DistanceTo(P), tc.tol + 1e-12);
+                    ASSERT_GT(image.Length(), 0.0);
+                    ASSERT_GT(D.Length(), 0.0);
+                    const double angle = ON_CrossProduct(image, D).Length() / (image.Length() * D.Length());
+                    EXPECT_LT(angle, 1e-6) << "kink " << k << " side " << side;
+                    EXPECT_GT(image * D, 0.0) << "kink " << k << " side " << side;
+                }
+            }
+        }
+}
