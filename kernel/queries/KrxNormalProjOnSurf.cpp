@@ -11,6 +11,7 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 
 namespace {
@@ -252,6 +253,40 @@ void KrxNormalProjOnSurf::Evaluate(double* uv, bool second, State& s) const {
 
 // ---------------------------------------------------------------- samples and starts
 
+namespace {
+
+// The sample parameters of a knot vector as DistributeGrevilleSamples lays
+// them out over its whole range, kept for the last few vectors asked for
+// (projectors made one after another on one surface ask again and again).
+// Keyed by the vector's stamp, which no other state of any knot vector has:
+// an edited or another vector never finds an entry made for this one.
+void GrevilleSamplesOf(const KrxKnotVector& source, int count, std::vector<double>& samples) {
+    struct Entry {
+        std::uint64_t stamp = 0;
+        int count = -1;
+        std::vector<double> samples;
+    };
+    constexpr int kEntries = 8;
+    thread_local Entry entries[kEntries];
+    thread_local int next = 0;
+    const std::uint64_t stamp = source.GetStamp();
+    for (const Entry& entry : entries) {
+        if (entry.count == count && entry.stamp == stamp) {
+            samples = entry.samples;
+            return;
+        }
+    }
+    const KrxKnotVector knots(source);
+    DistributeGrevilleSamples(&knots, samples, count, knots.GetFirstKnot(), knots.GetLastKnot());
+    Entry& entry = entries[next];
+    next = (next + 1) % kEntries;
+    entry.stamp = stamp;
+    entry.count = count;
+    entry.samples = samples;
+}
+
+}  // namespace
+
 void KrxNormalProjOnSurf::PrepareSamples(int mode) {
     m_samplesU.clear();
     m_samplesV.clear();
@@ -262,7 +297,7 @@ void KrxNormalProjOnSurf::PrepareSamples(int mode) {
     }
     m_degeneratedEdge = m_surface->GetDegeneratedEdge();
     for (int direction = 0; direction < 2; ++direction) {
-        const KrxKnotVector knots(direction == 0 ? m_surface->GetKnotVectorU() : m_surface->GetKnotVectorV());
+        const KrxKnotVector& knots = direction == 0 ? m_surface->GetKnotVectorU() : m_surface->GetKnotVectorV();
         double& low = direction == 0 ? m_lowU : m_lowV;
         double& high = direction == 0 ? m_highU : m_highV;
         std::vector<double>& samples = direction == 0 ? m_samplesU : m_samplesV;
@@ -277,11 +312,12 @@ void KrxNormalProjOnSurf::PrepareSamples(int mode) {
             if (a0 > low || b0 < high) {
                 m_surface->SetExtrapolation(true);
             }
-            n = CountGrevilleSamples(&knots, a0 - 1e-8, b0 + 1e-8, 0.5);
+            const KrxKnotVector copy(knots);
+            n = CountGrevilleSamples(&copy, a0 - 1e-8, b0 + 1e-8, 0.5);
         }
         if (n > 3) {
             const int count = mode == 0 ? (n + 2) / 2 : n * std::max(mode, 1);
-            DistributeGrevilleSamples(&knots, samples, count, a0, b0);
+            GrevilleSamplesOf(knots, count, samples);
         }
     }
     m_innerLowU = m_lowU + m_tolerance;

@@ -334,54 +334,188 @@ double PatchBound(const KrxSurfaceSpanTree::Patch& patch, const double* P) {
     return std::max(axis, oriented);
 }
 
-// cutoff: a distance the caller drops pieces at (negative: none); once the
-// axis box alone reaches it the oriented box is not needed.
-double PieceBound(const double* net, int kU, int kV, const double* P, double cutoff, std::vector<double>& scratch) {
-    const int count = kU * kV;
-    scratch.resize(static_cast<std::size_t>(3 * count));
-    double(*X)[3] = reinterpret_cast<double(*)[3]>(scratch.data());
-    double lo[3] = {kInfinity, kInfinity, kInfinity};
-    double hi[3] = {-kInfinity, -kInfinity, -kInfinity};
+using KeptPiece = KrxSurfaceSpanTree::KeptPiece;
+
+// The bound's axis box of a piece's net (each point times its inverse
+// weight); weighted false, and no box, when a weight is below the smallest
+// one an evaluation divides by. The frame is left to be worked out.
+void BoundBox(const double* net, int count, KeptPiece& box) {
+    box.weighted = false;
+    box.frame = 0;
+    for (int c = 0; c < 3; ++c) {
+        box.lo[c] = kInfinity;
+        box.hi[c] = -kInfinity;
+    }
     for (int k = 0; k < count; ++k) {
         const double* q = net + 4 * k;
         if (!(q[3] >= KrxNurbsDiPar::kMinimalWeight)) {
-            return 0.0;
+            return;
         }
         const double inverse = 1.0 / q[3];
         for (int c = 0; c < 3; ++c) {
-            X[k][c] = q[c] * inverse;
-            lo[c] = std::min(lo[c], X[k][c]);
-            hi[c] = std::max(hi[c], X[k][c]);
+            const double x = q[c] * inverse;
+            box.lo[c] = std::min(box.lo[c], x);
+            box.hi[c] = std::max(box.hi[c], x);
         }
     }
-    const double axis = BoxDistance(P, lo, hi);
-    if (cutoff >= 0.0 && axis >= cutoff) {
-        return axis;
+    box.weighted = true;
+}
+
+// The piece's own frame (its corner normal and mean U direction) and the box
+// of its net in it, for a weighted box.
+void BoundFrame(const double* net, int kU, int kV, KeptPiece& box, std::vector<double>& scratch) {
+    const int count = kU * kV;
+    scratch.resize(static_cast<std::size_t>(3 * count));
+    double(*X)[3] = reinterpret_cast<double(*)[3]>(scratch.data());
+    for (int k = 0; k < count; ++k) {
+        const double* q = net + 4 * k;
+        const double inverse = 1.0 / q[3];
+        for (int c = 0; c < 3; ++c) {
+            X[k][c] = q[c] * inverse;
+        }
     }
     const double* c00 = X[0];
     const double* c10 = X[(kU - 1) * kV];
     const double* c01 = X[kV - 1];
     const double* c11 = X[(kU - 1) * kV + kV - 1];
-    double a[3];
-    double b[3];
-    double n[3];
-    if (!PieceFrame(c00, c10, c01, c11, a, b, n)) {
-        return axis;
+    if (!PieceFrame(c00, c10, c01, c11, box.a, box.b, box.n)) {
+        box.frame = 2;
+        return;
     }
-    double olo[3] = {kInfinity, kInfinity, kInfinity};
-    double ohi[3] = {-kInfinity, -kInfinity, -kInfinity};
+    for (int c = 0; c < 3; ++c) {
+        box.olo[c] = kInfinity;
+        box.ohi[c] = -kInfinity;
+    }
     for (int k = 0; k < count; ++k) {
-        const double y[3] = {Dot3(X[k], a), Dot3(X[k], b), Dot3(X[k], n)};
+        const double y[3] = {Dot3(X[k], box.a), Dot3(X[k], box.b), Dot3(X[k], box.n)};
         for (int c = 0; c < 3; ++c) {
-            olo[c] = std::min(olo[c], y[c]);
-            ohi[c] = std::max(ohi[c], y[c]);
+            box.olo[c] = std::min(box.olo[c], y[c]);
+            box.ohi[c] = std::max(box.ohi[c], y[c]);
         }
     }
-    const double q[3] = {Dot3(P, a), Dot3(P, b), Dot3(P, n)};
+    box.size = std::sqrt(Sq(box.hi[0] - box.lo[0]) + Sq(box.hi[1] - box.lo[1]) + Sq(box.hi[2] - box.lo[2]));
+    box.frame = 1;
+}
+
+// Lower bound of the distance from P to a piece: the distance to the box of
+// its dehomogenised net, the larger of the axis box and the box in the
+// piece's own frame, which is far closer for a tilted flat piece; 0 without
+// the hull property. cutoff: a distance the caller drops pieces at
+// (negative: none); once the axis box alone reaches it the oriented box is
+// not needed (nor worked out).
+double PieceBound(const double* net, int kU, int kV, KeptPiece& box, const double* P, double cutoff,
+                  std::vector<double>& scratch) {
+    if (!box.weighted) {
+        return 0.0;
+    }
+    const double axis = BoxDistance(P, box.lo, box.hi);
+    if (cutoff >= 0.0 && axis >= cutoff) {
+        return axis;
+    }
+    if (box.frame == 0) {
+        BoundFrame(net, kU, kV, box, scratch);
+    }
+    if (box.frame != 1) {
+        return axis;
+    }
+    const double q[3] = {Dot3(P, box.a), Dot3(P, box.b), Dot3(P, box.n)};
     // The projections round: a small relative margin keeps the bound below.
-    const double size = std::sqrt(Sq(hi[0] - lo[0]) + Sq(hi[1] - lo[1]) + Sq(hi[2] - lo[2]));
-    const double oriented = BoxDistance(q, olo, ohi) * (1.0 - 1e-12) - 1e-15 * (size + std::sqrt(Dot3(P, P)));
+    const double oriented =
+        BoxDistance(q, box.olo, box.ohi) * (1.0 - 1e-12) - 1e-15 * (box.size + std::sqrt(Dot3(P, P)));
     return std::max(axis, oriented);
+}
+
+// A piece's shape: its net divided by its weights (into flat), and where
+// every weight allows that (bounded), the box of those points, their largest
+// distance from the corners' mean plane with the bending uneven weights add
+// (deviation), and the box's diagonal (h). flat is left part written when
+// not bounded.
+void PieceShape(const double* net, int kU, int kV, double* flat, bool& bounded, double* lo, double* hi,
+                double& deviation, double& h) {
+    const int count = kU * kV;
+    bounded = true;
+    deviation = 0.0;
+    h = 0.0;
+    for (int k = 0; k < count; ++k) {
+        const double w = net[4 * k + 3];
+        if (!(w >= KrxNurbsDiPar::kMinimalWeight)) {
+            bounded = false;
+            return;
+        }
+        for (int c = 0; c < 3; ++c) {
+            flat[3 * k + c] = net[4 * k + c] / w;
+        }
+    }
+    for (int c = 0; c < 3; ++c) {
+        lo[c] = kInfinity;
+        hi[c] = -kInfinity;
+    }
+    const double* c00 = flat;
+    const double* c10 = flat + 3 * (kU - 1) * kV;
+    const double* c01 = flat + 3 * (kV - 1);
+    const double* c11 = flat + 3 * ((kU - 1) * kV + kV - 1);
+    // Unit normal of the corner quadrilateral.
+    const double d1[3] = {c11[0] - c00[0], c11[1] - c00[1], c11[2] - c00[2]};
+    const double d2[3] = {c01[0] - c10[0], c01[1] - c10[1], c01[2] - c10[2]};
+    double n[3] = {d1[1] * d2[2] - d1[2] * d2[1], d1[2] * d2[0] - d1[0] * d2[2], d1[0] * d2[1] - d1[1] * d2[0]};
+    const double nn = std::sqrt(Dot3(n, n));
+    if (nn > 0.0) {
+        n[0] /= nn;
+        n[1] /= nn;
+        n[2] /= nn;
+    }
+    const double cm[3] = {0.25 * (c00[0] + c10[0] + c01[0] + c11[0]), 0.25 * (c00[1] + c10[1] + c01[1] + c11[1]),
+                          0.25 * (c00[2] + c10[2] + c01[2] + c11[2])};
+    double wLow = kInfinity;
+    double wHigh = 0.0;
+    for (int k = 0; k < count; ++k) {
+        const double* x = flat + 3 * k;
+        const double e[3] = {x[0] - cm[0], x[1] - cm[1], x[2] - cm[2]};
+        for (int c = 0; c < 3; ++c) {
+            lo[c] = std::min(lo[c], x[c]);
+            hi[c] = std::max(hi[c], x[c]);
+        }
+        const double normal = Dot3(e, n);
+        deviation = std::max(deviation, std::fabs(normal));
+        wLow = std::min(wLow, net[4 * k + 3]);
+        wHigh = std::max(wHigh, net[4 * k + 3]);
+    }
+    h = std::sqrt(Sq(hi[0] - lo[0]) + Sq(hi[1] - lo[1]) + Sq(hi[2] - lo[2]));
+    // Uneven weights bend a piece beyond what its points show (a rational
+    // piece of order 2 has its corners only).
+    const double weightBend = 0.5 * (wHigh / wLow - 1.0) * h;
+    deviation += weightBend;
+}
+
+// Room in the tree's kept pieces for a piece more with values more in the
+// kept pool.
+bool KeptRoom(const KrxSurfaceSpanTree& tree, std::size_t pieces, std::size_t values) {
+    const std::size_t perPiece = (sizeof(KeptPiece) + sizeof(double) - 1) / sizeof(double);
+    const std::size_t perConvexity = (sizeof(KrxSurfaceSpanTree::Convexity) + sizeof(double) - 1) / sizeof(double);
+    return tree.KeptPool().size() + values + (tree.Kept().size() + pieces) * perPiece +
+               tree.KeptConvexities().size() * perConvexity <=
+           KrxSurfaceSpanTree::kKeptBudget;
+}
+
+// The kept piece's shape worked out and kept (false: no room for it).
+bool KeepShape(const KrxSurfaceSpanTree& tree, int index, int kU, int kV) {
+    std::vector<KeptPiece>& kept = tree.Kept();
+    if (kept[static_cast<std::size_t>(index)].shaped) {
+        return true;
+    }
+    const std::size_t values = static_cast<std::size_t>(3 * kU * kV);
+    if (!KeptRoom(tree, 0, values)) {
+        return false;
+    }
+    std::vector<double>& pool = tree.KeptPool();
+    const std::size_t flat = pool.size();
+    pool.resize(flat + values, 0.0);
+    KeptPiece& piece = kept[static_cast<std::size_t>(index)];
+    PieceShape(tree.KeptNet(piece), kU, kV, pool.data() + flat, piece.bounded, piece.flo, piece.fhi,
+               piece.deviation, piece.h);
+    piece.flat = flat;
+    piece.shaped = true;
+    return true;
 }
 
 }  // namespace
@@ -826,7 +960,7 @@ void KrxSurfaceNearestSearch::PushPiece(const KrxSurfaceSpanTree& tree, const do
     if (u1 < m_rect[0] || u0 > m_rect[1] || v1 < m_rect[2] || v0 > m_rect[3]) {
         return;
     }
-    const double* net = m_pool.data() + piece.net;
+    const double* net = NetOf(tree, piece);
     // The corners of the net are surface points.
     const int corners[4][2] = {{0, 0}, {kU - 1, 0}, {0, kV - 1}, {kU - 1, kV - 1}};
     for (const auto& corner : corners) {
@@ -836,7 +970,16 @@ void KrxSurfaceNearestSearch::PushPiece(const KrxSurfaceSpanTree& tree, const do
             Offer(P, X, corner[0] == 0 ? u0 : u1, corner[1] == 0 ? v0 : v1, bestUV, bestDistance);
         }
     }
-    const double bound = known >= 0.0 ? known : PieceBound(net, kU, kV, P, bestDistance, m_bound);
+    double bound = known;
+    if (!(known >= 0.0)) {
+        if (piece.kept >= 0) {
+            bound = PieceBound(net, kU, kV, tree.Kept()[static_cast<std::size_t>(piece.kept)], P, bestDistance, m_bound);
+        } else {
+            KeptPiece box;
+            BoundBox(net, kU * kV, box);
+            bound = PieceBound(net, kU, kV, box, P, bestDistance, m_bound);
+        }
+    }
     if (bestDistance >= 0.0 && bound >= bestDistance * (1.0 - 1e-13)) {
         return;
     }
@@ -963,70 +1106,45 @@ bool KrxSurfaceNearestSearch::ProcessPiece(KrxNurbsDiPar& surface, const KrxSurf
         rect[3] = std::min(StripEnd(v1), m_rect[3]);
     }
     // Dehomogenised net, its box, and its deviation from the bilinear patch
-    // of its corners (a measure of bending).
+    // of its corners (a measure of bending): kept with a kept piece.
     m_flat.resize(static_cast<std::size_t>(3 * count));
-    const double* net = m_pool.data() + piece.net;
     bool bounded = true;
-    for (int k = 0; k < count; ++k) {
-        const double w = net[4 * k + 3];
-        if (!(w >= KrxNurbsDiPar::kMinimalWeight)) {
-            bounded = false;
-            break;
+    double lo[3] = {kInfinity, kInfinity, kInfinity};
+    double hi[3] = {-kInfinity, -kInfinity, -kInfinity};
+    double deviation = 0.0;  // largest distance of the net from the corners' mean plane
+    double h = 0.0;
+    if (piece.kept >= 0 && KeepShape(tree, piece.kept, kU, kV)) {
+        const KeptPiece& kept = tree.Kept()[static_cast<std::size_t>(piece.kept)];
+        bounded = kept.bounded;
+        if (bounded) {
+            const double* flat = tree.KeptPool().data() + kept.flat;
+            std::copy(flat, flat + 3 * count, m_flat.data());
+            std::copy(kept.flo, kept.flo + 3, lo);
+            std::copy(kept.fhi, kept.fhi + 3, hi);
+            deviation = kept.deviation;
+            h = kept.h;
         }
-        for (int c = 0; c < 3; ++c) {
-            m_flat[static_cast<std::size_t>(3 * k + c)] = net[4 * k + c] / w;
-        }
+    } else {
+        PieceShape(NetOf(tree, piece), kU, kV, m_flat.data(), bounded, lo, hi, deviation, h);
     }
+    const double* net = NetOf(tree, piece);
     bool leaf = !bounded || piece.depth >= kMaxDepth;
     bool safe = false;  // one minimum over the piece is expected
     bool convex = false;  // one minimum over the piece is certain
     int nearest = 0;
     if (bounded) {
-        double lo[3] = {kInfinity, kInfinity, kInfinity};
-        double hi[3] = {-kInfinity, -kInfinity, -kInfinity};
-        const double* c00 = &m_flat[0];
-        const double* c10 = &m_flat[static_cast<std::size_t>(3 * (kU - 1) * kV)];
-        const double* c01 = &m_flat[static_cast<std::size_t>(3 * (kV - 1))];
-        const double* c11 = &m_flat[static_cast<std::size_t>(3 * ((kU - 1) * kV + kV - 1))];
-        // Unit normal of the corner quadrilateral; P's side of it.
-        const double d1[3] = {c11[0] - c00[0], c11[1] - c00[1], c11[2] - c00[2]};
-        const double d2[3] = {c01[0] - c10[0], c01[1] - c10[1], c01[2] - c10[2]};
-        double n[3] = {d1[1] * d2[2] - d1[2] * d2[1], d1[2] * d2[0] - d1[0] * d2[2], d1[0] * d2[1] - d1[1] * d2[0]};
-        const double nn = std::sqrt(Dot3(n, n));
-        if (nn > 0.0) {
-            n[0] /= nn;
-            n[1] /= nn;
-            n[2] /= nn;
-        }
-        const double cm[3] = {0.25 * (c00[0] + c10[0] + c01[0] + c11[0]), 0.25 * (c00[1] + c10[1] + c01[1] + c11[1]),
-                              0.25 * (c00[2] + c10[2] + c01[2] + c11[2])};
-        double deviation = 0.0;  // largest distance of the net from the corners' mean plane
         double nearestDistance = kInfinity;
-        double wLow = kInfinity;
-        double wHigh = 0.0;
         for (int k = 0; k < count; ++k) {
             const double* x = &m_flat[static_cast<std::size_t>(3 * k)];
-            const double e[3] = {x[0] - cm[0], x[1] - cm[1], x[2] - cm[2]};
             double d = 0.0;
             for (int c = 0; c < 3; ++c) {
                 d += Sq(x[c] - P[c]);
-                lo[c] = std::min(lo[c], x[c]);
-                hi[c] = std::max(hi[c], x[c]);
             }
-            const double normal = Dot3(e, n);
-            deviation = std::max(deviation, std::fabs(normal));
-            wLow = std::min(wLow, net[4 * k + 3]);
-            wHigh = std::max(wHigh, net[4 * k + 3]);
             if (d < nearestDistance) {
                 nearestDistance = d;
                 nearest = k;
             }
         }
-        const double h = std::sqrt(Sq(hi[0] - lo[0]) + Sq(hi[1] - lo[1]) + Sq(hi[2] - lo[2]));
-        // Uneven weights bend a piece beyond what its points show (a
-        // rational piece of order 2 has its corners only).
-        const double weightBend = 0.5 * (wHigh / wLow - 1.0) * h;
-        deviation += weightBend;
         const double centre[3] = {0.5 * (lo[0] + hi[0]), 0.5 * (lo[1] + hi[1]), 0.5 * (lo[2] + hi[2])};
         const double R = std::sqrt(Sq(P[0] - centre[0]) + Sq(P[1] - centre[1]) + Sq(P[2] - centre[2])) + 0.5 * h;
         // A single minimum of the distance over the piece: the distance is
@@ -1037,7 +1155,7 @@ bool KrxSurfaceNearestSearch::ProcessPiece(KrxNurbsDiPar& surface, const KrxSurf
         if (h <= 1e-12 * (R + 1.0) || (piece.depth >= 2 && deviation <= 1e-3 * h)) {
             leaf = true;
             safe = true;
-        } else if (piece.depth >= 1 && IsConvexPiece(P, net, kU, kV)) {
+        } else if (piece.depth >= 1 && IsConvexPiece(P, net, kU, kV, &tree, piece.kept)) {
             // (A whole span is hardly ever shown convex: its test is skipped.)
             leaf = true;
             safe = true;
@@ -1135,7 +1253,157 @@ bool KrxSurfaceNearestSearch::ProcessPiece(KrxNurbsDiPar& surface, const KrxSurf
     return true;
 }
 
-bool KrxSurfaceNearestSearch::IsConvexPiece(const double* P, const double* net, int kU, int kV) {
+// (net and flat are read before anything is added to the pool, which may
+// hold them.)
+void KrxSurfaceNearestSearch::PrepareConvexity(const double* net, const double* flat, int kU, int kV,
+                                               Convexity& out, std::vector<double>& pool) {
+    const int p = kU - 1;
+    const int q = kV - 1;
+    const int count = kU * kV;
+    out.usable = false;
+    double lo[3] = {kInfinity, kInfinity, kInfinity};
+    double hi[3] = {-kInfinity, -kInfinity, -kInfinity};
+    double wLow = kInfinity;
+    double wHigh = 0.0;
+    for (int k = 0; k < count; ++k) {
+        const double* x = flat + 3 * k;
+        for (int c = 0; c < 3; ++c) {
+            lo[c] = std::min(lo[c], x[c]);
+            hi[c] = std::max(hi[c], x[c]);
+        }
+        wLow = std::min(wLow, net[4 * k + 3]);
+        wHigh = std::max(wHigh, net[4 * k + 3]);
+    }
+    if (!(wLow >= KrxNurbsDiPar::kMinimalWeight)) {
+        return;
+    }
+    const double centre[3] = {0.5 * (lo[0] + hi[0]), 0.5 * (lo[1] + hi[1]), 0.5 * (lo[2] + hi[2])};
+    double rho = 0.0;
+    for (int k = 0; k < count; ++k) {
+        const double* x = flat + 3 * k;
+        rho = std::max(rho, Sq(x[0] - centre[0]) + Sq(x[1] - centre[1]) + Sq(x[2] - centre[2]));
+    }
+    rho = std::sqrt(rho);
+    std::copy(centre, centre + 3, out.centre);
+    out.rho = rho;
+    out.wLow = wLow;
+    out.wHigh = wHigh;
+    // The moved homogeneous net (A~, w).
+    m_moved.resize(static_cast<std::size_t>(4 * count));
+    double* M = m_moved.data();
+    for (int k = 0; k < count; ++k) {
+        const double* x = net + 4 * k;
+        double* y = M + 4 * k;
+        y[0] = x[0] - centre[0] * x[3];
+        y[1] = x[1] - centre[1] * x[3];
+        y[2] = x[2] - centre[2] * x[3];
+        y[3] = x[3];
+    }
+    // First differences along U (direction 0) or V: mean direction of the
+    // spatial parts, the range of their components along it, the largest
+    // part across it, the largest weight difference and the largest spatial
+    // part; all times the degree.
+    for (int direction = 0; direction < 2; ++direction) {
+        Convexity::First& f = out.first[direction];
+        const int rows = direction == 0 ? p : kU;
+        const int columns = direction == 0 ? kV : q;
+        const int step = direction == 0 ? 4 * kV : 4;
+        const double degree = direction == 0 ? p : q;
+        f.n = rows * columns;
+        f.d = pool.size();
+        pool.resize(f.d + static_cast<std::size_t>(3 * f.n));
+        double* D = pool.data() + f.d;
+        double sum[3] = {0.0, 0.0, 0.0};
+        double low = kInfinity;
+        double high = -kInfinity;
+        double across = 0.0;
+        double weight = 0.0;
+        double size = 0.0;
+        m_differences.resize(static_cast<std::size_t>(4 * f.n));
+        double* ds = m_differences.data();
+        for (int i = 0; i < rows; ++i) {
+            for (int j = 0; j < columns; ++j) {
+                const double* a = M + 4 * (i * kV + j);
+                double* d = ds + 4 * (i * columns + j);
+                for (int c = 0; c < 4; ++c) {
+                    d[c] = a[step + c] - a[c];
+                }
+                sum[0] += d[0];
+                sum[1] += d[1];
+                sum[2] += d[2];
+            }
+        }
+        const double length = std::sqrt(Dot3(sum, sum));
+        f.ok = length > 0.0;
+        if (!f.ok) {
+            continue;
+        }
+        for (int c = 0; c < 3; ++c) {
+            f.axis[c] = sum[c] / length;
+        }
+        for (int k = 0; k < f.n; ++k) {
+            const double* d = ds + 4 * k;
+            const double along = Dot3(d, f.axis);
+            const double square = Dot3(d, d);
+            low = std::min(low, along);
+            high = std::max(high, along);
+            across = std::max(across, square - along * along);
+            size = std::max(size, square);
+            weight = std::max(weight, std::fabs(d[3]));
+            std::copy(d, d + 3, D + 3 * k);
+        }
+        f.low = degree * low;
+        f.high = degree * high;
+        f.across = degree * std::sqrt(std::max(0.0, across));
+        f.weight = degree * weight;
+        f.size = degree * std::sqrt(size);
+    }
+    // Second differences (0: UU, 1: UV, 2: VV): the largest |D| and the
+    // largest weight difference, times the degree factor.
+    for (int kind = 0; kind < 3; ++kind) {
+        Convexity::Second& e = out.second[kind];
+        const int rows = kind == 0 ? kU - 2 : (kind == 1 ? p : kU);
+        const int columns = kind == 0 ? kV : (kind == 1 ? q : kV - 2);
+        const double factor = kind == 0 ? p * (p - 1.0) : (kind == 1 ? static_cast<double>(p) * q : q * (q - 1.0));
+        e.size = 0.0;
+        e.weight = 0.0;
+        e.n = 0;
+        e.d = pool.size();
+        if (rows <= 0 || columns <= 0) {
+            continue;
+        }
+        e.n = rows * columns;
+        pool.resize(e.d + static_cast<std::size_t>(3 * e.n));
+        double* D = pool.data() + e.d;
+        const int row = 4 * kV;
+        double size = 0.0;
+        double weight = 0.0;
+        for (int i = 0; i < rows; ++i) {
+            for (int j = 0; j < columns; ++j) {
+                const double* a = M + 4 * (i * kV + j);
+                double d[4];
+                for (int c = 0; c < 4; ++c) {
+                    if (kind == 0) {
+                        d[c] = a[2 * row + c] - 2.0 * a[row + c] + a[c];
+                    } else if (kind == 2) {
+                        d[c] = a[8 + c] - 2.0 * a[4 + c] + a[c];
+                    } else {
+                        d[c] = a[row + 4 + c] - a[row + c] - a[4 + c] + a[c];
+                    }
+                }
+                size = std::max(size, Dot3(d, d));
+                weight = std::max(weight, std::fabs(d[3]));
+                std::copy(d, d + 3, D + 3 * (i * columns + j));
+            }
+        }
+        e.size = factor * std::sqrt(size);
+        e.weight = factor * weight;
+    }
+    out.usable = true;
+}
+
+bool KrxSurfaceNearestSearch::IsConvexPiece(const double* P, const double* net, int kU, int kV,
+                                            const KrxSurfaceSpanTree* tree, int kept) {
     // In the piece's own parameters (s, t) in [0, 1]^2, with the homogeneous
     // net moved so that the centre c of the piece's box is the origin
     // (A~ = A - c w), the derivatives of A~ and of the weight w are
@@ -1155,100 +1423,65 @@ bool KrxSurfaceNearestSearch::IsConvexPiece(const double* P, const double* net, 
     if (p < 1 || q < 1) {
         return false;
     }
-    const int count = kU * kV;
-    double lo[3] = {kInfinity, kInfinity, kInfinity};
-    double hi[3] = {-kInfinity, -kInfinity, -kInfinity};
-    double wLow = kInfinity;
-    double wHigh = 0.0;
-    for (int k = 0; k < count; ++k) {
-        const double* x = &m_flat[static_cast<std::size_t>(3 * k)];
-        for (int c = 0; c < 3; ++c) {
-            lo[c] = std::min(lo[c], x[c]);
-            hi[c] = std::max(hi[c], x[c]);
+    // What the net alone gives: the kept piece's, or worked out here.
+    const Convexity* c = nullptr;
+    const double* pool = nullptr;
+    if (tree != nullptr && kept >= 0) {
+        std::vector<KeptPiece>& pieces = tree->Kept();
+        std::vector<Convexity>& convexities = tree->KeptConvexities();
+        int index = pieces[static_cast<std::size_t>(kept)].convexity;
+        const std::size_t values = static_cast<std::size_t>(3 * 5 * kU * kV);
+        const std::size_t perConvexity = (sizeof(Convexity) + sizeof(double) - 1) / sizeof(double);
+        if (index < 0 && KeptRoom(*tree, 0, values + perConvexity)) {
+            Convexity made;
+            PrepareConvexity(net, m_flat.data(), kU, kV, made, tree->KeptPool());
+            index = static_cast<int>(convexities.size());
+            convexities.push_back(made);
+            pieces[static_cast<std::size_t>(kept)].convexity = index;
         }
-        wLow = std::min(wLow, net[4 * k + 3]);
-        wHigh = std::max(wHigh, net[4 * k + 3]);
+        if (index >= 0) {
+            c = &convexities[static_cast<std::size_t>(index)];
+            pool = tree->KeptPool().data();
+        }
     }
-    if (!(wLow >= KrxNurbsDiPar::kMinimalWeight)) {
+    if (c == nullptr) {
+        m_convexityPool.clear();
+        PrepareConvexity(net, m_flat.data(), kU, kV, m_convexity, m_convexityPool);
+        c = &m_convexity;
+        pool = m_convexityPool.data();
+    }
+    if (!c->usable) {
         return false;
     }
-    const double centre[3] = {0.5 * (lo[0] + hi[0]), 0.5 * (lo[1] + hi[1]), 0.5 * (lo[2] + hi[2])};
-    double rho = 0.0;
-    for (int k = 0; k < count; ++k) {
-        const double* x = &m_flat[static_cast<std::size_t>(3 * k)];
-        rho = std::max(rho, Sq(x[0] - centre[0]) + Sq(x[1] - centre[1]) + Sq(x[2] - centre[2]));
-    }
-    rho = std::sqrt(rho);
+    const double rho = c->rho;
+    const double wLow = c->wLow;
+    const double wHigh = c->wHigh;
+    const double* centre = c->centre;
     const double r0[3] = {P[0] - centre[0], P[1] - centre[1], P[2] - centre[2]};
     const double reach = std::sqrt(Dot3(r0, r0)) + rho;  // |r| over the piece
-    // The moved homogeneous net (A~, w).
-    m_moved.resize(static_cast<std::size_t>(4 * count));
-    double* M = m_moved.data();
-    for (int k = 0; k < count; ++k) {
-        const double* x = net + 4 * k;
-        double* y = M + 4 * k;
-        y[0] = x[0] - centre[0] * x[3];
-        y[1] = x[1] - centre[1] * x[3];
-        y[2] = x[2] - centre[2] * x[3];
-        y[3] = x[3];
-    }
-    // First differences along U (direction 0) or V: mean direction of the
-    // spatial parts, the range of their components along it, the largest
-    // part across it, the largest weight difference, the largest spatial
-    // part and the largest |r0 . spatial part|; all times the degree.
+    // The first differences' family of a direction with the largest
+    // |r0 . spatial part| times the degree.
     struct Family {
         double axis[3];
         double low, high, across, weight, size, towards;
     };
     auto first = [&](int direction, Family& f) {
-        const int rows = direction == 0 ? p : kU;
-        const int columns = direction == 0 ? kV : q;
-        const int step = direction == 0 ? 4 * kV : 4;
-        const double degree = direction == 0 ? p : q;
-        m_differences.resize(static_cast<std::size_t>(4 * rows * columns));
-        double* D = m_differences.data();
-        double sum[3] = {0.0, 0.0, 0.0};
-        for (int i = 0; i < rows; ++i) {
-            for (int j = 0; j < columns; ++j) {
-                const double* a = M + 4 * (i * kV + j);
-                double* d = D + 4 * (i * columns + j);
-                for (int c = 0; c < 4; ++c) {
-                    d[c] = a[step + c] - a[c];
-                }
-                sum[0] += d[0];
-                sum[1] += d[1];
-                sum[2] += d[2];
-            }
-        }
-        const double length = std::sqrt(Dot3(sum, sum));
-        if (!(length > 0.0)) {
+        const Convexity::First& g = c->first[direction];
+        if (!g.ok) {
             return false;
         }
-        for (int c = 0; c < 3; ++c) {
-            f.axis[c] = sum[c] / length;
-        }
-        double low = kInfinity;
-        double high = -kInfinity;
-        double across = 0.0;
-        double weight = 0.0;
-        double size = 0.0;
+        const double degree = direction == 0 ? p : q;
+        std::copy(g.axis, g.axis + 3, f.axis);
         double towards = 0.0;
-        for (int k = 0; k < rows * columns; ++k) {
-            const double* d = D + 4 * k;
-            const double along = Dot3(d, f.axis);
-            const double square = Dot3(d, d);
-            low = std::min(low, along);
-            high = std::max(high, along);
-            across = std::max(across, square - along * along);
-            size = std::max(size, square);
-            weight = std::max(weight, std::fabs(d[3]));
-            towards = std::max(towards, std::fabs(Dot3(r0, d)));
+        const double* D = pool + g.d;
+        for (int k = 0; k < g.n; ++k) {
+            towards = std::max(towards, std::fabs(Dot3(r0, D + 3 * k)));
         }
-        f.low = degree * low;
-        f.high = degree * high;
-        f.across = degree * std::sqrt(std::max(0.0, across));
-        f.weight = degree * weight;
-        f.size = degree * std::sqrt(size);
+        f.low = g.low;
+        f.high = g.high;
+        f.across = g.across;
+        f.weight = g.weight;
+        f.size = g.size;
         f.towards = degree * towards;
         return true;
     };
@@ -1277,39 +1510,21 @@ bool KrxSurfaceNearestSearch::IsConvexPiece(const double* P, const double* net, 
     // magnitude for UV), the largest |D| and the largest weight difference,
     // times the degree factor.
     auto second = [&](int kind, double& towards, double& size, double& weight) {
+        const Convexity::Second& e = c->second[kind];
         towards = -kInfinity;
-        size = 0.0;
-        weight = 0.0;
-        const int rows = kind == 0 ? kU - 2 : (kind == 1 ? p : kU);
-        const int columns = kind == 0 ? kV : (kind == 1 ? q : kV - 2);
-        const double factor = kind == 0 ? p * (p - 1.0) : (kind == 1 ? static_cast<double>(p) * q : q * (q - 1.0));
-        if (rows <= 0 || columns <= 0) {
+        size = e.size;
+        weight = e.weight;
+        if (e.n <= 0) {
             towards = 0.0;
             return;
         }
-        const int row = 4 * kV;
-        for (int i = 0; i < rows; ++i) {
-            for (int j = 0; j < columns; ++j) {
-                const double* a = M + 4 * (i * kV + j);
-                double d[4];
-                for (int c = 0; c < 4; ++c) {
-                    if (kind == 0) {
-                        d[c] = a[2 * row + c] - 2.0 * a[row + c] + a[c];
-                    } else if (kind == 2) {
-                        d[c] = a[8 + c] - 2.0 * a[4 + c] + a[c];
-                    } else {
-                        d[c] = a[row + 4 + c] - a[row + c] - a[4 + c] + a[c];
-                    }
-                }
-                const double along = Dot3(r0, d);
-                towards = std::max(towards, kind == 1 ? std::fabs(along) : along);
-                size = std::max(size, Dot3(d, d));
-                weight = std::max(weight, std::fabs(d[3]));
-            }
+        const double factor = kind == 0 ? p * (p - 1.0) : (kind == 1 ? static_cast<double>(p) * q : q * (q - 1.0));
+        const double* D = pool + e.d;
+        for (int k = 0; k < e.n; ++k) {
+            const double along = Dot3(r0, D + 3 * k);
+            towards = std::max(towards, kind == 1 ? std::fabs(along) : along);
         }
         towards *= factor;
-        size = factor * std::sqrt(size);
-        weight *= factor;
     };
     // Upper bound of a numerator divided by w.
     auto over = [&](double numerator) { return numerator >= 0.0 ? numerator / wLow : numerator / wHigh; };
@@ -1390,18 +1605,52 @@ void KrxSurfaceNearestSearch::Split(const KrxSurfaceSpanTree& tree, const double
     const int kU = tree.GetOrderU();
     const int kV = tree.GetOrderV();
     const std::size_t size = static_cast<std::size_t>(4 * kU * kV);
+    const double sm = 0.5 * (piece.s0 + piece.s1);
+    const double tm = 0.5 * (piece.t0 + piece.t1);
+    if (piece.kept >= 0) {
+        // The quarters of a kept piece are kept too, split once.
+        std::vector<KeptPiece>& kept = tree.Kept();
+        const std::size_t parent = static_cast<std::size_t>(piece.kept);
+        if (kept[parent].children[0] < 0 && KeptRoom(tree, 4, 4 * size)) {
+            std::vector<double>& pool = tree.KeptPool();
+            const std::size_t base = pool.size();
+            pool.resize(base + 4 * size, 0.0);
+            const std::size_t halves = Allocate(2 * size);
+            double* half0 = m_pool.data() + halves;
+            double* half1 = half0 + size;
+            SplitNet(tree.KeptNet(kept[parent]), kU, kV, 0, half0, half1);
+            SplitNet(half0, kU, kV, 1, pool.data() + base, pool.data() + base + size);
+            SplitNet(half1, kU, kV, 1, pool.data() + base + 2 * size, pool.data() + base + 3 * size);
+            for (int i = 0; i < 4; ++i) {
+                KeptPiece child;
+                child.net = base + static_cast<std::size_t>(i) * size;
+                BoundBox(pool.data() + child.net, kU * kV, child);
+                kept[parent].children[i] = static_cast<int>(kept.size());
+                kept.push_back(child);
+            }
+        }
+        if (kept[parent].children[0] >= 0) {
+            const int* quarter = kept[parent].children;
+            const Piece children[4] = {{piece.patch, piece.depth + 1, piece.s0, sm, piece.t0, tm, 0, quarter[0]},
+                                       {piece.patch, piece.depth + 1, piece.s0, sm, tm, piece.t1, 0, quarter[1]},
+                                       {piece.patch, piece.depth + 1, sm, piece.s1, piece.t0, tm, 0, quarter[2]},
+                                       {piece.patch, piece.depth + 1, sm, piece.s1, tm, piece.t1, 0, quarter[3]}};
+            for (const Piece& child : children) {
+                PushPiece(tree, P, child, bestUV, bestDistance);
+            }
+            return;
+        }
+    }
     const std::size_t base = Allocate(6 * size);
     double* half0 = m_pool.data() + base;
     double* half1 = half0 + size;
-    SplitNet(m_pool.data() + piece.net, kU, kV, 0, half0, half1);
+    SplitNet(NetOf(tree, piece), kU, kV, 0, half0, half1);
     double* q00 = half1 + size;
     double* q01 = q00 + size;
     double* q10 = q01 + size;
     double* q11 = q10 + size;
     SplitNet(half0, kU, kV, 1, q00, q01);
     SplitNet(half1, kU, kV, 1, q10, q11);
-    const double sm = 0.5 * (piece.s0 + piece.s1);
-    const double tm = 0.5 * (piece.t0 + piece.t1);
     const Piece children[4] = {{piece.patch, piece.depth + 1, piece.s0, sm, piece.t0, tm, base + 2 * size},
                                {piece.patch, piece.depth + 1, piece.s0, sm, tm, piece.t1, base + 3 * size},
                                {piece.patch, piece.depth + 1, sm, piece.s1, piece.t0, tm, base + 4 * size},
@@ -1409,6 +1658,32 @@ void KrxSurfaceNearestSearch::Split(const KrxSurfaceSpanTree& tree, const double
     for (const Piece& child : children) {
         PushPiece(tree, P, child, bestUV, bestDistance);
     }
+}
+
+KrxSurfaceNearestSearch::Piece KrxSurfaceNearestSearch::Root(const KrxSurfaceSpanTree& tree, int patch) {
+    std::vector<int>& roots = tree.KeptRoots();
+    if (roots.size() != tree.GetPatches().size()) {
+        roots.assign(tree.GetPatches().size(), -1);
+    }
+    const KrxSurfaceSpanTree::Patch& whole = tree.GetPatches()[static_cast<std::size_t>(patch)];
+    const int count = tree.GetOrderU() * tree.GetOrderV();
+    int& root = roots[static_cast<std::size_t>(patch)];
+    if (root < 0 && KeptRoom(tree, 1, 0)) {
+        KeptPiece kept;
+        kept.root = true;
+        kept.net = whole.net;
+        BoundBox(tree.GetNet(whole), count, kept);
+        root = static_cast<int>(tree.Kept().size());
+        tree.Kept().push_back(kept);
+    }
+    if (root >= 0) {
+        return Piece{patch, 0, 0.0, 1.0, 0.0, 1.0, 0, root};
+    }
+    const std::size_t netSize = static_cast<std::size_t>(4 * count);
+    const std::size_t base = Allocate(netSize);
+    const double* source = tree.GetNet(whole);
+    std::copy(source, source + netSize, m_pool.data() + base);
+    return Piece{patch, 0, 0.0, 1.0, 0.0, 1.0, base, -1};
 }
 
 KrxSurfaceNearestSearch::Status KrxSurfaceNearestSearch::Run(KrxNurbsDiPar& surface, const KrxSurfaceSpanTree& tree,
@@ -1429,7 +1704,6 @@ KrxSurfaceNearestSearch::Status KrxSurfaceNearestSearch::Run(KrxNurbsDiPar& surf
         return kNotFound;
     }
     const std::vector<KrxSurfaceSpanTree::Node>& nodes = tree.GetNodes();
-    const std::size_t netSize = static_cast<std::size_t>(tree.GetOrderU() * tree.GetOrderV() * 4);
     m_queue.push_back({BoxDistance(P, nodes[0].lo, nodes[0].hi), 0});
     while (!m_queue.empty()) {
         std::pop_heap(m_queue.begin(), m_queue.end());
@@ -1453,10 +1727,7 @@ KrxSurfaceNearestSearch::Status KrxSurfaceNearestSearch::Run(KrxNurbsDiPar& surf
                 if (bestDistance >= 0.0 && bound >= bestDistance * (1.0 - 1e-13)) {
                     continue;
                 }
-                const std::size_t base = Allocate(netSize);
-                const double* source = tree.GetNet(patch);
-                std::copy(source, source + netSize, m_pool.data() + base);
-                PushPiece(tree, P, Piece{node.patch, 0, 0.0, 1.0, 0.0, 1.0, base}, bestUV, bestDistance, bound);
+                PushPiece(tree, P, Root(tree, node.patch), bestUV, bestDistance, bound);
             } else {
                 for (int child : {node.left, node.right}) {
                     const KrxSurfaceSpanTree::Node& c = nodes[static_cast<std::size_t>(child)];

@@ -61,6 +61,73 @@ public:
     unsigned long GetSerial() const { return m_serial; }
     void SetSerial(unsigned long serial) { m_serial = serial; }
 
+    // What a search works out from a piece's net alone (the piece's quarters
+    // when it splits, the box its bound is measured against, its shape), kept
+    // for the pieces searches have split the patches into, so that searches
+    // near one another (the points along a curve, the steps of a trace) do
+    // not split and measure the same pieces again. A kept value is the one
+    // the search would work out afresh, by the same arithmetic: answers are
+    // the same bit for bit. Up to a budget of values per tree; past it the
+    // search works the pieces out as it goes. The tree is made again after
+    // every edit of its surface, and what it keeps with it; it serves one
+    // search at a time (the kept pieces grow while a search runs).
+    struct KeptPiece {
+        int children[4] = {-1, -1, -1, -1};  // the quarters, in the order a split makes them
+        bool root = false;                   // a whole patch: its net is the tree's
+        std::size_t net = 0;                 // offset of the net (the tree's or the kept pool's)
+        // The bound's box: the dehomogenised net's axis box, and the box in
+        // the piece's own frame once asked for (frame 0 not worked out, 1
+        // framed, 2 no frame).
+        bool weighted = false;  // every weight at least the smallest one divides by
+        double lo[3], hi[3];
+        int frame = 0;
+        double a[3], b[3], n[3];
+        double olo[3], ohi[3];
+        double size = 0.0;
+        // The shape, once asked for: the net divided by its weights (in the
+        // kept pool), its box, its bending and its size.
+        bool shaped = false;
+        bool bounded = false;
+        std::size_t flat = 0;
+        double flo[3], fhi[3];
+        double deviation = 0.0;
+        double h = 0.0;
+        int convexity = -1;  // its Convexity, once asked for
+    };
+    // What the convexity test takes from a piece's net alone (see
+    // IsConvexPiece): the box centre, the radius about it and the weights'
+    // range; for each direction the first differences' mean axis, ranges and
+    // sizes; for each second difference its size and weight range; and the
+    // differences themselves (their spatial parts, at offsets into a pool),
+    // which the test measures against the point.
+    struct Convexity {
+        bool usable = false;  // false: no piece of this net is shown convex
+        double centre[3] = {0.0, 0.0, 0.0};
+        double rho = 0.0, wLow = 0.0, wHigh = 0.0;
+        struct First {
+            bool ok = false;
+            double axis[3] = {0.0, 0.0, 0.0};
+            double low = 0.0, high = 0.0, across = 0.0, weight = 0.0, size = 0.0;
+            std::size_t d = 0;
+            int n = 0;
+        } first[2];
+        struct Second {
+            double size = 0.0, weight = 0.0;
+            std::size_t d = 0;
+            int n = 0;
+        } second[3];
+    };
+    // Values the kept pieces may hold per tree.
+    static constexpr std::size_t kKeptBudget = std::size_t(1) << 15;
+    std::vector<KeptPiece>& Kept() const { return m_kept; }
+    std::vector<double>& KeptPool() const { return m_keptPool; }
+    // Each patch's kept piece, or -1 (sized to the patches when first used).
+    std::vector<int>& KeptRoots() const { return m_keptRoots; }
+    std::vector<Convexity>& KeptConvexities() const { return m_keptConvexities; }
+    const double* KeptNet(const KeptPiece& piece) const {
+        return piece.root ? m_nets.data() + piece.net : m_keptPool.data() + piece.net;
+    }
+
 private:
     int BuildNode(const std::vector<int>& grid, int countV, int iu0, int iu1, int iv0, int iv1);
 
@@ -71,6 +138,10 @@ private:
     std::vector<Patch> m_patches;
     std::vector<double> m_nets;
     std::vector<Node> m_nodes;
+    mutable std::vector<KeptPiece> m_kept;
+    mutable std::vector<double> m_keptPool;
+    mutable std::vector<int> m_keptRoots;
+    mutable std::vector<Convexity> m_keptConvexities;
 };
 
 // One search; reusable scratch, so a projector keeps one.
@@ -110,7 +181,8 @@ private:
         int patch;
         int depth;
         double s0, s1, t0, t1;  // part of the patch, in [0, 1] x [0, 1]
-        std::size_t net;        // offset into m_pool
+        std::size_t net;        // offset into m_pool (a piece not kept)
+        int kept = -1;          // the tree's kept piece, or -1
     };
     struct Entry {
         double bound;
@@ -118,6 +190,12 @@ private:
         bool operator<(const Entry& other) const { return bound > other.bound; }
     };
 
+    const double* NetOf(const KrxSurfaceSpanTree& tree, const Piece& piece) const {
+        return piece.kept >= 0 ? tree.KeptNet(tree.Kept()[static_cast<std::size_t>(piece.kept)])
+                               : m_pool.data() + piece.net;
+    }
+    // The whole patch as a piece: the tree's kept one where there is room.
+    Piece Root(const KrxSurfaceSpanTree& tree, int patch);
     void Evaluate(KrxNurbsDiPar& surface, const double* uv, const double* rect, int level, double* out);
     void Offer(const double* P, const double* X, double u, double v, double* bestUV, double& bestDistance) const;
     // known: the piece's bound when already known, else negative.
@@ -134,7 +212,13 @@ private:
     // Hessian in the piece's parameters is positive definite everywhere), so
     // it has a single minimum there. net: the piece's homogeneous net; uses
     // m_flat (its dehomogenised points).
-    bool IsConvexPiece(const double* P, const double* net, int kU, int kV);
+    // tree, kept: the tree's kept piece of that net, where what the net
+    // alone gives is kept (kept -1: none).
+    using Convexity = KrxSurfaceSpanTree::Convexity;
+    bool IsConvexPiece(const double* P, const double* net, int kU, int kV, const KrxSurfaceSpanTree* tree = nullptr,
+                       int kept = -1);
+    void PrepareConvexity(const double* net, const double* flat, int kU, int kV, Convexity& out,
+                          std::vector<double>& pool);
     // Whether no point of the piece (homogeneous net, positive weights) lies
     // nearer to P than reach: the Bernstein coefficients of
     // |X - P w|^2 - reach^2 w^2 (X the homogeneous point, w its weight) are
@@ -153,6 +237,8 @@ private:
     std::vector<double> m_bound;
     std::vector<double> m_moved;        // IsConvexPiece: the moved net
     std::vector<double> m_differences;  // IsConvexPiece: first differences
+    Convexity m_convexity;              // IsConvexPiece, for a piece not kept
+    std::vector<double> m_convexityPool;
     double m_rect[4] = {0.0, 0.0, 0.0, 0.0};
     // The low U / V edge of the rectangle being descended is a knot line of
     // the piece's own span (set while a piece is processed).

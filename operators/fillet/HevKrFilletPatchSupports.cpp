@@ -130,7 +130,8 @@ bool HevKrTopFilletOperator310::PatchesMeetSupports(const RunLists& lists) {
             // An edge shrunk to (nearly) a point meets the support at that
             // point only, where the strips' own checks measure it: it has no
             // direction along it to measure across.
-            if (!(edge->GetLength() > kShortSide * tolerance)) continue;
+            const double length = edge->GetLength();
+            if (!(length > kShortSide * tolerance)) continue;
             double t0 = 0.0, t1 = 0.0;
             edge->GetDomain(t0, t1);
             for (int s = 0; s < 2; ++s) {
@@ -146,7 +147,7 @@ bool HevKrTopFilletOperator310::PatchesMeetSupports(const RunLists& lists) {
                 }
                 if (!lies) continue;
                 const bool curvature = curvatureAsked && continuity[s] >= 2 && curvatureBound > 0.0 &&
-                                       edge->GetLength() > kPointSideOfRadius * GetMaxRadius();
+                                       length > kPointSideOfRadius * GetMaxRadius();
                 if (!feet[s]) feet[s] = std::make_unique<HevKrFilletSupportFeet>(support);
                 feet[s]->Restart();
                 double uv[2] = {0.0, 0.0};
