@@ -703,31 +703,6 @@ TEST_F(FilletJoinedSupports, ASupportThatReachesPastTheOtherKeepsThePieceTheFill
     }
 }
 
-namespace {
-
-// The faces of a shape whose mesh nodes all lie within `within` of a
-// support, by the test's own distance.
-double AreaOfFacesWhereAllNodes(const Figures& f, const std::function<bool(const gp_Pnt&)>& on,
-                                std::vector<TopoDS_Face>* others = nullptr) {
-    double area = 0.0;
-    int k = 0;
-    for (TopExp_Explorer it(f.shape, TopAbs_FACE); it.More(); it.Next(), ++k) {
-        const TopoDS_Face face = TopoDS::Face(it.Current());
-        TopLoc_Location location;
-        const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(face, location);
-        bool all = !t.IsNull() && t->NbNodes() > 0;
-        for (int n = 1; all && n <= t->NbNodes(); ++n) all = on(t->Node(n).Transformed(location.Transformation()));
-        if (all) {
-            area += f.areas[size_t(k)];
-        } else if (others != nullptr) {
-            others->push_back(face);
-        }
-    }
-    return area;
-}
-
-}  // namespace
-
 // As the host's dialog sets the run up, the fillet's ends are cut at the
 // supports' limits, tangent to them: where one support reaches past the
 // other, each end of the fillet is a curve across it from the end of its
@@ -768,10 +743,10 @@ TEST_F(FilletJoinedSupports, ASupportThatReachesPastTheOtherAsTheHostsDialogSets
         const Figures f = FiguresOf(run.op->filletResult);
         ASSERT_TRUE(OneWholeShell(run, f)) << fillet_feature::ErrorsSaid();
         std::vector<TopoDS_Face> fillets;
-        const double floorHas = AreaOfFacesWhereAllNodes(f, [](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6; });
-        const double wallHas = AreaOfFacesWhereAllNodes(f, [](const gp_Pnt& p) { return std::fabs(p.Y()) < 1e-6; });
+        const double floorHas = fillet_figures::AreaWhereAllNodes(f, [](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6; });
+        const double wallHas = fillet_figures::AreaWhereAllNodes(f, [](const gp_Pnt& p) { return std::fabs(p.Y()) < 1e-6; });
         double filletHas = 0.0;
-        AreaOfFacesWhereAllNodes(
+        fillet_figures::AreaWhereAllNodes(
             f, [](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6 || std::fabs(p.Y()) < 1e-6; }, &fillets);
         for (const TopoDS_Face& face : fillets) {
             GProp_GProps properties;

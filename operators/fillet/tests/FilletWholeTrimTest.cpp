@@ -225,8 +225,11 @@ TEST_F(FilletWholeTrim, APlaneReachingPastTheHoodIsCutAlongTheContactRunOnToItsE
         const FeatureRun run = RunAsTheFeature(
             first, second, 1, SideOf(second, Krx3DPoint(50, 45, 0), Krx3DVector(0, -1, 0)), 4.0, 1);
         const fillet_figures::Figures f = FiguresOf(run.op->filletResult);
-        const double planeHas = AreaWhere(f, [&](const gp_Pnt& p) { return sloped.DistanceTo(p) < 0.02; });
-        const double hoodHas = AreaWhere(f, [&](const gp_Pnt& p) {
+        // Faces told by all their mesh nodes: the fillet's own point inside
+        // it may lie within 0.02 of a support beside its contact.
+        const double planeHas =
+            fillet_figures::AreaWhereAllNodes(f, [&](const gp_Pnt& p) { return sloped.DistanceTo(p) < 0.02; });
+        const double hoodHas = fillet_figures::AreaWhereAllNodes(f, [&](const gp_Pnt& p) {
             GeomAPI_ProjectPointOnSurf projection(p, BRep_Tool::Surface(hoodFace));
             return projection.NbPoints() > 0 && projection.LowerDistance() < 0.02;
         });
@@ -258,11 +261,11 @@ TEST_F(FilletWholeTrim, APlaneReachingPastTheHoodIsCutAlongTheContactRunOnToItsE
 // where all their mesh nodes lie (within 0.02 of the plane in closed form, of
 // the hood by OpenCASCADE's projection). The plane keeps what lies beyond
 // the contact (the quadrature, within 0.1 %), the hood what the plain run
-// leaves it (within 0.1 %); at every mesh node of the fillet the ball's
-// centre, the radius along the fillet's normal, lies the radius from the
-// plane (closed form) and, where its foot is inside the hood, from the hood,
-// within the tolerance; every free edge lies on a support's limit or is one
-// of the two end curves.
+// leaves it (within 0.1 %); every mesh node of the fillet lies the radius
+// from the ball's centre path (the quadrature's contacts moved the radius
+// off the plane) within the tolerance, but where the path has no points,
+// past the hood's ends; every free edge lies on a support's limit or is
+// one of the two end curves.
 TEST_F(FilletWholeTrim, APlaneReachingPastTheHoodAsTheHostsDialogSetsTheRunUpEndsTheFilletFromLimitToLimit) {
     const double r = 4.0, tolerance = 0.01, angleTolerance = 0.5 * M_PI / 180.0;
     WholeContact contact;
@@ -297,28 +300,11 @@ TEST_F(FilletWholeTrim, APlaneReachingPastTheHoodAsTheHostsDialogSetsTheRunUpEnd
             return projection.NbPoints() > 0 && projection.LowerDistance() < 0.02;
         };
         // Faces by their mesh nodes; the rest are the fillet's.
-        const auto byNodes = [](const fillet_figures::Figures& s, const std::function<bool(const gp_Pnt&)>& on,
-                                std::vector<TopoDS_Face>* others) {
-            double area = 0.0;
-            int k = 0;
-            for (TopExp_Explorer it(s.shape, TopAbs_FACE); it.More(); it.Next(), ++k) {
-                const TopoDS_Face face = TopoDS::Face(it.Current());
-                TopLoc_Location location;
-                const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(face, location);
-                bool all = !t.IsNull() && t->NbNodes() > 0;
-                for (int n = 1; all && n <= t->NbNodes(); ++n) all = on(t->Node(n).Transformed(location.Transformation()));
-                if (all) {
-                    area += s.areas[size_t(k)];
-                } else if (others != nullptr) {
-                    others->push_back(face);
-                }
-            }
-            return area;
-        };
         std::vector<TopoDS_Face> fillets;
-        const double planeHas = byNodes(f, onPlane, nullptr), hoodHas = byNodes(f, onHood, nullptr);
-        const double hoodPlain = byNodes(g, onHood, nullptr);
-        byNodes(f, [&](const gp_Pnt& p) { return onPlane(p) || onHood(p); }, &fillets);
+        const double planeHas = fillet_figures::AreaWhereAllNodes(f, onPlane),
+                     hoodHas = fillet_figures::AreaWhereAllNodes(f, onHood);
+        const double hoodPlain = fillet_figures::AreaWhereAllNodes(g, onHood);
+        fillet_figures::AreaWhereAllNodes(f, [&](const gp_Pnt& p) { return onPlane(p) || onHood(p); }, &fillets);
         EXPECT_FALSE(fillets.empty());
         // The ball at every node of the fillet: its distance from the path
         // of the ball's centre (the plane's contact moved the radius along
