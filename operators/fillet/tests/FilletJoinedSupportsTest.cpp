@@ -703,6 +703,129 @@ TEST_F(FilletJoinedSupports, ASupportThatReachesPastTheOtherKeepsThePieceTheFill
     }
 }
 
+// As the host's dialog sets the run up, the fillet's ends are cut at the
+// supports' limits, tangent to them: where one support reaches past the
+// other, each end of the fillet is a curve across it from the end of its
+// contact on the shorter support to the end of its contact on the longer
+// one, leaving each support tangentially along that support's limit. The
+// floor z = 0 (y in [0, 20]) and the wall y = 0 (z in [0, 15]), the shorter
+// over x in [0, 40], the other reaching past it by `over` at both ends; r 2
+// to 6, both tolerance sets (the feature's 0.01 and the dialog's 0.001). In
+// closed form: the fillet lies on the cylinder of radius r about the line
+// y = z = r between the planes (the ball rolling between them), between
+// the shorter support's ends and the longer's; the floor keeps (its length)
+// x (20 - r), the wall (its length) x (15 - r); the fillet covers at least
+// the strip over the shorter support (pi r / 2 x 40) and at most the strip
+// over the longer (pi r / 2 x (40 + 2 over)), and, the two ends of each end
+// curve lying at opposite corners of the strip beyond with tangents both
+// across it, half of the strip beyond at each end (pi r / 2 x (40 +
+// over)). Every free edge lies on a support's limit or is one of the two
+// end curves (flush, the end arcs).
+TEST_F(FilletJoinedSupports, ASupportThatReachesPastTheOtherAsTheHostsDialogSetsTheRunUpEndsTheFilletFromLimitToLimit) {
+    struct Member {
+        bool floorReaches;
+        double over, r;
+        bool dialogs;
+    };
+    const Member members[] = {{true, 0.0, 4.0, false},  {true, 1.0, 4.0, false},  {true, 10.0, 4.0, false},
+                              {false, 1.0, 4.0, false}, {false, 10.0, 4.0, false}, {true, 3.0, 2.0, false},
+                              {false, 0.5, 6.0, false}, {true, 6.0, 6.0, true},   {false, 3.0, 2.0, true},
+                              {true, 10.0, 4.0, true},  {false, 0.0, 2.0, true}};
+    for (const Member& m : members) {
+        const double r = m.r, tolerance = m.dialogs ? 0.001 : 0.01;
+        const double angleTolerance = (m.dialogs ? 0.1 : 0.5) * M_PI / 180.0;
+        SCOPED_TRACE(testing::Message() << (m.floorReaches ? "floor" : "wall") << " reaching on by " << m.over
+                                        << ", r " << r << (m.dialogs ? ", the dialog's tolerances" : ""));
+        const JoinedOverhangs o = JoinedOverhang(m.floorReaches, m.over);
+        const FeatureRun run = fillet_feature::RunAsTheHostsDialog(
+            o.floor, o.wall, SideOf(o.floor, Krx3DPoint(20, 10, 0), Krx3DVector(0, 0, 1)),
+            SideOf(o.wall, Krx3DPoint(20, 0, 7), Krx3DVector(0, 1, 0)), r, 1, m.dialogs);
+        const Figures f = FiguresOf(run.op->filletResult);
+        ASSERT_TRUE(OneWholeShell(run, f)) << fillet_feature::ErrorsSaid();
+        std::vector<TopoDS_Face> fillets;
+        const double floorHas = fillet_figures::AreaWhereAllNodes(f, [](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6; });
+        const double wallHas = fillet_figures::AreaWhereAllNodes(f, [](const gp_Pnt& p) { return std::fabs(p.Y()) < 1e-6; });
+        double filletHas = 0.0;
+        fillet_figures::AreaWhereAllNodes(
+            f, [](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6 || std::fabs(p.Y()) < 1e-6; }, &fillets);
+        for (const TopoDS_Face& face : fillets) {
+            GProp_GProps properties;
+            BRepGProp::SurfaceProperties(face, properties, 1e-9);
+            filletHas += properties.Mass();
+        }
+        // On the ball's cylinder, within the long support's length.
+        const double x0 = -m.over, x1 = 40.0 + m.over;
+        double offCylinder = 0.0, outside = 0.0;
+        for (const TopoDS_Face& face : fillets) {
+            TopLoc_Location location;
+            const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(face, location);
+            ASSERT_FALSE(t.IsNull());
+            for (int n = 1; n <= t->NbNodes(); ++n) {
+                const gp_Pnt p = t->Node(n).Transformed(location.Transformation());
+                offCylinder = std::max(offCylinder, std::fabs(std::hypot(p.Y() - r, p.Z() - r) - r));
+                outside = std::max({outside, p.Y() - r, p.Z() - r, x0 - p.X(), p.X() - x1});
+            }
+        }
+        const double strip = M_PI * r / 2.0;
+        std::printf("%s reaching on by %4.1f, r %.0f, tolerance %g: floor %.3f / %.3f, wall %.3f / %.3f, fillet %.3f "
+                    "(%.3f to %.3f, half beyond %.3f), off the cylinder %.5f, outside %.5f, free %.3f\n",
+                    m.floorReaches ? "floor" : "wall ", m.over, r, tolerance, floorHas, o.floorLength * (20.0 - r),
+                    wallHas, o.wallLength * (15.0 - r), filletHas, strip * 40.0, strip * (40.0 + 2.0 * m.over),
+                    strip * (40.0 + m.over), offCylinder, outside, f.freeBoundary);
+        EXPECT_NEAR(floorHas, o.floorLength * (20.0 - r), 2.0 * tolerance * o.floorLength);
+        EXPECT_NEAR(wallHas, o.wallLength * (15.0 - r), 2.0 * tolerance * o.wallLength);
+        EXPECT_LT(offCylinder, tolerance);
+        EXPECT_LT(outside, tolerance);
+        EXPECT_GT(filletHas, strip * 40.0 * 0.995);
+        EXPECT_LT(filletHas, strip * (40.0 + 2.0 * m.over) * 1.005);
+        EXPECT_NEAR(filletHas, strip * (40.0 + m.over), 0.005 * strip * (40.0 + m.over));
+        // The free edges: on the supports' limits, or the fillet's end
+        // curves from G (the floor's contact end) to H (the wall's), each
+        // leaving its support along that support's limit there.
+        const double floorEnds[2] = {m.floorReaches ? x0 : 0.0, m.floorReaches ? x1 : 40.0};
+        const double wallEnds[2] = {m.floorReaches ? 0.0 : x0, m.floorReaches ? 40.0 : x1};
+        const auto onLimits = [&](const gp_Pnt& p) {
+            const bool onFloor = std::fabs(p.Z()) < 1e-6, onWall = std::fabs(p.Y()) < 1e-6;
+            return (onFloor && (std::fabs(p.X() - floorEnds[0]) < 1e-6 || std::fabs(p.X() - floorEnds[1]) < 1e-6 ||
+                                std::fabs(p.Y() - 20.0) < 1e-6)) ||
+                   (onWall && (std::fabs(p.X() - wallEnds[0]) < 1e-6 || std::fabs(p.X() - wallEnds[1]) < 1e-6 ||
+                               std::fabs(p.Z() - 15.0) < 1e-6));
+        };
+        int endCurves = 0;
+        const ShapeAnalysis_FreeBounds bounds(f.shape, false, false, false);
+        for (const TopoDS_Compound& wires : {bounds.GetClosedWires(), bounds.GetOpenWires()}) {
+            for (TopExp_Explorer it(wires, TopAbs_EDGE); it.More(); it.Next()) {
+                const BRepAdaptor_Curve curve(TopoDS::Edge(it.Current()));
+                const double a = curve.FirstParameter(), b = curve.LastParameter();
+                bool limit = true;
+                for (int i = 0; i <= 16 && limit; ++i) limit = onLimits(curve.Value(a + (b - a) * i / 16.0));
+                if (limit) continue;
+                ++endCurves;
+                gp_Pnt p, q;
+                gp_Vec dp, dq;
+                curve.D1(a, p, dp);
+                curve.D1(b, q, dq);
+                if (std::fabs(p.Z()) > std::fabs(q.Z())) std::swap(p, q), std::swap(dp, dq);
+                // p on the floor, q on the wall, each at its contact's end.
+                const double floorEnd = std::fabs(p.X() - floorEnds[0]) < std::fabs(p.X() - floorEnds[1]) ? floorEnds[0]
+                                                                                                      : floorEnds[1];
+                const double wallEnd = std::fabs(q.X() - wallEnds[0]) < std::fabs(q.X() - wallEnds[1]) ? wallEnds[0]
+                                                                                                  : wallEnds[1];
+                EXPECT_LT(p.Distance(gp_Pnt(floorEnd, r, 0.0)), tolerance) << "G at " << p.X() << ", " << p.Y() << ", " << p.Z();
+                EXPECT_LT(q.Distance(gp_Pnt(wallEnd, 0.0, r)), tolerance) << "H at " << q.X() << ", " << q.Y() << ", " << q.Z();
+                EXPECT_LT(dp.Angle(gp_Vec(0, 1, 0)) < M_PI / 2 ? dp.Angle(gp_Vec(0, 1, 0)) : M_PI - dp.Angle(gp_Vec(0, 1, 0)),
+                          angleTolerance)
+                    << "the end curve leaves the floor across its limit";
+                EXPECT_LT(dq.Angle(gp_Vec(0, 0, 1)) < M_PI / 2 ? dq.Angle(gp_Vec(0, 0, 1)) : M_PI - dq.Angle(gp_Vec(0, 0, 1)),
+                          angleTolerance)
+                    << "the end curve leaves the wall across its limit";
+            }
+        }
+        // Flush, each end curve is the fillet's end arc.
+        EXPECT_EQ(endCurves, 2);
+    }
+}
+
 // The crowned hood filleted with the side that crosses it, r = 4: the ball
 // leaves the side at the side's ends, x = 0 and 100, and its contact on the
 // hood stops a little inside the hood's ends. The hood is cut along the

@@ -110,6 +110,28 @@ inline double AreaWhere(const Figures& f, const std::function<bool(const gp_Pnt&
     return sum;
 }
 
+// The sum of the areas of the faces every node of whose mesh the test takes
+// (a face told by one point inside it may be a fillet face whose point lies
+// beside its contact); the other faces go to `others` when given.
+inline double AreaWhereAllNodes(const Figures& f, const std::function<bool(const gp_Pnt&)>& take,
+                                std::vector<TopoDS_Face>* others = nullptr) {
+    double sum = 0.0;
+    size_t k = 0;
+    for (TopExp_Explorer it(f.shape, TopAbs_FACE); it.More() && k < f.areas.size(); it.Next(), ++k) {
+        const TopoDS_Face face = TopoDS::Face(it.Current());
+        TopLoc_Location location;
+        const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(face, location);
+        bool all = !t.IsNull() && t->NbNodes() > 0;
+        for (int n = 1; all && n <= t->NbNodes(); ++n) all = take(t->Node(n).Transformed(location.Transformation()));
+        if (all) {
+            sum += f.areas[k];
+        } else if (others != nullptr) {
+            others->push_back(face);
+        }
+    }
+    return sum;
+}
+
 // The unit normal of the face at (u, v), oriented as the face is; false
 // where the surface has none.
 inline bool FaceNormal(const BRepAdaptor_Surface& surface, const TopoDS_Face& face, double u, double v, gp_Pnt& p,

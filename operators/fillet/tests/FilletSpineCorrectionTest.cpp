@@ -7,8 +7,19 @@
 // with the supports' own global closest points).
 #include <gtest/gtest.h>
 
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepTools.hxx>
+#include <BRepTopAdaptor_FClass2d.hxx>
+#include <BRep_Tool.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <Geom_Surface.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "framework/HevKrConfig.h"
@@ -18,6 +29,9 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/fillet/tests/FilletFeatureDriver.h"
+#include "operators/fillet/tests/FilletPeerShells.h"
+#include "operators/fillet/tests/FilletShapeFigures.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFactory.h"
@@ -309,6 +323,193 @@ TEST_F(FilletSpineCorrection, TheBicubicPairsFilletAlongTheCorrectedSpineIsTheRo
     EXPECT_LT(w.circle, kSpineApprox);
     EXPECT_LT(w.centre, kSpineApprox);
     EXPECT_LT(w.angle, kSpineNormalTolerance);
+}
+
+namespace {
+
+// The path of the rolling ball's centre between the two support faces,
+// found apart from the run: in planes x = const from x0 to x1 (steps of
+// `step`), the point at the radius from both surfaces by OpenCASCADE's
+// projections (Newton steps on the two distances, differences of 1e-5),
+// kept where it converges and both feet lie inside their surfaces.
+std::vector<gp_Pnt> SpineBallCentres(const Handle(Geom_Surface) & s1, const Handle(Geom_Surface) & s2, double r,
+                                     double x0, double x1, double step) {
+    double a0, a1, b0, b1, c0, c1, d0, d1;
+    s1->Bounds(a0, a1, b0, b1);
+    s2->Bounds(c0, c1, d0, d1);
+    GeomAPI_ProjectPointOnSurf p1, p2;
+    p1.Init(s1, a0, a1, b0, b1);
+    p2.Init(s2, c0, c1, d0, d1);
+    const auto inside = [](double u, double v, double u0, double u1, double v0, double v1) {
+        const double eu = 1e-6 * (u1 - u0), ev = 1e-6 * (v1 - v0);
+        return u > u0 + eu && u < u1 - eu && v > v0 + ev && v < v1 - ev;
+    };
+    // The two distances less r; false where a foot is not inside its
+    // surface.
+    const auto residual = [&](double x, double y, double z, double f[2]) {
+        const gp_Pnt c(x, y, z);
+        p1.Perform(c);
+        p2.Perform(c);
+        if (p1.NbPoints() == 0 || p2.NbPoints() == 0) return false;
+        double u, v;
+        p1.LowerDistanceParameters(u, v);
+        if (!inside(u, v, a0, a1, b0, b1)) return false;
+        p2.LowerDistanceParameters(u, v);
+        if (!inside(u, v, c0, c1, d0, d1)) return false;
+        f[0] = p1.LowerDistance() - r;
+        f[1] = p2.LowerDistance() - r;
+        return true;
+    };
+    std::vector<gp_Pnt> centres;
+    double y = r, z = r;
+    for (double x = x0; x <= x1 + 1e-9; x += step) {
+        bool converged = false;
+        for (int it = 0; it < 30; ++it) {
+            double f[2], fy[2], fz[2];
+            const double h = 1e-5;
+            if (!residual(x, y, z, f) || !residual(x, y + h, z, fy) || !residual(x, y, z + h, fz)) break;
+            if (std::hypot(f[0], f[1]) < 1e-10) {
+                converged = true;
+                break;
+            }
+            const double j11 = (fy[0] - f[0]) / h, j12 = (fz[0] - f[0]) / h, j21 = (fy[1] - f[1]) / h,
+                         j22 = (fz[1] - f[1]) / h, det = j11 * j22 - j12 * j21;
+            if (!(std::fabs(det) > 1e-14)) break;
+            y -= (f[0] * j22 - f[1] * j12) / det;
+            z -= (j11 * f[1] - j21 * f[0]) / det;
+        }
+        if (converged) {
+            centres.emplace_back(x, y, z);
+        } else {
+            y = z = r;
+        }
+    }
+    return centres;
+}
+
+}  // namespace
+
+// As the host's dialog sets the run up (the ends cut at the supports'
+// limits, one domain, parameter correction, single spans, ...), the run
+// with the spine corrected: on the planes at 90 degrees and on the bicubic
+// pair, the caller's spine or the implicit one, both construction modes,
+// radii 3 to 5. The fitted surfaces run over the contacts' whole range and
+// the ends are cut back to the supports' limits, so the result's fillet
+// faces are measured, not the fitted surfaces: one valid shell with both
+// supports trimmed, and every point of the fillet faces (a 41 x 41 grid
+// over each face, the points inside its trims) lies the radius
+// (within the tolerance) from the ball's centre path found apart from the
+// run (SpineBallCentres), except past where one support ends (points
+// nearest the path's ends, counted).
+TEST_F(FilletSpineCorrection, AsTheHostsDialogSetsTheRunUpTheFilletsFacesLieOnTheRollingBall) {
+    struct Member {
+        bool bicubic, givenSpine;
+        double r;
+        int mode;
+    };
+    const Member members[] = {{false, true, 5.0, 2}, {false, true, 5.0, 0}, {false, false, 3.0, 2},
+                              {true, true, 5.0, 2},  {true, true, 5.0, 0},  {true, false, 5.0, 2},
+                              {true, false, 3.0, 2}, {true, false, 4.0, 0}};
+    for (const Member& m : members) {
+        SCOPED_TRACE(testing::Message() << (m.bicubic ? "bicubic pair" : "planes") << ", r " << m.r
+                                        << (m.givenSpine ? ", the caller's spine" : ", the implicit spine")
+                                        << ", mode " << m.mode);
+        fillet_pairs::Supports p = m.bicubic ? fillet_pairs::BicubicPatches() : fillet_pairs::Planes(100.0);
+        HevKrRefPtr<SpineCorrectionRun> op = SpineCorrectionOperator(p, m.r);
+        op->SetBoundaryConditions(false, 0, false, false, 0, false, 1.0);
+        op->SetOrientationsAndKind(p.sign1, p.sign2, 0, 1, 3, m.mode);
+        if (m.givenSpine) {
+            const std::vector<HevKrRefPtr<KrxCurve>> pieces =
+                m.bicubic ? std::vector<HevKrRefPtr<KrxCurve>>{SpineCubic(
+                                {Krx3DPoint(24, 5, 5), Krx3DPoint(15, 5, 5.1), Krx3DPoint(6, 5.1, 5), Krx3DPoint(-3, 5, 5)})}
+                          : std::vector<HevKrRefPtr<KrxCurve>>{
+                                SpineCubic({Krx3DPoint(104, 5, 5), Krx3DPoint(86, 4.9, 5.2), Krx3DPoint(68, 5, 5),
+                                            Krx3DPoint(50, 5, 5)}),
+                                SpineCubic({Krx3DPoint(50, 5, 5), Krx3DPoint(32, 5, 5), Krx3DPoint(14, 5.2, 5.1),
+                                            Krx3DPoint(-4, 5, 5)})};
+            HevKrRefPtr<HevKrTopObject> spine = SpineBody(*op, pieces);
+            ASSERT_TRUE(spine);
+            op->SetInput(spine);
+            op->SetSecondSpine(spine);
+        }
+        fillet_feature::AsTheHostsDialog(*op);
+        int trimmed = -1;
+        ASSERT_TRUE(op->Run(trimmed)) << fillet_feature::ErrorsSaid();
+        EXPECT_EQ(trimmed, 3);
+        EXPECT_EQ(op->spinePlanes.size(), 2u);
+        const fillet_figures::Figures f = fillet_figures::FiguresOf(op->filletResult);
+        EXPECT_TRUE(f.valid);
+        EXPECT_EQ(f.shells, 1);
+        std::string why;
+        const TopoDS_Shape shape1 = fillet_peer::ShapeOfBody(op->support1, why),
+                           shape2 = fillet_peer::ShapeOfBody(op->support2, why);
+        TopExp_Explorer e1(shape1, TopAbs_FACE), e2(shape2, TopAbs_FACE);
+        ASSERT_TRUE(e1.More() && e2.More()) << why;
+        const Handle(Geom_Surface) s1 = BRep_Tool::Surface(TopoDS::Face(e1.Current())),
+                                   s2 = BRep_Tool::Surface(TopoDS::Face(e2.Current()));
+        const double length = m.bicubic ? 20.0 : 100.0;
+        const std::vector<gp_Pnt> centres = SpineBallCentres(s1, s2, m.r, -1.0, length + 1.0, (length + 2.0) / 800.0);
+        ASSERT_GT(centres.size(), 300u);
+        double a0, a1, b0, b1, c0, c1, d0, d1;
+        s1->Bounds(a0, a1, b0, b1);
+        s2->Bounds(c0, c1, d0, d1);
+        GeomAPI_ProjectPointOnSurf p1, p2;
+        p1.Init(s1, a0, a1, b0, b1);
+        p2.Init(s2, c0, c1, d0, d1);
+        double offBall = 0.0;
+        gp_Pnt offAt;
+        int nodes = 0, past = 0;
+        for (TopExp_Explorer it(f.shape, TopAbs_FACE); it.More(); it.Next()) {
+            const TopoDS_Face face = TopoDS::Face(it.Current());
+            // A 41 x 41 grid over the face's parameter box, the points
+            // inside its trims.
+            const BRepAdaptor_Surface surface(face);
+            BRepTopAdaptor_FClass2d inside(face, 1e-7);
+            double fu0, fu1, fv0, fv1;
+            BRepTools::UVBounds(face, fu0, fu1, fv0, fv1);
+            std::vector<gp_Pnt> points;
+            bool onSupport = true;
+            for (int a = 0; a <= 40; ++a) {
+                for (int b = 0; b <= 40; ++b) {
+                    const gp_Pnt2d uv(fu0 + (fu1 - fu0) * a / 40.0, fv0 + (fv1 - fv0) * b / 40.0);
+                    if (inside.Perform(uv) == TopAbs_OUT) continue;
+                    const gp_Pnt q = surface.Value(uv.X(), uv.Y());
+                    points.push_back(q);
+                    p1.Perform(q);
+                    p2.Perform(q);
+                    const bool on1 = p1.NbPoints() > 0 && p1.LowerDistance() < 1e-3,
+                               on2 = p2.NbPoints() > 0 && p2.LowerDistance() < 1e-3;
+                    onSupport = onSupport && (on1 || on2);
+                }
+            }
+            if (onSupport) continue;  // a trimmed support
+            for (const gp_Pnt& q : points) {
+                ++nodes;
+                double nearest = 1e300;
+                bool atEnd = false;
+                for (size_t k = 0; k + 1 < centres.size(); ++k) {
+                    const gp_Vec along(centres[k], centres[k + 1]);
+                    const double share = gp_Vec(centres[k], q).Dot(along) / along.SquareMagnitude();
+                    const double d = q.Distance(centres[k].Translated(along * std::clamp(share, 0.0, 1.0)));
+                    if (d < nearest) {
+                        nearest = d;
+                        atEnd = (k == 0 && share < 0.0) || (k + 2 == centres.size() && share > 1.0);
+                    }
+                }
+                if (atEnd) {
+                    ++past;
+                    continue;
+                }
+                if (std::fabs(nearest - m.r) > offBall) offBall = std::fabs(nearest - m.r), offAt = q;
+            }
+        }
+        std::printf("%s, r %.0f, %s spine, mode %d: trimmed %d, %zu faces, valid %d; %d fillet points (%d past a "
+                    "support's end), off the ball %.5f at (%.2f, %.2f, %.2f)\n",
+                    m.bicubic ? "bicubic pair" : "planes", m.r, m.givenSpine ? "the caller's" : "the implicit", m.mode,
+                    trimmed, f.areas.size(), int(f.valid), nodes, past, offBall, offAt.X(), offAt.Y(), offAt.Z());
+        EXPECT_GT(nodes - past, 100);
+        EXPECT_LT(offBall, kSpineApprox);
+    }
 }
 
 // Without arc orientation or orthogonal mode the stage sets no plane and

@@ -225,8 +225,11 @@ TEST_F(FilletWholeTrim, APlaneReachingPastTheHoodIsCutAlongTheContactRunOnToItsE
         const FeatureRun run = RunAsTheFeature(
             first, second, 1, SideOf(second, Krx3DPoint(50, 45, 0), Krx3DVector(0, -1, 0)), 4.0, 1);
         const fillet_figures::Figures f = FiguresOf(run.op->filletResult);
-        const double planeHas = AreaWhere(f, [&](const gp_Pnt& p) { return sloped.DistanceTo(p) < 0.02; });
-        const double hoodHas = AreaWhere(f, [&](const gp_Pnt& p) {
+        // Faces told by all their mesh nodes: the fillet's own point inside
+        // it may lie within 0.02 of a support beside its contact.
+        const double planeHas =
+            fillet_figures::AreaWhereAllNodes(f, [&](const gp_Pnt& p) { return sloped.DistanceTo(p) < 0.02; });
+        const double hoodHas = fillet_figures::AreaWhereAllNodes(f, [&](const gp_Pnt& p) {
             GeomAPI_ProjectPointOnSurf projection(p, BRep_Tool::Surface(hoodFace));
             return projection.NbPoints() > 0 && projection.LowerDistance() < 0.02;
         });
@@ -246,6 +249,158 @@ TEST_F(FilletWholeTrim, APlaneReachingPastTheHoodIsCutAlongTheContactRunOnToItsE
         if (over == 0.0) continue;
         if (hoodArea < 0.0) hoodArea = hoodHas;
         EXPECT_NEAR(hoodHas, hoodArea, 0.001 * hoodArea);
+    }
+}
+
+// The same plane and hood as the host's dialog sets the run up, its ends cut
+// at the supports' limits, tangent to them: past the hood's ends the fillet
+// runs on over the plane's overhang, each end a curve across it from the
+// end of its contact on the hood (on the hood's end) to the end of its
+// contact on the plane (on the plane's end), leaving each support along its
+// limit. Overhangs 0 to 10, r = 4, circular sections. The faces are told by
+// where all their mesh nodes lie (within 0.02 of the plane in closed form, of
+// the hood by OpenCASCADE's projection). The plane keeps what lies beyond
+// the contact (the quadrature, within 0.1 %), the hood what the plain run
+// leaves it (within 0.1 %); every mesh node of the fillet lies the radius
+// from the ball's centre path (the quadrature's contacts moved the radius
+// off the plane) within the tolerance, but where the path has no points,
+// past the hood's ends; every free edge lies on a support's limit or is
+// one of the two end curves.
+TEST_F(FilletWholeTrim, APlaneReachingPastTheHoodAsTheHostsDialogSetsTheRunUpEndsTheFilletFromLimitToLimit) {
+    const double r = 4.0, tolerance = 0.01, angleTolerance = 0.5 * M_PI / 180.0;
+    WholeContact contact;
+    for (double over : {10.0, 0.0, 1.0, 3.0, 5.0}) {
+        SCOPED_TRACE(testing::Message() << "overhang " << over);
+        WholeSlopedPlane sloped;
+        sloped.over = over;
+        const HevKrRefPtr<KrxNurbsDiPar> hood = WholeHood();
+        const Holder first(UtilityTest::SurfaceBody(hood)), second(UtilityTest::SurfaceBody(sloped.Surface()));
+        std::string why;
+        TopoDS_Face hoodFace;
+        for (TopExp_Explorer it(fillet_peer::ShapeOfBody(first, why), TopAbs_FACE); it.More(); it.Next()) {
+            hoodFace = TopoDS::Face(it.Current());
+        }
+        ASSERT_FALSE(hoodFace.IsNull()) << why;
+        const Handle(Geom_Surface) hoodSurface = BRep_Tool::Surface(hoodFace);
+        double hu0, hu1, hv0, hv1;
+        hoodSurface->Bounds(hu0, hu1, hv0, hv1);
+        if (contact.xs.empty()) contact = WholeContactOnPlane(hoodSurface, sloped, r, -10, 110, 0.05);
+        const double beyond = WholeAreaBeyondContact(contact, sloped, 0.05);
+        const int planeSign = SideOf(second, Krx3DPoint(50, 45, 0), Krx3DVector(0, -1, 0));
+        const FeatureRun plain = RunAsTheFeature(first, second, 1, planeSign, r, 1);
+        const FeatureRun run = fillet_feature::RunAsTheHostsDialog(first, second, 1, planeSign, r, 1, false);
+        const fillet_figures::Figures f = FiguresOf(run.op->filletResult), g = FiguresOf(plain.op->filletResult);
+        ASSERT_TRUE(fillet_feature::OneWholeShell(run, f)) << fillet_feature::ErrorsSaid();
+        ASSERT_TRUE(plain.ran);
+        GeomAPI_ProjectPointOnSurf projection;
+        projection.Init(hoodSurface, hu0, hu1, hv0, hv1);
+        const auto onPlane = [&](const gp_Pnt& p) { return sloped.DistanceTo(p) < 0.02; };
+        const auto onHood = [&](const gp_Pnt& p) {
+            projection.Perform(p);
+            return projection.NbPoints() > 0 && projection.LowerDistance() < 0.02;
+        };
+        // Faces by their mesh nodes; the rest are the fillet's.
+        std::vector<TopoDS_Face> fillets;
+        const double planeHas = fillet_figures::AreaWhereAllNodes(f, onPlane),
+                     hoodHas = fillet_figures::AreaWhereAllNodes(f, onHood);
+        const double hoodPlain = fillet_figures::AreaWhereAllNodes(g, onHood);
+        fillet_figures::AreaWhereAllNodes(f, [&](const gp_Pnt& p) { return onPlane(p) || onHood(p); }, &fillets);
+        EXPECT_FALSE(fillets.empty());
+        // The ball at every node of the fillet: its distance from the path
+        // of the ball's centre (the plane's contact moved the radius along
+        // the plane's normal, as the quadrature found it, a polyline 0.05
+        // apart along x) less the radius. Past the hood's ends the path
+        // has no points: nodes whose nearest centre is the path's end are
+        // counted apart.
+        const gp_Vec towards = gp_Vec(0, -1, sloped.slope) / sloped.Stretch();
+        std::vector<gp_Pnt> centres;
+        for (size_t k = 0; k < contact.xs.size(); ++k) {
+            centres.push_back(gp_Pnt(contact.xs[k], 45.0 + sloped.slope * contact.zs[k], contact.zs[k]).Translated(towards * r));
+        }
+        ASSERT_GT(centres.size(), 100u);
+        double offBall = 0.0;
+        gp_Pnt offAt;
+        int pastHood = 0, nodes = 0;
+        for (const TopoDS_Face& face : fillets) {
+            TopLoc_Location location;
+            const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(face, location);
+            ASSERT_FALSE(t.IsNull());
+            for (int n = 1; n <= t->NbNodes(); ++n) {
+                const gp_Pnt p = t->Node(n).Transformed(location.Transformation());
+                ++nodes;
+                double nearest = 1e300;
+                bool atEnd = false;
+                for (size_t k = 0; k + 1 < centres.size(); ++k) {
+                    const gp_Vec along(centres[k], centres[k + 1]);
+                    const double share = gp_Vec(centres[k], p).Dot(along) / along.SquareMagnitude();
+                    const gp_Pnt foot = centres[k].Translated(along * std::clamp(share, 0.0, 1.0));
+                    const double d = p.Distance(foot);
+                    if (d < nearest) {
+                        nearest = d;
+                        atEnd = (k == 0 && share < 0.0) || (k + 2 == centres.size() && share > 1.0);
+                    }
+                }
+                if (atEnd) {
+                    ++pastHood;
+                    continue;
+                }
+                if (std::fabs(nearest - r) > offBall) offBall = std::fabs(nearest - r), offAt = p;
+            }
+        }
+        std::printf("overhang %4.1f: run %d, trimmed %d, %zu faces; plane %.3f (beyond the contact %.3f), hood %.3f (plain "
+                    "run %.3f), off the ball %.5f at (%.2f, %.2f, %.2f) (%d of %d nodes past the hood's ends), free %.3f\n",
+                    over, int(run.ran), run.trimmed, f.areas.size(), planeHas, beyond, hoodHas, hoodPlain, offBall,
+                    offAt.X(), offAt.Y(), offAt.Z(), pastHood, nodes, f.freeBoundary);
+        EXPECT_EQ(f.areas.size(), 3u);
+        EXPECT_NEAR(planeHas, beyond, 0.001 * beyond);
+        EXPECT_NEAR(hoodHas, hoodPlain, 0.001 * hoodPlain);
+        EXPECT_LT(offBall, tolerance);
+        // Free edges.
+        const auto onLimits = [&](const gp_Pnt& p) {
+            if (onPlane(p) && (std::fabs(p.X() + over) < 1e-6 || std::fabs(p.X() - 100.0 - over) < 1e-6 ||
+                               std::fabs(p.Z() - sloped.z1) < 1e-6)) {
+                return true;
+            }
+            return onHood(p) && (std::fabs(p.X()) < 1e-6 || std::fabs(p.X() - 100.0) < 1e-6 || std::fabs(p.Y()) < 1e-6);
+        };
+        int endCurves = 0;
+        const ShapeAnalysis_FreeBounds bounds(f.shape, false, false, false);
+        for (const TopoDS_Compound& wires : {bounds.GetClosedWires(), bounds.GetOpenWires()}) {
+            for (TopExp_Explorer it(wires, TopAbs_EDGE); it.More(); it.Next()) {
+                const BRepAdaptor_Curve curve(TopoDS::Edge(it.Current()));
+                const double a = curve.FirstParameter(), b = curve.LastParameter();
+                bool limit = true;
+                for (int i = 0; i <= 16 && limit; ++i) limit = onLimits(curve.Value(a + (b - a) * i / 16.0));
+                if (limit) continue;
+                ++endCurves;
+                gp_Pnt p, q;
+                gp_Vec dp, dq;
+                curve.D1(a, p, dp);
+                curve.D1(b, q, dq);
+                if (sloped.DistanceTo(p) < sloped.DistanceTo(q)) std::swap(p, q), std::swap(dp, dq);
+                // p on the hood's end, q on the plane's.
+                const bool low = p.X() < 50.0;
+                EXPECT_LT(std::fabs(p.X() - (low ? 0.0 : 100.0)), tolerance) << "G at " << p.X() << ", " << p.Y();
+                projection.Perform(p);
+                ASSERT_GT(projection.NbPoints(), 0);
+                EXPECT_LT(projection.LowerDistance(), tolerance);
+                double u = 0.0, v = 0.0;
+                projection.LowerDistanceParameters(u, v);
+                gp_Pnt foot;
+                gp_Vec du, dv;
+                hoodSurface->D1(u, v, foot, du, dv);
+                EXPECT_LT(std::fabs(q.X() - (low ? -over : 100.0 + over)), tolerance) << "H at " << q.X();
+                EXPECT_LT(sloped.DistanceTo(q), tolerance);
+                const gp_Vec planeEnd(0.0, sloped.slope, 1.0);
+                const auto lineAngle = [](const gp_Vec& x, const gp_Vec& y) {
+                    const double angle = x.Angle(y);
+                    return std::min(angle, M_PI - angle);
+                };
+                EXPECT_LT(lineAngle(dp, dv), angleTolerance) << "the end curve leaves the hood across its end";
+                EXPECT_LT(lineAngle(dq, planeEnd), angleTolerance) << "the end curve leaves the plane across its end";
+            }
+        }
+        EXPECT_EQ(endCurves, 2);
     }
 }
 
