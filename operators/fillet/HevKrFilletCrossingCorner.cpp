@@ -1175,9 +1175,19 @@ HevKrRefPtr<KrxNurbsMonoForm> StandingArcOfBall(const std::vector<HevKrRefPtr<Kr
             double uv[2] = {0.0, 0.0};
             const double distance = surface->ClosestPoint(p, uv, false);
             Krx3DVector n;
-            if (distance < 0.0 || !(PointOf(*surface, uv[0], uv[1]).DistanceTo(p) <= 0.5 * tolerance) ||
-                !NormalOf(*surface, uv[0], uv[1], n)) {
+            const Krx3DPoint foot = PointOf(*surface, uv[0], uv[1]);
+            if (distance < 0.0 || !(foot.DistanceTo(p) <= 0.5 * tolerance) || !NormalOf(*surface, uv[0], uv[1], n)) {
                 continue;
+            }
+            // A foot held at the surface's edge (the point past it) is no
+            // foot on the surface: the circle has left it there, however
+            // near it still passes. Only the part of the way to the point
+            // along the normal is the surface's distance.
+            {
+                const Krx3DVector gap = p - foot;
+                const double along = gap.Dot(n) / n.Length();
+                const double aside2 = std::max(0.0, gap.Dot(gap) - along * along);
+                if (aside2 > 1e-4 * tolerance * tolerance) continue;
             }
             const Krx3DVector out = p - centre;
             if (LineAngle(n, out * (1.0 / out.Length())) <= angularTolerance) return true;
@@ -1601,6 +1611,38 @@ int HevKrTopFilletOperator310::DropRepeatedStandingSweeps(RunLists& lists) const
         EraseSegment(lists, outer, atEnd ? inner : 0);
         ++dropped;
     }
+    // Several sweeps of one ball standing still at a chain's end (the
+    // tracer wandering over the ball's sphere once the centre stops, its
+    // contacts running to and fro over both rounds): where the ball at the
+    // end of the rolling run stands (BallStandsAtEnd), the exact sphere laid
+    // from that end section up to the support's limit takes in every piece
+    // of the sphere they trace; the first of them is its sweep, the rest go.
+    const auto still = [&](HevKrTopFilletSegment310* s, const Krx3DPoint& at) {
+        Krx3DPoint c0, c1;
+        return s != nullptr && s->GetCentrePoint(false, c0) && s->GetCentrePoint(true, c1) &&
+               c0.DistanceTo(at) <= tolerance && c1.DistanceTo(at) <= tolerance;
+    };
+    for (const bool atEnd : {true, false}) {
+        const size_t count = lists.segments.size();
+        if (count < 3) break;
+        const size_t outer = atEnd ? count - 1 : 0;
+        Krx3DPoint centre;
+        if (!lists.segments[outer] || !lists.segments[outer]->GetCentrePoint(atEnd, centre)) continue;
+        // The standing ones from the end inwards, then the rolling one.
+        size_t standing = 0;
+        while (standing + 1 < count && still(lists.segments[atEnd ? count - 1 - standing : standing].Get(), centre)) {
+            ++standing;
+        }
+        if (standing < 2) continue;
+        HevKrTopFilletSegment310* rolling = lists.segments[atEnd ? count - 1 - standing : standing].Get();
+        StandingRemnant r;
+        if (!BallStandsAtEnd(rolling, atEnd, r)) continue;
+        for (size_t k = 1; k < standing; ++k) {
+            const size_t last = lists.segments.size() - 1;
+            EraseSegment(lists, atEnd ? last : 0, atEnd ? last - 1 : 0);
+            ++dropped;
+        }
+    }
     return dropped;
 }
 
@@ -1657,9 +1699,16 @@ bool HevKrTopFilletOperator310::TakeSweepOffTheBall(RunLists& lists, size_t at, 
     // still: the sweep's section shrinks towards a point where they close
     // (the trace may stop short of it), which no strip fitted over the trace
     // closes; the ball stands, and its sphere follows from one contact
-    // staying at the neighbour's. (A centre creeping off, however little, is
-    // a ball wider than the rounds it stands in: it is no such sweep.)
-    const bool closing = away.DistanceTo(joined) <= 1e-3 * tolerance && ja.DistanceTo(fa) > 10.0 * tolerance &&
+    // staying at the neighbour's. A centre creeping off is a ball wider
+    // than the rounds it stands in, by about the creep over the square root
+    // of three at a box's corner: below a tenth of the tolerance, the exact
+    // sphere about the neighbour's end ball stands that little out of the
+    // round, well within the tolerance, and is taken; a trim that still
+    // fails then names the radius (standingBallWider), as a wider ball
+    // does. (A creep of a few tenths of the tolerance and more is no such
+    // sweep: laid as one, its upright face came out turned inside out.)
+    const double creep = away.DistanceTo(joined);
+    const bool closing = creep <= 0.1 * tolerance && ja.DistanceTo(fa) > 10.0 * tolerance &&
                          jb.DistanceTo(fb) > 10.0 * tolerance;
     // The centre standing still, one contact staying at the neighbour's and
     // the other running over its support from the neighbour's, the trace
@@ -1670,14 +1719,30 @@ bool HevKrTopFilletOperator310::TakeSweepOffTheBall(RunLists& lists, size_t at, 
     // off the pole's support; the ball's exact sweep runs on to the limit.
     bool stalled = false;
     if (!offTheBall && !closing && away.DistanceTo(joined) <= 1e-3 * tolerance) {
-        const bool aStays = ja.DistanceTo(fa) <= tolerance && ja.DistanceTo(na) <= tolerance;
-        const bool bStays = jb.DistanceTo(fb) <= tolerance && jb.DistanceTo(nb) <= tolerance;
+        // (The staying contact of a trace may creep about the pole by a few
+        // tolerances while the ball's centre stands: it stays all the same
+        // beside a contact running over the support.)
+        const bool aStays = ja.DistanceTo(fa) <= 10.0 * tolerance && ja.DistanceTo(na) <= tolerance;
+        const bool bStays = jb.DistanceTo(fb) <= 10.0 * tolerance && jb.DistanceTo(nb) <= tolerance;
         const Krx3DPoint& runStart = aStays ? jb : ja;
         const Krx3DPoint& runEnd = aStays ? fb : fa;
         const HevKrRefPtr<HevKrTopBody> given(aStays ? support2 : support1);
-        if (aStays != bStays && runStart.DistanceTo(aStays ? nb : na) <= tolerance &&
+        // The running contact on the ball's circle through the neighbour's
+        // contact about the line from the centre to the pole: the standing
+        // ball's own sweep, whether its trace starts at the neighbour's
+        // contact or farther along that circle (the tracer may step past
+        // the start of the sweep, leaving the piece between unfitted).
+        const Krx3DPoint& pole = aStays ? na : nb;
+        const Krx3DPoint& neighbour = aStays ? nb : na;
+        const Krx3DVector axis = pole - centre;
+        const double axisLength = axis.Length();
+        const auto onCircle = [&](const Krx3DPoint& p) {
+            return axisLength > 0.0 && std::fabs((p - neighbour).Dot(axis) / axisLength) <= tolerance;
+        };
+        if (aStays != bStays && onCircle(runStart) && onCircle(runEnd) &&
             runEnd.DistanceTo(runStart) > 10.0 * tolerance && given && given->GetDimensionKind() == 2) {
-            stalled = !HevKrFilletBoundaryReach(*given).Within(runEnd, 10.0 * tolerance);
+            stalled = runStart.DistanceTo(neighbour) > tolerance ||
+                      !HevKrFilletBoundaryReach(*given).Within(runEnd, 10.0 * tolerance);
         }
     }
     if (!(offTheBall || closing || stalled) || !(std::fabs(rs - radius) <= tolerance)) return false;
@@ -1686,6 +1751,7 @@ bool HevKrTopFilletOperator310::TakeSweepOffTheBall(RunLists& lists, size_t at, 
     const size_t junction = RemnantOf(lists, at, atEnd, r);
     remnants.push_back(r);
     EraseSegment(lists, at, junction);
+    if (closing && creep > 1e-3 * tolerance) standingBallWider = true;
     return true;
 }
 

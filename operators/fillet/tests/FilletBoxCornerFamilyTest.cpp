@@ -5778,3 +5778,145 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstUprightTighterHandedOverAsThe
             << "turned at (" << u.turnAt.X() << ", " << u.turnAt.Y() << ", " << u.turnAt.Z() << ")";
     }
 }
+
+namespace {
+
+// The corner sphere of a top-first corner at nearly equal radii against
+// the closed form of the upright's end ball, about (a - ru, b - ru, c - rt)
+// at ru: the face of the result lying on it (its inner point there within
+// the tolerance and the radii's difference), and at each point of its
+// parameter box's border that lies on one of the ball's two poles (where
+// it touches a strip's side only at a point: (a, b - ru, c - rt) and
+// (a - ru, b, c - rt)) its normal as the shell orients it at the pole and
+// at points stepped from there towards the box's middle, 1e-9 to a
+// twentieth of the way: each against the ball's radius there, turned as
+// the shell turns the top's normal against +z (out of the box), within
+// `turn`. At the pole itself a face whose parameter side collapses there
+// has no tangent plane and OpenCASCADE gives it none; where it gives one it
+// is held the same. The poles met and the largest angle are returned.
+struct PoleNormals {
+    int poles = 0;
+    double turn = 0.0;
+    gp_Pnt at;
+};
+
+PoleNormals PoleNormalsOfTheSphere(const TopFirstMember& k, const TopoDS_Shape& shape, double within) {
+    PoleNormals out;
+    const gp_Pnt centre(k.a - k.ru, k.b - k.ru, k.c - k.rt);
+    const gp_Pnt poles[] = {gp_Pnt(k.a, k.b - k.ru, k.c - k.rt), gp_Pnt(k.a - k.ru, k.b, k.c - k.rt)};
+    // The shell's orientation: the top's normal as the shell has it.
+    double sense = 0.0;
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+        const TopoDS_Face face = TopoDS::Face(it.Current());
+        const gp_Pnt inside = PointInside(face);
+        if (std::fabs(inside.Z() - k.c) > 1e-6) continue;
+        double u0, u1, v0, v1;
+        BRepTools::UVBounds(face, u0, u1, v0, v1);
+        gp_Pnt p;
+        gp_Dir n;
+        if (FaceNormal(BRepAdaptor_Surface(face), face, 0.5 * (u0 + u1), 0.5 * (v0 + v1), p, n)) {
+            sense = n.Z() > 0.0 ? 1.0 : -1.0;
+        }
+    }
+    if (sense == 0.0) return out;
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+        const TopoDS_Face face = TopoDS::Face(it.Current());
+        if (!(std::fabs(PointInside(face).Distance(centre) - k.ru) < within)) continue;
+        const BRepAdaptor_Surface s(face);
+        double u0, u1, v0, v1;
+        BRepTools::UVBounds(face, u0, u1, v0, v1);
+        const double uc = 0.5 * (u0 + u1), vc = 0.5 * (v0 + v1);
+        const int n = 200;
+        for (int side = 0; side < 4; ++side) {
+            for (int i = 0; i <= n; ++i) {
+                const double w = double(i) / n;
+                const double u = side < 2 ? u0 + (u1 - u0) * w : (side == 2 ? u0 : u1);
+                const double v = side >= 2 ? v0 + (v1 - v0) * w : (side == 0 ? v0 : v1);
+                if (std::none_of(std::begin(poles), std::end(poles),
+                                 [&](const gp_Pnt& q) { return s.Value(u, v).Distance(q) < 1e-6; })) {
+                    continue;
+                }
+                ++out.poles;
+                for (const double d : {0.0, 1e-9, 1e-7, 1e-5, 1e-3, 1e-2, 5e-2}) {
+                    gp_Pnt p;
+                    gp_Dir normal;
+                    if (!FaceNormal(s, face, u + (uc - u) * d, v + (vc - v) * d, p, normal)) {
+                        EXPECT_EQ(d, 0.0) << "no normal " << d << " of the way from the pole";
+                        continue;
+                    }
+                    const gp_Dir expected(gp_Vec(centre, p) * sense);
+                    const double turn = normal.Angle(expected);
+                    if (turn > out.turn) out.turn = turn, out.at = p;
+                }
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// The upright radius within a percent of the top's either way, the first
+// run's result handed over as the feature hands it over, both runs set up
+// as the host's dialog sets them up, at the dialog's tolerances (0.001, a
+// tenth of a degree) or the feature's (0.01, half a degree): boxes of
+// several proportions, either side picked first. An upright ball tighter
+// than the rounds rolls on between the strips; one wider by no more than
+// half the tolerance stands at the corner, its sphere out of the rounds by
+// that little: both are built as OpenCASCADE's fillet of the three edges
+// face by face within the tolerances. A ball wider by more than the
+// tolerance stands out of the rounds by more than it: no such body, and
+// the run is refused naming the radius with the body as it was (between
+// the two, either). Where the corner's sphere is built, its normals at and
+// beside the poles where it touches a strip's side at a point are the
+// closed-form ball's, as the shell orients it. The first three were
+// refused (the sections of a traced standing sweep folding, "radius too
+// large"; a centre creeping 8.6e-5, "not joined"; the trace wandering over
+// the standing ball, "radius too large").
+TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtNearlyEqualRadiiAsTheHostsDialogSetsThemUpAreBuiltFaceByFaceOrRefusedForTheRadius) {
+    struct Member {
+        TopFirstMember k;
+        bool dialog;
+    };
+    const Member members[] = {
+        {{56, 34, 38, 2.2, 2.2, 1, false}, true},      {{70, 30, 55, 2.00005, 2, 1, false}, true},
+        {{40, 40, 40, 3, 3, 1, true}, false},          {{40, 40, 40, 3.006, 3, 1, true}, false},
+        {{33, 47, 58, 1.002, 1, 1, true}, false},      {{40, 40, 40, 3.006, 3, 1, false}, true},
+        {{64, 28, 41, 4.356, 4.4, 1, false}, true},    {{45, 50, 40, 5.01, 5, 1, true}, true},
+        {{33, 47, 58, 1.497, 1.5, 1, false}, false},   {{52, 52, 30, 6.00012, 6, 1, true}, true},
+        {{64, 28, 41, 4.40088, 4.4, 1, true}, false},  {{45, 50, 40, 4.95, 5, 1, false}, false},
+        {{70, 30, 55, 2.02, 2, 1, true}, false},       {{56, 34, 38, 2.1978, 2.2, 1, true}, true},
+        {{52, 52, 30, 6.06, 6, 1, false}, true},       {{56, 34, 38, 2.2, 2.2, 1, true}, false}};
+    bool copy = false;
+    for (const Member& m : members) {
+        const TopFirstMember& k = m.k;
+        copy = !copy;
+        const double tolerance = m.dialog ? 0.001 : 0.01, turn = (m.dialog ? 0.1 : 0.5) * M_PI / 180.0;
+        const double wider = k.ru - k.rt;
+        SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
+                                        << ", top " << k.rt << (k.xFirst ? "" : ", the y side first")
+                                        << (m.dialog ? ", the dialog's tolerances" : ", the feature's"));
+        const BodyTwice t = RunOnTheBodyTwice(k, copy, m.dialog, m.dialog, true);
+        ASSERT_TRUE(t.whole);
+        std::printf("box %g x %g x %g, upright %g, top %g%s%s as the host's dialog: %s %s\n", k.a, k.b, k.c, k.ru,
+                    k.rt, k.xFirst ? "" : " (y first)", m.dialog ? " at the dialog's tolerances" : "",
+                    t.run.ran ? "built" : "refused", fillet_feature::ErrorsSaid().c_str());
+        if (wider > tolerance || (!t.run.ran && wider > 0.5 * tolerance)) {
+            ExpectRefusedLeavingTheBody(t);
+            EXPECT_TRUE(fillet_pairs::Posted("RadiusTooLargeForSupports") ||
+                        fillet_pairs::Posted("FilletRadiusTooLarge"))
+                << "refused for a reason other than the radius: " << fillet_feature::ErrorsSaid();
+            continue;
+        }
+        EXPECT_TRUE(t.run.ran) << "refused: " << fillet_feature::ErrorsSaid();
+        if (!t.run.ran) continue;
+        ExpectBuiltAsThePeerFaceByFace(k, t, tolerance, turn);
+        if (wider < 0.0) continue;
+        const PoleNormals poles = PoleNormalsOfTheSphere(k, FiguresOf(t.run.op->filletResult).shape, tolerance + wider);
+        std::printf("  the sphere's poles: %d met, normals %.4f deg from the ball's at (%.6f, %.6f, %.6f)\n", poles.poles,
+                    poles.turn * 180.0 / M_PI, poles.at.X(), poles.at.Y(), poles.at.Z());
+        EXPECT_GT(poles.poles, 0) << "no face of the ball's sphere with a pole";
+        EXPECT_LE(poles.turn, turn) << "at (" << poles.at.X() << ", " << poles.at.Y() << ", " << poles.at.Z() << ")";
+    }
+}
+
