@@ -1019,7 +1019,13 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     // closer than 1e-4): their ends then lie nearer the fillet and each
     // other, and the improver has less to close. The moves are still held
     // to the tolerance asked, every other measure to the closer one.
-    // Refused again, the run is refused as the first one said.
+    // Refused so again, the closer fits are made once more with a tenth of
+    // the smoothing asked: at its full weight the smoothing may bend a
+    // closer fit's rails where its sections close to a point (a box
+    // corner's upright strip over the top's rounds, fitted at 1e-4, turned
+    // 0.146 degrees from the rounds beside its pointed end at a tolerance
+    // of a tenth; 0.087 with a tenth of the smoothing). Refused again, the
+    // run is refused as the first one said.
     if (!done && !curvatureAsked && refusedFor("FilletStripsApartAtJoint")) {
         const Refusal first = keepRefusal();
         const std::vector<double> given = tolerances;
@@ -1027,6 +1033,17 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         takeBackSince(queued);
         settingsAsGiven();
         done = runAtTolerances();
+        if (!done && smoothingFactor > 0.0) {
+            struct KeepSmoothing {
+                double& smoothing;
+                double value;
+                ~KeepSmoothing() { smoothing = value; }
+            } keepSmoothing{smoothingFactor, smoothingFactor};
+            smoothingFactor *= 0.1;
+            takeBackSince(queued);
+            settingsAsGiven();
+            done = runAtTolerances();
+        }
         tolerances = given;
         if (!done) restoreRefusal(first);
     }

@@ -3466,6 +3466,23 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
             resultInternalNormalDeviation = deviation;
         }
     }
+    // The gap between the fitted strips at joint j, along the section (none
+    // after an open chain's last strip).
+    const auto fittedGap = [&](size_t j) {
+        const size_t count = std::min(lists.surfaces.size(), fitted.size());
+        if (j + 1 >= count && !(lists.closed != 0 && count > 1 && j + 1 == count)) return 0.0;
+        const KrxNurbsDiPar& a = fitted[j];
+        const KrxNurbsDiPar& b = fitted[(j + 1) % count];
+        double A0, A1, AV0, AV1, B0, B1, BV0, BV1;
+        a.GetDomain(A0, A1, AV0, AV1);
+        b.GetDomain(B0, B1, BV0, BV1);
+        double gap = 0.0;
+        for (int k = 0; k <= 16; ++k) {
+            gap = std::max(gap, fillet_surface::PointOf(a, A1, AV0 + (AV1 - AV0) * k / 16.0)
+                                    .DistanceTo(fillet_surface::PointOf(b, B0, BV0 + (BV1 - BV0) * k / 16.0)));
+        }
+        return gap;
+    };
     // A strip the improver moved off its fit by more than the tolerance
     // leaves, with the fit's own deviation, is no longer the ball's fillet
     // within the tolerance, though every joint and seam measure within
@@ -3483,8 +3500,10 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
     // joints within the tolerances, the strip moved no more than the
     // tolerance leaves beyond its fit's distance from its sections (at the
     // rails and across them), is kept. Where none does, the improver's strip
-    // stays, for the move checks below. A ring's strips, closed round their
+    // stays, measured below. A ring's strips, closed round their
     // own chain, are left to the improver as those checks leave them.
+    double remadeFarthest = 0.0;
+    Krx3DPoint remadeFarAt;
     if (support1Continuity == 1 && support2Continuity == 1 && !narrowedBallTry && lists.closed == 0 &&
         lists.surfaces.size() >= 2) {
         const double asked = askedApproxTolerance > 0.0 ? askedApproxTolerance : approxTolerance;
@@ -3587,7 +3606,32 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
                 kept = true;
                 break;
             }
-            if (!kept) continue;
+            if (!kept) {
+                // Not remade: where the improver moved the strip off its fit
+                // by more than the tolerance beyond the fit's own distance
+                // from its sections (and what closing the fitted gaps at its
+                // joints takes), it lies off the fillet by more than the
+                // tolerance there, and the run is refused there. A box
+                // corner's upright strip over the top's rounds, fitted 0.001
+                // off its sections beside the cylinder (few spans where its
+                // sections swing fastest) and turned 0.35 degrees from it,
+                // was moved 0.003 so and answered as success.
+                const double closing = std::max(j > 0 ? fittedGap(j - 1) : 0.0, fittedGap(j));
+                double U0m, U1m, V0m, V1m;
+                surface->GetDomain(U0m, U1m, V0m, V1m);
+                for (int a = 0; a <= 64; ++a) {
+                    for (int b = 0; b <= 8; ++b) {
+                        double foot[2] = {U0m + (U1m - U0m) * a / 64.0, V0m + (V1m - V0m) * b / 8.0};
+                        const Krx3DPoint p = fillet_surface::PointOf(*surface, foot[0], foot[1]);
+                        const double off = fitted[j].ClosestPoint(p, foot, true) - std::max(distance, 0.0) - closing;
+                        if (off > asked && off > remadeFarthest) {
+                            remadeFarthest = off;
+                            remadeFarAt = p;
+                        }
+                    }
+                }
+                continue;
+            }
             double widest = 0.0;
             for (size_t k = 0; k + 1 < count; ++k) {
                 if (!measured(k)) continue;
@@ -3627,24 +3671,8 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
     // corner's foot rolling onto the upright fillet was moved so by 0.2,
     // every joint then measuring tangent). At curvature continuity the
     // strips are bent off the ball's arc and are not measured so here.
-    stripsMovedFar = false;
-    // The gap between the fitted strips at joint j, along the section (none
-    // after an open chain's last strip).
-    const auto fittedGap = [&](size_t j) {
-        const size_t count = std::min(lists.surfaces.size(), fitted.size());
-        if (j + 1 >= count && !(lists.closed != 0 && count > 1 && j + 1 == count)) return 0.0;
-        const KrxNurbsDiPar& a = fitted[j];
-        const KrxNurbsDiPar& b = fitted[(j + 1) % count];
-        double A0, A1, AV0, AV1, B0, B1, BV0, BV1;
-        a.GetDomain(A0, A1, AV0, AV1);
-        b.GetDomain(B0, B1, BV0, BV1);
-        double gap = 0.0;
-        for (int k = 0; k <= 16; ++k) {
-            gap = std::max(gap, fillet_surface::PointOf(a, A1, AV0 + (AV1 - AV0) * k / 16.0)
-                                    .DistanceTo(fillet_surface::PointOf(b, B0, BV0 + (BV1 - BV0) * k / 16.0)));
-        }
-        return gap;
-    };
+    stripsMovedFar = remadeFarthest > 0.0;
+    if (stripsMovedFar) stripsMovedAt = remadeFarAt;
     const bool tangentAsAsked =
         !narrowedBallTry && support1Continuity < 2 && support2Continuity < 2;
     if (narrowedBallTry || tangentAsAsked) {

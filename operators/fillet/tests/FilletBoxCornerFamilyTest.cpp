@@ -5920,3 +5920,118 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtNearlyEqualRadiiAsTheHostsD
     }
 }
 
+
+namespace {
+
+// The farthest the upright fillet lies off the rolling ball's envelope, by
+// the ball's closed form, over the whole of it: below z = c - rt the ball
+// rolls between the sides (its centre on the line x = a - ru, y = b - ru);
+// above it touches both top rounds, its centre rt - ru from both rounds'
+// axes. Every face of the result is sampled 201 x 31; the points on the
+// planes and within 0.002 of either round are left out, and so is all
+// that lies farther from the corner's upright edge than the top's radius
+// (the rounds along the top edges).
+struct UprightOffTheBall {
+    double off = 0.0;
+    gp_Pnt at;
+    int samples = 0;
+};
+
+UprightOffTheBall UprightFilletAgainstTheBall(const TopFirstMember& k, const TopoDS_Shape& shape) {
+    UprightOffTheBall out;
+    const double R = k.rt - k.ru, z0 = k.c - k.rt;
+    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
+        const TopoDS_Face face = TopoDS::Face(ex.Current());
+        const BRepAdaptor_Surface s(face);
+        for (int a = 0; a <= 200; ++a) {
+            for (int b = 0; b <= 30; ++b) {
+                const double u = s.FirstUParameter() + (s.LastUParameter() - s.FirstUParameter()) * a / 200.0;
+                const double v = s.FirstVParameter() + (s.LastVParameter() - s.FirstVParameter()) * b / 30.0;
+                const gp_Pnt p = s.Value(u, v);
+                if (k.a - p.X() > k.rt + 1e-3 || k.b - p.Y() > k.rt + 1e-3) continue;
+                if (std::fabs(p.Z() - k.c) < 1e-7 || std::fabs(p.X() - k.a) < 1e-7 || std::fabs(p.Y() - k.b) < 1e-7)
+                    continue;
+                if (p.Z() > z0 - 1e-3 && (std::fabs(std::hypot(p.X() - (k.a - k.rt), p.Z() - z0) - k.rt) < 2e-3 ||
+                                          std::fabs(std::hypot(p.Y() - (k.b - k.rt), p.Z() - z0) - k.rt) < 2e-3))
+                    continue;
+                double nearest = 0.0;
+                if (p.Z() <= z0) {
+                    nearest = std::hypot(p.X() - (k.a - k.ru), p.Y() - (k.b - k.ru));
+                } else {
+                    const auto distance = [&](double t) {
+                        const double w = std::sqrt(std::max(0.0, R * R - t * t));
+                        return p.Distance(gp_Pnt(k.a - k.rt + w, k.b - k.rt + w, z0 + t));
+                    };
+                    double at = 0.0;
+                    nearest = KrxGoldenSection::ScannedMinimum(distance, 0.0, R, 2000, 60, &at);
+                }
+                ++out.samples;
+                const double off = std::fabs(nearest - k.ru);
+                if (off > out.off) out.off = off, out.at = p;
+            }
+        }
+    }
+    return out;
+}
+
+// A member of the table below: the box and radii, which side the upright
+// run takes first, whether at the dialog's tolerances (0.001, a tenth of a
+// degree) or the feature's (0.01, half a degree), and whether both runs are
+// set up as the host's dialog sets them up.
+struct TighterMember {
+    TopFirstMember k;
+    bool dialog, asTheHost;
+};
+
+}  // namespace
+
+// Three edges of a box corner run as the feature runs them, the top's two
+// edges first and the upright edge on that result, the upright tighter
+// than the top (from four tenths of its radius to nineteen twentieths),
+// boxes of several sizes, either side picked first, at the dialog's and
+// the feature's tolerances, as the tests set the runs up and as the host's
+// dialog does. The strip over the top's rounds leaves the cylinder between
+// the sides with its sections swinging fastest; fitted with few spans
+// there it lay 0.001 off its own sections and met the cylinder turned by a
+// third of a degree, and the joints' improver made it tangent by moving it
+// 0.003 off the ball, answered as success (the cube at 4 on 5, the y side
+// first, at the dialog's tolerances). Each member is built as OpenCASCADE's
+// fillet of the three edges face by face with the whole upright fillet
+// within the tolerance of the rolling ball's envelope (closed form), or is
+// refused naming its cause with the body as it was.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstUprightTighterAtEitherTolerancesLieOnTheBallOrAreRefused) {
+    const TighterMember members[] = {
+        {{40, 40, 40, 4, 5, 1, false}, true, false},    {{40, 40, 40, 4, 5, 1, false}, true, true},
+        {{40, 40, 40, 5, 6, 1, true}, true, true},      {{40, 40, 40, 4, 5, 1, true}, true, false},
+        {{40, 40, 40, 5, 8, 1, true}, true, true},      {{30, 50, 25, 2, 3, 1, true}, true, false},
+        {{60, 45, 35, 3.5, 6, 1, false}, true, true},   {{50, 40, 45, 2.5, 4.5, 1, true}, true, false},
+        {{40, 40, 40, 2, 5, 1, false}, true, true},     {{48, 42, 36, 4.75, 5, 1, true}, true, false},
+        {{48, 42, 36, 4.75, 5, 1, false}, false, true}, {{40, 40, 40, 4, 5, 1, false}, false, false},
+        {{55, 38, 44, 3, 6, 1, true}, false, true},     {{44, 44, 30, 3.6, 4, 1, false}, false, false},
+        {{36, 50, 40, 2.8, 7, 1, true}, true, true},    {{40, 40, 40, 5.7, 6, 1, false}, true, false},
+        {{60, 45, 35, 3.5, 6, 1, true}, false, false},  {{42, 36, 48, 3.3, 5.5, 1, false}, true, true}};
+    for (const TighterMember& m : members) {
+        const TopFirstMember& k = m.k;
+        const double tolerance = m.dialog ? 0.001 : 0.01;
+        SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
+                                        << ", top " << k.rt << (k.xFirst ? "" : ", the y side first")
+                                        << (m.dialog ? ", the dialog's tolerances" : ", the feature's")
+                                        << (m.asTheHost ? ", set up as the host's dialog" : ""));
+        const BodyTwice t = RunOnTheBodyTwice(k, true, m.dialog, m.dialog, m.asTheHost);
+        ASSERT_TRUE(t.whole);
+        std::printf("box %g x %g x %g, upright %g, top %g%s%s%s: %s %s\n", k.a, k.b, k.c, k.ru, k.rt,
+                    k.xFirst ? "" : " (y first)", m.dialog ? " at the dialog's tolerances" : "",
+                    m.asTheHost ? " as the host's dialog" : "", t.run.ran ? "built" : "refused",
+                    fillet_feature::ErrorsSaid().c_str());
+        if (!t.run.ran) {
+            ExpectRefusedLeavingTheBody(t);
+            continue;
+        }
+        ExpectBuiltAsThePeerFaceByFace(k, t, tolerance, (m.dialog ? 0.1 : 0.5) * M_PI / 180.0);
+        const UprightOffTheBall u = UprightFilletAgainstTheBall(k, FiguresOf(t.run.op->filletResult).shape);
+        std::printf("  the upright fillet: %d points, off the ball %.5f at (%.3f, %.3f, %.3f)\n", u.samples, u.off,
+                    u.at.X(), u.at.Y(), u.at.Z());
+        EXPECT_GT(u.samples, 1000);
+        EXPECT_LE(u.off, tolerance) << "off the ball at (" << u.at.X() << ", " << u.at.Y() << ", " << u.at.Z() << ")";
+    }
+}
