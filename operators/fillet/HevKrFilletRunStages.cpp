@@ -6227,6 +6227,79 @@ bool LoopsClosedInParameters(ON_Brep& brep, double tolerance, ON_3dPoint& where)
 
 }  // namespace
 
+namespace {
+
+// Whether an end of a free edge of a fillet face of `joined` lies farther
+// than `tolerance` from every surface of the supports' faces (each surface
+// within its own domain); where: that end.
+bool FreeFilletEdgeEndOffSupports(const ON_Brep& joined, const std::vector<char>& filletFaces,
+                                  const std::vector<const std::vector<HevKrRefPtr<KrxNurbsDiPar>>*>& supports,
+                                  double tolerance, Krx3DPoint& where) {
+    for (int ei = 0; ei < joined.m_E.Count(); ++ei) {
+        const ON_BrepEdge& edge = joined.m_E[ei];
+        if (edge.m_ti.Count() != 1 || edge.EdgeCurveOf() == nullptr) continue;
+        const int ti = edge.m_ti[0];
+        if (ti < 0 || ti >= joined.m_T.Count()) continue;
+        const ON_BrepTrim& trim = joined.m_T[ti];
+        if (trim.m_type == ON_BrepTrim::singular || trim.m_li < 0 || trim.m_li >= joined.m_L.Count()) continue;
+        const int fi = joined.m_L[trim.m_li].m_fi;
+        if (fi < 0 || size_t(fi) >= filletFaces.size() || !filletFaces[size_t(fi)]) continue;
+        for (int end = 0; end < 2; ++end) {
+            // A vertex where two of the fillet's own faces meet (a strip cut
+            // into pieces, its end section with them) lies inside that
+            // section, off the supports: only the ends of the fillet's
+            // boundary are measured.
+            const int vi = edge.m_vi[end];
+            bool seam = false;
+            if (vi >= 0 && vi < joined.m_V.Count()) {
+                for (int k = 0; k < joined.m_V[vi].m_ei.Count(); ++k) {
+                    const int other = joined.m_V[vi].m_ei[k];
+                    if (other < 0 || other >= joined.m_E.Count() || joined.m_E[other].m_ti.Count() != 2) continue;
+                    bool both = true;
+                    for (int j = 0; j < joined.m_E[other].m_ti.Count(); ++j) {
+                        const int oti = joined.m_E[other].m_ti[j];
+                        const int li = oti >= 0 && oti < joined.m_T.Count() ? joined.m_T[oti].m_li : -1;
+                        const int ofi = li >= 0 && li < joined.m_L.Count() ? joined.m_L[li].m_fi : -1;
+                        both = both && ofi >= 0 && size_t(ofi) < filletFaces.size() && filletFaces[size_t(ofi)];
+                    }
+                    seam = seam || both;
+                }
+            }
+            if (seam) continue;
+            const ON_3dPoint q = end == 0 ? edge.PointAtStart() : edge.PointAtEnd();
+            const Krx3DPoint p(q.x, q.y, q.z);
+            bool on = false;
+            for (const auto* surfaces : supports) {
+                for (size_t k = 0; surfaces != nullptr && k < surfaces->size() && !on; ++k) {
+                    const HevKrRefPtr<KrxNurbsDiPar>& surface = (*surfaces)[k];
+                    // The box of the surface's control points holds it.
+                    if (!surface || surface->ComputeBoundingBox().DistanceTo(p) > tolerance) continue;
+                    double uv[2] = {0.0, 0.0};
+                    const double distance = surface->ClosestPoint(p, uv, false);
+                    on = distance >= 0.0 && distance <= tolerance;
+                }
+            }
+            if (!on) {
+                where = p;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Whether the fillet's ends run on to the supports' limits: no end bounded,
+// or each bounded end cut where the supports end (the boundary kind 2, as
+// the host's dialog sets it up), and no domain picked out of several. Such a
+// fillet leaves no support open and no free edge inside the model; a
+// fillet whose ends are bounded elsewhere, or one domain of several, may.
+bool EndsRunToTheLimits(bool startActive, int startKind, bool endActive, int endKind, int domainIndicator,
+                        int domains) {
+    return (!startActive || startKind == 2) && (!endActive || endKind == 2) && (domainIndicator == 0 || domains <= 1);
+}
+
+}  // namespace
+
 bool HevKrTopFilletOperator310::CompleteResult(RunLists& lists, int& trimStatus) {
     if (createBezier == 1 && filletResult) {
         HevKrRefPtr<HevKrConvertBezierTopOperator> converter;
@@ -6358,7 +6431,9 @@ bool HevKrTopFilletOperator310::CompleteResult(RunLists& lists, int& trimStatus)
         // the body. Held where the fillet's ends run on to the supports'
         // limits, as the checks before the join are.
         if (ON_Brep* sewn = BrepOfResult(joined); sewn != nullptr && !filletFaces.empty() && filletKind == 0 &&
-                                                  !startBoundaryActive && !endBoundaryActive && domainIndicator == 0) {
+                                                  EndsRunToTheLimits(startBoundaryActive, startBoundaryKind,
+                                                                     endBoundaryActive, endBoundaryKind,
+                                                                     domainIndicator, resultDomains)) {
             const HevKrRefPtr<HevKrTopBody> given1(useAlternativeSupports && support1Alternative ? support1Alternative
                                                                                                : support1),
                 given2(useAlternativeSupports && support2Alternative ? support2Alternative : support2);
@@ -6368,6 +6443,19 @@ bool HevKrTopFilletOperator310::CompleteResult(RunLists& lists, int& trimStatus)
             Krx3DPoint where;
             if (!supports.empty() &&
                 FilletContactOverSupportHole(*sewn, filletFaces, supports, std::max(approxTolerance, 1e-4), where)) {
+                trimStatus = 0;
+                RefuseResult(nullptr);
+                const std::string at = HevKrFormatC("(%.3f, %.3f, %.3f)", where[0], where[1], where[2]);
+                PostErrorMessage("FilletRunsOffSupport", kFilletGroup, {Utf8ToWString(at)}, HevKrMessageError);
+                return false;
+            }
+            // Every end of the fillet's free boundary lies on a support's
+            // surface: the fillet's contacts run on its supports and its end
+            // sections span between them. An end farther than the join's
+            // tolerance from both is where the fillet ran on past a
+            // support's limit (its end cut beyond where the support ends).
+            if (FreeFilletEdgeEndOffSupports(*sewn, filletFaces, {&support1FaceSurfaces, &support2FaceSurfaces},
+                                             joinTolerance, where)) {
                 trimStatus = 0;
                 RefuseResult(nullptr);
                 const std::string at = HevKrFormatC("(%.3f, %.3f, %.3f)", where[0], where[1], where[2]);
@@ -6663,8 +6751,10 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
     // fillet of the supports. Ends bounded or a domain picked leave such
     // edges on purpose; a radius law may end a ring on itself with two
     // different sections, so only the constant ball is held to this.
-    if (filletKind == 0 && !startBoundaryActive && !endBoundaryActive && domainIndicator == 0 && support1Trimmed &&
-        support2Trimmed) {
+    if (filletKind == 0 &&
+        EndsRunToTheLimits(startBoundaryActive, startBoundaryKind, endBoundaryActive, endBoundaryKind,
+                           domainIndicator, resultDomains) &&
+        support1Trimmed && support2Trimmed) {
         const HevKrRefPtr<HevKrTopBody> trimmed1(support1Trimmed), trimmed2(support2Trimmed);
         Krx3DPoint where;
         const double tolerance = std::max(approxTolerance, 1e-4);

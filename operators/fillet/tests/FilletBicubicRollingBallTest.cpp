@@ -82,6 +82,7 @@ Pair Patches() {
 struct Contacts {
     int edges = 0;
     double distance = 0.0, angle = 0.0;
+    gp_Pnt where;  // where the distance is largest
 };
 
 Contacts ContactsOf(const std::vector<TopoDS_Face>& fillet, const Pair& pair) {
@@ -121,6 +122,7 @@ Contacts ContactsOf(const std::vector<TopoDS_Face>& fillet, const Pair& pair) {
                         normal = props.IsNormalDefined();
                         if (normal) supportNormal = props.Normal();
                     }
+                    if (d > out.distance) out.where = q;
                     out.distance = std::max(out.distance, d);
                     gp_Pnt p;
                     gp_Dir n;
@@ -240,3 +242,56 @@ TEST_F(FilletBicubicRollingBall, AFitWhoseRailsPartFromTheSupportsIsMadeCloserWi
 }
 
 }  // namespace
+
+// Set up as the host's dialog sets it up (the ends cut at the supports'
+// limits, one domain, see AsTheHostsDialog), at the feature's and at the
+// dialog's tolerances, each run gives the whole result, its contacts on the
+// supports and tangent to them as measured in OpenCASCADE against the
+// supports' own surfaces (an end that ran on past a support's limit lies off
+// that surface), or it answers false naming why and hands nothing out: no
+// fillet, no trimmed support. The S-edge pair at r 3 with curvature
+// continuity once came back with its end cut beyond the floor's limit, its
+// contact running 2.9 off the floor there, answered as success.
+TEST_F(FilletBicubicRollingBall, AsTheHostsDialogSetsTheRunUpEachRunIsOnItsSupportsOrRefusedNamingWhy) {
+    struct Case {
+        Pair (*pair)();
+        double r;
+        int continuity;
+    };
+    const Case cases[] = {{SEdge, 1.0, 1},   {SEdge, 3.0, 1},   {SEdge, 5.0, 1},   {SEdge, 3.0, 2},
+                          {SEdge, 6.0, 2},   {Patches, 2.0, 1}, {Patches, 5.0, 1}, {Patches, 3.0, 2},
+                          {Patches, 4.0, 2}};
+    for (const bool dialogs : {false, true}) {
+        for (const Case& c : cases) {
+            const Pair pair = c.pair();
+            SCOPED_TRACE(testing::Message() << pair.name << ", r " << c.r << ", continuity " << c.continuity
+                                            << (dialogs ? ", the dialog's tolerances" : ", the feature's"));
+            const fillet_feature::FeatureRun run = fillet_feature::RunAsTheHostsDialog(
+                pair.first, pair.second, pair.sign1, pair.sign2, c.r, c.continuity, dialogs);
+            const std::string said = fillet_feature::ErrorsSaid();
+            std::printf("%-34s r %g c%d%s: %s", pair.name.c_str(), c.r, c.continuity, dialogs ? " dialog" : "",
+                        run.ran ? "built" : ("refused " + said).c_str());
+            if (!run.ran) {
+                std::printf("\n");
+                EXPECT_EQ(run.trimmed, 0);
+                EXPECT_FALSE(said.empty()) << "refused without a reason";
+                EXPECT_FALSE(run.op->filletResult);
+                EXPECT_FALSE(run.op->assembledResult);
+                EXPECT_FALSE(run.op->support1Trimmed);
+                EXPECT_FALSE(run.op->support2Trimmed);
+                continue;
+            }
+            EXPECT_EQ(run.trimmed, 3);
+            TopoDS_Shape shape;
+            const ON_Brep* fillet = run.op->resultCopy ? OperatorTest::BrepOf(run.op->resultCopy.Get()) : nullptr;
+            ASSERT_TRUE(fillet != nullptr && zh::ToShape(*fillet, 1e-6, shape));
+            const Contacts contacts = ContactsOf(fillet_twins::FacesOf(shape), pair);
+            std::printf(", contacts %d, off the supports %.2e at (%.2f %.2f %.2f), normals apart %.3f deg\n",
+                        contacts.edges, contacts.distance, contacts.where.X(), contacts.where.Y(), contacts.where.Z(),
+                        contacts.angle * 180.0 / M_PI);
+            EXPECT_GE(contacts.edges, 2);
+            EXPECT_LE(contacts.distance, kPosition);
+            EXPECT_LE(contacts.angle, kNormal);
+        }
+    }
+}
