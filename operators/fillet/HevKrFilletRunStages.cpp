@@ -2733,6 +2733,42 @@ bool EndSectionOnAFace(const KrxNurbsDiPar& fitted, bool atEnd, const std::vecto
 void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
     if (lists.closed != 0 || lists.segments.empty() || lists.surfaces.empty()) return;
     HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(support1.Get());
+    // Whether the surface cut by the curve (as the fillet bodies are cut,
+    // keeping the side the point and vector tell) leaves each corner lying
+    // on the curve within the tolerance of a support's surface.
+    const double onSupport = std::max(assembleTolerance, approxTolerance);
+    auto cutEndsOnSupports = [&](const HevKrRefPtr<KrxNurbsDiPar>& surface, const HevKrRefPtr<HevKrTopBody>& curve,
+                                 const Krx3DPoint& point, const Krx3DVector& vector) {
+        HevKrRefPtr<HevKrTopBody> strip = factory ? factory->CreateBodyFromSurface(config.Get(), surface, 1)
+                                                  : HevKrRefPtr<HevKrTopBody>();
+        if (!strip || !curve) return false;
+        HevKrTopTrimBodyAtWire cut(strip, curve, nullptr, config.Get(), true, false, false);
+        cut.SetSidePoint(point, vector, 0);
+        cut.SetTolerances(approxTolerance, assembleTolerance);
+        if (!cut.Execute()) return false;
+        HevKrRefPtr<HevKrTopObject> result;
+        cut.GetResult(result);
+        const ON_Brep* brep = BrepOfResult(result);
+        if (brep == nullptr) return false;
+        int corners = 0;
+        for (int vi = 0; vi < brep->m_V.Count(); ++vi) {
+            const ON_3dPoint& q = brep->m_V[vi].point;
+            const Krx3DPoint p(q.x, q.y, q.z);
+            if (!(curve->ClosestPoint(p, nullptr, nullptr, 0.0) <= onSupport)) continue;
+            ++corners;
+            bool on = false;
+            for (const auto* faces : {&support1FaceSurfaces, &support2FaceSurfaces}) {
+                for (size_t k = 0; k < faces->size() && !on; ++k) {
+                    const HevKrRefPtr<KrxNurbsDiPar>& face = (*faces)[k];
+                    if (!face || face->ComputeBoundingBox().DistanceTo(p) > onSupport) continue;
+                    const double d = face->ClosestPoint(p, nullptr, false);
+                    on = d >= 0.0 && d <= onSupport;
+                }
+            }
+            if (!on) return false;
+        }
+        return corners >= 2;
+    };
     auto add = [&](HevKrTopFilletSegment* piece, int surfaceIndex, bool atEnd, int level) {
         auto* segment = dynamic_cast<HevKrTopFilletSegment310*>(piece);
         if (segment == nullptr || surfaceIndex < 0 || surfaceIndex >= static_cast<int>(lists.surfaces.size())) {
@@ -2752,6 +2788,30 @@ void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
         Krx3DVector vector;
         CreateEndBoundaryCurve(body, factory.Get(), segment, lists.surfaces[size_t(surfaceIndex)], atEnd, level,
                                level, point, vector);
+        // Where the fitted surface reaches past a support here, the curve
+        // is what brings the fillet back onto it: the cut is tried on the
+        // strip alone, and must leave every corner it makes on a support.
+        // The face trim may miss a curve whose ends the projection left a
+        // hair inside the rails, and may miss one put exactly on them near
+        // a corner of the strip: the curve as projected, then the one on
+        // the rails; where neither cuts the strip onto its supports, the end
+        // is refitted within the contacts' common range (failedEnds).
+        if (body && RunsPastItsRange(segment, atEnd) &&
+            !cutEndsOnSupports(lists.surfaces[size_t(surfaceIndex)], body, point, vector)) {
+            HevKrRefPtr<HevKrTopBody> onRails;
+            Krx3DPoint railPoint;
+            Krx3DVector railVector;
+            endCurveOnRails = true;
+            CreateEndBoundaryCurve(onRails, factory.Get(), segment, lists.surfaces[size_t(surfaceIndex)], atEnd,
+                                   level, level, railPoint, railVector);
+            endCurveOnRails = false;
+            body.Reset();
+            if (onRails && cutEndsOnSupports(lists.surfaces[size_t(surfaceIndex)], onRails, railPoint, railVector)) {
+                body = onRails;
+                point = railPoint;
+                vector = railVector;
+            }
+        }
         if (body) {
             lists.boundaries.push_back({body, point, vector, surfaceIndex});
         } else if (RunsPastItsRange(segment, atEnd)) {
