@@ -2733,12 +2733,40 @@ bool EndSectionOnAFace(const KrxNurbsDiPar& fitted, bool atEnd, const std::vecto
 void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
     if (lists.closed != 0 || lists.segments.empty() || lists.surfaces.empty()) return;
     HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(support1.Get());
-    // Whether the surface cut by the curve (as the fillet bodies are cut,
-    // keeping the side the point and vector tell) leaves each corner lying
-    // on the curve within the tolerance of a support's surface.
+    // Whether a point lies within the tolerance of a support's surface.
     const double onSupport = std::max(assembleTolerance, approxTolerance);
-    auto cutEndsOnSupports = [&](const HevKrRefPtr<KrxNurbsDiPar>& surface, const HevKrRefPtr<HevKrTopBody>& curve,
-                                 const Krx3DPoint& point, const Krx3DVector& vector) {
+    auto onASupport = [&](const Krx3DPoint& p) {
+        for (const auto* faces : {&support1FaceSurfaces, &support2FaceSurfaces}) {
+            for (const HevKrRefPtr<KrxNurbsDiPar>& face : *faces) {
+                if (!face || face->ComputeBoundingBox().DistanceTo(p) > onSupport) continue;
+                const double d = face->ClosestPoint(p, nullptr, false);
+                if (d >= 0.0 && d <= onSupport) return true;
+            }
+        }
+        return false;
+    };
+    // The surface's own corners at its start (end).
+    auto ownCorners = [](const KrxNurbsDiPar& surface, bool atEnd) {
+        double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+        surface.GetDomain(u0, u1, v0, v1);
+        std::vector<Krx3DPoint> corners;
+        for (const double v : {v0, v1}) {
+            const double uv[2] = {atEnd ? u1 : u0, v};
+            Krx3DPoint corner;
+            surface.EvaluatePointTo(uv, corner);
+            corners.push_back(corner);
+        }
+        return corners;
+    };
+    // Whether the surface cut by the curve (as the fillet bodies are cut,
+    // keeping the side the point and vector tell) leaves each corner of the
+    // piece but the surface's own at its other end within the tolerance of
+    // a support's surface: the corners the cut made (it may run the curve on
+    // to the strip's edge past the curve's own end) and any of this end's
+    // own that the piece kept.
+    auto cutEndsOnSupports = [&](const HevKrRefPtr<KrxNurbsDiPar>& surface, bool atEnd,
+                                 const HevKrRefPtr<HevKrTopBody>& curve, const Krx3DPoint& point,
+                                 const Krx3DVector& vector) {
         HevKrRefPtr<HevKrTopBody> strip = factory ? factory->CreateBodyFromSurface(config.Get(), surface, 1)
                                                   : HevKrRefPtr<HevKrTopBody>();
         if (!strip || !curve) return false;
@@ -2750,22 +2778,17 @@ void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
         cut.GetResult(result);
         const ON_Brep* brep = BrepOfResult(result);
         if (brep == nullptr) return false;
+        const std::vector<Krx3DPoint> own = ownCorners(*surface, !atEnd);
         int corners = 0;
         for (int vi = 0; vi < brep->m_V.Count(); ++vi) {
             const ON_3dPoint& q = brep->m_V[vi].point;
             const Krx3DPoint p(q.x, q.y, q.z);
-            if (!(curve->ClosestPoint(p, nullptr, nullptr, 0.0) <= onSupport)) continue;
-            ++corners;
-            bool on = false;
-            for (const auto* faces : {&support1FaceSurfaces, &support2FaceSurfaces}) {
-                for (size_t k = 0; k < faces->size() && !on; ++k) {
-                    const HevKrRefPtr<KrxNurbsDiPar>& face = (*faces)[k];
-                    if (!face || face->ComputeBoundingBox().DistanceTo(p) > onSupport) continue;
-                    const double d = face->ClosestPoint(p, nullptr, false);
-                    on = d >= 0.0 && d <= onSupport;
-                }
+            if (std::any_of(own.begin(), own.end(),
+                            [&](const Krx3DPoint& c) { return c.DistanceTo(p) <= 0.1 * onSupport; })) {
+                continue;
             }
-            if (!on) return false;
+            ++corners;
+            if (!onASupport(p)) return false;
         }
         return corners >= 2;
     };
@@ -2788,16 +2811,18 @@ void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
         Krx3DVector vector;
         CreateEndBoundaryCurve(body, factory.Get(), segment, lists.surfaces[size_t(surfaceIndex)], atEnd, level,
                                level, point, vector);
-        // Where the fitted surface reaches past a support here, the curve
-        // is what brings the fillet back onto it: the cut is tried on the
-        // strip alone, and must leave every corner it makes on a support.
+        // Where the fitted surface reaches past a support here (a corner of
+        // its end off both), the curve is what brings the fillet back onto
+        // it: the cut is tried on the strip alone, and must leave every
+        // corner it makes on a support.
         // The face trim may miss a curve whose ends the projection left a
         // hair inside the rails, and may miss one put exactly on them near
         // a corner of the strip: the curve as projected, then the one on
         // the rails; where neither cuts the strip onto its supports, the end
         // is refitted within the contacts' common range (failedEnds).
-        if (body && RunsPastItsRange(segment, atEnd) &&
-            !cutEndsOnSupports(lists.surfaces[size_t(surfaceIndex)], body, point, vector)) {
+        const std::vector<Krx3DPoint> ends = ownCorners(*lists.surfaces[size_t(surfaceIndex)], atEnd);
+        if (body && RunsPastItsRange(segment, atEnd) && !std::all_of(ends.begin(), ends.end(), onASupport) &&
+            !cutEndsOnSupports(lists.surfaces[size_t(surfaceIndex)], atEnd, body, point, vector)) {
             HevKrRefPtr<HevKrTopBody> onRails;
             Krx3DPoint railPoint;
             Krx3DVector railVector;
@@ -2806,7 +2831,8 @@ void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
                                    level, level, railPoint, railVector);
             endCurveOnRails = false;
             body.Reset();
-            if (onRails && cutEndsOnSupports(lists.surfaces[size_t(surfaceIndex)], onRails, railPoint, railVector)) {
+            if (onRails &&
+                cutEndsOnSupports(lists.surfaces[size_t(surfaceIndex)], atEnd, onRails, railPoint, railVector)) {
                 body = onRails;
                 point = railPoint;
                 vector = railVector;
