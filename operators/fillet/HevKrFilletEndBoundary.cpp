@@ -227,6 +227,12 @@ HevKrRefPtr<HevKrTopBody> HevKrTopFilletOperator310::CreateEndBoundaryCurve(
         projection.SetPointAndStart(pointH, uvH);
         projection.Project(uvH);
     }
+    // The contacts are the surface's rails: asked to, the curve's ends are
+    // put on them exactly (the projection may leave them a hair inside).
+    if (endCurveOnRails) {
+        uvG[1] = guessG[1];
+        uvH[1] = guessH[1];
+    }
     Krx3DPoint PG, PH;
     Krx3DVector NG, NH;
     if (!Evaluate(surface, uvG, PG, NG) || !Evaluate(surface, uvH, PH, NH)) return body;

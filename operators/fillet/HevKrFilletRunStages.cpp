@@ -2733,6 +2733,65 @@ bool EndSectionOnAFace(const KrxNurbsDiPar& fitted, bool atEnd, const std::vecto
 void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
     if (lists.closed != 0 || lists.segments.empty() || lists.surfaces.empty()) return;
     HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(support1.Get());
+    // Whether a point lies within the tolerance of a support's surface.
+    const double onSupport = std::max(assembleTolerance, approxTolerance);
+    auto onASupport = [&](const Krx3DPoint& p) {
+        for (const auto* faces : {&support1FaceSurfaces, &support2FaceSurfaces}) {
+            for (const HevKrRefPtr<KrxNurbsDiPar>& face : *faces) {
+                if (!face || face->ComputeBoundingBox().DistanceTo(p) > onSupport) continue;
+                const double d = face->ClosestPoint(p, nullptr, false);
+                if (d >= 0.0 && d <= onSupport) return true;
+            }
+        }
+        return false;
+    };
+    // The surface's own corners at its start (end).
+    auto ownCorners = [](const KrxNurbsDiPar& surface, bool atEnd) {
+        double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+        surface.GetDomain(u0, u1, v0, v1);
+        std::vector<Krx3DPoint> corners;
+        for (const double v : {v0, v1}) {
+            const double uv[2] = {atEnd ? u1 : u0, v};
+            Krx3DPoint corner;
+            surface.EvaluatePointTo(uv, corner);
+            corners.push_back(corner);
+        }
+        return corners;
+    };
+    // Whether the surface cut by the curve (as the fillet bodies are cut,
+    // keeping the side the point and vector tell) leaves each corner of the
+    // piece but the surface's own at its other end within the tolerance of
+    // a support's surface: the corners the cut made (it may run the curve on
+    // to the strip's edge past the curve's own end) and any of this end's
+    // own that the piece kept.
+    auto cutEndsOnSupports = [&](const HevKrRefPtr<KrxNurbsDiPar>& surface, bool atEnd,
+                                 const HevKrRefPtr<HevKrTopBody>& curve, const Krx3DPoint& point,
+                                 const Krx3DVector& vector) {
+        HevKrRefPtr<HevKrTopBody> strip = factory ? factory->CreateBodyFromSurface(config.Get(), surface, 1)
+                                                  : HevKrRefPtr<HevKrTopBody>();
+        if (!strip || !curve) return false;
+        HevKrTopTrimBodyAtWire cut(strip, curve, nullptr, config.Get(), true, false, false);
+        cut.SetSidePoint(point, vector, 0);
+        cut.SetTolerances(approxTolerance, assembleTolerance);
+        if (!cut.Execute()) return false;
+        HevKrRefPtr<HevKrTopObject> result;
+        cut.GetResult(result);
+        const ON_Brep* brep = BrepOfResult(result);
+        if (brep == nullptr) return false;
+        const std::vector<Krx3DPoint> own = ownCorners(*surface, !atEnd);
+        int corners = 0;
+        for (int vi = 0; vi < brep->m_V.Count(); ++vi) {
+            const ON_3dPoint& q = brep->m_V[vi].point;
+            const Krx3DPoint p(q.x, q.y, q.z);
+            if (std::any_of(own.begin(), own.end(),
+                            [&](const Krx3DPoint& c) { return c.DistanceTo(p) <= 0.1 * onSupport; })) {
+                continue;
+            }
+            ++corners;
+            if (!onASupport(p)) return false;
+        }
+        return corners >= 2;
+    };
     auto add = [&](HevKrTopFilletSegment* piece, int surfaceIndex, bool atEnd, int level) {
         auto* segment = dynamic_cast<HevKrTopFilletSegment310*>(piece);
         if (segment == nullptr || surfaceIndex < 0 || surfaceIndex >= static_cast<int>(lists.surfaces.size())) {
@@ -2752,6 +2811,33 @@ void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
         Krx3DVector vector;
         CreateEndBoundaryCurve(body, factory.Get(), segment, lists.surfaces[size_t(surfaceIndex)], atEnd, level,
                                level, point, vector);
+        // Where the fitted surface reaches past a support here (a corner of
+        // its end off both), the curve is what brings the fillet back onto
+        // it: the cut is tried on the strip alone, and must leave every
+        // corner it makes on a support.
+        // The face trim may miss a curve whose ends the projection left a
+        // hair inside the rails, and may miss one put exactly on them near
+        // a corner of the strip: the curve as projected, then the one on
+        // the rails; where neither cuts the strip onto its supports, the end
+        // is refitted within the contacts' common range (failedEnds).
+        const std::vector<Krx3DPoint> ends = ownCorners(*lists.surfaces[size_t(surfaceIndex)], atEnd);
+        if (body && RunsPastItsRange(segment, atEnd) && !std::all_of(ends.begin(), ends.end(), onASupport) &&
+            !cutEndsOnSupports(lists.surfaces[size_t(surfaceIndex)], atEnd, body, point, vector)) {
+            HevKrRefPtr<HevKrTopBody> onRails;
+            Krx3DPoint railPoint;
+            Krx3DVector railVector;
+            endCurveOnRails = true;
+            CreateEndBoundaryCurve(onRails, factory.Get(), segment, lists.surfaces[size_t(surfaceIndex)], atEnd,
+                                   level, level, railPoint, railVector);
+            endCurveOnRails = false;
+            body.Reset();
+            if (onRails &&
+                cutEndsOnSupports(lists.surfaces[size_t(surfaceIndex)], atEnd, onRails, railPoint, railVector)) {
+                body = onRails;
+                point = railPoint;
+                vector = railVector;
+            }
+        }
         if (body) {
             lists.boundaries.push_back({body, point, vector, surfaceIndex});
         } else if (RunsPastItsRange(segment, atEnd)) {
@@ -6255,6 +6341,79 @@ bool LoopsClosedInParameters(ON_Brep& brep, double tolerance, ON_3dPoint& where)
 
 }  // namespace
 
+namespace {
+
+// Whether an end of a free edge of a fillet face of `joined` lies farther
+// than `tolerance` from every surface of the supports' faces (each surface
+// within its own domain); where: that end.
+bool FreeFilletEdgeEndOffSupports(const ON_Brep& joined, const std::vector<char>& filletFaces,
+                                  const std::vector<const std::vector<HevKrRefPtr<KrxNurbsDiPar>>*>& supports,
+                                  double tolerance, Krx3DPoint& where) {
+    for (int ei = 0; ei < joined.m_E.Count(); ++ei) {
+        const ON_BrepEdge& edge = joined.m_E[ei];
+        if (edge.m_ti.Count() != 1 || edge.EdgeCurveOf() == nullptr) continue;
+        const int ti = edge.m_ti[0];
+        if (ti < 0 || ti >= joined.m_T.Count()) continue;
+        const ON_BrepTrim& trim = joined.m_T[ti];
+        if (trim.m_type == ON_BrepTrim::singular || trim.m_li < 0 || trim.m_li >= joined.m_L.Count()) continue;
+        const int fi = joined.m_L[trim.m_li].m_fi;
+        if (fi < 0 || size_t(fi) >= filletFaces.size() || !filletFaces[size_t(fi)]) continue;
+        for (int end = 0; end < 2; ++end) {
+            // A vertex where two of the fillet's own faces meet (a strip cut
+            // into pieces, its end section with them) lies inside that
+            // section, off the supports: only the ends of the fillet's
+            // boundary are measured.
+            const int vi = edge.m_vi[end];
+            bool seam = false;
+            if (vi >= 0 && vi < joined.m_V.Count()) {
+                for (int k = 0; k < joined.m_V[vi].m_ei.Count(); ++k) {
+                    const int other = joined.m_V[vi].m_ei[k];
+                    if (other < 0 || other >= joined.m_E.Count() || joined.m_E[other].m_ti.Count() != 2) continue;
+                    bool both = true;
+                    for (int j = 0; j < joined.m_E[other].m_ti.Count(); ++j) {
+                        const int oti = joined.m_E[other].m_ti[j];
+                        const int li = oti >= 0 && oti < joined.m_T.Count() ? joined.m_T[oti].m_li : -1;
+                        const int ofi = li >= 0 && li < joined.m_L.Count() ? joined.m_L[li].m_fi : -1;
+                        both = both && ofi >= 0 && size_t(ofi) < filletFaces.size() && filletFaces[size_t(ofi)];
+                    }
+                    seam = seam || both;
+                }
+            }
+            if (seam) continue;
+            const ON_3dPoint q = end == 0 ? edge.PointAtStart() : edge.PointAtEnd();
+            const Krx3DPoint p(q.x, q.y, q.z);
+            bool on = false;
+            for (const auto* surfaces : supports) {
+                for (size_t k = 0; surfaces != nullptr && k < surfaces->size() && !on; ++k) {
+                    const HevKrRefPtr<KrxNurbsDiPar>& surface = (*surfaces)[k];
+                    // The box of the surface's control points holds it.
+                    if (!surface || surface->ComputeBoundingBox().DistanceTo(p) > tolerance) continue;
+                    double uv[2] = {0.0, 0.0};
+                    const double distance = surface->ClosestPoint(p, uv, false);
+                    on = distance >= 0.0 && distance <= tolerance;
+                }
+            }
+            if (!on) {
+                where = p;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Whether the fillet's ends run on to the supports' limits: no end bounded,
+// or each bounded end cut where the supports end (the boundary kind 2, as
+// the host's dialog sets it up), and no domain picked out of several. Such a
+// fillet leaves no support open and no free edge inside the model; a
+// fillet whose ends are bounded elsewhere, or one domain of several, may.
+bool EndsRunToTheLimits(bool startActive, int startKind, bool endActive, int endKind, int domainIndicator,
+                        int domains) {
+    return (!startActive || startKind == 2) && (!endActive || endKind == 2) && (domainIndicator == 0 || domains <= 1);
+}
+
+}  // namespace
+
 bool HevKrTopFilletOperator310::CompleteResult(RunLists& lists, int& trimStatus) {
     if (createBezier == 1 && filletResult) {
         HevKrRefPtr<HevKrConvertBezierTopOperator> converter;
@@ -6386,7 +6545,9 @@ bool HevKrTopFilletOperator310::CompleteResult(RunLists& lists, int& trimStatus)
         // the body. Held where the fillet's ends run on to the supports'
         // limits, as the checks before the join are.
         if (ON_Brep* sewn = BrepOfResult(joined); sewn != nullptr && !filletFaces.empty() && filletKind == 0 &&
-                                                  !startBoundaryActive && !endBoundaryActive && domainIndicator == 0) {
+                                                  EndsRunToTheLimits(startBoundaryActive, startBoundaryKind,
+                                                                     endBoundaryActive, endBoundaryKind,
+                                                                     domainIndicator, resultDomains)) {
             const HevKrRefPtr<HevKrTopBody> given1(useAlternativeSupports && support1Alternative ? support1Alternative
                                                                                                : support1),
                 given2(useAlternativeSupports && support2Alternative ? support2Alternative : support2);
@@ -6396,6 +6557,19 @@ bool HevKrTopFilletOperator310::CompleteResult(RunLists& lists, int& trimStatus)
             Krx3DPoint where;
             if (!supports.empty() &&
                 FilletContactOverSupportHole(*sewn, filletFaces, supports, std::max(approxTolerance, 1e-4), where)) {
+                trimStatus = 0;
+                RefuseResult(nullptr);
+                const std::string at = HevKrFormatC("(%.3f, %.3f, %.3f)", where[0], where[1], where[2]);
+                PostErrorMessage("FilletRunsOffSupport", kFilletGroup, {Utf8ToWString(at)}, HevKrMessageError);
+                return false;
+            }
+            // Every end of the fillet's free boundary lies on a support's
+            // surface: the fillet's contacts run on its supports and its end
+            // sections span between them. An end farther than the join's
+            // tolerance from both is where the fillet ran on past a
+            // support's limit (its end cut beyond where the support ends).
+            if (FreeFilletEdgeEndOffSupports(*sewn, filletFaces, {&support1FaceSurfaces, &support2FaceSurfaces},
+                                             joinTolerance, where)) {
                 trimStatus = 0;
                 RefuseResult(nullptr);
                 const std::string at = HevKrFormatC("(%.3f, %.3f, %.3f)", where[0], where[1], where[2]);
@@ -6691,8 +6865,10 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
     // fillet of the supports. Ends bounded or a domain picked leave such
     // edges on purpose; a radius law may end a ring on itself with two
     // different sections, so only the constant ball is held to this.
-    if (filletKind == 0 && !startBoundaryActive && !endBoundaryActive && domainIndicator == 0 && support1Trimmed &&
-        support2Trimmed) {
+    if (filletKind == 0 &&
+        EndsRunToTheLimits(startBoundaryActive, startBoundaryKind, endBoundaryActive, endBoundaryKind,
+                           domainIndicator, resultDomains) &&
+        support1Trimmed && support2Trimmed) {
         const HevKrRefPtr<HevKrTopBody> trimmed1(support1Trimmed), trimmed2(support2Trimmed);
         Krx3DPoint where;
         const double tolerance = std::max(approxTolerance, 1e-4);

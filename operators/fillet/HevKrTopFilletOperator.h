@@ -407,6 +407,10 @@ public:
     // standing ball may (BallStandsAtEnd): the ball is wider than the
     // support's round there.
     mutable bool standingBallWider = false;
+    // Whether an end boundary curve has its ends put exactly on the fitted
+    // surface's rails (see AddEndBoundaries, which asks for it where the
+    // curve as projected does not cut the surface on both supports).
+    bool endCurveOnRails = false;
     // Set by a run refused because its fitted sections cross.
     bool sectionsFolded = false;
     // Whether the kernel fillets leave the loops of their centre paths out

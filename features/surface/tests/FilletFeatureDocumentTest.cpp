@@ -271,6 +271,35 @@ FilletDocMeasure FilletDocMeasureRadius(const std::vector<HevKrRefPtr<HevKrTopFa
     return m;
 }
 
+// Of the edges of the body that bound one face only, that face a fillet
+// face (FilletDocFilletFaces), the largest distance of an edge's end to the
+// nearer support (brute force over its whole surface, the second shifted),
+// and where: the fillet's free boundary is its end sections, which span
+// from one support to the other, so each such end lies on a support. A
+// fillet run on past a support's limit leaves one off both.
+double FilletDocFreeEndsOff(HevKrTopBody& body, const FilletDocSupports& supports, Krx3DPoint& where) {
+    const std::vector<HevKrRefPtr<HevKrTopFace>> fillet = FilletDocFilletFaces(body, supports);
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    body.GetEdges(edges);
+    double farthest = 0.0;
+    for (const auto& edge : edges) {
+        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+        body.GetFacesOfEdge(edge.Get(), faces);
+        if (faces.size() != 1 || std::none_of(fillet.begin(), fillet.end(), [&](const HevKrRefPtr<HevKrTopFace>& f) {
+                return f.Get() == faces[0].Get();
+            })) {
+            continue;
+        }
+        Krx3DPoint ends[2];
+        edge->GetEndPoints(ends[0], ends[1]);
+        for (const Krx3DPoint& p : ends) {
+            const double d = std::min(supports.Nearest(0, p, nullptr, nullptr), supports.Nearest(1, p, nullptr, nullptr));
+            if (d > farthest) farthest = d, where = p;
+        }
+    }
+    return farthest;
+}
+
 std::string FilletDocMessages() {
     std::ostringstream out;
     HevKrRefPtr<HevKrErrorMsgHandler> handler = HevKrErrorMsgHandler::Instance();
@@ -614,6 +643,9 @@ TEST_F(FilletFeatureDocumentTest, TheFilletFeatureFollowsAMovedSupportAndComesBa
             HevKrRefPtr<HevKrTopBody> body = FilletDocBody(definition->GetResult()->GetObject());
             ASSERT_TRUE(body);
             ExpectTheRadius(MeasureBody(*body, 5.0, &filletFaces), 5.0, "after the build");
+            Krx3DPoint where;
+            EXPECT_LE(FilletDocFreeEndsOff(*body, m_supports, where), kFilletDocRadiusTolerance)
+                << "a free end of the fillet at (" << where[0] << ", " << where[1] << ", " << where[2] << ")";
         }
         const std::size_t objects = FilletDocLiveObjects(doc).size();
 
@@ -683,6 +715,12 @@ TEST_F(FilletFeatureDocumentTest, TheFilletFeatureFollowsAMovedSupportAndComesBa
             HevKrRefPtr<HevKrTopBody> body = FilletDocBody(definition->GetResult()->GetObject());
             ASSERT_TRUE(body);
             ExpectTheRadius(MeasureBody(*body, 5.0), 5.0, "after the move");
+            // The rebuilt fillet ends on the supports where one reaches
+            // past the other: the moved patches' wall runs 10 past the
+            // floor, and the fillet once ran on along it, 3.5 off the floor.
+            Krx3DPoint where;
+            EXPECT_LE(FilletDocFreeEndsOff(*body, m_supports, where), kFilletDocRadiusTolerance)
+                << "a free end of the fillet at (" << where[0] << ", " << where[1] << ", " << where[2] << ")";
         }
 
         // Saved and opened in a fresh document: the creator makes the
