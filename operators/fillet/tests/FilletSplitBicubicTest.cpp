@@ -144,3 +144,50 @@ TEST_F(FilletSplitBicubic, AContactLeavingItsFaceThroughAJoinRunsOnToItsSupports
         for (int k = 0; k < 2; ++k) EXPECT_NEAR(f.area[k], one.area[k], 0.005 * one.area[k]) << k;
     }
 }
+
+// The same wall cut at u = 0.93, its face beyond the join bent away from
+// the fillet (its rows pushed back from the join on, by up to `bend`, its
+// order across raised so that it joins the other face only along their
+// edge): the contact's run on past the floor's end crosses the join onto a
+// face that does not continue the one the fillet was traced on. Refused
+// naming why, nothing handed out, both supports as they were.
+TEST_F(FilletSplitBicubic, ARunOnAcrossAJoinOntoAFaceBentAwayIsRefusedNamingWhy) {
+    const HevKrRefPtr<KrxNurbsDiPar> floor = SEdgeFloor(), wall = SEdgeWall();
+    const Holder floorWhole(UtilityTest::SurfaceBody(floor)), wallWhole(UtilityTest::SurfaceBody(wall));
+    const int sign1 = fillet_feature::SideOf(floorWhole, Krx3DPoint(15, -7, 0), Krx3DVector(0, 0, 1));
+    const int sign2 = fillet_feature::SideOf(wallWhole, Krx3DPoint(15, 0, 7), Krx3DVector(0, -1, 0));
+    const Distance none = [](const gp_Pnt&) { return 1.0; };
+    for (const double bend : {0.15, 0.4}) {
+        for (const int continuity : {1, 2}) {
+            SCOPED_TRACE("bend " + std::to_string(bend) + ", c" + std::to_string(continuity));
+            Surfaces pieces = SplitAt(wall, 0.93, 0);
+            HevKrRefPtr<KrxNurbsDiPar> beyond = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*pieces[1]));
+            ASSERT_TRUE(beyond->ElevateOrderV(1));
+            const int nu = beyond->GetNumberOfControlPointsU(), nv = beyond->GetNumberOfControlPointsV();
+            for (int i = 1; i < nu; ++i) {
+                for (int j = 0; j < nv; ++j) {
+                    Krx3DPoint p;
+                    beyond->GetControlPoint(i, j, p);
+                    beyond->SetControlPoint(i, j, Krx3DPoint(p[0], p[1] + bend * i / (nu - 1), p[2]));
+                }
+            }
+            const Holder first(fillet_pairs::JoinedFaces({floor}));
+            const Holder second(fillet_pairs::JoinedFaces({pieces[0], beyond}));
+            ASSERT_EQ(HevKrRefPtr<HevKrTopBody>(second)->GetNumberOfFaces(), 2);
+            const Figures before[2] = {Measure(first, none, none), Measure(second, none, none)};
+            const FeatureRun run =
+                fillet_feature::RunAsTheHostsDialog(first, second, sign1, sign2, 5.9, continuity, false);
+            std::printf("bend %.2f c%d: run %d, trimmed %d [%s]\n", bend, continuity, int(run.ran), run.trimmed,
+                        fillet_feature::ErrorsSaid().c_str());
+            EXPECT_FALSE(run.ran);
+            EXPECT_EQ(run.trimmed, 0);
+            EXPECT_FALSE(run.op->filletResult);
+            EXPECT_TRUE(fillet_pairs::Posted("FilletRunOnOffSupport")) << fillet_feature::ErrorsSaid();
+            const Figures now[2] = {Measure(first, none, none), Measure(second, none, none)};
+            for (int k = 0; k < 2; ++k) {
+                EXPECT_EQ(now[k].faces, before[k].faces);
+                EXPECT_EQ(now[k].area[2], before[k].area[2]);
+            }
+        }
+    }
+}
