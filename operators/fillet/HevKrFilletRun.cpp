@@ -1146,6 +1146,13 @@ bool HevKrTopFilletOperator310::RunOnce(int& trimStatus) {
         timer.reset();
         return false;
     }
+    // A run on past an end cut at the supports' limits that parts from its
+    // support across a join of the support's faces lies on no support.
+    if (runOnOffSupport) {
+        PostErrorMessage("FilletRunOnOffSupport", kFilletGroup, HevKrMessageError);
+        timer.reset();
+        return false;
+    }
     if (lists.segments.empty()) {
         // No ball of the radius touches both supports: they lie apart, face
         // away from each other, or the radius is too large for them.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
+#include "topology/HevKrCurve.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
@@ -64,6 +66,192 @@ bool LiesOn(const KrxNurbsDiPar& surface, KrxNurbsDiPar& other, double tolerance
     return true;
 }
 
+// The direction of the support's boundary edge nearest the point (within
+// 0.01), none where no edge passes that near.
+Krx3DVector NearestEdgeDirection(HevKrTopFactory* factory, const HevKrRefPtr<HevKrTopBody>& body,
+                                 const Krx3DPoint& point) {
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    if (factory != nullptr) factory->GetFaces(body, faces, nullptr);
+    const double x[3] = {point[0], point[1], point[2]};
+    double best = 0.01;
+    Krx3DVector direction;
+    for (const auto& face : faces) {
+        std::vector<HevKrRefPtr<HevKrCurve>> edges;
+        if (face) face->GetTrimCurves(edges);
+        for (const auto& edge : edges) {
+            double foot = 0.0;
+            const double d = HevKrTopFilletOperator::DistanceToEdgeCurve(edge.Get(), x, &foot);
+            if (!(d < best)) continue;
+            HevKrDoubleList q, t;
+            edge->EvaluateFirst(foot, q, t);
+            if (t.size() < 3) continue;
+            best = d;
+            direction = Krx3DVector(t[0], t[1], t[2]);
+        }
+    }
+    return direction;
+}
+
+// The two faces' surfaces as one, where one continues the other across a
+// common iso-line (an iso-line cut of one surface): the first's points kept
+// at its own parameters, the second's part lying on the second (its
+// parameters may differ from the second's own). None where they do not join
+// so.
+HevKrRefPtr<KrxNurbsDiPar> SurfacesJoined(KrxNurbsDiPar& a, KrxNurbsDiPar& b) {
+    auto sizeOf = [](const KrxNurbsDiPar& s) {
+        Krx3DPoint m;
+        s.GetMidPoint(m);
+        return 1.0 + std::fabs(m[0]) + std::fabs(m[1]) + std::fabs(m[2]);
+    };
+    const double same = 1e-8 * std::max(sizeOf(a), sizeOf(b));
+    auto grid = [](const KrxNurbsDiPar& s, const std::function<bool(const double*, const Krx3DPoint&)>& take) {
+        double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+        s.GetDomain(u0, u1, v0, v1);
+        for (int i = 0; i <= 6; ++i) {
+            for (int j = 0; j <= 6; ++j) {
+                const double uv[2] = {u0 + (u1 - u0) * i / 6.0, v0 + (v1 - v0) * j / 6.0};
+                Krx3DPoint p;
+                s.EvaluatePointTo(uv, p);
+                if (!take(uv, p)) return false;
+            }
+        }
+        return true;
+    };
+    for (const bool swapped : {false, true}) {
+        for (const bool aFirst : {true, false}) {
+            HevKrRefPtr<KrxNurbsDiPar> joined = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(aFirst ? a : b));
+            KrxNurbsDiPar other(aFirst ? b : a);
+            double a0 = 0.0, a1 = 0.0, av0 = 0.0, av1 = 0.0;
+            a.GetDomain(a0, a1, av0, av1);
+            if (swapped) {
+                joined->SwapUV();
+                other.SwapUV();
+            }
+            double joint = 0.0;
+            int flag = 0;
+            if (joined->Join(other, joint, flag) != 0) continue;
+            if (!aFirst) {
+                // The first surface's part moved along with the joint: it
+                // goes back to its own parameters.
+                double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+                joined->GetDomain(u0, u1, v0, v1);
+                const double shift = (swapped ? av0 : a0) - joint;
+                if (!joined->SetDomainChecked(u0 + shift, u1 + shift, 0)) continue;
+            }
+            if (swapped) joined->SwapUV();
+            const bool keepsFirst = grid(a, [&](const double* uv, const Krx3DPoint& p) {
+                Krx3DPoint q;
+                joined->EvaluatePointTo(uv, q);
+                return p.DistanceTo(q) <= same;
+            });
+            const bool holdsSecond = keepsFirst && grid(b, [&](const double*, const Krx3DPoint& p) {
+                double foot[2] = {0.0, 0.0};
+                return joined->ClosestPoint(p, foot, false) <= same;
+            });
+            // Nothing beyond the two: every point of the joined surface lies
+            // on one of them.
+            const bool nothingElse = holdsSecond && grid(*joined, [&](const double*, const Krx3DPoint& p) {
+                double foot[2] = {0.0, 0.0};
+                return a.ClosestPoint(p, foot, false) <= same || b.ClosestPoint(p, foot, false) <= same;
+            });
+            if (nothingElse) return joined;
+        }
+    }
+    return HevKrRefPtr<KrxNurbsDiPar>();
+}
+
+// With the ends cut at the supports' limits the fillet runs on past the end
+// of its chain until each contact leaves its support. The chain's end
+// segment holds each contact only to where it leaves that segment's face: a
+// contact that leaves through a join with another face of the same support
+// has not left the support, and would end the run on (and lay the end curve)
+// at that inner edge, the faces beyond it left uncut. Its run on is taken on
+// across the support to where it leaves the support itself, while it stays
+// on the support within the tolerance. Answers false where it parts from the
+// support's surface across it before reaching the support's limit (the face
+// beyond the join is not the continuation of the face the fillet was traced
+// on): that run on lies on no support.
+bool RunContactOnAcrossJoins(HevKrTopFactory* factory, HevKrTopFilletSegment* piece, bool atEnd, bool firstSide,
+                             const HevKrRefPtr<HevKrTopBody>& body, double tolerance) {
+    if (piece == nullptr || !body) return true;
+    KrxGeoFillet* raw = piece->GetKernelFillet(nullptr);
+    if (raw == nullptr) return true;
+    HevKrRefPtr<KrxGeoFillet> fillet = HevKrRefPtr<KrxGeoFillet>::Adopt(raw);
+    const bool upper = atEnd == (piece->GetOrientation() >= 0);
+    double a = 0.0, b = 0.0, l0 = 0.0, l1 = 0.0;
+    if (firstSide) {
+        piece->GetFirstContactRange(&a, &b);
+    } else {
+        piece->GetSecondContactRange(&a, &b);
+    }
+    piece->GetLimits(&l0, &l1);
+    const double from = upper ? b : a, limit = upper ? l1 : l0;
+    if (!(std::fabs(limit - from) > 1e-9 * (1.0 + std::fabs(limit)))) return true;
+    auto rail = [&](double t) {
+        double p[3] = {0.0, 0.0, 0.0}, d[3] = {0.0, 0.0, 0.0};
+        if (firstSide) {
+            fillet->EvaluateFirstRail(t, p, d, nullptr);
+        } else {
+            fillet->EvaluateSecondRail(t, p, d, nullptr);
+        }
+        return Krx3DPoint(p[0], p[1], p[2]);
+    };
+    // How far a point lies from the support, and from its free boundary
+    // (the support's limits: its naked edges).
+    auto off = [&](double t) { return body->ClosestPoint(rail(t), nullptr, nullptr, 0.0); };
+    auto fromLimit = [&](double t) { return body->DistanceToPoint(rail(t), 0.0); };
+    // A contact that leaves its face on the support's limit has left the
+    // support: no run on across a join.
+    if (!(fromLimit(from) > tolerance) || !(off(from) <= tolerance)) return true;
+    // Past the support's limit the nearest point of the support lies on a
+    // naked edge.
+    auto inside = [&](double t) {
+        const Krx3DPoint p = rail(t);
+        return body->DistanceToPoint(p, 0.0) > body->ClosestPoint(p, nullptr, nullptr, 0.0) + 1e-7;
+    };
+    constexpr int kSteps = 200;
+    const double h = (limit - from) / kSteps;
+    double good = from, bad = limit;
+    bool leaves = false;
+    for (int k = 1; k <= kSteps; ++k) {
+        const double t = k == kSteps ? limit : from + k * h;
+        if (!inside(t)) {
+            bad = t;
+            leaves = true;
+            break;
+        }
+        // Parted from the support's surface inside it: the face beyond the
+        // join is not where the fillet was traced.
+        if (!(off(t) <= tolerance)) return false;
+        good = t;
+    }
+    if (leaves) {
+        for (int k = 0; k < 60; ++k) {
+            const double middle = 0.5 * (good + bad);
+            (inside(middle) ? good : bad) = middle;
+        }
+    }
+    const double end = good;
+    if (!(off(end) <= tolerance)) return false;
+    if (!(std::fabs(end - from) > 1e-9 * (1.0 + std::fabs(end)))) return true;
+    Krx3DVector startExit, endExit;
+    if (firstSide) {
+        piece->GetFirstExits(&startExit, &endExit);
+    } else {
+        piece->GetSecondExits(&startExit, &endExit);
+    }
+    const Krx3DVector edge = NearestEdgeDirection(factory, body, rail(end));
+    if (edge.Length() > 0.0) (upper ? endExit : startExit) = edge;
+    if (firstSide) {
+        piece->SetFirstContactRange(upper ? a : end, upper ? end : b);
+        piece->SetFirstExits(startExit, endExit);
+    } else {
+        piece->SetSecondContactRange(upper ? a : end, upper ? end : b);
+        piece->SetSecondExits(startExit, endExit);
+    }
+    return true;
+}
+
 }  // namespace
 
 void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std::vector<int>& junctionFlags,
@@ -74,6 +262,7 @@ void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std
                                                       ObjectList& faces2) {
     segments.clear();
     segmentPassCount = 0;
+    runOnOffSupport = false;
     if (timeMeasurement) timer = std::make_unique<HevKrTimer>();
     HevKrTimer* clock = timer.get();
 
@@ -354,6 +543,115 @@ void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std
     if (clock != nullptr) std::printf(" Segments After Sort\n");
     if (segments.empty()) return;
 
+
+    // With the ends cut at the supports' limits, a contact of the chain's end
+    // segment that leaves its face through a join with another face of the
+    // same support runs on across that face: the segment is traced again on
+    // the two faces' surfaces joined into one where one continues the other
+    // (a support cut along an iso-line), so that its run on follows the face
+    // beyond the join and not the extension of its own.
+    if (closedChain <= 0 && filletKind < 4 && (startBoundaryActive || endBoundaryActive) && (n1 > 1 || n2 > 1)) {
+        for (const bool atEnd : {false, true}) {
+            if (segments.empty()) break;
+            HevKrRefPtr<HevKrTopFilletSegment310>& g = atEnd ? segments.back() : segments.front();
+            if (!g || g->GetOrientation() == -1 || (atEnd ? g->GetChainLast() : g->GetChainFirst()) != g.Get()) {
+                continue;
+            }
+            int i1 = -1, i2 = -1;
+            g->GetFaceIndices(&i1, &i2);
+            HevKrRefPtr<KrxNurbsDiPar> s1, s2;
+            g->GetSupportSurfaces(s1, s2);
+            HevKrRefPtr<HevKrTopFace> f1, f2;
+            g->GetSupportFaces(f1, f2);
+            if (!s1 || !s2 || !f1 || !f2 || i1 < 0 || i2 < 0) continue;
+            bool remade = false;
+            for (int k = 0; k < 2 && !remade; ++k) {
+                const bool first = k == 0;
+                const size_t count = first ? n1 : n2;
+                const int own = first ? i1 : i2;
+                const HevKrRefPtr<HevKrTopBody> body(first ? support1 : support2);
+                if (count < 2 || !body) continue;
+                KrxGeoFillet* raw = g->GetKernelFillet(nullptr);
+                if (raw == nullptr) continue;
+                HevKrRefPtr<KrxGeoFillet> fillet = HevKrRefPtr<KrxGeoFillet>::Adopt(raw);
+                double a = 0.0, b = 0.0, l0 = 0.0, l1 = 0.0;
+                if (first) {
+                    g->GetFirstContactRange(&a, &b);
+                } else {
+                    g->GetSecondContactRange(&a, &b);
+                }
+                g->GetLimits(&l0, &l1);
+                const double from = atEnd ? b : a, limit = atEnd ? l1 : l0;
+                auto rail = [&](double t) {
+                    double p[3] = {0.0, 0.0, 0.0}, d[3] = {0.0, 0.0, 0.0};
+                    if (first) {
+                        fillet->EvaluateFirstRail(t, p, d, nullptr);
+                    } else {
+                        fillet->EvaluateSecondRail(t, p, d, nullptr);
+                    }
+                    return Krx3DPoint(p[0], p[1], p[2]);
+                };
+                if (!(body->DistanceToPoint(rail(from), 0.0) > approxTolerance)) continue;
+                const Krx3DPoint beyond = rail(from + 0.0005 * (limit - from));
+                const auto& faces = first ? support1Faces : support2Faces;
+                const auto& surfaces = first ? support1FaceSurfaces : support2FaceSurfaces;
+                int next = -1;
+                double nearest = approxTolerance;
+                for (size_t j = 0; j < count; ++j) {
+                    HevKrRefPtr<HevKrTopFace> face(faces[j]);
+                    if (int(j) == own || !face || !surfaces[j]) continue;
+                    const double d = face->ClosestPoint(beyond);
+                    if (d >= 0.0 && d < nearest) {
+                        nearest = d;
+                        next = int(j);
+                    }
+                }
+                if (next < 0) continue;
+                const HevKrRefPtr<KrxNurbsDiPar> joined = SurfacesJoined(*(first ? s1 : s2), *surfaces[size_t(next)]);
+                if (!joined) continue;
+                const int sign1 = support1Orientation * signOf(support1FaceSigns, size_t(i1)) *
+                                  signOf(support1FaceSenses, size_t(i1));
+                const int sign2 = support2Orientation * signOf(support2FaceSigns, size_t(i2)) *
+                                  signOf(support2FaceSenses, size_t(i2));
+                SegmentList fresh;
+                int index1 = i1, index2 = i2, count2 = 0, sign1Used = sign1, sign2Used = sign2;
+                try {
+                    ComputeOneGeoFillet(law, lawPositions, index1, index2, count2, pairTime, emptyTime, sign1Used,
+                                        first ? joined.Get() : s1.Get(), f1, HevKrRefPtr<KrxNurbsPCurve>(), sign2Used,
+                                        first ? s2.Get() : joined.Get(), f2, HevKrRefPtr<KrxNurbsPCurve>(), fresh);
+                } catch (const HevKrException&) {
+                    fresh.clear();
+                }
+                // The new segment whose range ends lie nearest the old one's:
+                // the same strip, traced on the joined surface (its contact
+                // on that surface now runs on across the join).
+                auto ends = [](HevKrTopFilletSegment310* s, Krx3DPoint out[4]) {
+                    return s->GetContactPoint(true, false, false, out[0], nullptr) &&
+                           s->GetContactPoint(true, true, false, out[1], nullptr) &&
+                           s->GetContactPoint(false, false, false, out[2], nullptr) &&
+                           s->GetContactPoint(false, true, false, out[3], nullptr);
+                };
+                Krx3DPoint old[4];
+                if (!ends(g.Get(), old)) continue;
+                double best = positionTolerance;
+                HevKrRefPtr<HevKrTopFilletSegment310> chosen;
+                for (const auto& f : fresh) {
+                    Krx3DPoint mine[4];
+                    if (!f || !ends(f.Get(), mine)) continue;
+                    double sum = 0.0;
+                    for (int q = 0; q < 4; ++q) sum += mine[q].DistanceTo(old[q]);
+                    if (sum < best) {
+                        best = sum;
+                        chosen = f;
+                    }
+                }
+                if (!chosen) continue;
+                chosen->SetFaceIndices(i1, i2);
+                g = chosen;
+                remade = true;
+            }
+        }
+    }
     AdjustFilletEnds(law, lawPositions, cellLength, segments);
     const size_t before = segments.size();
     AnalyzeInnerTwists(factory.Get(), segments, junctionFlags, transitions, closedChain, cornerRecords);
@@ -421,4 +719,25 @@ void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std
     if (curvatureRing && segments.size() < beforeMerge) curvatureRingMerged = true;
     RemoveMiniSegments(segments, junctionFlags, transitions, closedChain);
     if (clock != nullptr) std::printf(" Segments After RemoveMiniSegments\n");
+
+    // The run on past each end cut at the supports' limits reaches each
+    // support's limit, across the joins of its faces.
+    if (closedChain <= 0 && !segments.empty() && filletKind < 4) {
+        const bool reversed = segments.front()->GetOrientation() == -1;
+        const bool ends[2] = {reversed ? endBoundaryActive : startBoundaryActive,
+                              reversed ? startBoundaryActive : endBoundaryActive};
+        const HevKrRefPtr<HevKrTopBody> bodies[2] = {HevKrRefPtr<HevKrTopBody>(support1),
+                                                     HevKrRefPtr<HevKrTopBody>(support2)};
+        for (const bool atEnd : {false, true}) {
+            if (!ends[atEnd ? 1 : 0]) continue;
+            HevKrTopFilletSegment* piece = atEnd ? segments.back()->GetChainLast() : segments.front()->GetChainFirst();
+            for (int k = 0; k < 2; ++k) {
+                const size_t faceCount = k == 0 ? n1 : n2;
+                if (faceCount < 2) continue;
+                if (!RunContactOnAcrossJoins(factory.Get(), piece, atEnd, k == 0, bodies[k], approxTolerance)) {
+                    runOnOffSupport = true;
+                }
+            }
+        }
+    }
 }

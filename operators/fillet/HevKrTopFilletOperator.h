@@ -431,6 +431,10 @@ public:
     // try merged any, and whether a run since Run began met such a ring.
     bool mergeCurvatureRing = false;
     bool curvatureRingMerged = false;
+    // Whether a contact's run on past an end cut at the supports' limits
+    // parted from its support across a join of its faces (set by the
+    // segment search; the run then refuses).
+    bool runOnOffSupport = false;
     // Whether the global fit wraps a closed curvature-continuous ring round
     // its closing junction (set off by a run for its last try of such a ring).
     bool wrapClosedRing = true;

@@ -1,0 +1,193 @@
+// Fillets between bicubic supports split along iso-lines into joined faces,
+// run as the host's dialog sets the operator up: both ends cut at the
+// supports' limits, so that the fillet runs on past the end of its chain
+// until each contact leaves its support. A contact that leaves its face
+// through a join with another face of the same support has not left the
+// support: its run on goes on across that face to the support's limit, and
+// the face beyond the join is cut along it. Measured on the result
+// converted to OpenCASCADE against the same supports as one face each.
+#include <gtest/gtest.h>
+
+#include <BRepAdaptor_Curve.hxx>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "framework/HevKrErrorMessage.h"
+#include "operators/base/tests/FreshFactoryTest.h"
+#include "operators/base/tests/UtilityTestSupport.h"
+#include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/fillet/tests/FilletFeatureDriver.h"
+#include "operators/fillet/tests/FilletFeatureRun.h"
+#include "operators/fillet/tests/FilletSplitFigures.h"
+#include "operators/fillet/tests/FilletSupportPairs.h"
+#include "topology/HevKrTopBody.h"
+
+using namespace split_supports;
+using fillet_feature::FeatureRun;
+
+class FilletSplitBicubic : public UtilityTest::FreshFactoryTest {
+protected:
+    void TearDown() override {
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        UtilityTest::FreshFactoryTest::TearDown();
+    }
+};
+
+namespace {
+
+// How far the free edges of the result that lie on a support stray from
+// that support's own free boundary (its limits): the largest distance of a
+// point of theirs (seven inside each) lying on a support (within 0.02 by
+// `to`) from that support's free edges. A free edge along a join of a
+// support's faces lies far from its limits.
+double FarthestFreeEdgeInsideSupports(const Figures& f, const Distance to[2], const Figures supports[2]) {
+    double farthest = 0.0;
+    for (const TopoDS_Edge& edge : f.freeEdges) {
+        const BRepAdaptor_Curve curve(edge);
+        for (int k = 1; k < 8; ++k) {
+            const double t = curve.FirstParameter() + (curve.LastParameter() - curve.FirstParameter()) * k / 8.0;
+            const gp_Pnt p = curve.Value(t);
+            for (int s = 0; s < 2; ++s) {
+                if (to[s](p) < 0.02) farthest = std::max(farthest, DistanceToEdges(p, supports[s].freeEdges));
+            }
+        }
+    }
+    return farthest;
+}
+
+}  // namespace
+
+// The bicubic floor and wall on the S-shaped edge, split along iso-lines
+// where the contacts leave them near the fillet's ends (the wall along its
+// length near either end, the floor across its length near either end, both
+// at once, with splits elsewhere too), at both continuities, run as the
+// host's dialog sets it up. Each is built as one valid shell with both
+// supports trimmed, no free edge of the result lying on a support away from
+// that support's limits (a contact that stopped at a join would leave the
+// faces beyond it uncut along the join), and the wall's and floor's areas
+// within 0.5 % of the one-face run's; or refused with its reason, nothing
+// handed out and both supports as they were.
+TEST_F(FilletSplitBicubic, AContactLeavingItsFaceThroughAJoinRunsOnToItsSupportsLimitAsTheHostsDialogSetsTheRunUp) {
+    const HevKrRefPtr<KrxNurbsDiPar> floor = SEdgeFloor(), wall = SEdgeWall();
+    const Holder floorWhole(UtilityTest::SurfaceBody(floor)), wallWhole(UtilityTest::SurfaceBody(wall));
+    const auto to = [](const Holder& body) {
+        return Distance([body](const gp_Pnt& p) {
+            const Krx3DPoint point(p.X(), p.Y(), p.Z());
+            return HevKrRefPtr<HevKrTopBody>(body)->ClosestPoint(point, nullptr, nullptr, 0.0);
+        });
+    };
+    const Distance toSupport[2] = {to(floorWhole), to(wallWhole)};
+    const Figures supports[2] = {Measure(floorWhole, toSupport[0], toSupport[1]),
+                                 Measure(wallWhole, toSupport[0], toSupport[1])};
+    const int sign1 = fillet_feature::SideOf(floorWhole, Krx3DPoint(15, -7, 0), Krx3DVector(0, 0, 1));
+    const int sign2 = fillet_feature::SideOf(wallWhole, Krx3DPoint(15, 0, 7), Krx3DVector(0, -1, 0));
+    const struct {
+        double r;
+        int continuity;
+        std::vector<double> floorU, floorV, wallU, wallV;
+    } cases[] = {
+        {5.9, 2, {0.4415}, {0.70}, {0.93}, {}},
+        {5.9, 2, {}, {}, {0.93}, {}},
+        {5.9, 1, {}, {}, {0.93}, {}},
+        {3.0, 2, {}, {}, {0.9}, {}},
+        {4.5, 1, {}, {0.6}, {0.95}, {}},
+        {2.0, 1, {0.14}, {}, {}, {}},
+        {4.0, 1, {}, {}, {0.96}, {}},
+        {3.0, 2, {}, {}, {0.04}, {}},
+        {3.5, 1, {}, {}, {0.03, 0.95}, {0.5}},
+        {5.0, 1, {}, {0.97}, {}, {}},
+        {5.0, 2, {}, {0.03}, {}, {}},
+        {2.5, 1, {0.3}, {0.96}, {0.94}, {}},
+    };
+    for (const auto& c : cases) {
+        char name[160];
+        std::snprintf(name, sizeof name, "r %.2f, c%d, floor u %s v %s, wall u %s v %s", c.r, c.continuity,
+                      c.floorU.empty() ? "-" : std::to_string(c.floorU[0]).c_str(),
+                      c.floorV.empty() ? "-" : std::to_string(c.floorV[0]).c_str(),
+                      c.wallU.empty() ? "-" : std::to_string(c.wallU[0]).c_str(),
+                      c.wallV.empty() ? "-" : std::to_string(c.wallV[0]).c_str());
+        SCOPED_TRACE(name);
+        const FeatureRun reference =
+            fillet_feature::RunAsTheHostsDialog(floorWhole, wallWhole, sign1, sign2, c.r, c.continuity, false);
+        const Figures one = Measure(reference.op->filletResult, toSupport[0], toSupport[1]);
+        ASSERT_TRUE(fillet_feature::OneWholeShell(reference, one));
+        const Holder first(fillet_pairs::JoinedFaces(PiecesUV(floor, c.floorU, c.floorV)));
+        const Holder second(fillet_pairs::JoinedFaces(PiecesUV(wall, c.wallU, c.wallV)));
+        const Figures before[2] = {Measure(first, toSupport[0], toSupport[1]),
+                                   Measure(second, toSupport[0], toSupport[1])};
+        const FeatureRun run =
+            fillet_feature::RunAsTheHostsDialog(first, second, sign1, sign2, c.r, c.continuity, false);
+        const Figures f = Measure(run.op->filletResult, toSupport[0], toSupport[1]);
+        const double inside = FarthestFreeEdgeInsideSupports(f, toSupport, supports);
+        std::printf("%-58s run %d, trimmed %d; floor %.3f (one face %.3f), wall %.3f (%.3f), fillet %.3f (%.3f), "
+                    "free %.3f (%.3f), free edge inside a support %.2e, %d shell(s), valid %d [%s]\n",
+                    name, int(run.ran), run.trimmed, f.area[0], one.area[0], f.area[1], one.area[1], f.area[2],
+                    one.area[2], f.freeBoundary, one.freeBoundary, inside, f.shells, int(f.valid),
+                    fillet_feature::ErrorsSaid().c_str());
+        if (!run.ran) {
+            EXPECT_EQ(run.trimmed, 0);
+            EXPECT_FALSE(run.op->filletResult);
+            EXPECT_TRUE(HevKrErrorMsgHandler::Instance()->GetLastMessage(HevKrMessageError).Get() != nullptr);
+            const Figures now[2] = {Measure(first, toSupport[0], toSupport[1]),
+                                    Measure(second, toSupport[0], toSupport[1])};
+            for (int k = 0; k < 2; ++k) {
+                EXPECT_EQ(now[k].faces, before[k].faces);
+                EXPECT_EQ(now[k].area[k], before[k].area[k]);
+            }
+            continue;
+        }
+        EXPECT_TRUE(fillet_feature::OneWholeShell(run, f));
+        EXPECT_LT(inside, 0.01);
+        for (int k = 0; k < 2; ++k) EXPECT_NEAR(f.area[k], one.area[k], 0.005 * one.area[k]) << k;
+    }
+}
+
+// The same wall cut at u = 0.93, its face beyond the join bent away from
+// the fillet (its rows pushed back from the join on, by up to `bend`, its
+// order across raised so that it joins the other face only along their
+// edge): the contact's run on past the floor's end crosses the join onto a
+// face that does not continue the one the fillet was traced on. Refused
+// naming why, nothing handed out, both supports as they were.
+TEST_F(FilletSplitBicubic, ARunOnAcrossAJoinOntoAFaceBentAwayIsRefusedNamingWhy) {
+    const HevKrRefPtr<KrxNurbsDiPar> floor = SEdgeFloor(), wall = SEdgeWall();
+    const Holder floorWhole(UtilityTest::SurfaceBody(floor)), wallWhole(UtilityTest::SurfaceBody(wall));
+    const int sign1 = fillet_feature::SideOf(floorWhole, Krx3DPoint(15, -7, 0), Krx3DVector(0, 0, 1));
+    const int sign2 = fillet_feature::SideOf(wallWhole, Krx3DPoint(15, 0, 7), Krx3DVector(0, -1, 0));
+    const Distance none = [](const gp_Pnt&) { return 1.0; };
+    for (const double bend : {0.15, 0.4}) {
+        for (const int continuity : {1, 2}) {
+            SCOPED_TRACE("bend " + std::to_string(bend) + ", c" + std::to_string(continuity));
+            Surfaces pieces = SplitAt(wall, 0.93, 0);
+            HevKrRefPtr<KrxNurbsDiPar> beyond = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*pieces[1]));
+            ASSERT_TRUE(beyond->ElevateOrderV(1));
+            const int nu = beyond->GetNumberOfControlPointsU(), nv = beyond->GetNumberOfControlPointsV();
+            for (int i = 1; i < nu; ++i) {
+                for (int j = 0; j < nv; ++j) {
+                    Krx3DPoint p;
+                    beyond->GetControlPoint(i, j, p);
+                    beyond->SetControlPoint(i, j, Krx3DPoint(p[0], p[1] + bend * i / (nu - 1), p[2]));
+                }
+            }
+            const Holder first(fillet_pairs::JoinedFaces({floor}));
+            const Holder second(fillet_pairs::JoinedFaces({pieces[0], beyond}));
+            ASSERT_EQ(HevKrRefPtr<HevKrTopBody>(second)->GetNumberOfFaces(), 2);
+            const Figures before[2] = {Measure(first, none, none), Measure(second, none, none)};
+            const FeatureRun run =
+                fillet_feature::RunAsTheHostsDialog(first, second, sign1, sign2, 5.9, continuity, false);
+            std::printf("bend %.2f c%d: run %d, trimmed %d [%s]\n", bend, continuity, int(run.ran), run.trimmed,
+                        fillet_feature::ErrorsSaid().c_str());
+            EXPECT_FALSE(run.ran);
+            EXPECT_EQ(run.trimmed, 0);
+            EXPECT_FALSE(run.op->filletResult);
+            EXPECT_TRUE(fillet_pairs::Posted("FilletRunOnOffSupport")) << fillet_feature::ErrorsSaid();
+            const Figures now[2] = {Measure(first, none, none), Measure(second, none, none)};
+            for (int k = 0; k < 2; ++k) {
+                EXPECT_EQ(now[k].faces, before[k].faces);
+                EXPECT_EQ(now[k].area[2], before[k].area[2]);
+            }
+        }
+    }
+}
