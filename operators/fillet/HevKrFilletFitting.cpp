@@ -177,6 +177,110 @@ double SectionsApart(const KrxNurbsDiPar& surface, const HevKrFilletStrip& strip
     return widest;
 }
 
+// How far a strip's sections lie from a surface fitted through them (or
+// through a strip of the same fillet at other sections), where farthest.
+// The fit holds the surface's control points at its sections within the
+// tolerance (SectionsApart); the surface itself may lie farther from the
+// sections between those points, and its parameters drift from theirs (a
+// ring round a branch at a thousandth read 0.000984 by the fit and lay
+// 0.00103 off the rolling ball). Each section is sampled at 8 even steps;
+// at each the surface's point at the fitted parameters (the section's own
+// parameter mapped through the fit's parameters of the fitted strip, `from`
+// to `to`) bounds the distance from above, and the samples are projected
+// on the surface, from those parameters, largest bound first, until no
+// bound left exceeds the largest distance found. The worst sample is then
+// refined along its section by a golden-section search. -1 where a foot is
+// not found.
+double SectionsOffSurface(KrxNurbsDiPar& surface, const HevKrFilletStrip& strip, const std::vector<double>& from,
+                          const std::vector<double>& to, Krx3DPoint& where) {
+    const int n = strip.pointsPerSection, d = strip.dimension;
+    if (d < 3 || n < 2 || strip.sectionCount < 1 || from.size() != to.size() || from.size() < 2 ||
+        strip.parameters.size() != size_t(strip.sectionCount) || surface.GetDimension() != 3)
+        return -1.0;
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    surface.GetDomain(u0, u1, v0, v1);
+    const auto fitParameter = [&](double t) {
+        const size_t k = std::min(
+            size_t(std::max<std::ptrdiff_t>(std::upper_bound(from.begin(), from.end(), t) - from.begin() - 1, 0)),
+            from.size() - 2);
+        const double span = from[k + 1] - from[k];
+        const double s = span != 0.0 ? (t - from[k]) / span : 0.0;
+        return std::min(u1, std::max(u0, to[k] + (to[k + 1] - to[k]) * s));
+    };
+    const KrxKnotVector knots(n, 0.0, 1.0, 0.001);
+    const auto sectionOf = [&](int i) {
+        std::vector<double> values(strip.controlPoints.begin() + size_t(i * n * d),
+                                   strip.controlPoints.begin() + size_t((i + 1) * n * d));
+        return KrxNurbsMonoForm(values, knots, d, 1, d == 4);
+    };
+    const auto pointOf = [&](const KrxNurbsMonoForm& section, double v) {
+        double P[4] = {0.0, 0.0, 0.0, 1.0};
+        section.EvaluateFormsRaw(v, true, P);
+        const double w = d == 4 && P[3] != 0.0 ? P[3] : 1.0;
+        return Krx3DPoint(P[0] / w, P[1] / w, P[2] / w);
+    };
+    const auto surfaceV = [&](double v) { return std::min(v1, std::max(v0, v0 + (v1 - v0) * v)); };
+    const auto offAt = [&](const Krx3DPoint& p, double u, double v) {
+        double uv[2] = {u, surfaceV(v)};
+        return surface.ClosestPoint(p, uv, true);
+    };
+    constexpr int kSteps = 8;
+    struct Sample {
+        double bound, u, v;
+        int section;
+        Krx3DPoint p;
+    };
+    std::vector<Sample> samples;
+    samples.reserve(size_t(strip.sectionCount) * (kSteps + 1));
+    for (int i = 0; i < strip.sectionCount; ++i) {
+        const KrxNurbsMonoForm section = sectionOf(i);
+        const double u = fitParameter(strip.parameters[size_t(i)]);
+        for (int j = 0; j <= kSteps; ++j) {
+            const double v = double(j) / kSteps;
+            const Krx3DPoint p = pointOf(section, v);
+            const double uv[2] = {u, surfaceV(v)};
+            double S[3] = {0.0, 0.0, 0.0};
+            surface.EvaluateRaw(uv, true, true, S);
+            samples.push_back({p.DistanceTo(Krx3DPoint(S[0], S[1], S[2])), u, v, i, p});
+        }
+    }
+    std::sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.bound > b.bound; });
+    double widest = 0.0;
+    const Sample* worst = nullptr;
+    for (const Sample& sample : samples) {
+        if (!(sample.bound > widest)) break;
+        const double off = offAt(sample.p, sample.u, sample.v);
+        if (off < 0.0) return -1.0;
+        if (off > widest) widest = off, worst = &sample, where = sample.p;
+    }
+    if (worst == nullptr) return widest;
+    const KrxNurbsMonoForm section = sectionOf(worst->section);
+    const double u = worst->u;
+    double a = std::max(0.0, worst->v - 1.0 / kSteps), b = std::min(1.0, worst->v + 1.0 / kSteps);
+    const auto along = [&](double v, Krx3DPoint& p) {
+        p = pointOf(section, v);
+        return offAt(p, u, v);
+    };
+    const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+    double c = b - g * (b - a), e = a + g * (b - a);
+    Krx3DPoint pc, pe;
+    double fc = along(c, pc), fe = along(e, pe);
+    for (int iteration = 0; iteration < 24; ++iteration) {
+        if (fc > fe) {
+            b = e, e = c, fe = fc, pe = pc;
+            c = b - g * (b - a);
+            fc = along(c, pc);
+        } else {
+            a = c, c = e, fc = fe, pc = pe;
+            e = a + g * (b - a);
+            fe = along(e, pe);
+        }
+    }
+    if (fc > widest) widest = fc, where = pc;
+    if (fe > widest) widest = fe, where = pe;
+    return widest;
+}
+
 double DistanceToLine(const double* p, const double* a, const double* b) {
     double ab[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
     double ap[3] = {p[0] - a[0], p[1] - a[1], p[2] - a[2]};
@@ -619,6 +723,7 @@ HevKrRefPtr<KrxNurbsDiPar> HevKrTopFilletOperator310::FitStrip(Segment* segment,
                            &config);
         if (!fitting) return HevKrRefPtr<KrxNurbsDiPar>();
         fitting->SetSmoothing(smoothingFactor, 0, 4);
+        if (fitSurfacePoints) fitting->EnableIsoCurveCheck(true);
 
         // Corner tangents along the contacts. Round a ring fitted as one
         // surface the first and the last section are one cross-section:
@@ -1440,6 +1545,9 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
         double railApart = 0.0;
         double railAngle = RailNormalFigure(*surface, outcome.samples, {segment}, railPoint, &railApart);
         int keptLevel = discretizationLevel;
+        // The sections the kept fit was made through.
+        HevKrFilletStrip closerStrip;
+        bool closerKept = false;
         const double railTarget = closerRailShare * approxTolerance;
         const auto excess = [&](double apart, double angle) {
             return std::max(apart / std::max(railTarget, 1e-12), angle / std::max(normalTolerance, 1e-12));
@@ -1472,6 +1580,152 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
             railAngle = closerAngle;
             railPoint = closerPoint;
             keptLevel = discretizationLevel + extra;
+            closerStrip = std::move(denser);
+            closerKept = true;
+        }
+        HevKrFilletStrip* keptStrip = closerKept ? &closerStrip : &strip;
+        // The fit's own figure is read at its sections' control points
+        // (SectionsApart): a ring's surface is measured against the sections
+        // themselves, and where that, the fit's figure or its rails' distance
+        // from the supports (measured between the sections) comes within half
+        // the tolerance, against the sections of the next level too, which lie
+        // between them (`between` asks for those always): there the surface
+        // lay up to four times the tolerance off its sections (a branch
+        // nearly touching the main pipe's side, the ball squeezed between
+        // them) with its figure within it. Measured so on a ring fitted as
+        // one surface only: on open chains the joints' improver moves the
+        // strips after the fit, and a strip fitted again there (a box
+        // corner's upright over the top's rounds) came out farther off the
+        // ball after that move.
+        const auto offTheSections = [&](KrxNurbsDiPar& fitted, const HevKrFilletStrip& through, int level,
+                                        double figure, bool between, const std::vector<double>& parameters,
+                                        Krx3DPoint& where) {
+            double off = SectionsOffSurface(fitted, through, through.parameters, parameters, where);
+            if (!(off >= 0.0) || (!between && !(std::max(off, figure) > 0.5 * approxTolerance))) return off;
+            HevKrFilletStrip next;
+            if (BuildSegmentStrip(segment, startContinuity, endContinuity, arcModeArg, next, level + 1) < 0)
+                return off;
+            Krx3DPoint at;
+            const double apart = SectionsOffSurface(fitted, next, through.parameters, parameters, at);
+            if (apart > off) off = apart, where = at;
+            return off;
+        };
+        const bool wholeRing = lists.closed != 0 && lists.segments.size() == 1;
+        Krx3DPoint offPoint;
+        double offSections =
+            approxTolerance > 0.0 && wholeRing
+                ? offTheSections(*surface, *keptStrip, keptLevel, std::max(outcome.position, railApart), false,
+                                 usedParameters, offPoint)
+                : 0.0;
+        const double askedTolerance = askedApproxTolerance > 0.0 ? askedApproxTolerance : approxTolerance;
+        if (offSections > approxTolerance) {
+            // A surface beyond the tolerance off its fillet is fitted again:
+            // first through closer sections (up to six levels further), then
+            // through the kept sections with less smoothing, then with its
+            // surface points held to them too. A fit is kept where it comes
+            // closer by the larger of its two figures, each over what it is
+            // held to: the surface off the sections (those between them
+            // measured always) and its rails off the supports. Holding the
+            // points alone drew the surface to its sections and its rails off
+            // the supports between them (0.00123 at a thousandth round crossing
+            // pipes as the host's dialog runs them), and the contact seams the
+            // trims made there parted.
+            const auto score = [&](double off, double apart, double angle) {
+                return std::max(off / approxTolerance, excess(apart, angle));
+            };
+            double keptScore = score(offSections, railApart, std::max(railAngle, outcome.normal));
+            const auto keep = [&](const HevKrRefPtr<KrxNurbsDiPar>& refitted, const FitOutcome& refit,
+                                  std::vector<double>& refitParameters, double off, const Krx3DPoint& at) {
+                Krx3DPoint point;
+                double apart = 0.0;
+                const double angle = RailNormalFigure(*refitted, refit.samples, {segment}, point, &apart);
+                const double candidate = score(off, apart, std::max(angle, refit.normal));
+                if (!(candidate < keptScore)) return false;
+                surface = refitted;
+                outcome = refit;
+                usedParameters = std::move(refitParameters);
+                railApart = apart;
+                railAngle = angle;
+                railPoint = point;
+                offSections = off;
+                offPoint = at;
+                keptScore = candidate;
+                return true;
+            };
+            const int baseLevel = keptLevel;
+            for (int extra = 1; extra <= 6 && offSections > approxTolerance; ++extra) {
+                HevKrFilletStrip denser;
+                if (BuildSegmentStrip(segment, startContinuity, endContinuity, arcModeArg, denser,
+                                      baseLevel + extra) < 0)
+                    break;
+                if (!(denser.sectionCount > keptStrip->sectionCount)) continue;
+                FitOutcome refit;
+                std::vector<double> refitParameters;
+                HevKrRefPtr<KrxNurbsDiPar> refitted = FitStrip(segment, denser, nullptr, nullptr, lowContinuity, true,
+                                                               -1.0, refit, &refitParameters, wholeRing);
+                if (!refitted || !(refit.position <= approxTolerance)) continue;
+                Krx3DPoint at;
+                const double off =
+                    offTheSections(*refitted, denser, baseLevel + extra, refit.position, true, refitParameters, at);
+                if (!(off >= 0.0) || !keep(refitted, refit, refitParameters, off, at)) continue;
+                keptLevel = baseLevel + extra;
+                closerStrip = std::move(denser);
+                keptStrip = &closerStrip;
+            }
+            {
+                struct KeepSmoothing {
+                    double& factor;
+                    double value;
+                    ~KeepSmoothing() { factor = value; }
+                } keepSmoothing{smoothingFactor, smoothingFactor};
+                for (const double part : {0.2, 0.04}) {
+                    if (!(offSections > approxTolerance) || !(keepSmoothing.value > 0.0)) break;
+                    smoothingFactor = part * keepSmoothing.value;
+                    FitOutcome refit;
+                    std::vector<double> refitParameters;
+                    HevKrRefPtr<KrxNurbsDiPar> refitted = FitStrip(segment, *keptStrip, nullptr, nullptr, lowContinuity,
+                                                                   true, -1.0, refit, &refitParameters, wholeRing);
+                    if (!refitted || !(refit.position <= approxTolerance)) continue;
+                    Krx3DPoint at;
+                    const double off =
+                        offTheSections(*refitted, *keptStrip, keptLevel, refit.position, true, refitParameters, at);
+                    if (off >= 0.0) keep(refitted, refit, refitParameters, off, at);
+                }
+            }
+            struct KeepShare {
+                double& share;
+                double value;
+                ~KeepShare() { share = value; }
+            } keepShare{closerRailShare, closerRailShare};
+            struct KeepPoints {
+                bool& points;
+                ~KeepPoints() { points = false; }
+            } keepPoints{fitSurfacePoints};
+            fitSurfacePoints = true;
+            double measured = offSections;
+            for (int closer = 0; closer < 3 && offSections > approxTolerance; ++closer) {
+                closerRailShare *= 0.9 * approxTolerance / measured;
+                if (!(closerRailShare * approxTolerance >= 1e-6)) break;
+                HevKrFilletStrip& through = *keptStrip;
+                FitOutcome refit;
+                std::vector<double> refitParameters;
+                HevKrRefPtr<KrxNurbsDiPar> refitted = FitStrip(segment, through, nullptr, nullptr, lowContinuity, true,
+                                                               -1.0, refit, &refitParameters, wholeRing);
+                if (!refitted) break;
+                Krx3DPoint at;
+                const double off =
+                    offTheSections(*refitted, through, keptLevel, refit.position, true, refitParameters, at);
+                if (!(off >= 0.0)) continue;
+                measured = std::max(off, 1e-3 * approxTolerance);
+                keep(refitted, refit, refitParameters, off, at);
+            }
+        }
+        // Beyond the tolerance asked after that, no fillet within it was
+        // found: the run has no surfaces.
+        if (approxTolerance > 0.0 && offSections > askedTolerance) {
+            if (displayConflicts >= 0) offPoint.ShowTmpNumber(offSections, 1, 1, 4, nullptr, 5.0);
+            ringOpen = true;
+            break;
         }
         // The segment keeps the level of the sections its surface was made
         // through.
@@ -1497,6 +1751,7 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
             }
         }
         lists.fitNormals.back() = RecordFit(outcome, *surface, worstPoint, {segment}, &railAngle, &railPoint);
+        resultDeviation = std::max(resultDeviation, offSections);
         lists.fitPositions.emplace_back(surface, outcome.position);
         lists.fitAcross.emplace_back(surface, outcome.across);
         fittedNetCheckFailed[size_t(k)] = outcome.netOk ? 0 : 1;

@@ -1089,6 +1089,10 @@ public:
     // the position tolerance of the supports: the trims' curves and the
     // join add their own error to the rails' distance.
     double closerRailShare = 1.0;
+    // While set (a strip whose surface lies off its sections beyond the
+    // tolerance though its control points are within it), the fit also
+    // measures its surface's points against the sections.
+    bool fitSurfacePoints = false;
     // Set by ChooseDomain when it kept one domain of several, and by the
     // support trims when a support to be trimmed could not be: a domain kept
     // alone whose contacts bound no region of a support (one strip of the

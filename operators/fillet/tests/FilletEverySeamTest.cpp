@@ -49,6 +49,7 @@
 #include "operators/fillet/tests/FilletLeaningBox.h"
 #include "operators/fillet/tests/FilletShapeFigures.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
+#include "operators/fillet/tests/FilletTiltedBranchAxes.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "testing/KrxGoldenSection.h"
 #include "topology/HevKrTopBody.h"
@@ -1630,6 +1631,215 @@ TEST_F(FilletEverySeam, ASeamApartAwayFromTheSupportsOwnOpeningIsRefused) {
             return std::fabs(std::hypot(x, y) - 10.0) < 0.02 && std::fabs(x) > 3.0 * slit;
         })) << said;
     }
+}
+
+}  // namespace every_seam
+
+namespace every_seam {
+namespace {
+
+// How far the fillet's faces of a result (those on neither support, by
+// `onASupport`) lie from the rolling ball's fillet, where farthest: each
+// face sampled on a 121 x 121 grid inside its trims (the sections round a
+// ring lie about half as close), each point's distance from the
+// ball's centre path (`centreDistance`) less the ball's radius; where it is
+// largest goes to where.
+double OffTheBallDensely(const TopoDS_Shape& shape, double r, const std::function<bool(const gp_Pnt&)>& onASupport,
+                         const std::function<double(const gp_Pnt&)>& centreDistance, gp_Pnt& where) {
+    double widest = 0.0;
+    for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) {
+        const TopoDS_Face face = TopoDS::Face(e.Current());
+        if (onASupport(fillet_figures::PointInside(face))) continue;
+        double u0, u1, v0, v1;
+        BRepTools::UVBounds(face, u0, u1, v0, v1);
+        const BRepAdaptor_Surface surface(face);
+        const int k = 120;
+        for (int i = 0; i <= k; ++i) {
+            for (int j = 0; j <= k; ++j) {
+                const double u = u0 + (u1 - u0) * i / k, v = v0 + (v1 - v0) * j / k;
+                if (BRepClass_FaceClassifier(face, gp_Pnt2d(u, v), 1e-7).State() == TopAbs_OUT) continue;
+                const gp_Pnt p = surface.Value(u, v);
+                const double off = std::fabs(centreDistance(p) - r);
+                if (off > widest) widest = off, where = p;
+            }
+        }
+    }
+    return widest;
+}
+
+// Round a post of radius R about the z axis on the floor z = 0 the ball's
+// centre runs on the circle of radius R + r at height r.
+double OffTheTorus(const TopoDS_Shape& shape, double R, double r, gp_Pnt& where) {
+    return OffTheBallDensely(
+        shape, r,
+        [&](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6 || std::fabs(std::hypot(p.X(), p.Y()) - R) < 1e-5; },
+        [&](const gp_Pnt& p) { return std::hypot(std::hypot(p.X(), p.Y()) - (R + r), p.Z() - r); }, where);
+}
+
+// Round crossing pipes the centre path in closed form (CentreAt): the
+// nearest of 360 points round the branch, then a golden-section search.
+double OffTheRing(const tilted_branch_axes::Ring& m, const TopoDS_Shape& shape, gp_Pnt& where) {
+    const int steps = 360;
+    std::vector<Krx3DVector> path;
+    for (int i = 0; i < steps; ++i) path.push_back(tilted_branch_axes::CentreAt(m, 2.0 * M_PI * i / steps));
+    return OffTheBallDensely(
+        shape, m.r,
+        [&](const gp_Pnt& p) {
+            return std::fabs(std::hypot(p.Y(), p.Z()) - m.mainRadius) < 1e-5 ||
+                   std::fabs(std::hypot(p.X(), p.Y() - m.offset) - m.branchRadius) < 1e-5;
+        },
+        [&](const gp_Pnt& p) {
+            const Krx3DVector q(p.X(), p.Y(), p.Z());
+            int nearest = 0;
+            double distance = 1e300;
+            for (int t = 0; t < steps; ++t) {
+                const double d = (q - path[size_t(t)]).Length();
+                if (d < distance) distance = d, nearest = t;
+            }
+            double a = 2.0 * M_PI * (nearest - 1) / steps, b = 2.0 * M_PI * (nearest + 1) / steps;
+            for (int it = 0; it < 32; ++it) {
+                const double c = a + (b - a) * 0.382, d = a + (b - a) * 0.618;
+                if ((q - tilted_branch_axes::CentreAt(m, c)).Length() <
+                    (q - tilted_branch_axes::CentreAt(m, d)).Length()) {
+                    b = d;
+                } else {
+                    a = c;
+                }
+            }
+            return std::min(distance, (q - tilted_branch_axes::CentreAt(m, 0.5 * (a + b))).Length());
+        },
+        where);
+}
+
+// The four ways a run is set up here: as the fillet feature sets the
+// operator up, at 0.01 and at 0.001, and as the host's dialog sets it up,
+// at the feature's 0.01 and at the dialog's own 0.001 and a tenth of a
+// degree.
+struct RingSetUp {
+    bool hostsDialog;
+    double tolerance;
+};
+constexpr RingSetUp kSetUps[] = {{false, 0.01}, {false, 0.001}, {true, 0.01}, {true, 0.001}};
+
+FeatureRun RunSetUp(const RingSetUp& s, const Holder& first, const Holder& second, int sign1, int sign2, double r) {
+    if (s.hostsDialog) {
+        return fillet_feature::RunAsTheHostsDialog(first, second, sign1, sign2, r, 1, s.tolerance < 0.005);
+    }
+    return RunAt(first, second, sign1, sign2, r, 1, s.tolerance);
+}
+
+// A ring built is one body whose fillet lies within the tolerance of the
+// rolling ball's (`off`, measured in closed form on the result) and whose
+// own figure is within the tolerance too and no smaller than that measure
+// (less a tenth of the tolerance: the closed form and the run's
+// sections differ by the contacts' own tolerance); a ring refused says why
+// and leaves both supports as they were. Returns whether it was built.
+bool ExpectOnTheBallOrRefused(const char* name, const FeatureRun& run, const RingSetUp& s, const Holder& first,
+                              const Figures& firstBefore, const Holder& second, const Figures& secondBefore,
+                              const std::function<double(const TopoDS_Shape&, gp_Pnt&)>& offTheBall) {
+    SCOPED_TRACE(name);
+    const std::string said = ErrorsSaid();
+    if (!run.ran) {
+        std::printf("%-60s refused (%s)\n", name, said.c_str());
+        ExpectRefusedLeavingSupports(run, said, first, firstBefore, second, secondBefore);
+        return false;
+    }
+    const Figures f = FiguresOf(run.op->filletResult);
+    EXPECT_TRUE(f.converted);
+    if (!f.converted) return true;
+    EXPECT_EQ(f.shells, 1);
+    EXPECT_EQ(run.trimmed, 3);
+    gp_Pnt where;
+    const double off = offTheBall(f.shape, where);
+    const double figure = run.op->resultDeviation;
+    std::printf("%-60s off the ball %.6f at (%.3f, %.3f, %.3f), the run's figure %.6f\n", name, off, where.X(),
+                where.Y(), where.Z(), figure);
+    EXPECT_LE(off, s.tolerance) << "at (" << where.X() << ", " << where.Y() << ", " << where.Z() << ")";
+    EXPECT_LE(figure, s.tolerance);
+    EXPECT_GE(figure, off - 0.1 * s.tolerance) << "the run reports its fillet closer to the ball than it is";
+    return true;
+}
+
+}  // namespace
+
+// Rings fitted round crossing pipes and round posts on a floor, over
+// branch radii, offsets, ball radii and both pipes' seams, each run as the
+// feature and as the host's dialog set it up at both tolerances: a fit held
+// at its sections' control points may lie farther off the fillet between
+// them (the branch 9 at y 0, r 1, seams 135/90 at a thousandth read 0.000984
+// by its fit and was handed out 0.00101 off the rolling ball; the branch 9 at
+// y 0.5, r 2 as the host's dialog runs it at curvature continuity lay more
+// than twice the tolerance off its sections between them). Every member is
+// built within the tolerance of the rolling ball's fillet (closed-form centre
+// path, 121 x 121 points a face), its own figure measuring that, or refused
+// saying why.
+TEST_F(FilletEverySeam, RingsRoundCrossingPipesLieOnTheRollingBallWithinTheirToleranceAsTheirFiguresSayOrAreRefused) {
+    const Pipes pipes[] = {
+        {9.0, 0.0, 1.0, 1, 135.0, 90.0}, {9.0, 0.5, 2.0, 1, 180.0, 0.0},  {9.0, 0.0, 2.0, 1, 270.0, 200.0},
+        {9.5, 0.0, 1.0, 1, 45.0, 270.0}, {8.0, 0.5, 2.0, 1, 45.0, 270.0}, {8.0, 0.0, 1.0, 1, 180.0, 30.0},
+        {7.0, 1.0, 1.5, 1, 300.0, 120.0}, {5.0, 0.5, 4.0, 1, 0.0, 0.0},   {5.0, 3.0, 1.0, 1, 225.0, 60.0},
+        {2.0, 3.0, 2.0, 1, 90.0, 270.0}, {6.0, 2.0, 3.0, 1, 100.0, 330.0}, {9.5, 0.45, 2.0, 1, 150.0, 90.0},
+        {9.4, 0.5, 2.0, 1, 60.0, 0.0},
+    };
+    int built = 0, runs = 0;
+    for (const Pipes& c : pipes) {
+        const PipePair pair = PipesOf(c);
+        const Figures mainBefore = FiguresOf(pair.main), branchBefore = FiguresOf(pair.branch);
+        const tilted_branch_axes::Ring ring{10.0, c.rb, c.y, 0.0, c.r, false};
+        for (const RingSetUp& s : kSetUps) {
+            char name[160];
+            std::snprintf(name, sizeof name, "branch %g at y %g, r %g, seams %g/%g, %s at %g", c.rb, c.y, c.r,
+                          c.mainSeam, c.branchSeam, s.hostsDialog ? "the host's dialog" : "the feature", s.tolerance);
+            const FeatureRun run =
+                RunSetUp(s, pair.main, pair.branch, SideOf(pair.main, Krx3DPoint(20, 0, 10), Krx3DVector(0, 0, 1)),
+                         SideOf(pair.branch, Krx3DPoint(0, c.y - c.rb, 20), Krx3DVector(0, -1, 0)), c.r);
+            ++runs;
+            built += ExpectOnTheBallOrRefused(name, run, s, pair.main, mainBefore, pair.branch, branchBefore,
+                                              [&](const TopoDS_Shape& shape, gp_Pnt& where) {
+                                                  return OffTheRing(ring, shape, where);
+                                              })
+                         ? 1
+                         : 0;
+        }
+    }
+    std::printf("%d of %d rings round crossing pipes built\n", built, runs);
+}
+
+// The same round posts of several radii standing on a floor, their seams
+// turned, against the quarter torus the rolling ball makes.
+TEST_F(FilletEverySeam, RingsRoundPostsLieOnTheRollingBallWithinTheirToleranceAsTheirFiguresSayOrAreRefused) {
+    int built = 0, runs = 0;
+    const struct {
+        double R, r, seam;
+    } posts[] = {{8.0, 2.0, 0.0}, {8.0, 1.0, 90.0}, {12.0, 4.0, 200.0}, {12.0, 1.0, 33.0}, {3.0, 2.0, 300.0},
+                 {5.0, 5.0, 135.0}};
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, o[3] = {-30, -30, 0};
+    const Holder floor(UtilityTest::SurfaceBody(fillet_test::MakePlane(o, ux, uy, 0, 60, 0, 60)));
+    for (const auto& c : posts) {
+        const double a = c.seam * M_PI / 180.0;
+        const Holder post(UtilityTest::SurfaceBody(fillet_pairs::WholeCylinder(
+            Krx3DPoint(0, 0, 0), Krx3DVector(0, 0, 1), Krx3DVector(std::cos(a), std::sin(a), 0),
+            Krx3DVector(-std::sin(a), std::cos(a), 0), c.R, 0.0, 30.0)));
+        const Figures floorBefore = FiguresOf(floor), postBefore = FiguresOf(post);
+        for (const RingSetUp& s : kSetUps) {
+            char name[160];
+            std::snprintf(name, sizeof name, "post %g, r %g, seam %g, %s at %g", c.R, c.r, c.seam,
+                          s.hostsDialog ? "the host's dialog" : "the feature", s.tolerance);
+            const FeatureRun run =
+                RunSetUp(s, floor, post, SideOf(floor, Krx3DPoint(20, 20, 0), Krx3DVector(0, 0, 1)),
+                         SideOf(post, Krx3DPoint(c.R * std::cos(a + 1.0), c.R * std::sin(a + 1.0), 15),
+                                Krx3DVector(std::cos(a + 1.0), std::sin(a + 1.0), 0)),
+                         c.r);
+            ++runs;
+            built += ExpectOnTheBallOrRefused(name, run, s, floor, floorBefore, post, postBefore,
+                                              [&](const TopoDS_Shape& shape, gp_Pnt& where) {
+                                                  return OffTheTorus(shape, c.R, c.r, where);
+                                              })
+                         ? 1
+                         : 0;
+        }
+    }
+    std::printf("%d of %d rings round posts built\n", built, runs);
 }
 
 }  // namespace every_seam
