@@ -6050,6 +6050,19 @@ struct JoinedSupport {
     std::unique_ptr<HevKrFilletBoundaryReach> limit;
 };
 
+// Whether edge ei of the joined result is a free edge (one trim, not
+// singular, with a curve) of one of the fillet's faces.
+bool IsFreeFilletEdge(const ON_Brep& joined, const std::vector<char>& filletFaces, int ei) {
+    const ON_BrepEdge& edge = joined.m_E[ei];
+    if (edge.m_ti.Count() != 1 || edge.EdgeCurveOf() == nullptr) return false;
+    const int ti = edge.m_ti[0];
+    if (ti < 0 || ti >= joined.m_T.Count()) return false;
+    const ON_BrepTrim& trim = joined.m_T[ti];
+    if (trim.m_type == ON_BrepTrim::singular || trim.m_li < 0 || trim.m_li >= joined.m_L.Count()) return false;
+    const int fi = joined.m_L[trim.m_li].m_fi;
+    return fi >= 0 && size_t(fi) < filletFaces.size() && filletFaces[size_t(fi)];
+}
+
 // A free edge of the joined result that belongs to a fillet face and lies
 // on the surface of a support it was joined to, but off that support as it
 // was given: a contact of the fillet running over a notch or hole of the
@@ -6059,7 +6072,6 @@ struct JoinedSupport {
 // lies on the model's limits and passes, and the fillet's end sections lie
 // on no support surface and pass too. Where: the edge's end on that
 // support's free boundary (where the strip leaves it), else the sample.
-
 bool FilletContactOverSupportHole(const ON_Brep& joined, const std::vector<char>& filletFaces,
                                   std::vector<JoinedSupport>& supports, double tolerance, Krx3DPoint& where) {
     const auto onSurface = [&](const JoinedSupport& support, const Krx3DPoint& p) {
@@ -6073,15 +6085,8 @@ bool FilletContactOverSupportHole(const ON_Brep& joined, const std::vector<char>
         return false;
     };
     for (int ei = 0; ei < joined.m_E.Count(); ++ei) {
+        if (!IsFreeFilletEdge(joined, filletFaces, ei)) continue;
         const ON_BrepEdge& edge = joined.m_E[ei];
-        if (edge.m_ti.Count() != 1) continue;
-        const int ti = edge.m_ti[0];
-        if (ti < 0 || ti >= joined.m_T.Count()) continue;
-        const ON_BrepTrim& trim = joined.m_T[ti];
-        if (trim.m_type == ON_BrepTrim::singular || trim.m_li < 0 || trim.m_li >= joined.m_L.Count()) continue;
-        const int fi = joined.m_L[trim.m_li].m_fi;
-        if (fi < 0 || size_t(fi) >= filletFaces.size() || !filletFaces[size_t(fi)]) continue;
-        if (edge.EdgeCurveOf() == nullptr) continue;
         const ON_Interval domain = edge.Domain();
         const auto pointAt = [&](double s) {
             const ON_3dPoint q = edge.PointAt(domain.ParameterAt(s));
@@ -6350,14 +6355,8 @@ bool FreeFilletEdgeEndOffSupports(const ON_Brep& joined, const std::vector<char>
                                   const std::vector<const std::vector<HevKrRefPtr<KrxNurbsDiPar>>*>& supports,
                                   double tolerance, Krx3DPoint& where) {
     for (int ei = 0; ei < joined.m_E.Count(); ++ei) {
+        if (!IsFreeFilletEdge(joined, filletFaces, ei)) continue;
         const ON_BrepEdge& edge = joined.m_E[ei];
-        if (edge.m_ti.Count() != 1 || edge.EdgeCurveOf() == nullptr) continue;
-        const int ti = edge.m_ti[0];
-        if (ti < 0 || ti >= joined.m_T.Count()) continue;
-        const ON_BrepTrim& trim = joined.m_T[ti];
-        if (trim.m_type == ON_BrepTrim::singular || trim.m_li < 0 || trim.m_li >= joined.m_L.Count()) continue;
-        const int fi = joined.m_L[trim.m_li].m_fi;
-        if (fi < 0 || size_t(fi) >= filletFaces.size() || !filletFaces[size_t(fi)]) continue;
         for (int end = 0; end < 2; ++end) {
             // A vertex where two of the fillet's own faces meet (a strip cut
             // into pieces, its end section with them) lies inside that

@@ -160,6 +160,30 @@ HevKrRefPtr<KrxNurbsDiPar> SurfacesJoined(KrxNurbsDiPar& a, KrxNurbsDiPar& b) {
     return HevKrRefPtr<KrxNurbsDiPar>();
 }
 
+// Whether the contact on one side of the chain's end segment ends on its
+// support's limit (within the tolerance of the support's naked edges).
+bool ContactEndsOnLimit(HevKrTopFilletSegment* piece, bool atEnd, bool firstSide, const HevKrRefPtr<HevKrTopBody>& body,
+                        double tolerance) {
+    if (piece == nullptr || !body) return false;
+    KrxGeoFillet* raw = piece->GetKernelFillet(nullptr);
+    if (raw == nullptr) return false;
+    HevKrRefPtr<KrxGeoFillet> fillet = HevKrRefPtr<KrxGeoFillet>::Adopt(raw);
+    const bool upper = atEnd == (piece->GetOrientation() >= 0);
+    double a = 0.0, b = 0.0;
+    if (firstSide) {
+        piece->GetFirstContactRange(&a, &b);
+    } else {
+        piece->GetSecondContactRange(&a, &b);
+    }
+    double p[3] = {0.0, 0.0, 0.0}, d[3] = {0.0, 0.0, 0.0};
+    if (firstSide) {
+        fillet->EvaluateFirstRail(upper ? b : a, p, d, nullptr);
+    } else {
+        fillet->EvaluateSecondRail(upper ? b : a, p, d, nullptr);
+    }
+    return body->DistanceToPoint(Krx3DPoint(p[0], p[1], p[2]), 0.0) <= tolerance;
+}
+
 // With the ends cut at the supports' limits the fillet runs on past the end
 // of its chain until each contact leaves its support. The chain's end
 // segment holds each contact only to where it leaves that segment's face: a
@@ -172,7 +196,7 @@ HevKrRefPtr<KrxNurbsDiPar> SurfacesJoined(KrxNurbsDiPar& a, KrxNurbsDiPar& b) {
 // beyond the join is not the continuation of the face the fillet was traced
 // on): that run on lies on no support.
 bool RunContactOnAcrossJoins(HevKrTopFactory* factory, HevKrTopFilletSegment* piece, bool atEnd, bool firstSide,
-                             const HevKrRefPtr<HevKrTopBody>& body, double tolerance) {
+                             const HevKrRefPtr<HevKrTopBody>& body, double tolerance, bool otherOnLimit) {
     if (piece == nullptr || !body) return true;
     KrxGeoFillet* raw = piece->GetKernelFillet(nullptr);
     if (raw == nullptr) return true;
@@ -221,8 +245,11 @@ bool RunContactOnAcrossJoins(HevKrTopFactory* factory, HevKrTopFilletSegment* pi
             break;
         }
         // Parted from the support's surface inside it: the face beyond the
-        // join is not where the fillet was traced.
-        if (!(off(t) <= tolerance)) return false;
+        // join is not where the fillet was traced. Where the other contact
+        // has not reached its support's limit either, the chain does not end
+        // at the limits here (a corner closes it: the ball stands against a
+        // third face): no run on, the contact as traced.
+        if (!(off(t) <= tolerance)) return !otherOnLimit;
         good = t;
     }
     if (leaves) {
@@ -232,7 +259,7 @@ bool RunContactOnAcrossJoins(HevKrTopFactory* factory, HevKrTopFilletSegment* pi
         }
     }
     const double end = good;
-    if (!(off(end) <= tolerance)) return false;
+    if (!(off(end) <= tolerance)) return !otherOnLimit;
     if (!(std::fabs(end - from) > 1e-9 * (1.0 + std::fabs(end)))) return true;
     Krx3DVector startExit, endExit;
     if (firstSide) {
@@ -734,7 +761,9 @@ void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std
             for (int k = 0; k < 2; ++k) {
                 const size_t faceCount = k == 0 ? n1 : n2;
                 if (faceCount < 2) continue;
-                if (!RunContactOnAcrossJoins(factory.Get(), piece, atEnd, k == 0, bodies[k], approxTolerance)) {
+                const bool otherOnLimit = ContactEndsOnLimit(piece, atEnd, k != 0, bodies[1 - k], approxTolerance);
+                if (!RunContactOnAcrossJoins(factory.Get(), piece, atEnd, k == 0, bodies[k], approxTolerance,
+                                             otherOnLimit)) {
                     runOnOffSupport = true;
                 }
             }

@@ -791,36 +791,23 @@ TEST_F(FilletJoinedSupports, ASupportThatReachesPastTheOtherAsTheHostsDialogSets
                    (onWall && (std::fabs(p.X() - wallEnds[0]) < 1e-6 || std::fabs(p.X() - wallEnds[1]) < 1e-6 ||
                                std::fabs(p.Z() - 15.0) < 1e-6));
         };
-        int endCurves = 0;
-        const ShapeAnalysis_FreeBounds bounds(f.shape, false, false, false);
-        for (const TopoDS_Compound& wires : {bounds.GetClosedWires(), bounds.GetOpenWires()}) {
-            for (TopExp_Explorer it(wires, TopAbs_EDGE); it.More(); it.Next()) {
-                const BRepAdaptor_Curve curve(TopoDS::Edge(it.Current()));
-                const double a = curve.FirstParameter(), b = curve.LastParameter();
-                bool limit = true;
-                for (int i = 0; i <= 16 && limit; ++i) limit = onLimits(curve.Value(a + (b - a) * i / 16.0));
-                if (limit) continue;
-                ++endCurves;
-                gp_Pnt p, q;
-                gp_Vec dp, dq;
-                curve.D1(a, p, dp);
-                curve.D1(b, q, dq);
-                if (std::fabs(p.Z()) > std::fabs(q.Z())) std::swap(p, q), std::swap(dp, dq);
-                // p on the floor, q on the wall, each at its contact's end.
-                const double floorEnd = std::fabs(p.X() - floorEnds[0]) < std::fabs(p.X() - floorEnds[1]) ? floorEnds[0]
-                                                                                                      : floorEnds[1];
-                const double wallEnd = std::fabs(q.X() - wallEnds[0]) < std::fabs(q.X() - wallEnds[1]) ? wallEnds[0]
-                                                                                                  : wallEnds[1];
-                EXPECT_LT(p.Distance(gp_Pnt(floorEnd, r, 0.0)), tolerance) << "G at " << p.X() << ", " << p.Y() << ", " << p.Z();
-                EXPECT_LT(q.Distance(gp_Pnt(wallEnd, 0.0, r)), tolerance) << "H at " << q.X() << ", " << q.Y() << ", " << q.Z();
-                EXPECT_LT(dp.Angle(gp_Vec(0, 1, 0)) < M_PI / 2 ? dp.Angle(gp_Vec(0, 1, 0)) : M_PI - dp.Angle(gp_Vec(0, 1, 0)),
-                          angleTolerance)
-                    << "the end curve leaves the floor across its limit";
-                EXPECT_LT(dq.Angle(gp_Vec(0, 0, 1)) < M_PI / 2 ? dq.Angle(gp_Vec(0, 0, 1)) : M_PI - dq.Angle(gp_Vec(0, 0, 1)),
-                          angleTolerance)
-                    << "the end curve leaves the wall across its limit";
-            }
-        }
+        const auto endCurve = [&](gp_Pnt& p, gp_Vec& dp, gp_Pnt& q, gp_Vec& dq) {
+            if (std::fabs(p.Z()) > std::fabs(q.Z())) std::swap(p, q), std::swap(dp, dq);
+            // p on the floor, q on the wall, each at its contact's end.
+            const double floorEnd = std::fabs(p.X() - floorEnds[0]) < std::fabs(p.X() - floorEnds[1]) ? floorEnds[0]
+                                                                                                  : floorEnds[1];
+            const double wallEnd = std::fabs(q.X() - wallEnds[0]) < std::fabs(q.X() - wallEnds[1]) ? wallEnds[0]
+                                                                                              : wallEnds[1];
+            EXPECT_LT(p.Distance(gp_Pnt(floorEnd, r, 0.0)), tolerance) << "G at " << p.X() << ", " << p.Y() << ", " << p.Z();
+            EXPECT_LT(q.Distance(gp_Pnt(wallEnd, 0.0, r)), tolerance) << "H at " << q.X() << ", " << q.Y() << ", " << q.Z();
+            EXPECT_LT(dp.Angle(gp_Vec(0, 1, 0)) < M_PI / 2 ? dp.Angle(gp_Vec(0, 1, 0)) : M_PI - dp.Angle(gp_Vec(0, 1, 0)),
+                      angleTolerance)
+                << "the end curve leaves the floor across its limit";
+            EXPECT_LT(dq.Angle(gp_Vec(0, 0, 1)) < M_PI / 2 ? dq.Angle(gp_Vec(0, 0, 1)) : M_PI - dq.Angle(gp_Vec(0, 0, 1)),
+                      angleTolerance)
+                << "the end curve leaves the wall across its limit";
+        };
+        const int endCurves = fillet_figures::ForEachEndCurve(f.shape, onLimits, endCurve);
         // Flush, each end curve is the fillet's end arc.
         EXPECT_EQ(endCurves, 2);
     }

@@ -290,4 +290,30 @@ inline double WidestSeamAcrossOwnSeams(const TopoDS_Shape& shape, gp_Pnt& where)
     return widest;
 }
 
+// Each free edge of a shape that does not lie on the model's limits (17
+// points along it, as the caller tells them), handed over with its two
+// ends and its tangents there; returns how many there were. The fillet's
+// end curves, where the run cuts its ends at the supports' limits.
+inline int ForEachEndCurve(const TopoDS_Shape& shape, const std::function<bool(const gp_Pnt&)>& onLimits,
+                           const std::function<void(gp_Pnt&, gp_Vec&, gp_Pnt&, gp_Vec&)>& take) {
+    int endCurves = 0;
+    const ShapeAnalysis_FreeBounds bounds(shape, false, false, false);
+    for (const TopoDS_Compound& wires : {bounds.GetClosedWires(), bounds.GetOpenWires()}) {
+        for (TopExp_Explorer it(wires, TopAbs_EDGE); it.More(); it.Next()) {
+            const BRepAdaptor_Curve curve(TopoDS::Edge(it.Current()));
+            const double a = curve.FirstParameter(), b = curve.LastParameter();
+            bool limit = true;
+            for (int i = 0; i <= 16 && limit; ++i) limit = onLimits(curve.Value(a + (b - a) * i / 16.0));
+            if (limit) continue;
+            ++endCurves;
+            gp_Pnt p, q;
+            gp_Vec dp, dq;
+            curve.D1(a, p, dp);
+            curve.D1(b, q, dq);
+            take(p, dp, q, dq);
+        }
+    }
+    return endCurves;
+}
+
 }  // namespace fillet_figures

@@ -37,11 +37,20 @@ namespace split_supports {
 using Holder = HevKrTopFilletOperator::ObjectHolder;
 using Surfaces = std::vector<HevKrRefPtr<KrxNurbsDiPar>>;
 
+// A distance of a point to something (a support as given).
+using Distance = std::function<double(const gp_Pnt&)>;
+
+// The distance of a point to a body (its faces as given, trims and all).
+inline Distance DistanceToBody(const Holder& body) {
+    return Distance([body](const gp_Pnt& p) {
+        const Krx3DPoint point(p.X(), p.Y(), p.Z());
+        return HevKrRefPtr<HevKrTopBody>(body)->ClosestPoint(point, nullptr, nullptr, 0.0);
+    });
+}
+
 // Which support a face of the result lies on, from its mesh nodes: the
 // closed-form distance of every node to that support below 0.02; -1 for a
 // face on neither (the fillet's).
-using Distance = std::function<double(const gp_Pnt&)>;
-
 struct Figures {
     bool converted = false, valid = false;
     int shells = 0, faces = 0;

@@ -380,12 +380,7 @@ HevKrRefPtr<KrxNurbsDiPar> Side() {
 TEST_F(FilletSplitSupports, AHoodAndSideSplitAnywhereAreTheOneFaceResult) {
     const HevKrRefPtr<KrxNurbsDiPar> hood = Hood(), side = Side();
     const Holder hoodWhole(fillet_pairs::JoinedFaces({hood})), sideWhole(fillet_pairs::JoinedFaces({side}));
-    const auto to = [](const Holder& body) {
-        return Distance([body](const gp_Pnt& p) {
-            const Krx3DPoint point(p.X(), p.Y(), p.Z());
-            return HevKrRefPtr<HevKrTopBody>(body)->ClosestPoint(point, nullptr, nullptr, 0.0);
-        });
-    };
+    const auto to = split_supports::DistanceToBody;
     const Distance toHood = to(hoodWhole), toSide = to(sideWhole);
     const FeatureRun reference = RunAsTheFeature(hoodWhole, sideWhole, 1, 1, 4.0, 1);
     const Figures one = Measure(reference.op->filletResult, toHood, toSide);
@@ -464,12 +459,7 @@ TEST_F(FilletSplitSupports, AHoodAndSideSplitAnywhereAreTheOneFaceResult) {
 TEST_F(FilletSplitSupports, ABicubicFloorAndWallSplitBesideTheContactAreTheOneFaceResultOrRefused) {
     const HevKrRefPtr<KrxNurbsDiPar> floor = SEdgeFloor(), wall = SEdgeWall();
     const Holder floorWhole(UtilityTest::SurfaceBody(floor)), wallWhole(UtilityTest::SurfaceBody(wall));
-    const auto to = [](const Holder& body) {
-        return Distance([body](const gp_Pnt& p) {
-            const Krx3DPoint point(p.X(), p.Y(), p.Z());
-            return HevKrRefPtr<HevKrTopBody>(body)->ClosestPoint(point, nullptr, nullptr, 0.0);
-        });
-    };
+    const auto to = split_supports::DistanceToBody;
     const Distance toFloor = to(floorWhole), toWall = to(wallWhole);
     const int sign1 = SideOf(floorWhole, Krx3DPoint(15, -7, 0), Krx3DVector(0, 0, 1));
     const int sign2 = SideOf(wallWhole, Krx3DPoint(15, 0, 7), Krx3DVector(0, -1, 0));
@@ -672,12 +662,7 @@ Holder CutAlongParameterLine(const HevKrRefPtr<KrxNurbsDiPar>& s, std::array<dou
 TEST_F(FilletSplitSupports, ABicubicFloorAndWallCutAlongSlantingLinesAreTheOneFaceResultOrRefused) {
     const HevKrRefPtr<KrxNurbsDiPar> floor = SEdgeFloor(), wall = SEdgeWall();
     const Holder floorWhole(UtilityTest::SurfaceBody(floor)), wallWhole(UtilityTest::SurfaceBody(wall));
-    const auto to = [](const Holder& body) {
-        return Distance([body](const gp_Pnt& p) {
-            const Krx3DPoint point(p.X(), p.Y(), p.Z());
-            return HevKrRefPtr<HevKrTopBody>(body)->ClosestPoint(point, nullptr, nullptr, 0.0);
-        });
-    };
+    const auto to = split_supports::DistanceToBody;
     const Distance toFloor = to(floorWhole), toWall = to(wallWhole);
     const int sign1 = SideOf(floorWhole, Krx3DPoint(15, -7, 0), Krx3DVector(0, 0, 1));
     const int sign2 = SideOf(wallWhole, Krx3DPoint(15, 0, 7), Krx3DVector(0, -1, 0));
@@ -768,12 +753,7 @@ TEST_F(FilletSplitSupports, ABicubicFloorAndWallCutAlongSlantingLinesAreTheOneFa
 TEST_F(FilletSplitSupports, ABicubicPairSplitAcrossTheContactIntoStripsIsTheOneFaceResultAtACostInProportion) {
     const HevKrRefPtr<KrxNurbsDiPar> floor = SEdgeFloor(), wall = SEdgeWall();
     const Holder floorWhole(UtilityTest::SurfaceBody(floor)), wallWhole(UtilityTest::SurfaceBody(wall));
-    const auto to = [](const Holder& body) {
-        return Distance([body](const gp_Pnt& p) {
-            const Krx3DPoint point(p.X(), p.Y(), p.Z());
-            return HevKrRefPtr<HevKrTopBody>(body)->ClosestPoint(point, nullptr, nullptr, 0.0);
-        });
-    };
+    const auto to = split_supports::DistanceToBody;
     const Distance toFloor = to(floorWhole), toWall = to(wallWhole);
     const int sign1 = SideOf(floorWhole, Krx3DPoint(15, -7, 0), Krx3DVector(0, 0, 1));
     const int sign2 = SideOf(wallWhole, Krx3DPoint(15, 0, 7), Krx3DVector(0, -1, 0));

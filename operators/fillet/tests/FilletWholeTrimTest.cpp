@@ -363,43 +363,30 @@ TEST_F(FilletWholeTrim, APlaneReachingPastTheHoodAsTheHostsDialogSetsTheRunUpEnd
             }
             return onHood(p) && (std::fabs(p.X()) < 1e-6 || std::fabs(p.X() - 100.0) < 1e-6 || std::fabs(p.Y()) < 1e-6);
         };
-        int endCurves = 0;
-        const ShapeAnalysis_FreeBounds bounds(f.shape, false, false, false);
-        for (const TopoDS_Compound& wires : {bounds.GetClosedWires(), bounds.GetOpenWires()}) {
-            for (TopExp_Explorer it(wires, TopAbs_EDGE); it.More(); it.Next()) {
-                const BRepAdaptor_Curve curve(TopoDS::Edge(it.Current()));
-                const double a = curve.FirstParameter(), b = curve.LastParameter();
-                bool limit = true;
-                for (int i = 0; i <= 16 && limit; ++i) limit = onLimits(curve.Value(a + (b - a) * i / 16.0));
-                if (limit) continue;
-                ++endCurves;
-                gp_Pnt p, q;
-                gp_Vec dp, dq;
-                curve.D1(a, p, dp);
-                curve.D1(b, q, dq);
-                if (sloped.DistanceTo(p) < sloped.DistanceTo(q)) std::swap(p, q), std::swap(dp, dq);
-                // p on the hood's end, q on the plane's.
-                const bool low = p.X() < 50.0;
-                EXPECT_LT(std::fabs(p.X() - (low ? 0.0 : 100.0)), tolerance) << "G at " << p.X() << ", " << p.Y();
-                projection.Perform(p);
-                ASSERT_GT(projection.NbPoints(), 0);
-                EXPECT_LT(projection.LowerDistance(), tolerance);
-                double u = 0.0, v = 0.0;
-                projection.LowerDistanceParameters(u, v);
-                gp_Pnt foot;
-                gp_Vec du, dv;
-                hoodSurface->D1(u, v, foot, du, dv);
-                EXPECT_LT(std::fabs(q.X() - (low ? -over : 100.0 + over)), tolerance) << "H at " << q.X();
-                EXPECT_LT(sloped.DistanceTo(q), tolerance);
-                const gp_Vec planeEnd(0.0, sloped.slope, 1.0);
-                const auto lineAngle = [](const gp_Vec& x, const gp_Vec& y) {
-                    const double angle = x.Angle(y);
-                    return std::min(angle, M_PI - angle);
-                };
-                EXPECT_LT(lineAngle(dp, dv), angleTolerance) << "the end curve leaves the hood across its end";
-                EXPECT_LT(lineAngle(dq, planeEnd), angleTolerance) << "the end curve leaves the plane across its end";
-            }
-        }
+        const auto endCurve = [&](gp_Pnt& p, gp_Vec& dp, gp_Pnt& q, gp_Vec& dq) {
+            if (sloped.DistanceTo(p) < sloped.DistanceTo(q)) std::swap(p, q), std::swap(dp, dq);
+            // p on the hood's end, q on the plane's.
+            const bool low = p.X() < 50.0;
+            EXPECT_LT(std::fabs(p.X() - (low ? 0.0 : 100.0)), tolerance) << "G at " << p.X() << ", " << p.Y();
+            projection.Perform(p);
+            ASSERT_GT(projection.NbPoints(), 0);
+            EXPECT_LT(projection.LowerDistance(), tolerance);
+            double u = 0.0, v = 0.0;
+            projection.LowerDistanceParameters(u, v);
+            gp_Pnt foot;
+            gp_Vec du, dv;
+            hoodSurface->D1(u, v, foot, du, dv);
+            EXPECT_LT(std::fabs(q.X() - (low ? -over : 100.0 + over)), tolerance) << "H at " << q.X();
+            EXPECT_LT(sloped.DistanceTo(q), tolerance);
+            const gp_Vec planeEnd(0.0, sloped.slope, 1.0);
+            const auto lineAngle = [](const gp_Vec& x, const gp_Vec& y) {
+                const double angle = x.Angle(y);
+                return std::min(angle, M_PI - angle);
+            };
+            EXPECT_LT(lineAngle(dp, dv), angleTolerance) << "the end curve leaves the hood across its end";
+            EXPECT_LT(lineAngle(dq, planeEnd), angleTolerance) << "the end curve leaves the plane across its end";
+        };
+        const int endCurves = fillet_figures::ForEachEndCurve(f.shape, onLimits, endCurve);
         EXPECT_EQ(endCurves, 2);
     }
 }
