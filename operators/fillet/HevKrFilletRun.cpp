@@ -1011,6 +1011,24 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             restoreRefusal(first);
         }
     }
+    // A run refused for a free fillet edge ending off its supports (an end
+    // curve the face trim did not cut the strip with, so that the strip
+    // kept its whole fitted length past a support's limit) is made again
+    // with each such end curve's cut tried on its strip first, and laid
+    // with its ends on the rails where the curve as projected does not cut
+    // the strip onto its supports. Refused again, the first refusal stands.
+    if (!done && refusedFor("FilletRunsOffSupport")) {
+        const Refusal first = keepRefusal();
+        struct KeepTrying {
+            bool& tryCuts;
+            ~KeepTrying() { tryCuts = false; }
+        } keepTrying{tryEndCuts};
+        takeBackSince(queued);
+        settingsAsGiven();
+        tryEndCuts = true;
+        done = runAtTolerances();
+        if (!done) restoreRefusal(first);
+    }
     // A run refused at tangent continuity because the joints' improver had
     // to move strips off their fits beyond the tolerance to make them meet
     // (a ring round a tilted branch split by the main pipe's seam: the

@@ -2813,15 +2813,17 @@ void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
                                level, point, vector);
         // Where the fitted surface reaches past a support here (a corner of
         // its end off both), the curve is what brings the fillet back onto
-        // it: the cut is tried on the strip alone, and must leave every
-        // corner it makes on a support.
+        // it: in a run made again because the first left a free edge ending
+        // off the supports, the cut is tried on the strip alone, and must
+        // leave every corner it makes on a support.
         // The face trim may miss a curve whose ends the projection left a
         // hair inside the rails, and may miss one put exactly on them near
         // a corner of the strip: the curve as projected, then the one on
         // the rails; where neither cuts the strip onto its supports, the end
         // is refitted within the contacts' common range (failedEnds).
         const std::vector<Krx3DPoint> ends = ownCorners(*lists.surfaces[size_t(surfaceIndex)], atEnd);
-        if (body && RunsPastItsRange(segment, atEnd) && !std::all_of(ends.begin(), ends.end(), onASupport) &&
+        if (tryEndCuts && body && RunsPastItsRange(segment, atEnd) &&
+            !std::all_of(ends.begin(), ends.end(), onASupport) &&
             !cutEndsOnSupports(lists.surfaces[size_t(surfaceIndex)], atEnd, body, point, vector)) {
             HevKrRefPtr<HevKrTopBody> onRails;
             Krx3DPoint railPoint;

@@ -411,6 +411,11 @@ public:
     // surface's rails (see AddEndBoundaries, which asks for it where the
     // curve as projected does not cut the surface on both supports).
     bool endCurveOnRails = false;
+    // Whether AddEndBoundaries tries each end curve's cut on its strip
+    // alone before it is kept (a whole trim more an end): set by Run for a
+    // second run where the first was refused for a free fillet edge ending
+    // off the supports ("FilletRunsOffSupport").
+    bool tryEndCuts = false;
     // Set by a run refused because its fitted sections cross.
     bool sectionsFolded = false;
     // Whether the kernel fillets leave the loops of their centre paths out
