@@ -65,7 +65,7 @@ std::string Texts(HevKrParList& list) {
     return out;
 }
 
-void CheckImport(const std::uint8_t* data, std::size_t size) {
+[[maybe_unused]] void CheckImport(const std::uint8_t* data, std::size_t size) {
     namespace fs = std::filesystem;
     static const fs::path dir = fs::temp_directory_path() / ("fuzz_options_" + std::to_string(::getpid()));
     fs::create_directories(dir);
