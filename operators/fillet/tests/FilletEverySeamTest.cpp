@@ -1646,25 +1646,8 @@ namespace {
 // largest goes to where.
 double OffTheBallDensely(const TopoDS_Shape& shape, double r, const std::function<bool(const gp_Pnt&)>& onASupport,
                          const std::function<double(const gp_Pnt&)>& centreDistance, gp_Pnt& where) {
-    double widest = 0.0;
-    for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) {
-        const TopoDS_Face face = TopoDS::Face(e.Current());
-        if (onASupport(fillet_figures::PointInside(face))) continue;
-        double u0, u1, v0, v1;
-        BRepTools::UVBounds(face, u0, u1, v0, v1);
-        const BRepAdaptor_Surface surface(face);
-        const int k = 120;
-        for (int i = 0; i <= k; ++i) {
-            for (int j = 0; j <= k; ++j) {
-                const double u = u0 + (u1 - u0) * i / k, v = v0 + (v1 - v0) * j / k;
-                if (BRepClass_FaceClassifier(face, gp_Pnt2d(u, v), 1e-7).State() == TopAbs_OUT) continue;
-                const gp_Pnt p = surface.Value(u, v);
-                const double off = std::fabs(centreDistance(p) - r);
-                if (off > widest) widest = off, where = p;
-            }
-        }
-    }
-    return widest;
+    return fillet_figures::FarthestOverFreeFaces(
+        shape, 120, onASupport, [&](const gp_Pnt& p) { return std::fabs(centreDistance(p) - r); }, where);
 }
 
 // Round a post of radius R about the z axis on the floor z = 0 the ball's

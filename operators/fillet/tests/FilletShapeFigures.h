@@ -14,6 +14,9 @@
 #include <BRepLProp_SLProps.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Tool.hxx>
+#include <gp_Pnt2d.hxx>
+#include <BRepTools.hxx>
+#include <BRepClass_FaceClassifier.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GProp_GProps.hxx>
 #include <Poly_Triangulation.hxx>
@@ -314,6 +317,33 @@ inline int ForEachEndCurve(const TopoDS_Shape& shape, const std::function<bool(c
         }
     }
     return endCurves;
+}
+
+// The largest of off(p) over the faces of a shape not lying on a support
+// (by onASupport at a point inside each), each face sampled on a (k + 1) x
+// (k + 1) grid of its parameter box, the points inside its trims; where
+// it is largest goes to where.
+inline double FarthestOverFreeFaces(const TopoDS_Shape& shape, int k,
+                                    const std::function<bool(const gp_Pnt&)>& onASupport,
+                                    const std::function<double(const gp_Pnt&)>& off, gp_Pnt& where) {
+    double widest = 0.0;
+    for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) {
+        const TopoDS_Face face = TopoDS::Face(e.Current());
+        if (onASupport(PointInside(face))) continue;
+        double u0, u1, v0, v1;
+        BRepTools::UVBounds(face, u0, u1, v0, v1);
+        const BRepAdaptor_Surface surface(face);
+        for (int i = 0; i <= k; ++i) {
+            for (int j = 0; j <= k; ++j) {
+                const double u = u0 + (u1 - u0) * i / k, v = v0 + (v1 - v0) * j / k;
+                if (BRepClass_FaceClassifier(face, gp_Pnt2d(u, v), 1e-7).State() == TopAbs_OUT) continue;
+                const gp_Pnt p = surface.Value(u, v);
+                const double d = off(p);
+                if (d > widest) widest = d, where = p;
+            }
+        }
+    }
+    return widest;
 }
 
 }  // namespace fillet_figures

@@ -80,12 +80,7 @@ void ExpectRunOnToTheLimits(const SplitCase& c) {
                                  Measure(wallWhole, toSupport[0], toSupport[1])};
     const int sign1 = fillet_feature::SideOf(floorWhole, Krx3DPoint(15, -7, 0), Krx3DVector(0, 0, 1));
     const int sign2 = fillet_feature::SideOf(wallWhole, Krx3DPoint(15, 0, 7), Krx3DVector(0, -1, 0));
-    char name[160];
-    std::snprintf(name, sizeof name, "r %.2f, c%d, floor u %s v %s, wall u %s v %s", c.r, c.continuity,
-                  c.floorU.empty() ? "-" : std::to_string(c.floorU[0]).c_str(),
-                  c.floorV.empty() ? "-" : std::to_string(c.floorV[0]).c_str(),
-                  c.wallU.empty() ? "-" : std::to_string(c.wallU[0]).c_str(),
-                  c.wallV.empty() ? "-" : std::to_string(c.wallV[0]).c_str());
+    const std::string name = split_supports::SplitName(c.r, c.continuity, c.floorU, c.floorV, c.wallU, c.wallV);
     SCOPED_TRACE(name);
     const FeatureRun reference =
         fillet_feature::RunAsTheHostsDialog(floorWhole, wallWhole, sign1, sign2, c.r, c.continuity, false);
@@ -101,7 +96,7 @@ void ExpectRunOnToTheLimits(const SplitCase& c) {
     const double inside = FarthestFreeEdgeInsideSupports(f, toSupport, supports);
     std::printf("%-58s run %d, trimmed %d; floor %.3f (one face %.3f), wall %.3f (%.3f), fillet %.3f (%.3f), "
                 "free %.3f (%.3f), free edge inside a support %.2e, %d shell(s), valid %d [%s]\n",
-                name, int(run.ran), run.trimmed, f.area[0], one.area[0], f.area[1], one.area[1], f.area[2],
+                name.c_str(), int(run.ran), run.trimmed, f.area[0], one.area[0], f.area[1], one.area[1], f.area[2],
                 one.area[2], f.freeBoundary, one.freeBoundary, inside, f.shells, int(f.valid),
                 fillet_feature::ErrorsSaid().c_str());
     if (!run.ran) {

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -225,6 +226,20 @@ inline HevKrRefPtr<KrxNurbsDiPar> SEdgeWall() {
 inline Surfaces PiecesUV(const HevKrRefPtr<KrxNurbsDiPar>& s, const std::vector<double>& us, const std::vector<double>& vs) {
     if (us.empty()) return Pieces(s, vs, 1);
     return Pieces(s, us, 0, vs);
+}
+
+// A split member's name: its radius, continuity and the first iso-line
+// each support is cut along ("-" for none).
+inline std::string SplitName(double r, int continuity, const std::vector<double>& floorU,
+                             const std::vector<double>& floorV, const std::vector<double>& wallU,
+                             const std::vector<double>& wallV) {
+    const auto first = [](const std::vector<double>& at) {
+        return at.empty() ? std::string("-") : std::to_string(at[0]);
+    };
+    char name[160];
+    std::snprintf(name, sizeof name, "r %.2f, c%d, floor u %s v %s, wall u %s v %s", r, continuity,
+                  first(floorU).c_str(), first(floorV).c_str(), first(wallU).c_str(), first(wallV).c_str());
+    return name;
 }
 
 }  // namespace split_supports

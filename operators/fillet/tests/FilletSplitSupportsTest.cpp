@@ -555,12 +555,7 @@ TEST_F(FilletSplitSupports, ABicubicFloorAndWallSplitBesideTheContactAreTheOneFa
         {3.5, 1, {0.2400}, {}, {}, {0.2400}, false},
     };
     for (const auto& c : cases) {
-        char name[160];
-        std::snprintf(name, sizeof name, "r %.2f, c%d, floor u %s v %s, wall u %s v %s", c.r, c.continuity,
-                      c.floorU.empty() ? "-" : std::to_string(c.floorU[0]).c_str(),
-                      c.floorV.empty() ? "-" : std::to_string(c.floorV[0]).c_str(),
-                      c.wallU.empty() ? "-" : std::to_string(c.wallU[0]).c_str(),
-                      c.wallV.empty() ? "-" : std::to_string(c.wallV[0]).c_str());
+        const std::string name = split_supports::SplitName(c.r, c.continuity, c.floorU, c.floorV, c.wallU, c.wallV);
         SCOPED_TRACE(name);
         HevKrErrorMsgHandler::Instance()->ClearMessages();
         const FeatureRun reference = RunAsTheFeature(floorWhole, wallWhole, sign1, sign2, c.r, c.continuity);
@@ -576,7 +571,7 @@ TEST_F(FilletSplitSupports, ABicubicFloorAndWallSplitBesideTheContactAreTheOneFa
         const double off[2] = {FarthestSupportNode(f, one, 0), FarthestSupportNode(f, one, 1)};
         std::printf("%-60s run %d, trimmed %d; floor %.3f (one face %.3f), wall %.3f (%.3f), fillet %.3f (%.3f), "
                     "free %.3f (%.3f), farthest free edge %.2e, support nodes off %.2e %.2e, %d shell(s), valid %d\n",
-                    name, int(run.ran), run.trimmed, f.area[0], one.area[0], f.area[1], one.area[1], f.area[2],
+                    name.c_str(), int(run.ran), run.trimmed, f.area[0], one.area[0], f.area[1], one.area[1], f.area[2],
                     one.area[2], f.freeBoundary, one.freeBoundary, farthest, off[0], off[1], f.shells, int(f.valid));
         if (c.built) { EXPECT_TRUE(run.ran) << fillet_feature::ErrorsSaid(); }
         if (!run.ran) {

@@ -73,42 +73,27 @@ inline double OffTheBall(const Ring& m, const TopoDS_Shape& shape, gp_Pnt& where
     const int steps = 1440;
     std::vector<Krx3DVector> path;
     for (int i = 0; i < steps; ++i) path.push_back(CentreAt(m, 2.0 * M_PI * i / steps));
-    double widest = 0.0;
-    for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) {
-        const TopoDS_Face face = TopoDS::Face(e.Current());
-        if (onAPipe(fillet_figures::PointInside(face))) continue;
-        double u0, u1, v0, v1;
-        BRepTools::UVBounds(face, u0, u1, v0, v1);
-        const BRepAdaptor_Surface surface(face);
-        const int k = 80;
-        for (int i = 0; i <= k; ++i) {
-            for (int j = 0; j <= k; ++j) {
-                const double u = u0 + (u1 - u0) * i / k, v = v0 + (v1 - v0) * j / k;
-                if (BRepClass_FaceClassifier(face, gp_Pnt2d(u, v), 1e-7).State() == TopAbs_OUT) continue;
-                const gp_Pnt p = surface.Value(u, v);
-                const Krx3DVector q(p.X(), p.Y(), p.Z());
-                int nearest = 0;
-                double distance = 1e300;
-                for (int t = 0; t < steps; ++t) {
-                    const double d = (q - path[size_t(t)]).Length();
-                    if (d < distance) distance = d, nearest = t;
-                }
-                double a = 2.0 * M_PI * (nearest - 1) / steps, b = 2.0 * M_PI * (nearest + 1) / steps;
-                for (int it = 0; it < 60; ++it) {
-                    const double c = a + (b - a) * 0.382, d = a + (b - a) * 0.618;
-                    if ((q - CentreAt(m, c)).Length() < (q - CentreAt(m, d)).Length()) {
-                        b = d;
-                    } else {
-                        a = c;
-                    }
-                }
-                distance = std::min(distance, (q - CentreAt(m, 0.5 * (a + b))).Length());
-                const double off = std::fabs(distance - m.r);
-                if (off > widest) widest = off, where = p;
+    const auto off = [&](const gp_Pnt& p) {
+        const Krx3DVector q(p.X(), p.Y(), p.Z());
+        int nearest = 0;
+        double distance = 1e300;
+        for (int t = 0; t < steps; ++t) {
+            const double d = (q - path[size_t(t)]).Length();
+            if (d < distance) distance = d, nearest = t;
+        }
+        double a = 2.0 * M_PI * (nearest - 1) / steps, b = 2.0 * M_PI * (nearest + 1) / steps;
+        for (int it = 0; it < 60; ++it) {
+            const double c = a + (b - a) * 0.382, d = a + (b - a) * 0.618;
+            if ((q - CentreAt(m, c)).Length() < (q - CentreAt(m, d)).Length()) {
+                b = d;
+            } else {
+                a = c;
             }
         }
-    }
-    return widest;
+        distance = std::min(distance, (q - CentreAt(m, 0.5 * (a + b))).Length());
+        return std::fabs(distance - m.r);
+    };
+    return fillet_figures::FarthestOverFreeFaces(shape, 80, onAPipe, off, where);
 }
 
 }  // namespace tilted_branch_axes
