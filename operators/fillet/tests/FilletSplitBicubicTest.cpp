@@ -145,9 +145,13 @@ TEST_F(FilletSplitBicubic, AContactLeavingItsFaceThroughAJoinRunsOnToItsSupports
     for (const SplitCase& c : cases) ExpectRunOnToTheLimits(c);
 }
 
-// The floor cut across near the fillet's start at r 2: built with a free
-// edge 0.685 inside the floor where the end curve is cut as the ends cut
-// at the supports' limits lay it. A fault not mended yet.
+// The floor cut along its length beside the contact (u 0.14) at r 2: the
+// end curve at x = 30 does not cut the strip (its image on the strip runs
+// 2e-4 past the strip's end and the trim built leaves the surface's
+// domain), so the end is refitted within the contacts' common range, which
+// stops the wall's contact 0.71 short of the wall's limit: the wall's trim
+// runs on from there as a free edge up to 0.685 inside the wall. A fault
+// not mended yet.
 TEST_F(FilletSplitBicubic, DISABLED_AFloorCutNearTheStartAtASmallRadiusRunsOnToItsLimit) {
     ExpectRunOnToTheLimits({2.0, 1, {0.14}, {}, {}, {}});
 }
