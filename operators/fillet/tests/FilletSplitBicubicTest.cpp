@@ -152,7 +152,7 @@ TEST_F(FilletSplitBicubic, AContactLeavingItsFaceThroughAJoinRunsOnToItsSupports
 // stops the wall's contact 0.71 short of the wall's limit: the wall's trim
 // runs on from there as a free edge up to 0.685 inside the wall. A fault
 // not mended yet.
-TEST_F(FilletSplitBicubic, DISABLED_AFloorCutNearTheStartAtASmallRadiusRunsOnToItsLimit) {
+TEST_F(FilletSplitBicubic, DISABLED_AFloorCutAlongItsLengthBesideTheContactAtASmallRadiusRunsOnToItsLimit) {
     ExpectRunOnToTheLimits({2.0, 1, {0.14}, {}, {}, {}});
 }
 
