@@ -160,28 +160,42 @@ HevKrRefPtr<KrxNurbsDiPar> SurfacesJoined(KrxNurbsDiPar& a, KrxNurbsDiPar& b) {
     return HevKrRefPtr<KrxNurbsDiPar>();
 }
 
+// One contact of the chain's end segment at that end: its rail, its range
+// and the end of the range the chain ends at (upper: the range's top).
+struct EndContact {
+    HevKrRefPtr<KrxGeoFillet> fillet;
+    bool firstSide = true, upper = true;
+    double a = 0.0, b = 0.0;
+
+    EndContact(HevKrTopFilletSegment* piece, bool atEnd, bool first) : firstSide(first) {
+        if (piece == nullptr) return;
+        if (KrxGeoFillet* raw = piece->GetKernelFillet(nullptr)) fillet = HevKrRefPtr<KrxGeoFillet>::Adopt(raw);
+        upper = atEnd == (piece->GetOrientation() >= 0);
+        if (firstSide) {
+            piece->GetFirstContactRange(&a, &b);
+        } else {
+            piece->GetSecondContactRange(&a, &b);
+        }
+    }
+    double End() const { return upper ? b : a; }
+    Krx3DPoint Rail(double t) const {
+        double p[3] = {0.0, 0.0, 0.0}, d[3] = {0.0, 0.0, 0.0};
+        if (firstSide) {
+            fillet->EvaluateFirstRail(t, p, d, nullptr);
+        } else {
+            fillet->EvaluateSecondRail(t, p, d, nullptr);
+        }
+        return Krx3DPoint(p[0], p[1], p[2]);
+    }
+};
+
 // Whether the contact on one side of the chain's end segment ends on its
 // support's limit (within the tolerance of the support's naked edges).
 bool ContactEndsOnLimit(HevKrTopFilletSegment* piece, bool atEnd, bool firstSide, const HevKrRefPtr<HevKrTopBody>& body,
                         double tolerance) {
-    if (piece == nullptr || !body) return false;
-    KrxGeoFillet* raw = piece->GetKernelFillet(nullptr);
-    if (raw == nullptr) return false;
-    HevKrRefPtr<KrxGeoFillet> fillet = HevKrRefPtr<KrxGeoFillet>::Adopt(raw);
-    const bool upper = atEnd == (piece->GetOrientation() >= 0);
-    double a = 0.0, b = 0.0;
-    if (firstSide) {
-        piece->GetFirstContactRange(&a, &b);
-    } else {
-        piece->GetSecondContactRange(&a, &b);
-    }
-    double p[3] = {0.0, 0.0, 0.0}, d[3] = {0.0, 0.0, 0.0};
-    if (firstSide) {
-        fillet->EvaluateFirstRail(upper ? b : a, p, d, nullptr);
-    } else {
-        fillet->EvaluateSecondRail(upper ? b : a, p, d, nullptr);
-    }
-    return body->DistanceToPoint(Krx3DPoint(p[0], p[1], p[2]), 0.0) <= tolerance;
+    const EndContact contact(piece, atEnd, firstSide);
+    if (!contact.fillet || !body) return false;
+    return body->DistanceToPoint(contact.Rail(contact.End()), 0.0) <= tolerance;
 }
 
 // With the ends cut at the supports' limits the fillet runs on past the end
@@ -198,28 +212,15 @@ bool ContactEndsOnLimit(HevKrTopFilletSegment* piece, bool atEnd, bool firstSide
 bool RunContactOnAcrossJoins(HevKrTopFactory* factory, HevKrTopFilletSegment* piece, bool atEnd, bool firstSide,
                              const HevKrRefPtr<HevKrTopBody>& body, double tolerance, bool otherOnLimit) {
     if (piece == nullptr || !body) return true;
-    KrxGeoFillet* raw = piece->GetKernelFillet(nullptr);
-    if (raw == nullptr) return true;
-    HevKrRefPtr<KrxGeoFillet> fillet = HevKrRefPtr<KrxGeoFillet>::Adopt(raw);
-    const bool upper = atEnd == (piece->GetOrientation() >= 0);
-    double a = 0.0, b = 0.0, l0 = 0.0, l1 = 0.0;
-    if (firstSide) {
-        piece->GetFirstContactRange(&a, &b);
-    } else {
-        piece->GetSecondContactRange(&a, &b);
-    }
+    const EndContact contact(piece, atEnd, firstSide);
+    if (!contact.fillet) return true;
+    const bool upper = contact.upper;
+    const double a = contact.a, b = contact.b;
+    double l0 = 0.0, l1 = 0.0;
     piece->GetLimits(&l0, &l1);
-    const double from = upper ? b : a, limit = upper ? l1 : l0;
+    const double from = contact.End(), limit = upper ? l1 : l0;
     if (!(std::fabs(limit - from) > 1e-9 * (1.0 + std::fabs(limit)))) return true;
-    auto rail = [&](double t) {
-        double p[3] = {0.0, 0.0, 0.0}, d[3] = {0.0, 0.0, 0.0};
-        if (firstSide) {
-            fillet->EvaluateFirstRail(t, p, d, nullptr);
-        } else {
-            fillet->EvaluateSecondRail(t, p, d, nullptr);
-        }
-        return Krx3DPoint(p[0], p[1], p[2]);
-    };
+    auto rail = [&](double t) { return contact.Rail(t); };
     // How far a point lies from the support, and from its free boundary
     // (the support's limits: its naked edges).
     auto off = [&](double t) { return body->ClosestPoint(rail(t), nullptr, nullptr, 0.0); };
