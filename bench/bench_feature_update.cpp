@@ -467,6 +467,30 @@
 // growing to every feature, the undo record's block map and the object
 // table's vector growing (3.4 % of the fan's change at 10,000, 1.6 % at
 // 1,000).
+// Run with all its sizes in one process, the fan's and the lattice's 1,000
+// rows come after the chain's 10,000 one and build their trees in the
+// heap it left (some 120 MB of freed blocks): their features lie spread
+// over it and the rows run slower than in a process of their own, so that
+// the growth the table prints is lower than the growth of the sizes run
+// apart. Eight rounds on core 14, each size in a process of its own,
+// alternating (a machine loaded to 17-33 on 15 cores), CPU ms, medians:
+// chain 7.02 / 85.0 (12.1x), fan 4.73 / 73.4 (15.5x), lattice 6.02 / 87.3
+// (14.5x), chain middle 3.12 / 44.8 (14.3x), lattice middle 3.15 / 48.3
+// (15.4x) at 1,000 / 10,000 features; the same binary with the sizes in
+// one process, six rounds: fan 6.70 / 83.1 (12.7x), lattice 8.91 / 98.3
+// (11.0x). With the caches emptied before the change (the Emptied rows,
+// four rounds) the growth is 10.4x / 10.2x / 10.3x: nothing in the update
+// grows faster than the tree. Under the cache simulator (a 32 MB shared
+// cache) the chain's change runs 70.3 and 70.8 thousand instructions a
+// feature at 1,000 and 10,000 and misses the shared cache 0.02 / 17.9
+// times a feature (reads / writes) against 53.1 / 64.3; of the writes at
+// 10,000, 28 a feature are the allocator's own, handing out blocks that
+// lie cold (the change adds some 4.5 KB a feature it keeps to its end).
+// Numbering the features in update order and resolving each reference
+// once per update would take out look-ups whose misses the rebuild and
+// the hand-over meet again on the same objects (the definition, its
+// operator, parameter list, result and host object): the manager's own
+// tables and walks are about a tenth of the change at both sizes.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"

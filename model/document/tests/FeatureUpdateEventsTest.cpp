@@ -462,4 +462,78 @@ TEST_F(FeatureUpdateEvents, RepeatedChangesWithSerialNumbersDriftingApartKeepThe
     }
 }
 
+// Trees of the sizes a large model holds (a few thousand features: the
+// update's tables by serial number, its kept working lists and the host's
+// id table all well past their first pages), changed at the first input
+// and at one in the middle: every feature downstream of the change is
+// rebuilt once and no other, in as many passes as the longest path below
+// the change, and every result is the copy a rebuild from scratch gives
+// (worked out from the graph, and then the whole tree rebuilt, which leaves
+// every result where the update put it).
+TEST_F(FeatureUpdateEvents, ChangesOnLargeTreesRebuildWhatIsBelowThemAsARebuildFromScratchWould) {
+    UpdateAllOn updateAll;
+    constexpr int kCount = 2500;
+    const std::vector<GraphCase> graphs = {
+        {"chain", Chain(kCount), 0},
+        {"fan", Fan(kCount), 0},
+        {"lattice", Lattice(kCount), 0},
+        {"lattice, shuffled", Lattice(kCount), 31},
+    };
+    for (const GraphCase& graph : graphs) {
+        for (int k : {0, kCount / 2}) {
+            SCOPED_TRACE(std::string(graph.name) + ", change at " + std::to_string(k));
+            Build(graph.parents, graph.seed);
+            // Below k and the pass each falls in, from the graph alone (the
+            // parents of a feature come before it in the graph's numbering).
+            std::vector<int> level(kCount, -1);
+            level[k] = 0;
+            for (int i = k + 1; i < kCount; ++i) {
+                for (int p : parents[i]) {
+                    if (level[p] >= 0) {
+                        level[i] = std::max(level[i], level[p] + 1);
+                    }
+                }
+            }
+            const int passes = *std::max_element(level.begin(), level.end()) + 1;
+            ChangeBase(k, -3000.0 - k);
+            EXPECT_FALSE(Manager().HasPendingFeatures(-1));
+            EXPECT_EQ(Manager().GetLastPassCount(), passes);
+            std::map<std::string, int> rebuilt;
+            for (const std::string& label : FeatureTreeTest::BuildLog()) {
+                ++rebuilt[label];
+            }
+            int wrong = 0;
+            for (int i = 0; i < kCount && wrong < 5; ++i) {
+                const auto found = rebuilt.find("E" + std::to_string(i));
+                const int times = found == rebuilt.end() ? 0 : found->second;
+                if (times != (level[i] >= 0 ? 1 : 0)) {
+                    ADD_FAILURE() << "E" << i << " rebuilt " << times << " times";
+                    ++wrong;
+                }
+            }
+            ExpectResultsFromScratch("after the change");
+            EXPECT_TRUE(Manager().KeptRelationsHold());
+            std::vector<const CRhinoObject*> updated;
+            for (const auto& definition : definitions) {
+                updated.push_back(Live(definition));
+            }
+            // The whole tree rebuilt from what it names now.
+            Manager().SetAutomaticUpdate(false);
+            for (const auto& definition : definitions) {
+                definition->SetStatus(1);
+            }
+            Manager().UpdateFeatures(true, 3);
+            Manager().SetAutomaticUpdate(true);
+            EXPECT_FALSE(Manager().HasPendingFeatures(-1));
+            ExpectResultsFromScratch("after a rebuild of the whole tree");
+            for (int i = 0; i < kCount; ++i) {
+                ASSERT_NE(Live(definitions[i]), nullptr) << "E" << i;
+                ASSERT_NE(updated[i], nullptr) << "E" << i;
+                ASSERT_EQ(StartX(Live(definitions[i])), StartX(updated[i])) << "E" << i;
+            }
+            Rebuilt();
+        }
+    }
+}
+
 }  // namespace
