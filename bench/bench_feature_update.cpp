@@ -490,7 +490,9 @@
 // once per update would take out look-ups whose misses the rebuild and
 // the hand-over meet again on the same objects (the definition, its
 // operator, parameter list, result and host object): the manager's own
-// tables and walks are about a tenth of the change at both sizes.
+// walks (the marking 6 %, the relations' refresh 6 %, the collection of the
+// ready ones 1 % of the chain's samples inside the change) take the same
+// share at both sizes.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"
