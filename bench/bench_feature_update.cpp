@@ -473,7 +473,7 @@
 // over it and the rows run slower than in a process of their own, so that
 // the growth the table prints is lower than the growth of the sizes run
 // apart. Eight rounds on core 14, each size in a process of its own,
-// alternating (a machine loaded to 17-33 on 15 cores), CPU ms, medians:
+// alternating (a machine loaded to about 21 on 15 cores), CPU ms, medians:
 // chain 7.02 / 85.0 (12.1x), fan 4.73 / 73.4 (15.5x), lattice 6.02 / 87.3
 // (14.5x), chain middle 3.12 / 44.8 (14.3x), lattice middle 3.15 / 48.3
 // (15.4x) at 1,000 / 10,000 features; the same binary with the sizes in
