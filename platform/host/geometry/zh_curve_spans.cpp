@@ -35,12 +35,13 @@ CurveSpans::CurveSpans(const ON_Curve& curve) : m_curve(&curve) {
     if (c == nullptr || typeid(*c) != typeid(ON_NurbsCurve)) return;
     const auto* n = static_cast<const ON_NurbsCurve*>(c);
     const int cs = n->CVSize();
-    if (n->m_dim != 3 || n->m_order < 2 || n->m_order > kMaxStackOrder || n->m_cv_count < n->m_order ||
+    if (n->m_dim < 2 || n->m_dim > 3 || n->m_order < 2 || n->m_order > kMaxStackOrder || n->m_cv_count < n->m_order ||
         static_cast<int>(n->m_knot.size()) != n->KnotCount() || n->m_cv_stride < cs ||
         n->m_cv.size() < static_cast<size_t>(n->m_cv_count - 1) * n->m_cv_stride + cs || !std::isfinite(scale)) {
         return;
     }
     m_nurbs = n;
+    m_dim = n->m_dim;
     m_cs = cs;
     m_scale = scale;
 }
@@ -60,7 +61,7 @@ int CurveSpans::SpanOf(int i) const {
     const int cs = m_cs;
     if (n.m_is_rat) {
         for (int j = 0; j < order; ++j) {
-            if (!(cvs[static_cast<size_t>(j) * n.m_cv_stride + 3] > 0.0)) return slot;
+            if (!(cvs[static_cast<size_t>(j) * n.m_cv_stride + n.m_dim] > 0.0)) return slot;
         }
     }
     const double half = 0.5 * (knot[i + 1] - knot[i]), centre = knot[i] + half;
@@ -124,17 +125,19 @@ bool CurveSpans::Ev2Der(double t, ON_3dPoint& p, ON_3dVector& d1, ON_3dVector& d
     }
     // In the real parameter: d/drt = (1 / half) d/ds.
     const double k1 = data[1], k2 = 2.0 * k1 * k1;
-    double P[3], D1[3], D2[3];
-    for (int c = 0; c < 3; ++c) {
+    // A curve in the plane has z = 0.
+    const int dim = m_dim;
+    double P[3] = {0.0, 0.0, 0.0}, D1[3] = {0.0, 0.0, 0.0}, D2[3] = {0.0, 0.0, 0.0};
+    for (int c = 0; c < dim; ++c) {
         P[c] = v[c];
         D1[c] = k1 * w[c];
         D2[c] = k2 * x[c];
     }
-    if (cs == 4) {
+    if (cs > dim) {
         // The quotient of the homogeneous form by its weight, term by term.
-        const double W = v[3], W1 = k1 * w[3], W2 = k2 * x[3];
+        const double W = v[dim], W1 = k1 * w[dim], W2 = k2 * x[dim];
         if (!(W > 0.0)) return m_curve->Ev2Der(t, p, d1, d2);
-        for (int c = 0; c < 3; ++c) {
+        for (int c = 0; c < dim; ++c) {
             P[c] /= W;
             D1[c] = (D1[c] - W1 * P[c]) / W;
             D2[c] = (D2[c] - 2.0 * W1 * D1[c] - W2 * P[c]) / W;
@@ -168,10 +171,12 @@ bool CurveSpans::EvPoint(double t, ON_3dPoint& p) const {
     for (int k = order - 2; k >= 0; --k) {
         for (int c = 0; c < cs; ++c) v[c] = v[c] * s + coef[k * cs + c];
     }
-    if (cs == 4) {
-        if (!(v[3] > 0.0)) return m_curve->EvPoint(t, p);
-        for (int c = 0; c < 3; ++c) v[c] /= v[3];
+    const int dim = m_dim;
+    if (cs > dim) {
+        if (!(v[dim] > 0.0)) return m_curve->EvPoint(t, p);
+        for (int c = 0; c < dim; ++c) v[c] /= v[dim];
     }
+    if (dim == 2) v[2] = 0.0;
     if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) return m_curve->EvPoint(t, p);
     p = ON_3dPoint(v[0], v[1], v[2]);
     return true;

@@ -15,7 +15,8 @@ namespace zh {
 // same few spans many times (the feet marched along an edge); the values are
 // the curve's own Ev2Der values to the rounding.
 //
-// Only a NURBS curve in space (rational or not, its weights positive),
+// Only a NURBS curve in space or in the plane (rational or not, its weights
+// positive; a plane curve's z is 0, as its own evaluation gives it),
 // seen directly or through views of increasing domains (an edge of a
 // brep), is taken span by span; for any other
 // curve, and a span whose polynomial the rounding would not keep close (a
@@ -42,7 +43,8 @@ private:
     const ON_Curve* m_curve = nullptr;
     std::vector<const ON_CurveProxy*> m_proxies;
     const ON_NurbsCurve* m_nurbs = nullptr;
-    int m_cs = 3;  // values per control point: 4 with the weight
+    int m_dim = 3;
+    int m_cs = 3;  // values per control point: one more with the weight
     // d(real parameter) / d(parameter) through every view.
     double m_scale = 1.0;
     // Per span index (from order - 2): -2 not made, -1 left to the curve,

@@ -160,9 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SpanCase{4, true, {1, 2, 1}, -1.0, 1.0, 9u},           // rational cubic
                       SpanCase{6, true, {1, 1, 4}, 3.0, 9.0, 10u}));         // rational quintic, a kink
 
-// Curves it leaves to the curve itself answer as the curve does: a line, a
-// curve in the plane, and a span far shorter than the knots its basis reads.
-TEST(CurveSpans, CurvesLeftToThemselvesAnswerAsTheCurve) {
+// Curves it leaves to the curve itself answer as the curve does (a line, a
+// span far shorter than the knots its basis reads); a curve in the plane
+// (a trim's) goes by span with z = 0.
+TEST(CurveSpans, PlaneCurvesAndCurvesLeftToThemselvesAnswerAsTheCurve) {
     std::mt19937 rng(99u);
     const ON_LineCurve line(ON_3dPoint(0, 0, 0), ON_3dPoint(3, -1, 2));
     EXPECT_FALSE(zh::CurveSpans(line).BySpan());
@@ -175,7 +176,7 @@ TEST(CurveSpans, CurvesLeftToThemselvesAnswerAsTheCurve) {
         const double p[2] = {double(i), std::sin(double(i))};
         planar.SetCV(i, ON::not_rational, p);
     }
-    EXPECT_FALSE(zh::CurveSpans(planar).BySpan());
+    EXPECT_TRUE(zh::CurveSpans(planar).BySpan());
     ExpectSameAsTheCurve(planar, "planar", rng);
 
     // A span a millionth of its neighbours': that span is left to the curve,
@@ -189,6 +190,40 @@ TEST(CurveSpans, CurvesLeftToThemselvesAnswerAsTheCurve) {
     }
     EXPECT_TRUE(zh::CurveSpans(tiny).BySpan());
     ExpectSameAsTheCurve(tiny, "tiny span", rng);
+}
+
+// A quarter of the unit circle as a rational quadratic in the plane, seen
+// through a reversed view of another domain: every point on the circle, the
+// first derivative across the radius and the second as the circle's
+// (d/dt (p . d1) = |d1|^2 + p . d2 = 0), and the view's speed as the
+// curve's own times its parameter scale.
+TEST(CurveSpans, AQuarterCircleThroughAReversedViewStaysOnTheCircle) {
+    ON_NurbsCurve arc(2, true, 3, 3);
+    const double knots[] = {0, 0, 1, 1};
+    for (int i = 0; i < arc.KnotCount(); ++i) arc.SetKnot(i, knots[i]);
+    const double w = std::sqrt(0.5);
+    const double cvs[3][3] = {{1, 0, 1}, {w, w, w}, {0, 1, 1}};
+    for (int i = 0; i < 3; ++i) arc.SetCV(i, ON::homogeneous_rational, cvs[i]);
+    ON_CurveProxy view(&arc);
+    ASSERT_TRUE(view.Reverse());
+    ASSERT_TRUE(view.SetDomain(2.0, 6.0));
+    const zh::CurveSpans own(arc), spans(view);
+    ASSERT_TRUE(spans.BySpan());
+    for (int i = 0; i <= 40; ++i) {
+        const double t = 2.0 + 0.1 * i;
+        ON_3dPoint p, q;
+        ON_3dVector d1, d2, e1, e2;
+        ASSERT_TRUE(spans.Ev2Der(t, p, d1, d2));
+        EXPECT_NEAR(std::hypot(p.x, p.y), 1.0, 1e-14) << t;
+        EXPECT_EQ(p.z, 0.0);
+        EXPECT_NEAR(p.x * d1.x + p.y * d1.y, 0.0, 1e-13 * d1.Length()) << t;
+        EXPECT_NEAR(d1 * d1 + (p.x * d2.x + p.y * d2.y), 0.0, 1e-12 * (d1 * d1)) << t;
+        // t on the view is 1 - (t - 2) / 4 on the arc.
+        ASSERT_TRUE(own.Ev2Der(1.0 - (t - 2.0) / 4.0, q, e1, e2));
+        EXPECT_LE((q - p).Length(), 1e-14) << t;
+        EXPECT_LE((e1 * -0.25 - d1).Length(), 1e-13 * e1.Length()) << t;
+        EXPECT_LE((e2 * 0.0625 - d2).Length(), 1e-12 * e2.Length()) << t;
+    }
 }
 
 }  // namespace
