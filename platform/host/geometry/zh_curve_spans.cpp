@@ -18,6 +18,32 @@ namespace {
 constexpr double kCentreRatio = 4096.0;
 constexpr double kWindowRatio = 48.0;
 
+// Horner's scheme on `order` coefficients of CS values for the polynomial
+// (v), its first derivative (w) and half its second (x) in s; the
+// coordinates' count known when compiled, so that their chains stay in
+// registers.
+template <int CS>
+void HornerWithDerivatives(const double* coef, int order, double s, double* v, double* w, double* x) {
+    double a[CS], b[CS], c[CS];
+    for (int i = 0; i < CS; ++i) {
+        a[i] = coef[(order - 1) * CS + i];
+        b[i] = 0.0;
+        c[i] = 0.0;
+    }
+    for (int k = order - 2; k >= 0; --k) {
+        for (int i = 0; i < CS; ++i) {
+            c[i] = c[i] * s + b[i];
+            b[i] = b[i] * s + a[i];
+            a[i] = a[i] * s + coef[k * CS + i];
+        }
+    }
+    for (int i = 0; i < CS; ++i) {
+        v[i] = a[i];
+        w[i] = b[i];
+        x[i] = c[i];
+    }
+}
+
 }  // namespace
 
 CurveSpans::CurveSpans(const ON_Curve& curve) : m_curve(&curve) {
@@ -112,16 +138,13 @@ bool CurveSpans::Ev2Der(double t, ON_3dPoint& p, ON_3dVector& d1, ON_3dVector& d
     const double* coef = data + 2;
     const double s = (rt - data[0]) * data[1];
     const int order = m_nurbs->m_order, cs = m_cs;
-    // Horner's scheme for the polynomial and its first two derivatives in s
-    // (x is half the second).
-    double v[4], w[4] = {0.0, 0.0, 0.0, 0.0}, x[4] = {0.0, 0.0, 0.0, 0.0};
-    for (int c = 0; c < cs; ++c) v[c] = coef[(order - 1) * cs + c];
-    for (int k = order - 2; k >= 0; --k) {
-        for (int c = 0; c < cs; ++c) {
-            x[c] = x[c] * s + w[c];
-            w[c] = w[c] * s + v[c];
-            v[c] = v[c] * s + coef[k * cs + c];
-        }
+    double v[4], w[4], x[4];
+    if (cs == 3) {
+        HornerWithDerivatives<3>(coef, order, s, v, w, x);
+    } else if (cs == 4) {
+        HornerWithDerivatives<4>(coef, order, s, v, w, x);
+    } else {
+        HornerWithDerivatives<2>(coef, order, s, v, w, x);
     }
     // In the real parameter: d/drt = (1 / half) d/ds.
     const double k1 = data[1], k2 = 2.0 * k1 * k1;
