@@ -37,17 +37,19 @@ struct JoinEdge {
         return *spans;
     }
 
-    // False where the edge cannot be evaluated.
+    // False where the edge cannot be evaluated. (The spans the samples make
+    // are those the feet are marched along.)
     bool Sample(const ON_Brep& b) const
     {
         if (!points.empty()) return true;
         const ON_BrepEdge& e = b.m_E[edge];
         const std::vector<double> at = CurveSampleParameters(e, 4, 16);
+        const CurveSpans& spans = Spans(b);
         points.reserve(at.size());
         params.reserve(at.size());
         for (double t : at) {
             ON_3dPoint P;
-            if (!e.EvPoint(t, P)) return false;
+            if (!spans.EvPoint(t, P)) return false;
             points.push_back(P);
             params.push_back(t);
         }
