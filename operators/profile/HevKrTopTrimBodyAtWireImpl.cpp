@@ -26,6 +26,7 @@
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
+#include "platform/host/geometry/zh_curve_spans.h"
 #include "topology/HevKrBrepConstruction.h"
 #include "topology/HevKrONApproxConversions.h"
 #include "topology/HevKrONConversions.h"
@@ -1387,14 +1388,17 @@ bool TrimUvRegion(const HevKrTopFaceImpl& face, TrimRegion& region) {
                 if (!trim->GetSpanVector(ts.data())) ts.clear();
             }
             if (ts.size() < 2) ts = {trim->Domain()[0], trim->Domain()[1]};
+            // Each span is read at 15 points (its whole and its halves): its
+            // polynomial is made once for them.
+            const zh::CurveSpans points(*trim);
             bool ok = true;
             auto gauss = [&](double a, double b) {
                 const double h = 0.5 * (b - a), m = 0.5 * (a + b);
                 double part = 0.0;
                 for (int i = 0; i < kPoints; ++i) {
                     ON_3dPoint uv;
-                    ON_3dVector d;
-                    if (!trim->Ev1Der(m + h * kNode[i], uv, d)) {
+                    ON_3dVector d, d2;
+                    if (!points.Ev2Der(m + h * kNode[i], uv, d, d2)) {
                         ok = false;
                         return 0.0;
                     }

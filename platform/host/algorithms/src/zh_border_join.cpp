@@ -4,6 +4,7 @@
 #include "platform/host/brep/zh_brep_util.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
+#include "platform/host/geometry/zh_curve_spans.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,18 +27,29 @@ struct JoinEdge {
     ON_BoundingBox box;
     mutable std::vector<ON_3dPoint> points;
     mutable std::vector<double> params;  // the points' parameters on the edge
+    // The edge's curve span by span, for the feet marched along it (made when
+    // first asked for; the brep's curves do not change while edges are matched).
+    mutable std::shared_ptr<const CurveSpans> spans;
 
-    // False where the edge cannot be evaluated.
+    const CurveSpans& Spans(const ON_Brep& b) const
+    {
+        if (!spans) spans = std::make_shared<const CurveSpans>(b.m_E[edge]);
+        return *spans;
+    }
+
+    // False where the edge cannot be evaluated. (The spans the samples make
+    // are those the feet are marched along.)
     bool Sample(const ON_Brep& b) const
     {
         if (!points.empty()) return true;
         const ON_BrepEdge& e = b.m_E[edge];
         const std::vector<double> at = CurveSampleParameters(e, 4, 16);
+        const CurveSpans& spans = Spans(b);
         points.reserve(at.size());
         params.reserve(at.size());
         for (double t : at) {
             ON_3dPoint P;
-            if (!e.EvPoint(t, P)) return false;
+            if (!spans.EvPoint(t, P)) return false;
             points.push_back(P);
             params.push_back(t);
         }
@@ -95,7 +107,7 @@ bool ToNurbsForms(ON_Brep& b)
 // The foot of P on the curve near parameter t (Newton's method on (C - P).C' from t,
 // kept in the domain); t becomes the foot's parameter. The distance from P to it, or
 // a huge value where the curve cannot be evaluated.
-double FootFrom(const ON_Curve& c, const ON_Interval& d, const ON_3dPoint& P, double& t)
+double FootFrom(const CurveSpans& c, const ON_Interval& d, const ON_3dPoint& P, double& t)
 {
     ON_3dPoint Q;
     ON_3dVector d1, d2;
@@ -129,7 +141,8 @@ double FootFrom(const ON_Curve& c, const ON_Interval& d, const ON_3dPoint& P, do
 // rise above the sample (edges that coincide, whose gaps are rounding noise at
 // every sample, or a gap constant along the edges). Stops early once it exceeds
 // `limit`.
-double MarchedGap(const JoinEdge& a, const ON_BrepEdge& ea, const ON_BrepEdge& b, bool same, double limit)
+double MarchedGap(const JoinEdge& a, const CurveSpans& aSpans, const ON_BrepEdge& b, const CurveSpans& bSpans,
+                  bool same, double limit)
 {
     const ON_Interval d = b.Domain();
     double t = same ? d[0] : d[1];
@@ -137,15 +150,15 @@ double MarchedGap(const JoinEdge& a, const ON_BrepEdge& ea, const ON_BrepEdge& b
     std::vector<double> gaps(n), feet(n);
     double worst = 0.0;
     for (std::size_t k = 0; k < n; ++k) {
-        gaps[k] = FootFrom(b, d, a.points[k], t);
+        gaps[k] = FootFrom(bSpans, d, a.points[k], t);
         feet[k] = t;
         worst = std::max(worst, gaps[k]);
         if (!(worst <= limit)) return worst;
     }
     auto gapAt = [&](double s, double& foot) {
         ON_3dPoint P;
-        if (!ea.EvPoint(s, P)) return 1e300;
-        return FootFrom(b, d, P, foot);
+        if (!aSpans.EvPoint(s, P)) return 1e300;
+        return FootFrom(bSpans, d, P, foot);
     };
     const double sampled = worst;
     const double flat = std::isfinite(limit) ? 1e-8 * std::fabs(limit) : 0.0;
@@ -604,8 +617,8 @@ bool MatchNakedEdges(const ON_Brep& b, const std::vector<JoinEdge>& edges, doubl
                 if (!a.naked || !c.naked || ((shortA || shortC) && !rings)) return false;
                 auto gapOf = [&](bool along) {
                     return OverOneCurve(ea, ec, along) ? 0.0
-                                                       : std::max(MarchedGap(a, ea, ec, along, tol),
-                                                                  MarchedGap(c, ec, ea, along, tol));
+                                                       : std::max(MarchedGap(a, a.Spans(b), ec, c.Spans(b), along, tol),
+                                                                  MarchedGap(c, c.Spans(b), ea, a.Spans(b), along, tol));
                 };
                 double gap = gapOf(same);
                 if (rings && !(gap <= tol)) {
