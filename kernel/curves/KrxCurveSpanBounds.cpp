@@ -657,6 +657,77 @@ bool KrxCurveSpanBounds::SurfaceBoxOverParameterBox(const KrxNurbsDiPar& surface
     return !first;
 }
 
+namespace {
+
+// The surface's box over a parameter box that may reach a hair past the
+// domain: a 2-D curve fitted along the domain's side (a strip's rail, its
+// trim) has Bezier points a rounding's width outside it, and there the
+// evaluators continue the end span's polynomial. The box is that over the
+// part inside the domain, grown by what the continuation can move: at most
+// twice the overshoot times the end span's degree over its width times the
+// reached control points' extent (the first-order term; the overshoot is at
+// most 1e-9 of the end span, so the higher ones add far less than the second
+// half). Rational surfaces and larger overshoots give no bound, as before.
+bool SurfaceBoxOverNearParameterBox(const KrxNurbsDiPar& surface, double u0, double u1, double v0, double v1,
+                                    double* lo, double* hi) {
+    const KrxKnotVector& ku = surface.GetKnotVectorU();
+    const KrxKnotVector& kv = surface.GetKnotVectorV();
+    if (ku.IsPeriodic() || kv.IsPeriodic() || surface.IsRational()) {
+        return KrxCurveSpanBounds::SurfaceBoxOverParameterBox(surface, u0, u1, v0, v1, lo, hi);
+    }
+    const std::vector<double>& knotsU = ku.GetKnots();
+    const std::vector<double>& knotsV = kv.GetKnots();
+    if (knotsU.size() < 2 || knotsV.size() < 2) {
+        return false;
+    }
+    double box[2][2] = {{u0, u1}, {v0, v1}};
+    double growth = 0.0;  // overshoot times degree over the end span's width, summed
+    for (int d = 0; d < 2; ++d) {
+        const std::vector<double>& k = d == 0 ? knotsU : knotsV;
+        const int degree = (d == 0 ? ku.GetOrder() : kv.GetOrder()) - 1;
+        const double first = k.front(), last = k.back();
+        const double widthLow = k[1] - k[0], widthHigh = k[k.size() - 1] - k[k.size() - 2];
+        if (!(widthLow > 0.0) || !(widthHigh > 0.0)) {
+            return false;
+        }
+        const double low = first - box[d][0], high = box[d][1] - last;
+        if (low > 0.0) {
+            if (!(low <= 1e-9 * widthLow)) {
+                return false;
+            }
+            growth += low * degree / widthLow;
+            box[d][0] = first;
+            box[d][1] = std::max(box[d][1], first);  // a box wholly past the side (a line along it)
+        }
+        if (high > 0.0) {
+            if (!(high <= 1e-9 * widthHigh)) {
+                return false;
+            }
+            growth += high * degree / widthHigh;
+            box[d][1] = last;
+            box[d][0] = std::min(box[d][0], last);
+        }
+        if (!(box[d][0] <= box[d][1])) {
+            return false;
+        }
+    }
+    if (!KrxCurveSpanBounds::SurfaceBoxOverParameterBox(surface, box[0][0], box[0][1], box[1][0], box[1][1], lo, hi)) {
+        return false;
+    }
+    if (growth > 0.0) {
+        const double extent = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                                        (hi[2] - lo[2]) * (hi[2] - lo[2]));
+        const double margin = 2.0 * growth * extent;
+        for (int c = 0; c < 3; ++c) {
+            lo[c] -= margin;
+            hi[c] += margin;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 std::shared_ptr<const KrxCurveSpanBounds> KrxCurveSpanBounds::BuildForCurveOnSurface(const KrxNurbsPCurve& curve) {
     const KrxNurbsMonoForm* parameterCurve = curve.GetParameterCurvePtr();
     const KrxNurbsDiPar* surface = curve.GetSurfacePtr();
@@ -687,7 +758,7 @@ std::shared_ptr<const KrxCurveSpanBounds> KrxCurveSpanBounds::BuildForCurveOnSur
             const double u1 = source.hi[0];
             const double v0 = source.lo[1];
             const double v1 = source.hi[1];
-            span.bounded = SurfaceBoxOverParameterBox(*surface, u0, u1, v0, v1, span.lo, span.hi);
+            span.bounded = SurfaceBoxOverNearParameterBox(*surface, u0, u1, v0, v1, span.lo, span.hi);
             // Surface knots inside the parameter box make the space curve
             // change its polynomial piece: sample each piece.
             for (const KrxKnotVector* kvec : {&ku, &kv}) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -137,6 +138,144 @@ TEST(CurveSpanBounds, CurveOnSurfaceBoxesHoldTheCurve) {
     double lo[3], hi[3];
     EXPECT_FALSE(KrxCurveSpanBounds::SurfaceBoxOverParameterBox(*surface, u0 - 0.5, u1, v0, v1, lo, hi));
     EXPECT_TRUE(KrxCurveSpanBounds::SurfaceBoxOverParameterBox(*surface, u0, u1, v0, v1, lo, hi));
+}
+
+}  // namespace
+
+namespace {
+
+// A bicubic with five spans in u and three in v, unevenly spaced.
+KrxNurbsDiPar ManySpans() {
+    const KrxKnotVector ku = PCurveTestSupport::Knots(4, {0, 1.5, 2.0, 4.5, 5.0, 7.0}, {4, 1, 1, 1, 1, 4});
+    const KrxKnotVector kv = PCurveTestSupport::Knots(4, {0, 0.3, 0.7, 1.0}, {4, 1, 1, 4});
+    std::vector<double> net;
+    const int nu = ku.GetNumberOfControlPoints();
+    const int nv = kv.GetNumberOfControlPoints();
+    for (int i = 0; i < nu; ++i) {
+        for (int j = 0; j < nv; ++j) {
+            const double x = 7.0 * i / double(nu - 1);
+            const double y = 2.0 * j / double(nv - 1);
+            net.insert(net.end(), {x, y + 0.2 * std::cos(x), 0.5 * std::sin(0.9 * x + 2.0 * y)});
+        }
+    }
+    return KrxNurbsDiPar(net, ku, kv, 3, false);
+}
+
+// A 2-D curve along one side of the domain (side 0: u = u0, 1: u = u1,
+// 2: v = v0, 3: v = v1) from 5 % to 95 % of it, of the given order, whose
+// control points lie `out` (a fraction of the domain's width across that
+// side) outside the domain: the ends too for a line, the inner ones else.
+KrxNurbsMonoForm AlongSide(const KrxNurbsDiPar& surface, int side, int order, double out) {
+    double u0, u1, v0, v1;
+    surface.GetDomain(u0, u1, v0, v1);
+    const int n = order;  // one Bezier span
+    std::vector<double> values;
+    for (int i = 0; i < n; ++i) {
+        const double s = 0.05 + 0.9 * i / double(n - 1);
+        const bool pushed = order == 2 || (i > 0 && i + 1 < n);
+        double u = u0 + s * (u1 - u0), v = v0 + s * (v1 - v0);
+        if (side == 0) u = u0 - (pushed ? out * (u1 - u0) : 0.0);
+        if (side == 1) u = u1 + (pushed ? out * (u1 - u0) : 0.0);
+        if (side == 2) v = v0 - (pushed ? out * (v1 - v0) : 0.0);
+        if (side == 3) v = v1 + (pushed ? out * (v1 - v0) : 0.0);
+        values.push_back(u);
+        values.push_back(v);
+    }
+    std::vector<int> mults = {order, order};
+    const KrxKnotVector kv = PCurveTestSupport::Knots(order, {0.0, 1.0}, mults);
+    return KrxNurbsMonoForm(values, kv, 2, 1, false);
+}
+
+// A fitted trim along a side of the surface's domain reaches a rounding's
+// width past it. Its spans are bounded all the same (the boxes hold the
+// curve, evaluated as the surface is, continued past its domain or not),
+// and the nearest point the bounded search finds is the nearest of a dense
+// scan, for points beside the curve, near it and far off.
+TEST(CurveSpanBounds, CurveOnSurfaceAHairPastTheDomainIsBoundedAndSearchedAsADenseScan) {
+    const KrxNurbsDiPar sources[2] = {PCurveTestSupport::Wavy(), ManySpans()};
+    for (const KrxNurbsDiPar& source : sources) {
+        for (int side = 0; side < 4; ++side) {
+            for (const int order : {2, 4, 6}) {
+                for (const double out : {1e-15, 1e-12, 1e-10}) {
+                    for (const bool extrapolate : {false, true}) {
+                        SCOPED_TRACE(testing::Message() << "surface " << (&source - sources) << " side " << side
+                                                        << " order " << order << " out " << out << " extrapolate "
+                                                        << extrapolate);
+                        auto surface = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(source));
+                        surface->SetExtrapolation(extrapolate);
+                        const KrxNurbsMonoForm uv = AlongSide(*surface, side, order, out);
+                        auto curve = HevKrRefPtr<KrxNurbsPCurve>::Adopt(new KrxNurbsPCurve(uv, surface.Get()));
+                        const auto bounds = curve->GetSpanBounds();
+                        ASSERT_NE(bounds, nullptr);
+                        for (int s = 0; s < bounds->GetSpanCount(); ++s) {
+                            const KrxCurveSpanBounds::Span& span = bounds->GetSpan(s);
+                            EXPECT_TRUE(span.bounded);
+                            for (int i = 0; i <= 200; ++i) {
+                                double p[3];
+                                EvaluateCurve3(*curve, span.a + (span.b - span.a) * i / 200.0, p);
+                                EXPECT_TRUE(InBox(span, p));
+                            }
+                        }
+                        const double t0 = curve->GetStartParameter(), t1 = curve->GetEndParameter();
+                        const int dense = 4000;
+                        std::vector<std::array<double, 3>> scan(dense + 1);
+                        for (int i = 0; i <= dense; ++i) {
+                            EvaluateCurve3(*curve, t0 + (t1 - t0) * i / dense, scan[size_t(i)].data());
+                        }
+                        for (int k = 0; k < 12; ++k) {
+                            // Beside the curve at several distances, round it.
+                            double base[3];
+                            EvaluateCurve3(*curve, t0 + (t1 - t0) * (k + 0.37) / 12.0, base);
+                            const double reach = k % 3 == 0 ? 1e-3 : (k % 3 == 1 ? 0.2 : 3.0);
+                            const double angle = 1.7 * k;
+                            const double P[3] = {base[0] + reach * std::cos(angle), base[1] + reach * std::sin(angle),
+                                                 base[2] + reach * 0.5};
+                            const auto squared = [&](const double* q) {
+                                return (q[0] - P[0]) * (q[0] - P[0]) + (q[1] - P[1]) * (q[1] - P[1]) +
+                                       (q[2] - P[2]) * (q[2] - P[2]);
+                            };
+                            // The dense scan's best sample, then a scan as dense
+                            // again round it, twice: the nearest point to about
+                            // 1e-10 of the curve's parameter range.
+                            double brute = HUGE_VAL;
+                            int best = 0;
+                            for (int i = 0; i <= dense; ++i) {
+                                const double d = squared(scan[size_t(i)].data());
+                                if (d < brute) {
+                                    brute = d;
+                                    best = i;
+                                }
+                            }
+                            double centre = t0 + (t1 - t0) * best / dense, half = (t1 - t0) / dense;
+                            for (int round = 0; round < 2; ++round) {
+                                double next = centre;
+                                for (int i = 0; i <= 2000; ++i) {
+                                    const double t = std::min(t1, std::max(t0, centre - half + 2.0 * half * i / 2000));
+                                    double q[3];
+                                    EvaluateCurve3(*curve, t, q);
+                                    if (squared(q) < brute) {
+                                        brute = squared(q);
+                                        next = t;
+                                    }
+                                }
+                                centre = next;
+                                half /= 1000.0;
+                            }
+                            const KrxCurveSpanBounds::Answer answer = bounds->FindNearest(*curve, P, t0, t1, 0.0, -1.0);
+                            ASSERT_TRUE(answer.found);
+                            double at[3];
+                            EvaluateCurve3(*curve, answer.t, at);
+                            const double found = std::sqrt((at[0] - P[0]) * (at[0] - P[0]) +
+                                                           (at[1] - P[1]) * (at[1] - P[1]) +
+                                                           (at[2] - P[2]) * (at[2] - P[2]));
+                            EXPECT_LE(found, std::sqrt(brute) + 1e-12);
+                            EXPECT_GE(found, std::sqrt(brute) - 1e-9);
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
