@@ -598,7 +598,8 @@ HevKrRefPtr<KrxNurbsDiPar> HevKrTopFilletOperator310::FitStrip(Segment* segment,
                                                                bool singleSegment, double maxSection,
                                                                FitOutcome& outcome,
                                                                std::vector<double>* fittedParameters,
-                                                               bool closesOnItself) {
+                                                               bool closesOnItself, bool jointAtStart,
+                                                               bool jointAtEnd) {
     const bool allowLinear = singleSegment;
     outcome = FitOutcome();
     const int rows = strip.sectionCount;
@@ -672,6 +673,38 @@ HevKrRefPtr<KrxNurbsDiPar> HevKrTopFilletOperator310::FitStrip(Segment* segment,
         }
     }
 
+    // A strip whose section closes to a point at one end and meets a
+    // neighbour strip at the other, at tangent continuity (a box corner's
+    // upright ball rising from the cylinder between the sides onto the
+    // top's rounds, up to where their contacts cross): its sections swing
+    // fastest beside the joint, and the fit, refining its knots where its
+    // rails miss, gave it two spans, 0.001 off its sections across them
+    // there and turned a third of a degree from the cylinder (refused at a
+    // tenth, or moved off the ball by the joints' improver); fitted closer
+    // everywhere, its spans beside the point follow the sections' errors,
+    // whose width vanishes there, and turn its normals (1e-5 off turns them
+    // a tenth of a degree where the section is 0.02 wide). Its first knots
+    // are laid halving towards the joint (a half, a quarter, an eighth and
+    // a sixteenth of the range from it): the fit follows the swing there,
+    // and the half at the point stays one span, as the fit had it (the
+    // cube's upright at 4 on the top at 5: 0.0002 off the ball, with
+    // its normals within 0.053 degrees of the ball's).
+    int towardJoint = 0;
+    if (jointAtStart != jointAtEnd && !closesOnItself && dimension == 3 && columns >= 2 && rows >= 8 &&
+        support1Continuity == 1 && support2Continuity == 1) {
+        const auto width = [&](int section) {
+            double a[3], b[3];
+            StripPoint(strip, section, 0, a);
+            StripPoint(strip, section, columns - 1, b);
+            const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+            return Norm3(d);
+        };
+        const double first = width(0), last = width(rows - 1);
+        const double point = 0.1 * approxTolerance, wide = 100.0 * approxTolerance;
+        if (jointAtStart && last <= point && first > wide) towardJoint = -1;
+        if (jointAtEnd && first <= point && last > wide) towardJoint = 1;
+    }
+
     int controlCheck = parameterCorrection;
     bool relax = false;
     HevKrRefPtr<KrxNurbsDiPar> best;
@@ -717,7 +750,14 @@ HevKrRefPtr<KrxNurbsDiPar> HevKrTopFilletOperator310::FitStrip(Segment* segment,
             order = std::max(3, supportOrder);
         }
         order = std::max(order, 2);
-        const KrxKnotVector knotsU(order, t0, t1, 0.001);
+        KrxKnotVector knotsU(order, t0, t1, 0.001);
+        // Lower orders are tried as a single span: only the order asked is
+        // laid out towards a joint.
+        if (towardJoint != 0 && attempt >= 0) {
+            for (const double share : {0.5, 0.25, 0.125, 0.0625}) {
+                knotsU.InsertKnot(towardJoint < 0 ? t0 + share * (t1 - t0) : t1 - share * (t1 - t0), 1, 0.0);
+            }
+        }
         HevKrRefPtr<KrxDiParFitting120> fitting;
         CreateDiParFitting(fitting, knotsU, knotsV, dimension, columns, rows, parameters, strip.controlPoints,
                            &config);
@@ -1494,6 +1534,10 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
                                  : 1;
         int startContinuity = 0, endContinuity = 0;
         EndContinuities(lists, b, k, previousJunction, junction, startContinuity, endContinuity);
+        // Which ends of the strip meet a neighbour strip of the open chain.
+        const bool jointAtStart = lists.closed == 0 && k > 0 && previousJunction != -1;
+        const bool jointAtEnd =
+            lists.closed == 0 && k + 1 < static_cast<int>(lists.segments.size()) && junction != -1;
         previousJunction = junction;
 
         HevKrFilletStrip strip;
@@ -1523,7 +1567,7 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
         std::vector<double> usedParameters;
         HevKrRefPtr<KrxNurbsDiPar> surface =
             FitStrip(segment, strip, nullptr, nullptr, lowContinuity, true, -1.0, outcome, &usedParameters,
-                     lists.closed != 0 && lists.segments.size() == 1);
+                     lists.closed != 0 && lists.segments.size() == 1, jointAtStart, jointAtEnd);
         if (!surface) {
             if (ringLoses(segment)) {
                 ringOpen = true;
@@ -1564,7 +1608,7 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
             std::vector<double> closerParameters;
             HevKrRefPtr<KrxNurbsDiPar> refitted =
                 FitStrip(segment, denser, nullptr, nullptr, lowContinuity, true, -1.0, closer, &closerParameters,
-                         lists.closed != 0 && lists.segments.size() == 1);
+                         lists.closed != 0 && lists.segments.size() == 1, jointAtStart, jointAtEnd);
             if (!refitted || !(closer.position <= approxTolerance)) continue;
             Krx3DPoint closerPoint;
             double closerApart = 0.0;
@@ -1662,7 +1706,8 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
                 FitOutcome refit;
                 std::vector<double> refitParameters;
                 HevKrRefPtr<KrxNurbsDiPar> refitted = FitStrip(segment, denser, nullptr, nullptr, lowContinuity, true,
-                                                               -1.0, refit, &refitParameters, wholeRing);
+                                                               -1.0, refit, &refitParameters, wholeRing,
+                                                               jointAtStart, jointAtEnd);
                 if (!refitted || !(refit.position <= approxTolerance)) continue;
                 Krx3DPoint at;
                 const double off =
@@ -1684,7 +1729,8 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
                     FitOutcome refit;
                     std::vector<double> refitParameters;
                     HevKrRefPtr<KrxNurbsDiPar> refitted = FitStrip(segment, *keptStrip, nullptr, nullptr, lowContinuity,
-                                                                   true, -1.0, refit, &refitParameters, wholeRing);
+                                                                   true, -1.0, refit, &refitParameters, wholeRing,
+                                                                   jointAtStart, jointAtEnd);
                     if (!refitted || !(refit.position <= approxTolerance)) continue;
                     Krx3DPoint at;
                     const double off =
@@ -1710,7 +1756,8 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
                 FitOutcome refit;
                 std::vector<double> refitParameters;
                 HevKrRefPtr<KrxNurbsDiPar> refitted = FitStrip(segment, through, nullptr, nullptr, lowContinuity, true,
-                                                               -1.0, refit, &refitParameters, wholeRing);
+                                                               -1.0, refit, &refitParameters, wholeRing,
+                                                               jointAtStart, jointAtEnd);
                 if (!refitted) break;
                 Krx3DPoint at;
                 const double off =

@@ -899,12 +899,15 @@ public:
     // control-check attempts (empty: none acceptable); rowsA/rowsB are
     // sections the solver treats as rows of their own with their values.
     // A strip that closes on itself (one surface round a closed chain) has
-    // no ends, and no corner tangents are held at its seam.
+    // no ends, and no corner tangents are held at its seam. `jointAtStart`
+    // and `jointAtEnd` tell which of its ends meet a neighbour strip of an
+    // open chain (see FitStrip on a strip closing to a point).
     HevKrRefPtr<KrxNurbsDiPar> FitStrip(HevKrTopFilletSegment310* segment, HevKrFilletStrip& strip,
                                         const std::vector<int>* rowsA, const std::vector<int>* rowsB,
                                         bool lowContinuity, bool singleSegment, double maxSection,
                                         FitOutcome& outcome, std::vector<double>* fittedParameters,
-                                        bool closesOnItself = false);
+                                        bool closesOnItself = false, bool jointAtStart = false,
+                                        bool jointAtEnd = false);
     // The statistics of an accepted fit of the surface of the segments.
     // Records a fit's figures in the run's; answers the largest angle of its
     // rails against the supports.

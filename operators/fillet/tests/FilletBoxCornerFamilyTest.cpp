@@ -5930,11 +5930,15 @@ namespace {
 // axes. Every face of the result is sampled 201 x 31; the points on the
 // planes and within 0.002 of either round are left out, and so is all
 // that lies farther from the corner's upright edge than the top's radius
-// (the rounds along the top edges).
+// (the rounds along the top edges). At each point kept, the largest angle
+// of the face's normal from the line through the nearest ball centre (the
+// envelope's normal there) too.
 struct UprightOffTheBall {
     double off = 0.0;
     gp_Pnt at;
     int samples = 0;
+    double turn = 0.0;
+    gp_Pnt turnAt;
 };
 
 UprightOffTheBall UprightFilletAgainstTheBall(const TopFirstMember& k, const TopoDS_Shape& shape) {
@@ -5955,19 +5959,28 @@ UprightOffTheBall UprightFilletAgainstTheBall(const TopFirstMember& k, const Top
                                           std::fabs(std::hypot(p.Y() - (k.b - k.rt), p.Z() - z0) - k.rt) < 2e-3))
                     continue;
                 double nearest = 0.0;
+                gp_Pnt centre(k.a - k.ru, k.b - k.ru, p.Z());
                 if (p.Z() <= z0) {
                     nearest = std::hypot(p.X() - (k.a - k.ru), p.Y() - (k.b - k.ru));
                 } else {
-                    const auto distance = [&](double t) {
+                    const auto centreAt = [&](double t) {
                         const double w = std::sqrt(std::max(0.0, R * R - t * t));
-                        return p.Distance(gp_Pnt(k.a - k.rt + w, k.b - k.rt + w, z0 + t));
+                        return gp_Pnt(k.a - k.rt + w, k.b - k.rt + w, z0 + t);
                     };
                     double at = 0.0;
-                    nearest = KrxGoldenSection::ScannedMinimum(distance, 0.0, R, 2000, 60, &at);
+                    nearest = KrxGoldenSection::ScannedMinimum([&](double t) { return p.Distance(centreAt(t)); }, 0.0,
+                                                               R, 2000, 60, &at);
+                    centre = centreAt(at);
                 }
                 ++out.samples;
                 const double off = std::fabs(nearest - k.ru);
                 if (off > out.off) out.off = off, out.at = p;
+                gp_Pnt q;
+                gp_Dir n;
+                if (!FaceNormal(s, face, u, v, q, n) || !(p.Distance(centre) > 1e-9)) continue;
+                const double angle = n.Angle(gp_Dir(gp_Vec(centre, p)));
+                const double turn = std::min(angle, M_PI - angle);
+                if (turn > out.turn) out.turn = turn, out.turnAt = p;
             }
         }
     }
@@ -5995,11 +6008,14 @@ struct TighterMember {
 // there it lay 0.001 off its own sections and met the cylinder turned by a
 // third of a degree, and the joints' improver made it tangent by moving it
 // 0.003 off the ball, answered as success (the cube at 4 on 5, the y side
-// first, at the dialog's tolerances). Each member is built as OpenCASCADE's
-// fillet of the three edges face by face with the whole upright fillet
-// within the tolerance of the rolling ball's envelope (closed form), or is
-// refused naming its cause with the body as it was.
-TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstUprightTighterAtEitherTolerancesLieOnTheBallOrAreRefused) {
+// first, at the dialog's tolerances), and seven more at the dialog's
+// tolerances were refused (normals apart at the contacts beside the
+// strip's pointed end, or strips apart at the joint) where OpenCASCADE
+// builds them. Each member is built as OpenCASCADE's fillet of
+// the three edges face by face, with the whole upright fillet within the
+// tolerance of the rolling ball's envelope (closed form) and its normals
+// within the angle tolerance of the envelope's.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstUprightTighterAtEitherTolerancesAreBuiltOnTheBall) {
     const TighterMember members[] = {
         {{40, 40, 40, 4, 5, 1, false}, true, false},    {{40, 40, 40, 4, 5, 1, false}, true, true},
         {{40, 40, 40, 5, 6, 1, true}, true, true},      {{40, 40, 40, 4, 5, 1, true}, true, false},
@@ -6009,7 +6025,10 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstUprightTighterAtEitherToleran
         {{48, 42, 36, 4.75, 5, 1, false}, false, true}, {{40, 40, 40, 4, 5, 1, false}, false, false},
         {{55, 38, 44, 3, 6, 1, true}, false, true},     {{44, 44, 30, 3.6, 4, 1, false}, false, false},
         {{36, 50, 40, 2.8, 7, 1, true}, true, true},    {{40, 40, 40, 5.7, 6, 1, false}, true, false},
-        {{60, 45, 35, 3.5, 6, 1, true}, false, false},  {{42, 36, 48, 3.3, 5.5, 1, false}, true, true}};
+        {{60, 45, 35, 3.5, 6, 1, true}, false, false},  {{42, 36, 48, 3.3, 5.5, 1, false}, true, true},
+        {{50, 44, 38, 3, 4, 1, false}, true, true},     {{40, 40, 40, 4.5, 5, 1, true}, true, false},
+        {{46, 52, 42, 1.5, 4, 1, false}, true, false},  {{38, 44, 50, 6, 7.5, 1, true}, true, true},
+        {{64, 30, 40, 2.2, 2.75, 1, true}, true, true}, {{40, 40, 40, 3, 8, 1, false}, false, true}};
     for (const TighterMember& m : members) {
         const TopFirstMember& k = m.k;
         const double tolerance = m.dialog ? 0.001 : 0.01;
@@ -6023,15 +6042,18 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstUprightTighterAtEitherToleran
                     k.xFirst ? "" : " (y first)", m.dialog ? " at the dialog's tolerances" : "",
                     m.asTheHost ? " as the host's dialog" : "", t.run.ran ? "built" : "refused",
                     fillet_feature::ErrorsSaid().c_str());
-        if (!t.run.ran) {
-            ExpectRefusedLeavingTheBody(t);
-            continue;
-        }
-        ExpectBuiltAsThePeerFaceByFace(k, t, tolerance, (m.dialog ? 0.1 : 0.5) * M_PI / 180.0);
+        EXPECT_TRUE(t.run.ran) << "refused: " << fillet_feature::ErrorsSaid();
+        if (!t.run.ran) continue;
+        const double turn = (m.dialog ? 0.1 : 0.5) * M_PI / 180.0;
+        ExpectBuiltAsThePeerFaceByFace(k, t, tolerance, turn);
         const UprightOffTheBall u = UprightFilletAgainstTheBall(k, FiguresOf(t.run.op->filletResult).shape);
-        std::printf("  the upright fillet: %d points, off the ball %.5f at (%.3f, %.3f, %.3f)\n", u.samples, u.off,
-                    u.at.X(), u.at.Y(), u.at.Z());
+        std::printf("  the upright fillet: %d points, off the ball %.5f at (%.3f, %.3f, %.3f), normals %.4f deg at "
+                    "(%.3f, %.3f, %.3f)\n",
+                    u.samples, u.off, u.at.X(), u.at.Y(), u.at.Z(), u.turn * 180.0 / M_PI, u.turnAt.X(),
+                    u.turnAt.Y(), u.turnAt.Z());
         EXPECT_GT(u.samples, 1000);
         EXPECT_LE(u.off, tolerance) << "off the ball at (" << u.at.X() << ", " << u.at.Y() << ", " << u.at.Z() << ")";
+        EXPECT_LE(u.turn, turn) << "normals off the ball's at (" << u.turnAt.X() << ", " << u.turnAt.Y() << ", "
+                                << u.turnAt.Z() << ")";
     }
 }
