@@ -514,39 +514,55 @@ void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory
         Cuts cuts1, cuts2;
         HevKrTopFilletSegment* segment =
             segments != nullptr && i < segments->size() ? (*segments)[i].Get() : nullptr;
+        // A segment made of several pieces (a contact crossing a join of
+        // its support's faces traced face by face) starts with its chain's
+        // first piece and ends with its last: their contact ranges, in
+        // their own kernel fillets' parameters, say where the contacts end.
+        // The segment's own ranges end at the join.
+        HevKrTopFilletSegment* const head = segment != nullptr ? segment->GetChainFirst() : nullptr;
+        HevKrTopFilletSegment* const tail = segment != nullptr ? segment->GetChainLast() : nullptr;
         if (segment != nullptr && !closed) {
-            double s1 = 0.0, e1 = 0.0, s2 = 0.0, e2 = 0.0;
-            segment->GetFirstContactRange(&s1, &e1);
-            segment->GetSecondContactRange(&s2, &e2);
+            double s1 = 0.0, e1 = 0.0, s2 = 0.0, e2 = 0.0, unused = 0.0;
+            head->GetFirstContactRange(&s1, &unused);
+            head->GetSecondContactRange(&s2, &unused);
+            tail->GetFirstContactRange(&unused, &e1);
+            tail->GetSecondContactRange(&unused, &e2);
             double foot = 0.0;
+            // A piece other than the segment has parameters of its own: its
+            // contact's end is told on the surface by its foot there.
+            const bool ownHead = head == segment, ownTail = tail == segment;
             if (i == 0) {
                 double a = u0;
-                if (a < s1 || a < s2) {
+                if (!ownHead || a < s1 || a < s2) {
                     a += 0.001;
-                    if (s1 > a && FootU(*surfaces[i], segment, true, s1, s1, v0, foot)) {
+                    if ((!ownHead || s1 > a) && FootU(*surfaces[i], head, true, s1, ownHead ? s1 : u0, v0, foot) &&
+                        (ownHead || foot > a)) {
                         cuts1.hasStart = true;
-                        cuts1.start = endsInside(segment, true, s1) ? foot
+                        cuts1.start = endsInside(head, true, s1) ? foot
                                       : RunOnPast(*surfaces[i], foot, v0, margin, false);
                     }
-                    if (s2 > a && FootU(*surfaces[i], segment, false, s2, s2, v1, foot)) {
+                    if ((!ownHead || s2 > a) && FootU(*surfaces[i], head, false, s2, ownHead ? s2 : u0, v1, foot) &&
+                        (ownHead || foot > a)) {
                         cuts2.hasStart = true;
-                        cuts2.start = endsInside(segment, false, s2) ? foot
+                        cuts2.start = endsInside(head, false, s2) ? foot
                                       : RunOnPast(*surfaces[i], foot, v1, margin, false);
                     }
                 }
             }
             if (i + 1 == surfaces.size()) {
                 double a = u1;
-                if (a > e1 || a > e2) {
+                if (!ownTail || a > e1 || a > e2) {
                     a -= 0.001;
-                    if (e1 < a && FootU(*surfaces[i], segment, true, e1, e1, v0, foot)) {
+                    if ((!ownTail || e1 < a) && FootU(*surfaces[i], tail, true, e1, ownTail ? e1 : u1, v0, foot) &&
+                        (ownTail || foot < a)) {
                         cuts1.hasEnd = true;
-                        cuts1.end = endsInside(segment, true, e1) ? foot
+                        cuts1.end = endsInside(tail, true, e1) ? foot
                                     : RunOnPast(*surfaces[i], foot, v0, margin, true);
                     }
-                    if (e2 < a && FootU(*surfaces[i], segment, false, e2, e2, v1, foot)) {
+                    if ((!ownTail || e2 < a) && FootU(*surfaces[i], tail, false, e2, ownTail ? e2 : u1, v1, foot) &&
+                        (ownTail || foot < a)) {
                         cuts2.hasEnd = true;
-                        cuts2.end = endsInside(segment, false, e2) ? foot
+                        cuts2.end = endsInside(tail, false, e2) ? foot
                                     : RunOnPast(*surfaces[i], foot, v1, margin, true);
                     }
                 }

@@ -41,9 +41,14 @@ namespace {
 // How far the free edges of the result that lie on a support stray from
 // that support's own free boundary (its limits): the largest distance of a
 // point of theirs (seven inside each) lying on a support (within 0.02 by
-// `to`) from that support's free edges. A free edge along a join of a
-// support's faces lies far from its limits.
-double FarthestFreeEdgeInsideSupports(const Figures& f, const Distance to[2], const Figures supports[2]) {
+// `to`) from that support's free edges, taken from the point's foot on
+// the support: a fillet's end section rises off its support from the
+// contact's end on the support's limit, and its points within 0.02 of the
+// support lie as far from the limit as they lie above the support. A free
+// edge along a join of a support's faces lies on the support, far from
+// its limits.
+double FarthestFreeEdgeInsideSupports(const Figures& f, const Distance to[2], const Holder wholes[2],
+                                      const Figures supports[2]) {
     double farthest = 0.0;
     for (const TopoDS_Edge& edge : f.freeEdges) {
         const BRepAdaptor_Curve curve(edge);
@@ -51,7 +56,12 @@ double FarthestFreeEdgeInsideSupports(const Figures& f, const Distance to[2], co
             const double t = curve.FirstParameter() + (curve.LastParameter() - curve.FirstParameter()) * k / 8.0;
             const gp_Pnt p = curve.Value(t);
             for (int s = 0; s < 2; ++s) {
-                if (to[s](p) < 0.02) farthest = std::max(farthest, DistanceToEdges(p, supports[s].freeEdges));
+                if (!(to[s](p) < 0.02)) continue;
+                Krx3DPoint foot;
+                HevKrRefPtr<HevKrTopBody>(wholes[s])->ClosestPoint(Krx3DPoint(p.X(), p.Y(), p.Z()), &foot, nullptr,
+                                                                   0.0);
+                const gp_Pnt onSupport(foot[0], foot[1], foot[2]);
+                farthest = std::max(farthest, DistanceToEdges(onSupport, supports[s].freeEdges));
             }
         }
     }
@@ -64,14 +74,19 @@ struct SplitCase {
     double r;
     int continuity;
     std::vector<double> floorU, floorV, wallU, wallV;
+    // Whether the member is to be built: the one-face run builds it (at
+    // the same tolerances or, refused there, at the feature's) and
+    // nothing is known to stand in the way of the split one.
+    bool built = false;
 };
 
 // The member run as the host's dialog sets it up against the one-face run:
 // built as one valid shell with both supports trimmed, no free edge of the
 // result lying on a support away from that support's limits, and the
 // wall's and floor's areas within 0.5 % of the one-face run's; or refused
-// with its reason, nothing handed out and both supports as they were.
-void ExpectRunOnToTheLimits(const SplitCase& c) {
+// with its reason, nothing handed out and both supports as they were. With
+// `dialogs` both runs are made at the dialog's own tolerances (0.001).
+void ExpectRunOnToTheLimits(const SplitCase& c, bool dialogs = false) {
     const HevKrRefPtr<KrxNurbsDiPar> floor = SEdgeFloor(), wall = SEdgeWall();
     const Holder floorWhole(UtilityTest::SurfaceBody(floor)), wallWhole(UtilityTest::SurfaceBody(wall));
     const auto to = split_supports::DistanceToBody;
@@ -81,25 +96,34 @@ void ExpectRunOnToTheLimits(const SplitCase& c) {
     const int sign1 = fillet_feature::SideOf(floorWhole, Krx3DPoint(15, -7, 0), Krx3DVector(0, 0, 1));
     const int sign2 = fillet_feature::SideOf(wallWhole, Krx3DPoint(15, 0, 7), Krx3DVector(0, -1, 0));
     const std::string name = split_supports::SplitName(c.r, c.continuity, c.floorU, c.floorV, c.wallU, c.wallV);
-    SCOPED_TRACE(name);
-    const FeatureRun reference =
-        fillet_feature::RunAsTheHostsDialog(floorWhole, wallWhole, sign1, sign2, c.r, c.continuity, false);
+    SCOPED_TRACE(name + (dialogs ? " at 0.001" : ""));
+    FeatureRun reference =
+        fillet_feature::RunAsTheHostsDialog(floorWhole, wallWhole, sign1, sign2, c.r, c.continuity, dialogs);
+    // Where the one-face run is refused at the dialog's tolerances, the
+    // areas are compared with the one-face run at the feature's (0.01).
+    if (dialogs && !reference.ran) {
+        std::printf("  the one-face run at 0.001 refused [%s]: compared with it at 0.01\n",
+                    fillet_feature::ErrorsSaid().c_str());
+        reference = fillet_feature::RunAsTheHostsDialog(floorWhole, wallWhole, sign1, sign2, c.r, c.continuity, false);
+    }
     const Figures one = Measure(reference.op->filletResult, toSupport[0], toSupport[1]);
-    ASSERT_TRUE(fillet_feature::OneWholeShell(reference, one));
+    ASSERT_TRUE(fillet_feature::OneWholeShell(reference, one)) << fillet_feature::ErrorsSaid();
     const Holder first(fillet_pairs::JoinedFaces(PiecesUV(floor, c.floorU, c.floorV)));
     const Holder second(fillet_pairs::JoinedFaces(PiecesUV(wall, c.wallU, c.wallV)));
     const Figures before[2] = {Measure(first, toSupport[0], toSupport[1]),
                                Measure(second, toSupport[0], toSupport[1])};
     const FeatureRun run =
-        fillet_feature::RunAsTheHostsDialog(first, second, sign1, sign2, c.r, c.continuity, false);
+        fillet_feature::RunAsTheHostsDialog(first, second, sign1, sign2, c.r, c.continuity, dialogs);
     const Figures f = Measure(run.op->filletResult, toSupport[0], toSupport[1]);
-    const double inside = FarthestFreeEdgeInsideSupports(f, toSupport, supports);
-    std::printf("%-58s run %d, trimmed %d; floor %.3f (one face %.3f), wall %.3f (%.3f), fillet %.3f (%.3f), "
+    const Holder wholes[2] = {floorWhole, wallWhole};
+    const double inside = FarthestFreeEdgeInsideSupports(f, toSupport, wholes, supports);
+    std::printf("%-58s%s run %d, trimmed %d; floor %.3f (one face %.3f), wall %.3f (%.3f), fillet %.3f (%.3f), "
                 "free %.3f (%.3f), free edge inside a support %.2e, %d shell(s), valid %d [%s]\n",
-                name.c_str(), int(run.ran), run.trimmed, f.area[0], one.area[0], f.area[1], one.area[1], f.area[2],
-                one.area[2], f.freeBoundary, one.freeBoundary, inside, f.shells, int(f.valid),
+                name.c_str(), dialogs ? " 0.001" : "", int(run.ran), run.trimmed, f.area[0], one.area[0], f.area[1],
+                one.area[1], f.area[2], one.area[2], f.freeBoundary, one.freeBoundary, inside, f.shells, int(f.valid),
                 fillet_feature::ErrorsSaid().c_str());
     if (!run.ran) {
+        EXPECT_FALSE(c.built) << "refused where the one-face run builds";
         EXPECT_EQ(run.trimmed, 0);
         EXPECT_FALSE(run.op->filletResult);
         EXPECT_TRUE(HevKrErrorMsgHandler::Instance()->GetLastMessage(HevKrMessageError).Get() != nullptr);
@@ -143,6 +167,36 @@ TEST_F(FilletSplitBicubic, AContactLeavingItsFaceThroughAJoinRunsOnToItsSupports
         {2.5, 1, {0.3}, {0.96}, {0.94}, {}},
     };
     for (const SplitCase& c : cases) ExpectRunOnToTheLimits(c);
+}
+
+// The same family at the dialog's own tolerances (0.001 and a tenth of a
+// degree): splits where the contacts leave a face near either end of the
+// fillet, across the middle, and both supports split at once, at both
+// continuities and radii 2 to 5. The same measures against the one-face run
+// at those tolerances.
+TEST_F(FilletSplitBicubic, AtTheDialogsTolerancesAContactLeavingItsFaceThroughAJoinRunsOnToItsSupportsLimit) {
+    const SplitCase cases[] = {
+        {3.5, 1, {}, {}, {0.03}, {0.5}, true},
+        {3.5, 1, {}, {}, {0.03, 0.95}, {0.5}, true},
+        {3.5, 1, {}, {}, {0.95}, {}, true},
+        {5.0, 1, {}, {0.97}, {}, {}, true},
+        {4.5, 1, {}, {0.6}, {0.95}, {}, true},
+        {4.5, 2, {}, {0.6}, {0.95}, {}, true},
+        {2.5, 2, {}, {}, {0.96}, {}, true},
+        {3.0, 1, {0.5}, {0.5}, {}, {0.5}, true},
+        {4.0, 2, {}, {0.45}, {0.5}, {}, true},
+        {5.0, 2, {}, {0.02, 0.98}, {}, {}, true},
+        {2.0, 2, {}, {}, {0.97}, {0.35}, true},
+        {4.0, 1, {}, {}, {0.04}, {}, true},
+        // Refused today, supports as they were: both supports cut near the
+        // fillet's start ("FilletSupportLeftOpen": the strip's contacts
+        // there begin at the joins, the short segment between the two cuts
+        // gone), and the floor's contact crossing its cut along its length
+        // near the start.
+        {2.0, 1, {}, {0.04}, {0.06}, {}},
+        {4.0, 1, {0.3}, {0.93}, {0.04}, {}},
+    };
+    for (const SplitCase& c : cases) ExpectRunOnToTheLimits(c, true);
 }
 
 // The floor cut along its length beside the contact (u 0.14) at r 2: the
