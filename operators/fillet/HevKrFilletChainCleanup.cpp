@@ -466,6 +466,125 @@ void HevKrTopFilletOperator310::RemoveCoveredSegments(SegmentList& segments) {
     }
 }
 
+// A trace may branch where its ball reaches a corner of the supports'
+// faces: each pair of faces is traced on its own, so at the ball where the
+// upright fillet of a box corner meets the feet of two rounds nearly as
+// tight as itself, the pair of rounds and each side with the other's round
+// all start a sweep from it. Each sweep's ball was kept clear of its own
+// two faces only; the side's, touching the side beyond the foot, stands
+// inside the neighbouring round of the same support by about four tenths
+// of the radii's difference, which the ball clearance (the tolerance) lets
+// through, and the chain may go on along it where no ball of the radius
+// rolls. At most one sweep carries the chain on from a ball: the one whose
+// ball stays out of both supports. Each sweep is measured at 17 balls over
+// its range against the whole of both supports (its radius less the
+// support's distance from its centre); where three or more ends meet at
+// one ball (centre and both contacts within the tolerance), every one of
+// them reaching deeper than the clearest by more than a tenth of the
+// tolerance is no fillet of the supports and goes. Branches equally clear
+// all stay, for the chain's order to choose among.
+int HevKrTopFilletOperator310::DropBranchesIntoSupports(SegmentList& segments) {
+    if (segments.size() < 3 || support1Faces.empty() || support2Faces.empty()) return 0;
+    // The nearest a support's faces come to a point (each face within its
+    // trims); negative where a face cannot tell.
+    const auto nearest = [](const ObjectList& faces, const Krx3DPoint& p) {
+        double best = HUGE_VAL;
+        for (const auto& object : faces) {
+            HevKrRefPtr<HevKrTopFace> face(object);
+            const double d = face ? face->ClosestPoint(p) : -1.0;
+            if (!(d >= 0.0)) return -1.0;
+            best = std::min(best, d);
+        }
+        return best;
+    };
+    const double tolerance = std::max(approxTolerance, 1e-6);
+    struct Ball {
+        std::size_t segment;
+        Krx3DPoint centre, first, second;
+    };
+    // Each segment's balls at the ends of its range (its contacts' own
+    // ranges may reach on beyond it, over a face's extension).
+    std::vector<Ball> balls;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        Segment* s = segments[i].Get();
+        KrxGeoFillet* raw = s != nullptr ? s->GetKernelFillet(nullptr) : nullptr;
+        if (raw == nullptr) continue;
+        const HevKrRefPtr<KrxGeoFillet> fillet = HevKrRefPtr<KrxGeoFillet>::Adopt(raw);
+        double t0 = 0.0, t1 = 0.0;
+        s->GetRange(&t0, &t1);
+        for (const double t : {t0, t1}) {
+            double c[3], p[3], q[3];
+            fillet->EvaluateCenter(t, c, nullptr);
+            fillet->EvaluateFirstRail(t, p, nullptr, nullptr);
+            fillet->EvaluateSecondRail(t, q, nullptr, nullptr);
+            balls.push_back(Ball{i, Krx3DPoint(c[0], c[1], c[2]), Krx3DPoint(p[0], p[1], p[2]),
+                                 Krx3DPoint(q[0], q[1], q[2])});
+        }
+    }
+    // How far a segment's ball reaches into either support, at its deepest;
+    // NaN where it cannot be told.
+    std::vector<double> depth(segments.size(), -1.0);
+    std::vector<char> measured(segments.size(), 0);
+    const auto depthOf = [&](std::size_t i) {
+        if (measured[i]) return depth[i];
+        measured[i] = 1;
+        Segment* s = segments[i].Get();
+        KrxGeoFillet* raw = s != nullptr ? s->GetKernelFillet(nullptr) : nullptr;
+        if (raw == nullptr) return depth[i] = std::numeric_limits<double>::quiet_NaN();
+        const HevKrRefPtr<KrxGeoFillet> fillet = HevKrRefPtr<KrxGeoFillet>::Adopt(raw);
+        double t0 = 0.0, t1 = 0.0;
+        s->GetRange(&t0, &t1);
+        double deepest = -HUGE_VAL;
+        constexpr int kBalls = 16;
+        for (int k = 0; k <= kBalls; ++k) {
+            const double t = t0 + (t1 - t0) * k / kBalls;
+            double c[3], p[3], q[3];
+            fillet->EvaluateCenter(t, c, nullptr);
+            fillet->EvaluateFirstRail(t, p, nullptr, nullptr);
+            fillet->EvaluateSecondRail(t, q, nullptr, nullptr);
+            const Krx3DPoint centre(c[0], c[1], c[2]);
+            const double radius = 0.5 * (centre.DistanceTo(Krx3DPoint(p[0], p[1], p[2])) +
+                                         centre.DistanceTo(Krx3DPoint(q[0], q[1], q[2])));
+            const double d1 = nearest(support1Faces, centre), d2 = nearest(support2Faces, centre);
+            if (!std::isfinite(radius) || !(d1 >= 0.0) || !(d2 >= 0.0)) {
+                return depth[i] = std::numeric_limits<double>::quiet_NaN();
+            }
+            deepest = std::max({deepest, radius - d1, radius - d2});
+        }
+        return depth[i] = deepest;
+    };
+    std::vector<char> drop(segments.size(), 0);
+    for (const Ball& at : balls) {
+        std::vector<std::size_t> meeting;
+        for (const Ball& other : balls) {
+            if (other.centre.DistanceTo(at.centre) <= tolerance && other.first.DistanceTo(at.first) <= tolerance &&
+                other.second.DistanceTo(at.second) <= tolerance &&
+                std::find(meeting.begin(), meeting.end(), other.segment) == meeting.end()) {
+                meeting.push_back(other.segment);
+            }
+        }
+        if (meeting.size() < 3) continue;
+        double clearest = HUGE_VAL;
+        bool told = true;
+        for (const std::size_t i : meeting) {
+            const double d = depthOf(i);
+            told = told && std::isfinite(d);
+            clearest = std::min(clearest, d);
+        }
+        if (!told) continue;
+        for (const std::size_t i : meeting) {
+            if (depthOf(i) > clearest + 0.1 * tolerance) drop[i] = 1;
+        }
+    }
+    int dropped = 0;
+    for (std::size_t i = segments.size(); i-- > 0;) {
+        if (!drop[i]) continue;
+        segments.erase(segments.begin() + static_cast<std::ptrdiff_t>(i));
+        ++dropped;
+    }
+    return dropped;
+}
+
 // ---------------------------------------------------------------- ends
 
 bool HevKrTopFilletOperator310::SegmentsMeetOnSupports(HevKrTopFilletSegment310* a, HevKrTopFilletSegment310* b) {

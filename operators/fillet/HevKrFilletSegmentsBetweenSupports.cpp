@@ -556,6 +556,7 @@ void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std
     }
 
     if (filletKind < 4) RemoveCoveredSegments(segments);
+    if (filletKind < 4) DropBranchesIntoSupports(segments);
     if (segments.empty()) return;
 
     if (clock != nullptr) {

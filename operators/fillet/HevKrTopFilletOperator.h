@@ -622,6 +622,10 @@ public:
     // supports.
     bool SegmentsMeetOnSupports(HevKrTopFilletSegment310* a, HevKrTopFilletSegment310* b) override;
     void RemoveCoveredSegments(SegmentList& segments);
+    // Where three or more segments' ends meet at one ball, drops each whose
+    // ball reaches deeper into a support than the clearest of them by more
+    // than a tenth of the tolerance; the number dropped.
+    int DropBranchesIntoSupports(SegmentList& segments);
     bool NeighboursMeetAcross(int position, const SegmentList& segments, HevKrTopFilletSegment310* piece);
     bool IsForwardGap(HevKrTopFilletSegment310* a, HevKrTopFilletSegment310* b);
     int AnalyzeInnerTwists(HevKrTopFactory* factory, SegmentList& segments, std::vector<int>& junctionFlags,

@@ -6057,3 +6057,64 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstUprightTighterAtEitherToleran
                                 << u.turnAt.Z() << ")";
     }
 }
+
+// The upright radius from 0.995 of the top's up to the top's, the top's two
+// edges first and the upright on that result as the feature hands it over,
+// both runs set up as the host's dialog sets them up, at the dialog's
+// tolerances (0.001, a tenth of a degree) and the feature's (0.01, half a
+// degree): square and oblong boxes, tall and flat, either side picked
+// first, the body given twice or with a copy. The upright ball, tighter
+// than the rounds by a hair, rolls up between the sides to the rounds'
+// feet and on between the rounds to the point where they meet the top;
+// where it reaches the feet each pair of faces is traced on its own, and
+// each side with the other side's round also sweeps a ball from there,
+// standing inside the side's own round by about four tenths of the radii's
+// difference: with the difference about a hundredth (52 x 52 x 30 at 5.988
+// on 6, 80 x 60 x 20 at 6.9895 on 7) the chain went on along such a sweep
+// and the corner was refused as not closed, or the radius as too large,
+// where OpenCASCADE builds it. Each member is built as OpenCASCADE's fillet
+// of the three edges face by face within the tolerances, and the whole
+// upright fillet lies within the tolerance of the rolling ball's envelope
+// (closed form, searched densely).
+TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstWithTheUprightWithinAHalfPercentOfTheTopAsTheHostsDialogSetsThemUpAreBuiltOnTheBall) {
+    struct Member {
+        TopFirstMember k;
+        bool dialog, copy;
+    };
+    const Member members[] = {
+        {{52, 52, 30, 5.988, 6, 1, true}, true, true},     {{52, 52, 30, 5.988, 6, 1, false}, false, false},
+        {{52, 52, 30, 5.988, 6, 1, true}, false, true},    {{52, 52, 30, 5.97, 6, 1, false}, true, false},
+        {{80, 60, 20, 6.9895, 7, 1, true}, true, false},   {{80, 60, 20, 6.9895, 7, 1, false}, false, true},
+        {{80, 60, 20, 6.965, 7, 1, true}, false, false},   {{60, 45, 35, 3.988, 4, 1, false}, true, true},
+        {{60, 45, 35, 3.9885, 4, 1, true}, false, false},  {{40, 40, 40, 4.989, 5, 1, true}, true, false},
+        {{40, 40, 40, 4.9885, 5, 1, false}, false, true},  {{40, 40, 40, 4.9975, 5, 1, true}, true, true},
+        {{30, 50, 25, 2.9885, 3, 1, false}, true, false},  {{30, 50, 25, 2.989, 3, 1, true}, false, true},
+        {{35, 60, 70, 4.4885, 4.5, 1, true}, true, true},  {{35, 60, 70, 4.4775, 4.5, 1, false}, false, false},
+        {{70, 30, 55, 1.99, 2, 1, false}, true, true},     {{70, 30, 55, 1.9964, 2, 1, true}, false, false},
+        {{45, 50, 40, 4.988, 5, 1, false}, true, false},   {{45, 50, 40, 4.995, 5, 1, true}, false, true},
+        {{52, 52, 30, 6, 6, 1, true}, true, false},        {{35, 60, 70, 4.5, 4.5, 1, false}, false, true}};
+    for (const Member& m : members) {
+        const TopFirstMember& k = m.k;
+        const double tolerance = m.dialog ? 0.001 : 0.01, turn = (m.dialog ? 0.1 : 0.5) * M_PI / 180.0;
+        SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
+                                        << ", top " << k.rt << (k.xFirst ? "" : ", the y side first")
+                                        << (m.dialog ? ", the dialog's tolerances" : ", the feature's")
+                                        << (m.copy ? ", a copy" : ""));
+        const BodyTwice t = RunOnTheBodyTwice(k, m.copy, m.dialog, m.dialog, true);
+        ASSERT_TRUE(t.whole);
+        std::printf("box %g x %g x %g, upright %g, top %g%s%s: %s %s\n", k.a, k.b, k.c, k.ru, k.rt,
+                    k.xFirst ? "" : " (y first)", m.dialog ? " at the dialog's tolerances" : "",
+                    t.run.ran ? "built" : "refused", fillet_feature::ErrorsSaid().c_str());
+        EXPECT_TRUE(t.run.ran) << "refused: " << fillet_feature::ErrorsSaid();
+        if (!t.run.ran) {
+            ExpectRefusedLeavingTheBody(t);
+            continue;
+        }
+        ExpectBuiltAsThePeerFaceByFace(k, t, tolerance, turn);
+        const UprightOffTheBall u = UprightFilletAgainstTheBall(k, FiguresOf(t.run.op->filletResult).shape);
+        std::printf("  the upright fillet: %d points, off the ball %.5f at (%.3f, %.3f, %.3f)\n", u.samples, u.off,
+                    u.at.X(), u.at.Y(), u.at.Z());
+        EXPECT_GT(u.samples, 1000);
+        EXPECT_LE(u.off, tolerance) << "off the ball at (" << u.at.X() << ", " << u.at.Y() << ", " << u.at.Z() << ")";
+    }
+}
