@@ -40,9 +40,12 @@ namespace {
 
 // How far the free edges of the result that lie on a support stray from
 // that support's own free boundary (its limits): the largest distance of a
-// point of theirs (seven inside each) lying on a support (within 0.02 by
-// `to`) from that support's free edges. A free edge along a join of a
-// support's faces lies far from its limits.
+// point of theirs (seven inside each) lying on a support (within the runs'
+// tolerance 0.01 by `to`) from that support's free edges. A free edge along
+// a join of a support's faces lies far from its limits. A point farther off
+// is on no support: at curvature continuity the fillet's free end edge
+// leaves the floor so slowly that a point of it 0.016 above the floor's
+// limit edge lies within 0.02 of the floor.
 double FarthestFreeEdgeInsideSupports(const Figures& f, const Distance to[2], const Figures supports[2]) {
     double farthest = 0.0;
     for (const TopoDS_Edge& edge : f.freeEdges) {
@@ -51,7 +54,7 @@ double FarthestFreeEdgeInsideSupports(const Figures& f, const Distance to[2], co
             const double t = curve.FirstParameter() + (curve.LastParameter() - curve.FirstParameter()) * k / 8.0;
             const gp_Pnt p = curve.Value(t);
             for (int s = 0; s < 2; ++s) {
-                if (to[s](p) < 0.02) farthest = std::max(farthest, DistanceToEdges(p, supports[s].freeEdges));
+                if (to[s](p) < 0.01) farthest = std::max(farthest, DistanceToEdges(p, supports[s].freeEdges));
             }
         }
     }
@@ -145,15 +148,31 @@ TEST_F(FilletSplitBicubic, AContactLeavingItsFaceThroughAJoinRunsOnToItsSupports
     for (const SplitCase& c : cases) ExpectRunOnToTheLimits(c);
 }
 
-// The floor cut along its length beside the contact (u 0.14) at r 2: the
-// end curve at x = 30 does not cut the strip (its image on the strip runs
-// 2e-4 past the strip's end and the trim built leaves the surface's
-// domain), so the end is refitted within the contacts' common range, which
-// stops the wall's contact 0.71 short of the wall's limit: the wall's trim
-// runs on from there as a free edge up to 0.685 inside the wall. A fault
-// not mended yet.
-TEST_F(FilletSplitBicubic, DISABLED_AFloorCutAlongItsLengthBesideTheContactAtASmallRadiusRunsOnToItsLimit) {
-    ExpectRunOnToTheLimits({2.0, 1, {0.14}, {}, {}, {}});
+// The floor cut along its length beside the contact (u 0.1 to 0.2, about 2
+// from the edge, where the contacts of radii 1.5 to 3 lie), alone and with
+// cuts across it or the wall near either end, at both continuities: the
+// end strip's curve at x = 30 runs from the floor's limit to the strip's
+// corner on the wall, and its image on the strip pokes a hair past the
+// strip's end there. Each member as the others in this file: built as one
+// valid shell with no free edge on a support away from its limits (a strip
+// cut short would leave the wall's trim running on as a free edge), or
+// refused with both supports as they were.
+TEST_F(FilletSplitBicubic, AFloorCutAlongItsLengthBesideTheContactAtASmallRadiusRunsOnToItsLimit) {
+    const SplitCase cases[] = {
+        {2.0, 1, {0.14}, {}, {}, {}},
+        {2.0, 2, {0.14}, {}, {}, {}},
+        {1.5, 1, {0.1}, {}, {}, {}},
+        {1.5, 2, {0.12}, {}, {}, {}},
+        {2.5, 1, {0.17}, {}, {}, {}},
+        {3.0, 1, {0.2}, {}, {}, {}},
+        {3.0, 2, {0.18}, {}, {}, {}},
+        {2.0, 1, {0.14}, {0.03}, {}, {}},
+        {2.0, 1, {0.14}, {0.97}, {}, {}},
+        {1.5, 1, {0.11}, {0.5}, {}, {}},
+        {2.5, 2, {0.15}, {}, {0.96}, {}},
+        {2.0, 1, {0.16}, {}, {0.04}, {}},
+    };
+    for (const SplitCase& c : cases) ExpectRunOnToTheLimits(c);
 }
 
 // The same wall cut at u = 0.93, its face beyond the join bent away from
