@@ -2759,7 +2759,9 @@ void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
         return corners;
     };
     // Whether the surface cut by the curve (as the fillet bodies are cut,
-    // keeping the side the point and vector tell) leaves each corner of the
+    // keeping the side the point and vector tell, the curve's image pulled
+    // onto the strip where it runs a hair past the strip's end beside a
+    // corner the curve ends at) leaves each corner of the
     // piece but the surface's own at its other end within the tolerance of
     // a support's surface: the corners the cut made (it may run the curve on
     // to the strip's edge past the curve's own end) and any of this end's
@@ -2773,6 +2775,7 @@ void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
         HevKrTopTrimBodyAtWire cut(strip, curve, nullptr, config.Get(), true, false, false);
         cut.SetSidePoint(point, vector, 0);
         cut.SetTolerances(approxTolerance, assembleTolerance);
+        cut.SetPullCutOntoDomain(true);
         if (!cut.Execute()) return false;
         HevKrRefPtr<HevKrTopObject> result;
         cut.GetResult(result);
@@ -4256,12 +4259,17 @@ void HevKrTopFilletOperator310::MakeFilletBodies(RunLists& lists) {
             }
         }
     }
+    // An end curve runs from rail to rail of its strip, ending at the
+    // strip's corner where a contact runs to the strip's end: its image on
+    // the strip may arrive there from a hair past the strip's end, and it
+    // may be pulled onto the strip (endCurve).
     auto trim = [&](HevKrRefPtr<HevKrTopBody>& body, const HevKrRefPtr<HevKrTopBody>& curve, const Krx3DPoint* point,
-                    const Krx3DVector* vector) -> bool {
+                    const Krx3DVector* vector, bool endCurve) -> bool {
         if (!body || !curve) return false;
         HevKrTopTrimBodyAtWire cut(body, curve, journal.Get(), config.Get(), true, false, false);
         if (point != nullptr) cut.SetSidePoint(*point, *vector, 0);
         cut.SetTolerances(approxTolerance, assembleTolerance);
+        cut.SetPullCutOntoDomain(endCurve);
         if (!cut.Execute()) return false;
         HevKrRefPtr<HevKrTopObject> result;
         cut.GetResult(result);
@@ -4272,7 +4280,7 @@ void HevKrTopFilletOperator310::MakeFilletBodies(RunLists& lists) {
     };
     for (const auto& boundary : lists.boundaries) {
         if (boundary.index < 0 || boundary.index >= static_cast<int>(lists.bodies.size())) continue;
-        trim(lists.bodies[size_t(boundary.index)], boundary.body, &boundary.point, &boundary.vector);
+        trim(lists.bodies[size_t(boundary.index)], boundary.body, &boundary.point, &boundary.vector, true);
     }
     for (const auto& patch : lists.patches) {
         if (patch.second >= 0 && patch.second < static_cast<int>(lists.bodies.size())) {
@@ -4311,7 +4319,9 @@ void HevKrTopFilletOperator310::MakeFilletBodies(RunLists& lists) {
             sideKnown = sideDirection.Length() > 1e-9;
         }
         const HevKrRefPtr<HevKrTopBody> whole = body;
-        if (!trim(body, curve.first, sideKnown ? &sidePoint : nullptr, sideKnown ? &sideDirection : nullptr)) continue;
+        if (!trim(body, curve.first, sideKnown ? &sidePoint : nullptr, sideKnown ? &sideDirection : nullptr, false)) {
+            continue;
+        }
         // The side told by a point and a direction is a guess where the cut
         // bows back into the strip between ends on its end section (a
         // leaning corner's): the piece kept must hold the strip's far end,
@@ -4319,7 +4329,7 @@ void HevKrTopFilletOperator310::MakeFilletBodies(RunLists& lists) {
         if (sideKnown && !(body->ClosestPoint(far, nullptr, nullptr, 0.0) <= approxTolerance)) {
             HevKrRefPtr<HevKrTopBody> other = whole;
             const Krx3DVector against = sideDirection * -1.0;
-            if (trim(other, curve.first, &sidePoint, &against) &&
+            if (trim(other, curve.first, &sidePoint, &against, false) &&
                 other->ClosestPoint(far, nullptr, nullptr, 0.0) <= approxTolerance) {
                 body = other;
             }

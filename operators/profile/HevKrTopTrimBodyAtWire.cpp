@@ -106,6 +106,10 @@ void HevKrTopTrimBodyAtWire::SetCutWidth(double width) {
     if (m_impl) m_impl->SetWidth(width);
 }
 
+void HevKrTopTrimBodyAtWire::SetPullCutOntoDomain(bool pull) {
+    if (m_impl) m_impl->SetPullCutOntoDomain(pull);
+}
+
 bool HevKrTopTrimBodyAtWire::Execute() {
     if (!m_impl || !m_impl->Run()) return false;
     std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces;

@@ -36,6 +36,12 @@ public:
     void SetTolerances(double first, double second);
     void SetIgnoreSidePoint(bool ignore);
     void SetCutWidth(double width);
+    // A body of one face whose cut neither the face trim nor the host can
+    // make as given (its image on the face runs a hair past the domain's
+    // side where it ends there) is cut with that image pulled onto the
+    // domain, where it stays within the trim tolerance (the first of
+    // SetTolerances) of the curve.
+    void SetPullCutOntoDomain(bool pull);
 
     bool Execute() override;
     // The slot is emptied; one piece is handed out as it is, several are

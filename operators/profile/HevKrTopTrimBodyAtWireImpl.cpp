@@ -568,6 +568,39 @@ HevKrRefPtr<KrxNurbsMonoForm> FlatParameters(const KrxNurbsDiPar& surface, const
         new KrxNurbsMonoForm(values, curve.GetKnotVectorConst(), rational ? 3 : 2, 1, rational));
 }
 
+// The curve's image in the surface's parameters (fitted at the curve's own
+// parameters) with every control point pulled onto the domain's box, on the
+// surface: the box holds the curve then. Kept only where the pulled image
+// lies within `within` of the curve at eight samples a control point (at
+// the curve's own parameters, which the image is fitted at); else the curve
+// as it is.
+CurvePtr PulledOntoDomain(KrxNurbsDiPar& surface, const CurvePtr& curve, const KrxNurbsMonoForm& image,
+                          double within) {
+    double lo[2], hi[2];
+    surface.GetDomain(lo[0], hi[0], lo[1], hi[1]);
+    auto uv = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(image));
+    const bool rational = uv->IsRational();
+    for (int j = 0; j < uv->GetNumberOfControlPoints(); ++j) {
+        std::vector<double> v;
+        double w = 1.0;
+        if (!ParameterPoint(*uv, j, rational, v, w)) return curve;
+        for (std::size_t k = 0; k < 2; ++k) v[k] = std::clamp(v[k] / w, lo[k], hi[k]) * w;
+        uv->SetControlPoint(0, j, v);
+    }
+    const int samples = 8 * uv->GetNumberOfControlPoints();
+    const double t0 = uv->GetStartParameter(), t1 = uv->GetEndParameter();
+    for (int j = 0; j <= samples; ++j) {
+        const double t = t0 + (t1 - t0) * j / samples;
+        double q[4] = {0.0, 0.0, 0.0, 0.0}, p[3] = {0.0, 0.0, 0.0};
+        uv->Evaluate(t, q);
+        curve->Evaluate(t, p);
+        Krx3DPoint on;
+        surface.EvaluatePointTo(q, on);
+        if (!(on.DistanceTo(Krx3DPoint(p[0], p[1], p[2])) <= within)) return curve;
+    }
+    return CurvePtr(HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsPCurve(*uv, &surface)));
+}
+
 // On a surface closed in the direction `closed` (0 u, 1 v; -1 none) a curve
 // traced across the seam comes out a period beside the domain: it is moved
 // back by the period first. With `flat`, a curve on a plane takes its exact
@@ -576,7 +609,14 @@ HevKrRefPtr<KrxNurbsMonoForm> FlatParameters(const KrxNurbsDiPar& surface, const
 // (Cuts across a face's boundary keep the fit: the pieces they leave meet
 // other faces' cuts, and the three-edge corner built against such pieces was
 // seen to bend more at its seams with the exact images.)
-CurvePtr OnSurfaceParameters(KrxNurbsDiPar* surface, const CurvePtr& curve, int closed = -1, bool flat = false) {
+//
+// With `pullWithin` above 0, a curve whose image runs out of the domain
+// past a side (a cut ending at a corner of a fitted strip, arriving there
+// from a hair past the strip's end) has its control points pulled onto the
+// domain instead, where the image so pulled stays within that distance of
+// the 3-D curve (PulledOntoDomain); else it is left as it is.
+CurvePtr OnSurfaceParameters(KrxNurbsDiPar* surface, const CurvePtr& curve, int closed = -1, bool flat = false,
+                             double pullWithin = 0.0) {
     if (!curve || curve->GetKind() != KrxCurve::kMonoForm) return curve;
     HevKrRefPtr<KrxNurbsMonoForm> uv;
     if (flat) uv = FlatParameters(*surface, *static_cast<const KrxNurbsMonoForm*>(curve.Get()));
@@ -654,7 +694,8 @@ CurvePtr OnSurfaceParameters(KrxNurbsDiPar* surface, const CurvePtr& curve, int 
             double q[4] = {0.0, 0.0, 0.0, 0.0};
             uv->Evaluate(t0 + (t1 - t0) * j / samples, q);
             for (int k = 0; k < 2; ++k) {
-                if (!(q[k] > lo[k] && q[k] < hi[k])) return curve;
+                if (q[k] > lo[k] && q[k] < hi[k]) continue;
+                return pullWithin > 0.0 ? PulledOntoDomain(*surface, curve, *uv, pullWithin) : curve;
             }
         }
     }
@@ -3385,7 +3426,22 @@ bool HevKrTopTrimBodyAtWireImpl::Run() {
         // whatever the host hands back: a trim keeping the whole body, or a
         // split into fewer than two pieces. The callers then refuse with
         // their own message instead of taking the body for its trimmed part.
-        if (!HostTrim()) return false;
+        if (!HostTrim()) {
+            // A cut allowed to be pulled onto a lone face's domain, which
+            // neither the face trim nor the host could make as given, is
+            // tried once more on the face with its loop pulled in.
+            if (!m_pullCutOntoDomain || !singleFaceTried || !wire) return false;
+            m_results.clear();
+            struct Pulling {
+                bool& pulling;
+                ~Pulling() { pulling = false; }
+            } pulling{m_pullingCut};
+            m_pullingCut = true;
+            const bool cut = TrimFace(faces[0].Get(), orientationOf(0), wire.Get(), m_results);
+            if (cut && !m_results.empty() && Separates(faces)) return true;
+            m_results.clear();
+            return false;
+        }
         if (!Separates(faces)) {
             m_results.clear();
             return false;
@@ -4023,7 +4079,8 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
         if (!surface || loop->GetCurveCount() == 0) continue;
         auto onSurface = HevKrMakeRef<KrxWire>();
         for (int i = 0; i < loop->GetCurveCount(); ++i) {
-            CurvePtr c = OnSurfaceParameters(surface.Get(), CloneCurve(CurveAt(*loop, i)), -1, closedCut);
+            CurvePtr c = OnSurfaceParameters(surface.Get(), CloneCurve(CurveAt(*loop, i)), -1, closedCut,
+                                              m_pullingCut ? m_trimTolerance : 0.0);
             if (c) onSurface->AddCurve(c);
         }
         loop = onSurface;

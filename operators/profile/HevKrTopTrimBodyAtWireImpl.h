@@ -112,6 +112,11 @@ public:
     void SetNoSidePoint(bool flag) { m_noSidePoint = flag; }
     void SetWidth(double width) { m_width = width; }
     void SetSide(int side) { m_side = side; }
+    // Whether a cut of a lone face that neither the face trim nor the host
+    // can make may be made with the loop's curves whose images run a hair
+    // out of the face's domain pulled onto it, each within the trim
+    // tolerance of its curve (see OnSurfaceParameters).
+    void SetPullCutOntoDomain(bool pull) { m_pullCutOntoDomain = pull; }
     void SetSidePoint(const Krx3DPoint& point, const Krx3DVector& direction, int value);
     void SetTolerances(double trimTolerance, double joinTolerance);
     int GetSideValue() const { return m_sideValue; }
@@ -155,6 +160,9 @@ private:
     bool m_directionMode;
     HevKrRefPtr<HevKrTopBodyImpl> m_cutter;
     int m_side = 1;
+    bool m_pullCutOntoDomain = false;
+    // Set while the lone face is cut again with its loop pulled in.
+    bool m_pullingCut = false;
     double m_width = 1.0;
     // The body's normal at the side point, once found in a run.
     bool m_sideNormalKnown = false;

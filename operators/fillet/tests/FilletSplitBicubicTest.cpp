@@ -199,15 +199,31 @@ TEST_F(FilletSplitBicubic, AtTheDialogsTolerancesAContactLeavingItsFaceThroughAJ
     for (const SplitCase& c : cases) ExpectRunOnToTheLimits(c, true);
 }
 
-// The floor cut along its length beside the contact (u 0.14) at r 2: the
-// end curve at x = 30 does not cut the strip (its image on the strip runs
-// 2e-4 past the strip's end and the trim built leaves the surface's
-// domain), so the end is refitted within the contacts' common range, which
-// stops the wall's contact 0.71 short of the wall's limit: the wall's trim
-// runs on from there as a free edge up to 0.685 inside the wall. A fault
-// not mended yet.
-TEST_F(FilletSplitBicubic, DISABLED_AFloorCutAlongItsLengthBesideTheContactAtASmallRadiusRunsOnToItsLimit) {
-    ExpectRunOnToTheLimits({2.0, 1, {0.14}, {}, {}, {}});
+// The floor cut along its length beside the contact (u 0.1 to 0.2, about 2
+// from the edge, where the contacts of radii 1.5 to 3 lie), alone and with
+// cuts across it or the wall near either end, at both continuities: the
+// end strip's curve at x = 30 runs from the floor's limit to the strip's
+// corner on the wall, and its image on the strip pokes a hair past the
+// strip's end there. Each member as the others in this file: built as one
+// valid shell with no free edge on a support away from its limits (a strip
+// cut short would leave the wall's trim running on as a free edge), or
+// refused with both supports as they were.
+TEST_F(FilletSplitBicubic, AFloorCutAlongItsLengthBesideTheContactAtASmallRadiusRunsOnToItsLimit) {
+    const SplitCase cases[] = {
+        {2.0, 1, {0.14}, {}, {}, {}},
+        {2.0, 2, {0.14}, {}, {}, {}},
+        {1.5, 1, {0.1}, {}, {}, {}},
+        {1.5, 2, {0.12}, {}, {}, {}},
+        {2.5, 1, {0.17}, {}, {}, {}},
+        {3.0, 1, {0.2}, {}, {}, {}},
+        {3.0, 2, {0.18}, {}, {}, {}},
+        {2.0, 1, {0.14}, {0.03}, {}, {}},
+        {2.0, 1, {0.14}, {0.97}, {}, {}},
+        {1.5, 1, {0.11}, {0.5}, {}, {}},
+        {2.5, 2, {0.15}, {}, {0.96}, {}},
+        {2.0, 1, {0.16}, {}, {0.04}, {}},
+    };
+    for (const SplitCase& c : cases) ExpectRunOnToTheLimits(c);
 }
 
 // The same wall cut at u = 0.93, its face beyond the join bent away from
