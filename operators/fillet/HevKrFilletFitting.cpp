@@ -281,6 +281,181 @@ double SectionsOffSurface(KrxNurbsDiPar& surface, const HevKrFilletStrip& strip,
     return widest;
 }
 
+// How far a fitted strip's rails (its boundary rows, which the trims lay
+// on the supports) lie from the segment's contact curves, where farthest.
+// The fit holds its rows within the tolerance at the sections' control
+// points and the rails' distance from the supports is measured apart; a
+// rail may still slide along its support off the contact (a foot's strip
+// over a tight upright fillet, as the host's dialog runs it, lay 0.0126
+// off its contact 0.12 from its start with its figure 0.0037). Only the
+// segment's own sections are measured: a section whose end points are not
+// the contact curves' at its parameter (one of a chain piece before or
+// after, a linked section) bounds no stretch. Each stretch between two such
+// sections is sampled at even steps of both the fit's parameter and the
+// contact's; the distance between the rail point and the contact point
+// there bounds the rail point's distance from the curve from above, and
+// the samples are measured against the curve (golden section over its
+// parameter between the neighbouring sections), largest bound first, until
+// no bound left exceeds the largest distance found; the worst is refined
+// along the rail by golden sections. -1 where nothing could be measured.
+double RailsOffContacts(const KrxNurbsDiPar& surface, HevKrTopFilletSegment310& segment,
+                        const HevKrFilletStrip& strip, const std::vector<double>& fitted, double tolerance,
+                        double floor, Krx3DPoint& where) {
+    const int count = strip.sectionCount, n = strip.pointsPerSection, d = strip.dimension;
+    if (count < 2 || n < 2 || d < 3 || fitted.size() != size_t(count) || strip.parameters.size() != size_t(count) ||
+        strip.controlPoints.size() < size_t(count * n * d) || surface.GetDimension() != 3)
+        return -1.0;
+    double r0 = 0.0, r1 = 0.0;
+    segment.GetRange(&r0, &r1);
+    if (r0 > r1) std::swap(r0, r1);
+    const double sign = segment.GetOrientation() == -1 ? -1.0 : 1.0;
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    surface.GetDomain(u0, u1, v0, v1);
+    const auto contact = [&](bool first, double t) {
+        double p[3] = {0.0, 0.0, 0.0};
+        if (!segment.EvaluateContactAt(first, t, p, nullptr)) return Krx3DPoint(1e300, 1e300, 1e300);
+        return Krx3DPoint(p[0], p[1], p[2]);
+    };
+    // The rails as curves: one curve's evaluation a sample, not a surface's.
+    const HevKrRefPtr<KrxNurbsMonoForm> rails[2] = {
+        HevKrRefPtr<KrxNurbsMonoForm>::Adopt(surface.GetIsoCurve(v0, false)),
+        HevKrRefPtr<KrxNurbsMonoForm>::Adopt(surface.GetIsoCurve(v1, false))};
+    if (!rails[0] || !rails[1]) return -1.0;
+    const auto railPoint = [&](double u, bool last) {
+        double p[3] = {0.0, 0.0, 0.0};
+        rails[last ? 1 : 0]->Evaluate(std::min(u1, std::max(u0, u)), p);
+        return Krx3DPoint(p[0], p[1], p[2]);
+    };
+    const double slack = std::max(0.1 * tolerance, 1e-7);
+    const double reach = 1e-9 * (1.0 + std::fabs(r1 - r0));
+    // Per section and rail (0 the first row, 1 the last): whether the
+    // section's end there is the contact curve's point at its parameter,
+    // and which curve it is (the first support's or the second's).
+    std::vector<char> own(size_t(count) * 2, 0), firstCurve(2, 1);
+    std::vector<double> ts(static_cast<size_t>(count), 0.0);
+    for (int i = 0; i < count; ++i) ts[size_t(i)] = sign * strip.parameters[size_t(i)];
+    bool any = false;
+    for (int row = 0; row < 2; ++row) {
+        std::vector<char> onFirst(size_t(count), 0), onSecond(size_t(count), 0);
+        int votesFirst = 0, votesSecond = 0;
+        for (int i = 0; i < count; ++i) {
+            const double t = ts[size_t(i)];
+            if (t < r0 - reach || t > r1 + reach) continue;
+            double e[3];
+            StripPoint(strip, i, row == 0 ? 0 : n - 1, e);
+            const Krx3DPoint end(e[0], e[1], e[2]);
+            double p[3], q[3];
+            if (!segment.EvaluateContactAt(true, t, p, nullptr) || !segment.EvaluateContactAt(false, t, q, nullptr))
+                return -1.0;
+            onFirst[size_t(i)] = end.DistanceTo(Krx3DPoint(p[0], p[1], p[2])) <= slack ? 1 : 0;
+            onSecond[size_t(i)] = end.DistanceTo(Krx3DPoint(q[0], q[1], q[2])) <= slack ? 1 : 0;
+            votesFirst += onFirst[size_t(i)];
+            votesSecond += onSecond[size_t(i)];
+        }
+        firstCurve[size_t(row)] = votesFirst >= votesSecond ? 1 : 0;
+        const std::vector<char>& on = votesFirst >= votesSecond ? onFirst : onSecond;
+        for (int i = 0; i < count; ++i) {
+            if (on[size_t(i)]) own[size_t(2 * i + row)] = 1, any = true;
+        }
+    }
+    if (!any) return -1.0;
+    constexpr int kSteps = 3;
+    struct Sample {
+        double bound, u, t;
+        int row, interval;
+        Krx3DPoint p;
+    };
+    std::vector<Sample> samples;
+    samples.reserve(size_t(count) * kSteps * 2);
+    for (int row = 0; row < 2; ++row) {
+        const bool first = firstCurve[size_t(row)] != 0;
+        for (int i = 0; i + 1 < count; ++i) {
+            if (!own[size_t(2 * i + row)] || !own[size_t(2 * (i + 1) + row)]) continue;
+            const int steps = i + 2 == count ? kSteps + 1 : kSteps;
+            for (int j = 0; j < steps; ++j) {
+                const double s = double(j) / kSteps;
+                const double u = fitted[size_t(i)] + (fitted[size_t(i + 1)] - fitted[size_t(i)]) * s;
+                const double t = ts[size_t(i)] + (ts[size_t(i + 1)] - ts[size_t(i)]) * s;
+                const Krx3DPoint p = railPoint(u, row == 1);
+                samples.push_back({p.DistanceTo(contact(first, t)), u, t, row, i, p});
+            }
+        }
+    }
+    if (samples.empty()) return -1.0;
+    const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+    // The distance from p to the contact curve near the sample's stretch:
+    // the curve's parameter between the sections either side of it.
+    const auto offCurve = [&](const Krx3DPoint& p, const Sample& sample, double bound) {
+        const bool first = firstCurve[size_t(sample.row)] != 0;
+        const int i = sample.interval;
+        double a = ts[size_t(std::max(i - 1, 0))], b = ts[size_t(std::min(i + 2, count - 1))];
+        if (a > b) std::swap(a, b);
+        a = std::max(a, r0), b = std::min(b, r1);
+        double best = bound;
+        // The nearest of a few even samples, then golden sections about it.
+        constexpr int kSeeds = 4;
+        double at = sample.t;
+        for (int k = 0; k <= kSeeds; ++k) {
+            const double t = a + (b - a) * k / kSeeds;
+            const double dist = p.DistanceTo(contact(first, t));
+            if (dist < best) best = dist, at = t;
+        }
+        double lo = std::max(a, at - (b - a) / kSeeds), hi = std::min(b, at + (b - a) / kSeeds);
+        if (!(sample.t >= lo && sample.t <= hi) && p.DistanceTo(contact(first, sample.t)) <= best) {
+            lo = std::max(a, sample.t - (b - a) / kSeeds), hi = std::min(b, sample.t + (b - a) / kSeeds);
+        }
+        double c = hi - g * (hi - lo), e = lo + g * (hi - lo);
+        double fc = p.DistanceTo(contact(first, c)), fe = p.DistanceTo(contact(first, e));
+        for (int iteration = 0; iteration < 30 && hi - lo > 1e-9 * (1.0 + std::fabs(hi)); ++iteration) {
+            if (fc < fe) {
+                hi = e, e = c, fe = fc;
+                c = hi - g * (hi - lo);
+                fc = p.DistanceTo(contact(first, c));
+            } else {
+                lo = c, c = e, fc = fe;
+                e = lo + g * (hi - lo);
+                fe = p.DistanceTo(contact(first, e));
+            }
+        }
+        return std::min({best, fc, fe});
+    };
+    std::sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.bound > b.bound; });
+    // Below `floor` (a figure reported anyway) no sample changes the figure.
+    double widest = 0.0;
+    const Sample* worst = nullptr;
+    for (const Sample& sample : samples) {
+        if (!(sample.bound > std::max(widest, floor))) break;
+        const double off = offCurve(sample.p, sample, sample.bound);
+        if (off > widest) widest = off, worst = &sample, where = sample.p;
+    }
+    if (worst == nullptr) return widest;
+    // Along the rail about the worst sample, a step of the samples either
+    // side.
+    const double step = (fitted[size_t(worst->interval + 1)] - fitted[size_t(worst->interval)]) / kSteps;
+    double a = std::max(u0, worst->u - step), b = std::min(u1, worst->u + step);
+    const auto along = [&](double u, Krx3DPoint& p) {
+        p = railPoint(u, worst->row == 1);
+        return offCurve(p, *worst, 1e300);
+    };
+    double c = b - g * (b - a), e = a + g * (b - a);
+    Krx3DPoint pc, pe;
+    double fc = along(c, pc), fe = along(e, pe);
+    for (int iteration = 0; iteration < 16; ++iteration) {
+        if (fc > fe) {
+            b = e, e = c, fe = fc, pe = pc;
+            c = b - g * (b - a);
+            fc = along(c, pc);
+        } else {
+            a = c, c = e, fc = fe, pc = pe;
+            e = a + g * (b - a);
+            fe = along(e, pe);
+        }
+    }
+    if (fc > widest) widest = fc, where = pc;
+    if (fe > widest) widest = fe, where = pe;
+    return widest;
+}
+
 double DistanceToLine(const double* p, const double* a, const double* b) {
     double ab[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
     double ap[3] = {p[0] - a[0], p[1] - a[1], p[2] - a[2]};
@@ -1724,6 +1899,96 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
         // found: the run has no surfaces.
         if (approxTolerance > 0.0 && offSections > askedTolerance) {
             if (displayConflicts >= 0) offPoint.ShowTmpNumber(offSections, 1, 1, 4, nullptr, 5.0);
+            ringOpen = true;
+            break;
+        }
+        // On an open chain the rails are measured against the segment's
+        // contact curves (RailsOffContacts): a rail sliding along its
+        // support off the contact leaves the strip off the fillet by as
+        // much, with its fit's figure and its distance from the supports
+        // within theirs. Beyond the tolerance the strip is fitted again
+        // through closer sections, then with less smoothing; a fit is kept
+        // where its rails come closer to the contacts and its rails lie no
+        // farther from the supports beyond what is asked of them. A ring is
+        // measured against its sections instead: round crossing pipes
+        // nearly touching (a thousandth, the ball squeezed between them)
+        // the contact curves read between the sections part from rails
+        // fitted through ever closer sections by 0.001 to 0.02, not coming
+        // closer with them, where the surface lies within the tolerance of
+        // the ball.
+        Krx3DPoint railsOffPoint;
+        // Figures below a thousandth of the tolerance, or below what is
+        // reported for the strip anyway, are not sought.
+        const double railsFloor = 1e-3 * approxTolerance;
+        double railsOff =
+            approxTolerance > 0.0 && lists.closed == 0
+                ? RailsOffContacts(*surface, *segment, *keptStrip, usedParameters, approxTolerance,
+                                   std::max({railsFloor, outcome.position, offSections}), railsOffPoint)
+                : -1.0;
+        if (railsOff > approxTolerance) {
+            const auto tryFit = [&](HevKrFilletStrip& through, int level, bool denser) {
+                FitOutcome refit;
+                std::vector<double> refitParameters;
+                HevKrRefPtr<KrxNurbsDiPar> refitted = FitStrip(segment, through, nullptr, nullptr, lowContinuity, true,
+                                                               -1.0, refit, &refitParameters, wholeRing);
+                if (!refitted || !(refit.position <= approxTolerance)) return;
+                Krx3DPoint at;
+                const double off =
+                    RailsOffContacts(*refitted, *segment, through, refitParameters, approxTolerance, railsFloor, at);
+                if (!(off >= 0.0) || !(off < railsOff)) return;
+                Krx3DPoint point;
+                double apart = 0.0;
+                const double angle = RailNormalFigure(*refitted, refit.samples, {segment}, point, &apart);
+                const double before = excess(railApart, std::max(railAngle, outcome.normal));
+                if (excess(apart, std::max(angle, refit.normal)) > std::max(1.0, before)) return;
+                surface = refitted;
+                outcome = refit;
+                usedParameters = std::move(refitParameters);
+                railApart = apart;
+                railAngle = angle;
+                railPoint = point;
+                railsOff = off;
+                railsOffPoint = at;
+                keptLevel = level;
+                if (denser) {
+                    closerStrip = std::move(through);
+                    keptStrip = &closerStrip;
+                }
+            };
+            // Each level of closer sections (the kept one first) at the
+            // smoothing asked, then at a fifth and a twenty-fifth of it.
+            struct KeepSmoothing {
+                double& factor;
+                double value;
+                ~KeepSmoothing() { factor = value; }
+            } keepSmoothing{smoothingFactor, smoothingFactor};
+            const int baseLevel = keptLevel;
+            for (int extra = 0; extra <= 3 && railsOff > approxTolerance; ++extra) {
+                HevKrFilletStrip denser;
+                if (extra > 0) {
+                    if (BuildSegmentStrip(segment, startContinuity, endContinuity, arcModeArg, denser,
+                                          baseLevel + extra) < 0)
+                        break;
+                    if (!(denser.sectionCount > keptStrip->sectionCount)) continue;
+                }
+                for (const double part : {1.0, 0.2, 0.04}) {
+                    if (!(railsOff > approxTolerance)) break;
+                    if (extra == 0 && part == 1.0) continue;
+                    if (part < 1.0 && !(keepSmoothing.value > 0.0)) break;
+                    smoothingFactor = part * keepSmoothing.value;
+                    // A kept denser strip moves into closerStrip: the next
+                    // tries go on from a copy.
+                    HevKrFilletStrip through = extra > 0 ? denser : *keptStrip;
+                    tryFit(through, baseLevel + extra, extra > 0);
+                }
+            }
+            smoothingFactor = keepSmoothing.value;
+        }
+        resultDeviation = std::max(resultDeviation, railsOff);
+        // Beyond the tolerance asked, no fillet within it was found: the run
+        // has no surfaces.
+        if (railsOff > askedTolerance) {
+            if (displayConflicts >= 0) railsOffPoint.ShowTmpNumber(railsOff, 1, 1, 4, nullptr, 5.0);
             ringOpen = true;
             break;
         }
