@@ -229,12 +229,10 @@ bool HevKrTopFilletSegment::EvaluateContactAt(bool first, double t, double* poin
     }
     double p[3] = {0.0, 0.0, 0.0};
     double d[3] = {0.0, 0.0, 0.0};
-    // The tangent is evaluated only where asked for.
-    double* derivative = tangent != nullptr ? d : nullptr;
     if (first) {
-        m_kernelFillet->EvaluateFirstRail(t, p, derivative, nullptr);
+        m_kernelFillet->EvaluateFirstRail(t, p, d, nullptr);
     } else {
-        m_kernelFillet->EvaluateSecondRail(t, p, derivative, nullptr);
+        m_kernelFillet->EvaluateSecondRail(t, p, d, nullptr);
     }
     const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     const double scale = length > 0.0 ? (m_orientation == -1 ? -1.0 : 1.0) / length : 0.0;
