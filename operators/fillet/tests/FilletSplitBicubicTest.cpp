@@ -40,13 +40,15 @@ namespace {
 
 // How far the free edges of the result that lie on a support stray from
 // that support's own free boundary (its limits): the largest distance of a
-// point of theirs (seven inside each) lying on a support (within 0.02 by
-// `to`) from that support's free edges, taken from the point's foot on
-// the support: a fillet's end section rises off its support from the
-// contact's end on the support's limit, and its points within 0.02 of the
-// support lie as far from the limit as they lie above the support. A free
-// edge along a join of a support's faces lies on the support, far from
-// its limits.
+// point of theirs (seven inside each) lying on a support (within the runs'
+// tolerance 0.01 by `to`) from that support's free edges, taken from the
+// point's foot on the support: a fillet's end section rises off its support
+// from the contact's end on the support's limit, and its points near the
+// support lie as far from the limit as they lie above the support (at
+// curvature continuity it leaves the floor so slowly that a point of it
+// 0.016 above the floor's limit lies within 0.02 of the floor). A free edge
+// along a join of a support's faces lies on the support, far from its
+// limits.
 double FarthestFreeEdgeInsideSupports(const Figures& f, const Distance to[2], const Holder wholes[2],
                                       const Figures supports[2]) {
     double farthest = 0.0;
@@ -56,7 +58,7 @@ double FarthestFreeEdgeInsideSupports(const Figures& f, const Distance to[2], co
             const double t = curve.FirstParameter() + (curve.LastParameter() - curve.FirstParameter()) * k / 8.0;
             const gp_Pnt p = curve.Value(t);
             for (int s = 0; s < 2; ++s) {
-                if (!(to[s](p) < 0.02)) continue;
+                if (!(to[s](p) < 0.01)) continue;
                 Krx3DPoint foot;
                 HevKrRefPtr<HevKrTopBody>(wholes[s])->ClosestPoint(Krx3DPoint(p.X(), p.Y(), p.Z()), &foot, nullptr,
                                                                    0.0);
