@@ -52,6 +52,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -6127,16 +6128,25 @@ UprightOffTheStraight UprightFilletAgainstTheStraight(const TopFirstMember& k, c
 }  // namespace
 
 // The top-first corner with the upright tighter, as in the table above, at
-// curvature continuity: both runs at continuity 2, at the dialog's
-// tolerances (0.001, a tenth of a degree) and the feature's (0.01, half a
-// degree), as the tests set the runs up and as the host's dialog does.
-// Each member is one valid shell with its free edges on the model's
-// limits, the planes' areas those the straight runs' contact widths give
-// in closed form, every seam apart by no more than the tolerance and its
-// normals by no more than the angle, searched densely (away from the
+// curvature continuity: both runs at continuity 2, the first run's result
+// handed over as the feature hands it over, at the dialog's tolerances
+// (0.001, a tenth of a degree) and the feature's (0.01, half a degree), as
+// the tests set the runs up and as the host's dialog does. Each member is
+// built within the tolerances or refused naming why, nothing handed out
+// and the body as it was. Where the upright's contacts lie farther from its
+// edge than the top's strips' tightest round by a tenth (the same fillet's
+// contact width on a straight edge against OpenCASCADE's curvatures of the
+// first run), no ball setting them fits inside, and the refusal names the
+// radius. A member built is one valid shell with its free edges on the
+// model's limits, the planes' areas those the straight runs' contact widths
+// give in closed form, every seam apart by no more than the tolerance and
+// its normals by no more than the angle, searched densely (away from the
 // point where the upright fillet ends); below the top's rounds the upright
 // fillet lies within the tolerance of the same fillet on a straight edge,
-// its normals within the angle of that fillet's.
+// its normals within the angle of that fillet's. (Laying the first knots
+// halving towards the joint, as at tangent continuity, built the 55 x 38 x
+// 44 box's upright at 3 on 6 as the host's dialog with its normals 0.82
+// degrees apart across a seam at the feature's half degree.)
 TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstUprightTighterAtCurvatureContinuityAreBuiltWithinTheTolerances) {
     const TighterMember members[] = {
         {{40, 40, 40, 4, 5, 2, false}, true, false},    {{40, 40, 40, 4, 5, 2, false}, true, true},
@@ -6147,7 +6157,21 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstUprightTighterAtCurvatureCont
         {{36, 50, 40, 2.8, 7, 2, true}, true, true},    {{40, 40, 40, 3, 8, 2, false}, false, true},
         {{54, 67, 60, 6, 7.7, 2, false}, false, false}, {{54, 67, 60, 6, 7.7, 2, false}, true, false},
         {{54, 67, 60, 6, 7.7, 2, false}, false, true},  {{54, 67, 60, 6, 7.7, 2, false}, true, true},
-        {{40, 50, 71, 7.2, 8.7, 2, false}, false, false}, {{40, 50, 71, 7.2, 8.7, 2, false}, true, true}};
+        {{40, 50, 71, 7.2, 8.7, 2, false}, false, false}, {{40, 50, 71, 7.2, 8.7, 2, false}, true, true},
+        {{40, 40, 40, 4, 5, 2, true}, true, false},     {{40, 40, 40, 5, 8, 2, true}, true, true},
+        {{50, 40, 45, 2.5, 4.5, 2, true}, true, false}, {{40, 40, 40, 2, 5, 2, false}, true, true},
+        {{40, 40, 40, 5.7, 6, 2, false}, true, false},  {{60, 45, 35, 3.5, 6, 2, true}, false, false},
+        {{42, 36, 48, 3.3, 5.5, 2, false}, true, true}, {{50, 44, 38, 3, 4, 2, false}, true, true},
+        {{40, 40, 40, 4.5, 5, 2, true}, true, false},   {{46, 52, 42, 1.5, 4, 2, false}, true, false},
+        {{38, 44, 50, 6, 7.5, 2, true}, true, true},    {{64, 30, 40, 2.2, 2.75, 2, true}, true, true},
+        {{40, 40, 40, 3, 8, 2, false}, false, false},   {{55, 38, 44, 3, 6, 2, true}, false, false},
+        {{36, 50, 40, 2.8, 7, 2, true}, false, true},   {{60, 45, 35, 3.5, 6, 2, false}, false, true},
+        {{30, 50, 25, 2, 3, 2, true}, false, false},    {{46, 52, 42, 1.5, 4, 2, false}, false, true},
+        {{50, 40, 45, 2.5, 4.5, 2, true}, false, true}, {{40, 40, 40, 5, 8, 2, true}, false, false}};
+    // The straight runs and the top's round, measured once for each radius
+    // and top.
+    std::map<double, Straight> straights;
+    std::map<std::array<double, 4>, double> rounds;
     for (const TighterMember& m : members) {
         const TopFirstMember& k = m.k;
         const double tolerance = m.dialog ? 0.001 : 0.01, turn = (m.dialog ? 0.1 : 0.5) * M_PI / 180.0;
@@ -6155,12 +6179,36 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstUprightTighterAtCurvatureCont
                                         << ", top " << k.rt << (k.xFirst ? "" : ", the y side first")
                                         << (m.dialog ? ", the dialog's tolerances" : ", the feature's")
                                         << (m.asTheHost ? ", set up as the host's dialog" : ""));
+        // Measured apart from the corner's runs, before them: the messages
+        // they post are the corner's.
+        const auto straightAt = [&](double r) -> const Straight& {
+            auto it = straights.find(r);
+            if (it == straights.end()) it = straights.emplace(r, StraightRuns(0.0, r, 2)).first;
+            return it->second;
+        };
+        const Straight &straightT = straightAt(k.rt), &straightU = straightAt(k.ru);
+        ASSERT_TRUE(straightT.ran && straightU.ran);
+        const std::array<double, 4> top{k.a, k.b, k.c, k.rt};
+        if (rounds.find(top) == rounds.end()) rounds[top] = TightestRoundOfTheTop(k);
+        const double wt = straightT.rise, wu = straightU.rise, round = rounds[top];
+        ASSERT_GT(round, 0.0);
         const BodyTwice t = RunOnTheBodyTwice(k, true, m.dialog, m.dialog, m.asTheHost);
         ASSERT_TRUE(t.whole);
         std::printf("c2 box %g x %g x %g, upright %g, top %g%s%s%s: %s %s\n", k.a, k.b, k.c, k.ru, k.rt,
                     k.xFirst ? "" : " (y first)", m.dialog ? " at the dialog's tolerances" : "",
                     m.asTheHost ? " as the host's dialog" : "", t.run.ran ? "built" : "refused",
                     fillet_feature::ErrorsSaid().c_str());
+        if (wu > 1.1 * round) {
+            // The upright's contacts lie farther from its edge than the
+            // strips' tightest round: no ball setting them fits inside.
+            ExpectRefusedLeavingTheBody(t);
+            EXPECT_TRUE(fillet_pairs::Posted("RadiusTooLargeForSupports") ||
+                        fillet_pairs::Posted("FilletRadiusTooLarge") ||
+                        fillet_pairs::Posted("FilletCornerAtRoundedEdgeNeedsTangency"))
+                << "the upright's reach " << wu << ", the strips' round " << round
+                << ", refused for another reason: " << fillet_feature::ErrorsSaid();
+            continue;
+        }
         if (!t.run.ran) {
             ExpectRefusedLeavingTheBody(t);
             continue;
@@ -6172,9 +6220,6 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstUprightTighterAtCurvatureCont
             EXPECT_TRUE(std::fabs(p.X()) < 1e-3 || std::fabs(p.Y()) < 1e-3 || std::fabs(p.Z()) < 1e-3)
                 << "a free edge off the model's limits at " << p.X() << ", " << p.Y() << ", " << p.Z();
         }
-        const Straight straightT = StraightRuns(0.0, k.rt, 2), straightU = StraightRuns(0.0, k.ru, 2);
-        ASSERT_TRUE(straightT.ran && straightU.ran);
-        const double wt = straightT.rise, wu = straightU.rise;
         const auto onTop = [&](const gp_Pnt& p) { return std::fabs(p.Z() - k.c) < 1e-6; };
         const auto onX = [&](const gp_Pnt& p) { return std::fabs(p.X() - k.a) < 1e-6; };
         const auto onY = [&](const gp_Pnt& p) { return std::fabs(p.Y() - k.b) < 1e-6; };
