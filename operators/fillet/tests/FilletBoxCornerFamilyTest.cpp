@@ -52,6 +52,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -6230,5 +6231,192 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstWithTheUprightWithinAHalfPerc
                     u.at.X(), u.at.Y(), u.at.Z());
         EXPECT_GT(u.samples, 1000);
         EXPECT_LE(u.off, tolerance) << "off the ball at (" << u.at.X() << ", " << u.at.Y() << ", " << u.at.Z() << ")";
+    }
+}
+
+
+namespace {
+
+// The upright fillet at curvature continuity, below the top's rounds (z
+// under c - wt, where the top's strips leave the sides), against the same
+// fillet on a straight edge between two perpendicular planes, its profile
+// carried onto the upright edge (the straight run's y and z, measured from
+// its edge, become a - x and b - y), within the straight fillet's contact
+// width of the upright edge: the farthest a point of ours lies from the
+// straight strip, and the largest angle between the two normals there.
+// Every face is sampled 61 x 13; points on the planes are left out.
+struct UprightOffTheStraight {
+    double off = 0.0, turn = 0.0;
+    gp_Pnt at, turnAt;
+    int samples = 0;
+};
+
+UprightOffTheStraight UprightFilletAgainstTheStraight(const TopFirstMember& k, const TopoDS_Shape& shape,
+                                                      const Straight& straight, double wt) {
+    UprightOffTheStraight out;
+    TopoDS_Compound strip;
+    BRep_Builder builder;
+    builder.MakeCompound(strip);
+    for (TopExp_Explorer ex(straight.upright, TopAbs_FACE); ex.More(); ex.Next()) {
+        const TopoDS_Face face = TopoDS::Face(ex.Current());
+        GProp_GProps props;
+        BRepGProp::SurfaceProperties(face, props);
+        const gp_Pnt m = props.CentreOfMass();
+        if (std::fabs(m.Z()) < 1e-6 || std::fabs(m.Y()) < 1e-6) continue;
+        builder.Add(strip, face);
+    }
+    const double below = k.c - wt - 1e-3, reach = straight.rise + 1e-3;
+    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
+        const TopoDS_Face face = TopoDS::Face(ex.Current());
+        const BRepAdaptor_Surface s(face);
+        for (int a = 0; a <= 60; ++a) {
+            for (int b = 0; b <= 12; ++b) {
+                const double u = s.FirstUParameter() + (s.LastUParameter() - s.FirstUParameter()) * a / 60.0;
+                const double v = s.FirstVParameter() + (s.LastVParameter() - s.FirstVParameter()) * b / 12.0;
+                gp_Pnt p;
+                gp_Dir n;
+                if (!FaceNormal(s, face, u, v, p, n)) continue;
+                if (p.Z() > below || p.Z() < 1e-3 || k.a - p.X() > reach || k.b - p.Y() > reach) continue;
+                if (std::fabs(p.Z() - k.c) < 1e-7 || std::fabs(p.X() - k.a) < 1e-7 || std::fabs(p.Y() - k.b) < 1e-7)
+                    continue;
+                const gp_Pnt q(0.0, k.a - p.X(), k.b - p.Y());
+                BRepExtrema_DistShapeShape d(BRepBuilderAPI_MakeVertex(q).Vertex(), strip);
+                if (!d.IsDone() || d.NbSolution() < 1) continue;
+                ++out.samples;
+                if (d.Value() > out.off) out.off = d.Value(), out.at = p;
+                if (d.SupportTypeShape2(1) != BRepExtrema_IsInFace) continue;
+                double su = 0.0, sv = 0.0;
+                d.ParOnFaceS2(1, su, sv);
+                const TopoDS_Face theirs = TopoDS::Face(d.SupportOnShape2(1));
+                gp_Pnt r;
+                gp_Dir m;
+                if (!FaceNormal(BRepAdaptor_Surface(theirs), theirs, su, sv, r, m)) continue;
+                const gp_Dir carried(-m.Y(), -m.Z(), m.X());
+                const double angle = n.Angle(carried), turn = std::min(angle, M_PI - angle);
+                if (turn > out.turn) out.turn = turn, out.turnAt = p;
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// The top-first corner with the upright tighter, as in the table above, at
+// curvature continuity: both runs at continuity 2, the first run's result
+// handed over as the feature hands it over, at the dialog's tolerances
+// (0.001, a tenth of a degree) and the feature's (0.01, half a degree), as
+// the tests set the runs up and as the host's dialog does. Each member is
+// built within the tolerances or refused naming why, nothing handed out
+// and the body as it was. Where the upright's contacts lie farther from its
+// edge than the top's strips' tightest round by a tenth (the same fillet's
+// contact width on a straight edge against OpenCASCADE's curvatures of the
+// first run), no ball setting them fits inside, and the refusal names the
+// radius. A member built is one valid shell with its free edges on the
+// model's limits, the planes' areas those the straight runs' contact widths
+// give in closed form, every seam apart by no more than the tolerance and
+// its normals by no more than the angle, searched densely (away from the
+// point where the upright fillet ends); below the top's rounds the upright
+// fillet lies within the tolerance of the same fillet on a straight edge,
+// its normals within the angle of that fillet's. (Laying the first knots
+// halving towards the joint, as at tangent continuity, built the 55 x 38 x
+// 44 box's upright at 3 on 6 as the host's dialog with its normals 0.82
+// degrees apart across a seam at the feature's half degree.)
+TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstUprightTighterAtCurvatureContinuityAreBuiltWithinTheTolerances) {
+    const TighterMember members[] = {
+        {{40, 40, 40, 4, 5, 2, false}, true, false},    {{40, 40, 40, 4, 5, 2, false}, true, true},
+        {{40, 40, 40, 5, 6, 2, true}, true, true},      {{30, 50, 25, 2, 3, 2, true}, true, false},
+        {{60, 45, 35, 3.5, 6, 2, false}, true, true},   {{48, 42, 36, 4.75, 5, 2, true}, true, false},
+        {{48, 42, 36, 4.75, 5, 2, false}, false, true}, {{40, 40, 40, 4, 5, 2, false}, false, false},
+        {{55, 38, 44, 3, 6, 2, true}, false, true},     {{44, 44, 30, 3.6, 4, 2, false}, false, false},
+        {{36, 50, 40, 2.8, 7, 2, true}, true, true},    {{40, 40, 40, 3, 8, 2, false}, false, true},
+        {{54, 67, 60, 6, 7.7, 2, false}, false, false}, {{54, 67, 60, 6, 7.7, 2, false}, true, false},
+        {{54, 67, 60, 6, 7.7, 2, false}, false, true},  {{54, 67, 60, 6, 7.7, 2, false}, true, true},
+        {{40, 50, 71, 7.2, 8.7, 2, false}, false, false}, {{40, 50, 71, 7.2, 8.7, 2, false}, true, true},
+        {{40, 40, 40, 4, 5, 2, true}, true, false},     {{40, 40, 40, 5, 8, 2, true}, true, true},
+        {{50, 40, 45, 2.5, 4.5, 2, true}, true, false}, {{40, 40, 40, 2, 5, 2, false}, true, true},
+        {{40, 40, 40, 5.7, 6, 2, false}, true, false},  {{60, 45, 35, 3.5, 6, 2, true}, false, false},
+        {{42, 36, 48, 3.3, 5.5, 2, false}, true, true}, {{50, 44, 38, 3, 4, 2, false}, true, true},
+        {{40, 40, 40, 4.5, 5, 2, true}, true, false},   {{46, 52, 42, 1.5, 4, 2, false}, true, false},
+        {{38, 44, 50, 6, 7.5, 2, true}, true, true},    {{64, 30, 40, 2.2, 2.75, 2, true}, true, true},
+        {{40, 40, 40, 3, 8, 2, false}, false, false},   {{55, 38, 44, 3, 6, 2, true}, false, false},
+        {{36, 50, 40, 2.8, 7, 2, true}, false, true},   {{60, 45, 35, 3.5, 6, 2, false}, false, true},
+        {{30, 50, 25, 2, 3, 2, true}, false, false},    {{46, 52, 42, 1.5, 4, 2, false}, false, true},
+        {{50, 40, 45, 2.5, 4.5, 2, true}, false, true}, {{40, 40, 40, 5, 8, 2, true}, false, false}};
+    // The straight runs and the top's round, measured once for each radius
+    // and top.
+    std::map<double, Straight> straights;
+    std::map<std::array<double, 4>, double> rounds;
+    for (const TighterMember& m : members) {
+        const TopFirstMember& k = m.k;
+        const double tolerance = m.dialog ? 0.001 : 0.01, turn = (m.dialog ? 0.1 : 0.5) * M_PI / 180.0;
+        SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
+                                        << ", top " << k.rt << (k.xFirst ? "" : ", the y side first")
+                                        << (m.dialog ? ", the dialog's tolerances" : ", the feature's")
+                                        << (m.asTheHost ? ", set up as the host's dialog" : ""));
+        // Measured apart from the corner's runs, before them: the messages
+        // they post are the corner's.
+        const auto straightAt = [&](double r) -> const Straight& {
+            auto it = straights.find(r);
+            if (it == straights.end()) it = straights.emplace(r, StraightRuns(0.0, r, 2)).first;
+            return it->second;
+        };
+        const Straight &straightT = straightAt(k.rt), &straightU = straightAt(k.ru);
+        ASSERT_TRUE(straightT.ran && straightU.ran);
+        const std::array<double, 4> top{k.a, k.b, k.c, k.rt};
+        if (rounds.find(top) == rounds.end()) rounds[top] = TightestRoundOfTheTop(k);
+        const double wt = straightT.rise, wu = straightU.rise, round = rounds[top];
+        ASSERT_GT(round, 0.0);
+        const BodyTwice t = RunOnTheBodyTwice(k, true, m.dialog, m.dialog, m.asTheHost);
+        ASSERT_TRUE(t.whole);
+        std::printf("c2 box %g x %g x %g, upright %g, top %g%s%s%s: %s %s\n", k.a, k.b, k.c, k.ru, k.rt,
+                    k.xFirst ? "" : " (y first)", m.dialog ? " at the dialog's tolerances" : "",
+                    m.asTheHost ? " as the host's dialog" : "", t.run.ran ? "built" : "refused",
+                    fillet_feature::ErrorsSaid().c_str());
+        if (wu > 1.1 * round) {
+            // The upright's contacts lie farther from its edge than the
+            // strips' tightest round: no ball setting them fits inside.
+            ExpectRefusedLeavingTheBody(t);
+            EXPECT_TRUE(fillet_pairs::Posted("RadiusTooLargeForSupports") ||
+                        fillet_pairs::Posted("FilletRadiusTooLarge") ||
+                        fillet_pairs::Posted("FilletCornerAtRoundedEdgeNeedsTangency"))
+                << "the upright's reach " << wu << ", the strips' round " << round
+                << ", refused for another reason: " << fillet_feature::ErrorsSaid();
+            continue;
+        }
+        if (!t.run.ran) {
+            ExpectRefusedLeavingTheBody(t);
+            continue;
+        }
+        const Figures f = FiguresOf(t.run.op->filletResult);
+        ASSERT_TRUE(fillet_feature::OneWholeShell(t.run, f));
+        EXPECT_EQ(f.areas.size(), 7u);
+        for (const gp_Pnt& p : f.freeMiddles) {
+            EXPECT_TRUE(std::fabs(p.X()) < 1e-3 || std::fabs(p.Y()) < 1e-3 || std::fabs(p.Z()) < 1e-3)
+                << "a free edge off the model's limits at " << p.X() << ", " << p.Y() << ", " << p.Z();
+        }
+        const auto onTop = [&](const gp_Pnt& p) { return std::fabs(p.Z() - k.c) < 1e-6; };
+        const auto onX = [&](const gp_Pnt& p) { return std::fabs(p.X() - k.a) < 1e-6; };
+        const auto onY = [&](const gp_Pnt& p) { return std::fabs(p.Y() - k.b) < 1e-6; };
+        const double topForm = (k.a - wt) * (k.b - wt), xForm = (k.b - wu) * (k.c - wt), yForm = (k.a - wu) * (k.c - wt);
+        EXPECT_NEAR(AreaWhere(f, onTop), topForm, 1e-3 * topForm);
+        EXPECT_NEAR(AreaWhere(f, onX), xForm, 1e-3 * xForm);
+        EXPECT_NEAR(AreaWhere(f, onY), yForm, 1e-3 * yForm);
+        const DenseSeams d = DenseSeamsOf(f.shape, {gp_Pnt(k.a - wt, k.b - wt, k.c)}, 0.02 * k.rt);
+        const UprightOffTheStraight u = UprightFilletAgainstTheStraight(k, f.shape, straightU, wt);
+        std::printf("  rise %.4f / %.4f; densely: seams apart %.2e at (%.3f, %.3f, %.3f), normals %.4f deg at (%.3f, "
+                    "%.3f, %.3f); upright off the straight %.2e (%d points), normals %.4f deg at (%.3f, %.3f, %.3f)\n",
+                    wt, wu, d.gap, d.gapAt.X(), d.gapAt.Y(), d.gapAt.Z(), d.turn * 180.0 / M_PI, d.turnAt.X(),
+                    d.turnAt.Y(), d.turnAt.Z(), u.off, u.samples, u.turn * 180.0 / M_PI, u.turnAt.X(), u.turnAt.Y(),
+                    u.turnAt.Z());
+        EXPECT_LE(d.gap, tolerance) << "faces apart at (" << d.gapAt.X() << ", " << d.gapAt.Y() << ", " << d.gapAt.Z()
+                                    << ")";
+        EXPECT_LE(d.turn, turn) << "normals apart at (" << d.turnAt.X() << ", " << d.turnAt.Y() << ", "
+                                << d.turnAt.Z() << ")";
+        EXPECT_GT(u.samples, 100);
+        EXPECT_LE(u.off, tolerance) << "off the straight fillet at (" << u.at.X() << ", " << u.at.Y() << ", "
+                                    << u.at.Z() << ")";
+        EXPECT_LE(u.turn, turn) << "normals off the straight fillet's at (" << u.turnAt.X() << ", " << u.turnAt.Y()
+                                << ", " << u.turnAt.Z() << ")";
     }
 }
