@@ -1666,92 +1666,125 @@ bool HevKrTopFilletOperator310::TakeSweepOffTheBall(RunLists& lists, size_t at, 
     // (the ball rolling on between two rounds as tight as itself, which
     // the tolerance lets it do only in appearance), or a contact of it lies
     // off the ball.
-    Krx3DPoint c0, c1, a0, a1, b0, b1;
-    if (!s->GetCentrePoint(false, c0) || !s->GetCentrePoint(true, c1) ||
-        !s->GetContactPoint(true, false, true, a0, nullptr) || !s->GetContactPoint(true, true, true, a1, nullptr) ||
-        !s->GetContactPoint(false, false, true, b0, nullptr) || !s->GetContactPoint(false, true, true, b1, nullptr)) {
-        return false;
-    }
-    const Krx3DPoint& joined = atEnd ? c0 : c1;
-    const Krx3DPoint& away = atEnd ? c1 : c0;
-    if (!(joined.DistanceTo(centre) <= tolerance)) return false;
-    // It stays about the ball; the neighbour is no standing sweep itself.
-    if (!(away.DistanceTo(centre) <= radius)) return false;
-    {
-        Krx3DPoint n0, n1;
-        if (!before->GetCentrePoint(false, n0) || !before->GetCentrePoint(true, n1) ||
-            !(n0.DistanceTo(n1) > 10.0 * tolerance)) {
+    Krx3DPoint c0, c1;
+    if (!s->GetCentrePoint(false, c0) || !s->GetCentrePoint(true, c1)) return false;
+    // A contact's range may run on past the segment's over its face (the
+    // trace the sweep was cut from went on there). For a ball standing
+    // perfectly still that run-on is no contact of this ball: where the
+    // contacts read over their ranges do not make the sweep one to take,
+    // they are read once more where the segment's range ends.
+    double t0 = 0.0, t1 = 0.0, f0 = 0.0, f1 = 0.0, g0 = 0.0, g1 = 0.0;
+    s->GetRange(&t0, &t1);
+    s->GetFirstContactRange(&f0, &f1);
+    s->GetSecondContactRange(&g0, &g1);
+    const double slack = 1e-9 * std::max(1.0, std::fabs(t1 - t0));
+    const bool runsOn = !(f0 >= t0 - slack && f1 <= t1 + slack) || !(g0 >= t0 - slack && g1 <= t1 + slack);
+    bool taken = false, closingTaken = false;
+    double creepTaken = 0.0;
+    for (const bool ownRange : {false, true}) {
+        if (ownRange && !(runsOn && c0.DistanceTo(c1) <= 1e-3 * tolerance)) break;
+        Krx3DPoint a0, a1, b0, b1;
+        if (!s->GetContactPoint(true, false, !ownRange, a0, nullptr) ||
+            !s->GetContactPoint(true, true, !ownRange, a1, nullptr) ||
+            !s->GetContactPoint(false, false, !ownRange, b0, nullptr) ||
+            !s->GetContactPoint(false, true, !ownRange, b1, nullptr)) {
             return false;
         }
-    }
-    bool offTheBall = !(away.DistanceTo(centre) <= tolerance);
-    // Each contact's end at the neighbour's (a trace leaving the ball may
-    // run one contact back along its support, its range then reversed).
-    const Krx3DPoint& ja = a0.DistanceTo(na) <= a1.DistanceTo(na) ? a0 : a1;
-    const Krx3DPoint& jb = b0.DistanceTo(nb) <= b1.DistanceTo(nb) ? b0 : b1;
-    const Krx3DPoint& fa = &ja == &a0 ? a1 : a0;
-    const Krx3DPoint& fb = &jb == &b0 ? b1 : b0;
-    const double rs = 0.5 * (joined.DistanceTo(ja) + joined.DistanceTo(jb));
-    for (const Krx3DPoint* p : {&a0, &a1, &b0, &b1}) {
-        if (!(std::fabs(p->DistanceTo(centre) - radius) <= 10.0 * tolerance)) offTheBall = true;
-    }
-    // Both contacts running on from the neighbour's, the centre standing
-    // still: the sweep's section shrinks towards a point where they close
-    // (the trace may stop short of it), which no strip fitted over the trace
-    // closes; the ball stands, and its sphere follows from one contact
-    // staying at the neighbour's. A centre creeping off is a ball wider
-    // than the rounds it stands in, by about the creep over the square root
-    // of three at a box's corner: below a tenth of the tolerance, the exact
-    // sphere about the neighbour's end ball stands that little out of the
-    // round, well within the tolerance, and is taken; a trim that still
-    // fails then names the radius (standingBallWider), as a wider ball
-    // does. (A creep of a few tenths of the tolerance and more is no such
-    // sweep: laid as one, its upright face came out turned inside out.)
-    const double creep = away.DistanceTo(joined);
-    const bool closing = creep <= 0.1 * tolerance && ja.DistanceTo(fa) > 10.0 * tolerance &&
-                         jb.DistanceTo(fb) > 10.0 * tolerance;
-    // The centre standing still, one contact staying at the neighbour's and
-    // the other running over its support from the neighbour's, the trace
-    // stalled short of that support's limit by more than ten times the
-    // tolerance (at equal radii the running contact nears the point
-    // where both supports' rounds meet, and the tracer may stop well before
-    // it): the strip fitted over what was traced would end with a section
-    // off the pole's support; the ball's exact sweep runs on to the limit.
-    bool stalled = false;
-    if (!offTheBall && !closing && away.DistanceTo(joined) <= 1e-3 * tolerance) {
-        // (The staying contact of a trace may creep about the pole by a few
-        // tolerances while the ball's centre stands: it stays all the same
-        // beside a contact running over the support.)
-        const bool aStays = ja.DistanceTo(fa) <= 10.0 * tolerance && ja.DistanceTo(na) <= tolerance;
-        const bool bStays = jb.DistanceTo(fb) <= 10.0 * tolerance && jb.DistanceTo(nb) <= tolerance;
-        const Krx3DPoint& runStart = aStays ? jb : ja;
-        const Krx3DPoint& runEnd = aStays ? fb : fa;
-        const HevKrRefPtr<HevKrTopBody> given(aStays ? support2 : support1);
-        // The running contact on the ball's circle through the neighbour's
-        // contact about the line from the centre to the pole: the standing
-        // ball's own sweep, whether its trace starts at the neighbour's
-        // contact or farther along that circle (the tracer may step past
-        // the start of the sweep, leaving the piece between unfitted).
-        const Krx3DPoint& pole = aStays ? na : nb;
-        const Krx3DPoint& neighbour = aStays ? nb : na;
-        const Krx3DVector axis = pole - centre;
-        const double axisLength = axis.Length();
-        const auto onCircle = [&](const Krx3DPoint& p) {
-            return axisLength > 0.0 && std::fabs((p - neighbour).Dot(axis) / axisLength) <= tolerance;
-        };
-        if (aStays != bStays && onCircle(runStart) && onCircle(runEnd) &&
-            runEnd.DistanceTo(runStart) > 10.0 * tolerance && given && given->GetDimensionKind() == 2) {
-            stalled = runStart.DistanceTo(neighbour) > tolerance ||
-                      !HevKrFilletBoundaryReach(*given).Within(runEnd, 10.0 * tolerance);
+        const Krx3DPoint& joined = atEnd ? c0 : c1;
+        const Krx3DPoint& away = atEnd ? c1 : c0;
+        if (!(joined.DistanceTo(centre) <= tolerance)) return false;
+        // It stays about the ball; the neighbour is no standing sweep itself.
+        if (!(away.DistanceTo(centre) <= radius)) return false;
+        {
+            Krx3DPoint n0, n1;
+            if (!before->GetCentrePoint(false, n0) || !before->GetCentrePoint(true, n1) ||
+                !(n0.DistanceTo(n1) > 10.0 * tolerance)) {
+                return false;
+            }
         }
+        bool offTheBall = !(away.DistanceTo(centre) <= tolerance);
+        // Each contact's end at the neighbour's (a trace leaving the ball may
+        // run one contact back along its support, its range then reversed).
+        const Krx3DPoint& ja = a0.DistanceTo(na) <= a1.DistanceTo(na) ? a0 : a1;
+        const Krx3DPoint& jb = b0.DistanceTo(nb) <= b1.DistanceTo(nb) ? b0 : b1;
+        const Krx3DPoint& fa = &ja == &a0 ? a1 : a0;
+        const Krx3DPoint& fb = &jb == &b0 ? b1 : b0;
+        const double rs = 0.5 * (joined.DistanceTo(ja) + joined.DistanceTo(jb));
+        for (const Krx3DPoint* p : {&a0, &a1, &b0, &b1}) {
+            if (!(std::fabs(p->DistanceTo(centre) - radius) <= 10.0 * tolerance)) offTheBall = true;
+        }
+        // Both contacts running on from the neighbour's, the centre standing
+        // still: the sweep's section shrinks towards a point where they close
+        // (the trace may stop short of it), which no strip fitted over the trace
+        // closes; the ball stands, and its sphere follows from one contact
+        // staying at the neighbour's. A centre creeping off is a ball wider
+        // than the rounds it stands in, by about the creep over the square root
+        // of three at a box's corner: below a tenth of the tolerance, the exact
+        // sphere about the neighbour's end ball stands that little out of the
+        // round, well within the tolerance, and is taken; a trim that still
+        // fails then names the radius (standingBallWider), as a wider ball
+        // does. (A creep of a few tenths of the tolerance and more is no such
+        // sweep: laid as one, its upright face came out turned inside out.)
+        const double creep = away.DistanceTo(joined);
+        const bool closing =
+            creep <= 0.1 * tolerance && ja.DistanceTo(fa) > 10.0 * tolerance && jb.DistanceTo(fb) > 10.0 * tolerance;
+        // The centre standing still, one contact staying at the neighbour's and
+        // the other running over its support from the neighbour's: the standing
+        // ball's own sweep. Where the trace stalled short of that support's
+        // limit by more than ten times the tolerance (at equal radii the running
+        // contact nears the point where both supports' rounds meet, and the
+        // tracer may stop well before it), the strip fitted over what was traced
+        // would end with a section off the pole's support; the ball's exact
+        // sweep runs on to the limit.
+        bool standingSweep = false;
+        if (!offTheBall && !closing && away.DistanceTo(joined) <= 1e-3 * tolerance) {
+            // (The staying contact of a trace may creep about the pole by a few
+            // tolerances while the ball's centre stands: it stays all the same
+            // beside a contact running over the support.)
+            const bool aStays = ja.DistanceTo(fa) <= 10.0 * tolerance && ja.DistanceTo(na) <= tolerance;
+            const bool bStays = jb.DistanceTo(fb) <= 10.0 * tolerance && jb.DistanceTo(nb) <= tolerance;
+            const Krx3DPoint& runStart = aStays ? jb : ja;
+            const Krx3DPoint& runEnd = aStays ? fb : fa;
+            const HevKrRefPtr<HevKrTopBody> given(aStays ? support2 : support1);
+            // The running contact on the ball's circle through the neighbour's
+            // contact about the line from the centre to the pole: the standing
+            // ball's own sweep, whether its trace starts at the neighbour's
+            // contact or farther along that circle (the tracer may step past
+            // the start of the sweep, leaving the piece between unfitted).
+            const Krx3DPoint& pole = aStays ? na : nb;
+            const Krx3DPoint& neighbour = aStays ? nb : na;
+            const Krx3DVector axis = pole - centre;
+            const double axisLength = axis.Length();
+            const auto onCircle = [&](const Krx3DPoint& p) {
+                return axisLength > 0.0 && std::fabs((p - neighbour).Dot(axis) / axisLength) <= tolerance;
+            };
+            if (aStays != bStays && onCircle(runStart) && onCircle(runEnd) &&
+                runEnd.DistanceTo(runStart) > 10.0 * tolerance && given && given->GetDimensionKind() == 2) {
+                // Traced whole up to the limit, the sweep is taken all the same
+                // where a contact's range runs on past the segment's: the sweep
+                // was cut from a longer trace (at radii exactly equal the tracer
+                // wanders over the standing ball's sphere, its contacts running
+                // to and fro over both rounds and a side), and the strip fitted
+                // along that contact's range follows the trace on, off this
+                // ball, folding through itself. The sphere laid from the
+                // neighbour's end ball up to the limit is the sweep made exact.
+                standingSweep = runStart.DistanceTo(neighbour) > tolerance ||
+                                !HevKrFilletBoundaryReach(*given).Within(runEnd, 10.0 * tolerance) || ownRange;
+            }
+        }
+        if (!(offTheBall || closing || standingSweep) || !(std::fabs(rs - radius) <= tolerance)) continue;
+        taken = true;
+        closingTaken = closing;
+        creepTaken = creep;
+        break;
     }
-    if (!(offTheBall || closing || stalled) || !(std::fabs(rs - radius) <= tolerance)) return false;
+    if (!taken) return false;
     StandingRemnant r;
     if (!BallStandsAtEnd(before, atEnd, r)) return false;
     const size_t junction = RemnantOf(lists, at, atEnd, r);
     remnants.push_back(r);
     EraseSegment(lists, at, junction);
-    if (closing && creep > 1e-3 * tolerance) standingBallWider = true;
+    if (closingTaken && creepTaken > 1e-3 * tolerance) standingBallWider = true;
     return true;
 }
 
@@ -1781,9 +1814,9 @@ bool HevKrTopFilletOperator310::BallStandsAtEnd(HevKrTopFilletSegment310* segmen
         };
         const auto& surfaces = runOnSecond ? support2FaceSurfaces : support1FaceSurfaces;
         double beyond = 0.0;
-        HevKrRefPtr<KrxNurbsMonoForm> arc = StandingArcOfBall(surfaces, centre, runOnSecond ? na : nb,
-                                                              runOnSecond ? nb : na, tolerance, normalTolerance, onLimit,
-                                                              &beyond);
+        HevKrRefPtr<KrxNurbsMonoForm> arc =
+            StandingArcOfBall(surfaces, centre, runOnSecond ? na : nb, runOnSecond ? nb : na, tolerance,
+                              normalTolerance, onLimit, &beyond);
         // The ball's circle passing out of the support beyond the share of
         // the tolerance: a ball wider than the round it stands against, by
         // more than a standing ball may be; a run left without a body for

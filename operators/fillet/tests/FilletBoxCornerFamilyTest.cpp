@@ -6420,3 +6420,48 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstUprightTighterAtCurvatureCont
                                 << ", " << u.turnAt.Z() << ")";
     }
 }
+
+// At exactly equal radii the upright ball, once it reaches the top, stands
+// still in the corner where both rounds of the top fillet meet: every sweep
+// the tracer makes of it there (a side with the other side's round, a round
+// with the other side, the two rounds) is one ball, equally clear of both
+// supports. The corner is that ball's sphere, built face by face as the peer
+// builds it. A flat box (its height little more than three radii) and
+// radii either side of the ones found right on taller boxes.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstAtExactlyEqualRadiiOnFlatBoxesAreBuiltOnTheStandingBall) {
+    struct Member {
+        TopFirstMember k;
+        bool dialog, copy;
+    };
+    const Member members[] = {
+        {{80, 60, 20, 7, 7, 1, true}, true, false},     {{80, 60, 20, 7, 7, 1, false}, false, true},
+        {{80, 60, 20, 7, 7, 1, true}, false, false},    {{80, 60, 20, 7, 7, 1, false}, true, true},
+        {{80, 60, 20, 6.5, 6.5, 1, true}, false, true}, {{80, 60, 20, 6.5, 6.5, 1, false}, true, false},
+        {{80, 60, 20, 6, 6, 1, true}, true, true},      {{80, 60, 20, 6, 6, 1, false}, false, false},
+        {{70, 50, 22, 6.5, 6.5, 1, true}, true, false}, {{50, 75, 19, 5.5, 5.5, 1, false}, false, true},
+        {{80, 60, 20, 5, 5, 1, false}, true, false},    {{80, 60, 18, 7, 7, 1, true}, false, false}};
+    for (const Member& m : members) {
+        const TopFirstMember& k = m.k;
+        const double tolerance = m.dialog ? 0.001 : 0.01, turn = (m.dialog ? 0.1 : 0.5) * M_PI / 180.0;
+        SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", radii " << k.rt
+                                        << (k.xFirst ? "" : ", the y side first")
+                                        << (m.dialog ? ", the dialog's tolerances" : ", the feature's")
+                                        << (m.copy ? ", a copy" : ""));
+        const BodyTwice t = RunOnTheBodyTwice(k, m.copy, m.dialog, m.dialog, true);
+        ASSERT_TRUE(t.whole);
+        std::printf("box %g x %g x %g, radii %g%s%s: %s %s\n", k.a, k.b, k.c, k.rt, k.xFirst ? "" : " (y first)",
+                    m.dialog ? " at the dialog's tolerances" : "", t.run.ran ? "built" : "refused",
+                    fillet_feature::ErrorsSaid().c_str());
+        EXPECT_TRUE(t.run.ran) << "refused: " << fillet_feature::ErrorsSaid();
+        if (!t.run.ran) {
+            ExpectRefusedLeavingTheBody(t);
+            continue;
+        }
+        ExpectBuiltAsThePeerFaceByFace(k, t, tolerance, turn);
+        const UprightOffTheBall u = UprightFilletAgainstTheBall(k, FiguresOf(t.run.op->filletResult).shape);
+        std::printf("  the upright fillet: %d points, off the ball %.5f at (%.3f, %.3f, %.3f)\n", u.samples, u.off,
+                    u.at.X(), u.at.Y(), u.at.Z());
+        EXPECT_GT(u.samples, 1000);
+        EXPECT_LE(u.off, tolerance) << "off the ball at (" << u.at.X() << ", " << u.at.Y() << ", " << u.at.Z() << ")";
+    }
+}
