@@ -181,7 +181,22 @@ public:
         if (own != m_byFace.end()) {
             const Entries::iterator e = own->second;
             if (SameWords(e->key, in.key) && SameWords(e->shapeKey, in.shapeKey)) return Use(e, in);
-            Erase(e);
+            // The face was freed and another made where it lay (a run repeated on fresh
+            // copies). Of the same shape, it keeps the region, as a copy found by its
+            // shape would: the region is a function of the shape alone. Of another
+            // shape, the entry is no longer this face's but stays to be found by its
+            // shape (by the next copy of the freed face), unless it can only be found
+            // by the address.
+            if (e->shaped && in.shaped && SameWords(e->shapeKey, in.shapeKey)) {
+                e->key = in.key;
+                return Use(e, in);
+            }
+            if (e->shaped) {
+                m_byFace.erase(own);
+                e->face = nullptr;
+            } else {
+                Erase(e);
+            }
         }
         // A copy of a face met before (a body copied between the steps of an operation,
         // or restored by undo) has the region of the original: it is taken over rather

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
 #include <random>
 #include <thread>
@@ -203,6 +204,68 @@ TEST(FaceQueryRegionCache, DirectEditsBetweenQueriesAreNeverAnsweredFromAStaleRe
         if (after != before) ++changed;
     }
     EXPECT_GT(changed, 20);
+}
+
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// A brep freed and another made where it lay is what a repeated operation on fresh
+// copies meets: the same faces at the same addresses, of the same shape or of another.
+// Here one brep object takes the contents of body A, of another shape B, and of A
+// again, over and over: every answer is a fresh region's, and A's region, once built,
+// is found again whatever lay at its faces' addresses meanwhile (found, a question of
+// every face costs a small part of building; built afresh, about as much).
+TEST(FaceQueryRegionCache, AFaceMadeWhereAFreedOneOfTheSameShapeLayIsAnsweredWithoutBuildingAgain)
+{
+    std::mt19937 rng(5303);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (OrvaneTestBreps::Kind kind : OrvaneTestBreps::AllKinds()) {
+        const OrvaneTestBreps::Twins tw = OrvaneTestBreps::Make(kind);
+        const ON_Brep a(*tw.brep);
+        ON_Brep b(*tw.brep);
+        ASSERT_TRUE(b.Transform(ON_Xform::ScaleTransformation(ON_3dPoint(0.1, 0.2, 0.3), 1.3, 0.8, 1.1)));
+        // One question a face, of a point inside or beside its trims.
+        std::vector<std::vector<Query>> queriesA, queriesB;
+        for (int fi = 0; fi < a.FaceCount(); ++fi) queriesA.push_back(QueriesFor(a.m_F[fi], rng, 2));
+        for (int fi = 0; fi < b.FaceCount(); ++fi) queriesB.push_back(QueriesFor(b.m_F[fi], rng, 2));
+        // The answers of regions built afresh, each in a thread of its own.
+        std::vector<std::vector<char>> freshA, freshB;
+        for (int fi = 0; fi < a.FaceCount(); ++fi) freshA.push_back(FreshAnswers(a.m_F[fi], queriesA[fi]));
+        for (int fi = 0; fi < b.FaceCount(); ++fi) freshB.push_back(FreshAnswers(b.m_F[fi], queriesB[fi]));
+        // A thread with no regions yet.
+        std::thread([&] {
+            ON_Brep held(a);
+            const ON_BrepFace* const first = &held.m_F[0];
+            const auto ask = [&](const std::vector<std::vector<Query>>& queries,
+                                 const std::vector<std::vector<char>>& fresh, const char* what) {
+                const double start = ThreadSeconds();
+                for (int fi = 0; fi < held.FaceCount(); ++fi) {
+                    EXPECT_EQ(Answers(held.m_F[fi], queries[fi]), fresh[fi]) << OrvaneTestBreps::KindName(kind) << " " << what << " face " << fi;
+                }
+                return ThreadSeconds() - start;
+            };
+            double built = ask(queriesA, freshA, "A built");
+            double again = 0.0;
+            constexpr int kCycles = 12;
+            for (int k = 0; k < kCycles; ++k) {
+                held = b;
+                ASSERT_EQ(&held.m_F[0], first) << "the faces moved: the case is not met";
+                ask(queriesB, freshB, "B");
+                held = a;
+                ASSERT_EQ(&held.m_F[0], first);
+                again += ask(queriesA, freshA, "A after B");
+                // The same shape again, its curves and surfaces new objects.
+                held = a;
+                again += ask(queriesA, freshA, "A after A");
+            }
+            // Measured against the first build; the cycles' answers found, not built.
+            EXPECT_LT(again / (2 * kCycles), 0.25 * built) << OrvaneTestBreps::KindName(kind) << ": built in " << built << " s";
+        }).join();
+    }
 }
 
 }  // namespace
