@@ -837,6 +837,15 @@ HevKrRefPtr<KrxNurbsDiPar> HevKrTopFilletOperator310::FitStrip(Segment* segment,
                 continue;
             }
         }
+        // The fitter may stop with its surface a little beyond the tolerance
+        // it was given (1.014 and 1.05 times it on crossing pipes at
+        // curvature continuity): the fit is made again closer, so that what
+        // the run reports and hands out lies within the tolerance asked.
+        const double promised = askedApproxTolerance > 0.0 ? askedApproxTolerance : approxTolerance;
+        if (position > promised && tolerance > 0.1 * promised) {
+            tolerance = std::max(0.1 * promised, tolerance * std::min(0.8, 0.9 * promised / position));
+            continue;
+        }
         const double closest = std::min(0.001, 0.1 * approxTolerance);
         if (normal > normalTolerance && tolerance > closest) {
             tolerance = std::max(closest, tolerance * 0.5);

@@ -1108,6 +1108,19 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         }
         PostErrorMessage("RadiusTooLargeForSupports", kFilletGroup, HevKrMessageError);
     }
+    // The figure the run reports is its result's distance from the fillet
+    // where largest: a result whose figure lies beyond the tolerance asked
+    // (more than a rounding hair) is no result within it, however its tries
+    // came to it, and is refused saying by how much, the supports as they
+    // were.
+    if (done && filletResult && resultDeviation > asked * (1.0 + 1e-9)) {
+        done = false;
+        RefuseResult(nullptr);
+        trimStatus = 0;
+        const std::string figure = HevKrFormatC("%.6g", resultDeviation), tolerance = HevKrFormatC("%.6g", asked);
+        PostErrorMessage("FilletNotWithinTolerance", kFilletGroup, {Utf8ToWString(figure), Utf8ToWString(tolerance)},
+                         HevKrMessageError);
+    }
     // A run that answers false says why: where the tries above took back
     // what their runs said and none was left standing, the caller would
     // hear nothing and could not tell a refusal from a failure.
@@ -1141,8 +1154,9 @@ bool HevKrTopFilletOperator310::RunOnce(int& trimStatus) {
     }
     // A radius, law or tolerance that was asked for and refused leaves the
     // one of an earlier call in place: building that would hand out a
-    // fillet of a size or accuracy nobody asked for.
-    if (HasRefusedSettings()) {
+    // fillet of a size or accuracy nobody asked for. No result lies within
+    // an approximation tolerance that is not positive.
+    if (HasRefusedSettings() || !(approxTolerance > 0.0)) {
         PostErrorMessage(radiiRefused || radiusLawRefused ? "InvalidRadiusSettings" : "InvalidToleranceSettings",
                          kFilletGroup, HevKrMessageError);
         return false;

@@ -1494,6 +1494,186 @@ TEST_F(FilletEverySeam, CrossingPipesTouchingAtAPointTraceTheirRingOnTheMainPipe
 
 namespace {
 
+// How far the contact edges of a result's fillet faces lie from the pipes,
+// where farthest: every edge of every face on neither pipe whose middle
+// lies within 0.05 of a pipe (the contacts; the seams between the fillet's
+// own faces run across it), at 400 steps, each point's distance from the
+// nearer pipe's closed form.
+double ContactsOffThePipes(const TopoDS_Shape& shape, const Pipes& c, gp_Pnt& where) {
+    const auto offMain = [](const gp_Pnt& p) { return std::fabs(std::hypot(p.Y(), p.Z()) - 10.0); };
+    const auto offBranch = [&c](const gp_Pnt& p) { return std::fabs(std::hypot(p.X(), p.Y() - c.y) - c.rb); };
+    const auto off = [&](const gp_Pnt& p) { return std::min(offMain(p), offBranch(p)); };
+    double widest = 0.0;
+    for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
+        const TopoDS_Face face = TopoDS::Face(f.Current());
+        const gp_Pnt inside = fillet_figures::PointInside(face);
+        if (offMain(inside) < 1e-5 || offBranch(inside) < 1e-5) continue;
+        for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+            const TopoDS_Edge edge = TopoDS::Edge(e.Current());
+            if (BRep_Tool::Degenerated(edge)) continue;
+            const BRepAdaptor_Curve curve(edge);
+            const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
+            if (!(off(curve.Value(0.5 * (t0 + t1))) < 0.05)) continue;
+            for (int i = 0; i <= 400; ++i) {
+                const gp_Pnt p = curve.Value(t0 + (t1 - t0) * i / 400);
+                if (off(p) > widest) widest = off(p), where = p;
+            }
+        }
+    }
+    return widest;
+}
+
+}  // namespace
+
+// Crossing pipes, the branch from well inside the main pipe's width to
+// touching its side or a hair short of it, radii 1 to 3, both
+// continuities, both tolerances, the seams turned: a run handed out
+// reports a figure within the tolerance asked, and no smaller than the
+// largest deviation measured apart from the run less a tenth of the
+// tolerance: the fillet faces' distance from the rolling ball's closed
+// form at tangent continuity (81 x 81 points a face, see OffTheBall), and
+// the contact edges' distance from the pipes' closed forms at either. A run
+// refused says why, hands nothing out and leaves both pipes as they were.
+// Among them the two that were handed out beyond their tolerance: the
+// branch 9 at r 2, curvature-continuous, at a hundredth (reported 0.01014),
+// and the branch touching the main pipe at r 1, curvature-continuous, at a
+// thousandth (0.00105, the fitter's surface 0.001005 off its sections).
+TEST_F(FilletEverySeam, CrossingPipesReportAFigureWithinTheirToleranceAndNoSmallerThanTheDeviationMeasured) {
+    const SweptPipes members[] = {
+        {{9.0, 0.5, 2.0, 2, 45.0, 0.0}, 0.01},    {{9.5, 0.5, 1.0, 2, 15.0, 0.0}, 0.001},
+        {{9.5, 0.5, 2.0, 1, 0.0, 90.0}, 0.001},   {{9.45, 0.5, 1.5, 2, 0.0, 0.0}, 0.01},
+        {{9.48, 0.5, 2.5, 1, 200.0, 45.0}, 0.01}, {{8.0, 0.0, 3.0, 2, 90.0, 0.0}, 0.001},
+        {{7.0, 0.5, 1.0, 1, 30.0, 0.0}, 0.01},    {{9.6, 0.4, 1.5, 2, 330.0, 90.0}, 0.001},
+        {{9.2, 0.7, 2.0, 2, 120.0, 0.0}, 0.001},  {{6.0, 0.0, 2.0, 2, 0.0, 0.0}, 0.01},
+        {{9.0, 0.5, 3.0, 1, 270.0, 180.0}, 0.001}, {{9.7, 0.3, 2.0, 2, 60.0, 0.0}, 0.01},
+    };
+    int built = 0;
+    for (const SweptPipes& m : members) {
+        const Pipes& c = m.pipes;
+        char name[128];
+        std::snprintf(name, sizeof name, "branch %g at y %g, r %g, c%d, seams %g/%g, tol %g", c.rb, c.y, c.r,
+                      c.continuity, c.mainSeam, c.branchSeam, m.tolerance);
+        SCOPED_TRACE(name);
+        const PipePair pipes = PipesOf(c);
+        const Figures mainBefore = FiguresOf(pipes.main), branchBefore = FiguresOf(pipes.branch);
+        const FeatureRun run = RunPipes(c, pipes, m.tolerance);
+        if (!run.ran) {
+            const std::string said = ErrorsSaid();
+            std::printf("%-56s refused (%s)\n", name, said.c_str());
+            EXPECT_FALSE(said.empty()) << "a refusal says why";
+            EXPECT_EQ(run.trimmed, 0);
+            EXPECT_FALSE(run.op->filletResult);
+            EXPECT_EQ(FiguresOf(pipes.main).areas, mainBefore.areas);
+            EXPECT_EQ(FiguresOf(pipes.branch).areas, branchBefore.areas);
+            continue;
+        }
+        ++built;
+        double d[8];
+        int n[10];
+        run.op->GetResultStatistics(d[0], d[1], d[2], d[3], d[4], d[5], n[0], n[1], n[2], n[3], d[6], d[7], n[4], n[5],
+                                    n[6], n[7], n[8], n[9]);
+        const double reported = d[0];
+        std::string why;
+        const TopoDS_Shape shape = fillet_peer::ShapeOfBody(run.op->filletResult, why);
+        ASSERT_FALSE(shape.IsNull()) << why;
+        // Meshed, so that each face is told by a point inside it.
+        const Figures f = fillet_figures::FiguresOfShape(shape);
+        EXPECT_TRUE(f.valid);
+        EXPECT_EQ(f.shells, 1);
+        gp_Pnt contactAt, ballAt;
+        const double contacts = ContactsOffThePipes(shape, c, contactAt);
+        double ball = 0.0;
+        if (c.continuity == 1) {
+            const tilted_branch_axes::Ring ring{10.0, c.rb, c.y, 0.0, c.r, false};
+            ball = tilted_branch_axes::OffTheBall(ring, shape, ballAt);
+        }
+        const double measured = std::max(contacts, ball);
+        std::printf("%-56s built, reported %.6f; contacts off the pipes %.6f at (%.3f, %.3f, %.3f), faces off the "
+                    "ball %.6f at (%.3f, %.3f, %.3f)\n",
+                    name, reported, contacts, contactAt.X(), contactAt.Y(), contactAt.Z(), ball, ballAt.X(),
+                    ballAt.Y(), ballAt.Z());
+        EXPECT_EQ(run.trimmed, 3);
+        EXPECT_GE(reported, 0.0);
+        EXPECT_LE(reported, m.tolerance) << "handed out with its figure beyond the tolerance";
+        EXPECT_GE(reported, measured - 0.1 * m.tolerance) << "the figure reads less than the result's deviation";
+        EXPECT_LE(measured, m.tolerance) << "the result lies beyond the tolerance";
+    }
+    EXPECT_GT(built, 0);
+}
+
+namespace {
+
+// The run with its figure set, after the fit and before the trims and the
+// join, to `share` of the tolerance asked: what the run does with a result
+// whose own figure reads so, whichever stage the figure came from.
+class FigureSetRun : public HevKrTopFilletOperator310 {
+public:
+    explicit FigureSetRun(double of) : HevKrTopFilletOperator310(HevKrMakeRef<HevKrConfig>()), share(of) {}
+    bool CompleteResult(RunLists& lists, int& trimStatus) override {
+        resultDeviation = share * approxTolerance;
+        return HevKrTopFilletOperator310::CompleteResult(lists, trimStatus);
+    }
+    double share;
+};
+
+}  // namespace
+
+// Crossing pipes whose run reads its figure beyond the tolerance asked (a
+// twentieth, a thousandth and a millionth over it): refused naming the
+// figure and the tolerance, nothing handed out, trim status 0, both pipes
+// as they were. A figure over it by a rounding hair (1e-12 of it), and one
+// just within it, is built as ever.
+TEST_F(FilletEverySeam, ARunWhoseFigureExceedsTheToleranceAskedIsRefusedSayingSo) {
+    const struct {
+        Pipes pipes;
+        double tolerance;
+    } members[] = {{{8.0, 0.0, 2.0, 1, 180.0, 0.0}, 0.01}, {{9.0, 0.5, 1.5, 2, 90.0, 0.0}, 0.001}};
+    for (const auto& m : members) {
+        const Pipes& c = m.pipes;
+        for (const double share : {1.05, 1.001, 1.000001, 1.0 + 1e-12, 0.999}) {
+            char name[128];
+            std::snprintf(name, sizeof name, "branch %g at y %g, r %g, c%d, tol %g, figure %.12g of it", c.rb, c.y,
+                          c.r, c.continuity, m.tolerance, share);
+            SCOPED_TRACE(name);
+            const PipePair pipes = PipesOf(c);
+            const Figures mainBefore = FiguresOf(pipes.main), branchBefore = FiguresOf(pipes.branch);
+            HevKrErrorMsgHandler::Instance()->ClearMessages();
+            fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(
+                c.r, SideOf(pipes.main, Krx3DPoint(20, 0, 10), Krx3DVector(0, 0, 1)),
+                SideOf(pipes.branch, Krx3DPoint(0, c.y - c.rb, 20), Krx3DVector(0, -1, 0)), c.continuity,
+                m.tolerance));
+            driver.withPick = false;
+            const HevKrRefPtr<FigureSetRun> op = HevKrMakeRef<FigureSetRun>(share);
+            driver.SetUp(*op, pipes.main, pipes.branch, Holder(), true);
+            int trimmed = -1;
+            const bool ran = op->Run(trimmed);
+            const std::string said = ErrorsSaid();
+            std::printf("%-64s %s\n", name, ran ? "built" : ("refused (" + said + ")").c_str());
+            if (share <= 1.0 + 1e-9) {
+                EXPECT_TRUE(ran) << said;
+                EXPECT_EQ(trimmed, 3);
+                EXPECT_TRUE(op->filletResult);
+                continue;
+            }
+            EXPECT_FALSE(ran);
+            EXPECT_EQ(trimmed, 0);
+            EXPECT_FALSE(op->filletResult);
+            EXPECT_NE(said.find("FilletNotWithinTolerance"), std::string::npos) << said;
+            const HevKrRefPtr<HevKrErrorMessage> last =
+                HevKrErrorMsgHandler::Instance()->GetLastMessage(HevKrMessageError);
+            ASSERT_TRUE(last);
+            ASSERT_EQ(last->GetArgumentCount(), 2);
+            EXPECT_NEAR(std::stod(ToUtf8StdString(last->GetArgumentList()[0])), share * m.tolerance,
+                        1e-5 * m.tolerance);
+            EXPECT_NEAR(std::stod(ToUtf8StdString(last->GetArgumentList()[1])), m.tolerance, 1e-9);
+            EXPECT_EQ(FiguresOf(pipes.main).areas, mainBefore.areas);
+            EXPECT_EQ(FiguresOf(pipes.branch).areas, branchBefore.areas);
+        }
+    }
+}
+
+namespace {
+
 // The run with one trimmed support moved off the fillet before the fillet
 // and the supports are joined: its surfaces lifted along z by `lift`, so
 // that the fillet leaves that support along their contact by as much

@@ -56,7 +56,7 @@ TEST(FilletMessages, EveryPostedKeyHasATextInBothLanguages) {
                           "FilletPatchNormalsApartFromSupport", "FilletPatchCurvatureApartFromSupport",
                           "FilletNormalsApartAtContact",      "RadiusTooLargeForSupports",
                           "FilletFaceBoundaryOpen",         "FilletRunsOffSupport",
-                          "FilletStripsApartAtJoint"};
+                          "FilletStripsApartAtJoint",       "FilletNotWithinTolerance"};
     const auto english = ReadMessages(MessageFolder() / "english" / "ZorFilletDlgWnd.ZorNls");
     const auto german = ReadMessages(MessageFolder() / "german" / "ZorFilletDlgWnd.ZorNls");
     for (const char* key : keys) {
