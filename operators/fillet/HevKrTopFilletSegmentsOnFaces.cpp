@@ -95,6 +95,57 @@ double SquaredGap(const Box& a, const Box& b) {
 // solves' own distances far behind.
 constexpr double kFarEdgeSquaredGap = 0.02 * 1.01;
 
+// A contact point whose squared distance to an edge is at least this lies
+// on no boundary: the searches below take a point as on an edge under 0.001.
+// The margin leaves the rounding of the solve's own distance far behind.
+constexpr double kOffEdgeSquaredGap = 0.001 * 1.01;
+
+// The squared distance from a point to a box: no point of the box lies
+// nearer.
+double SquaredGapToPoint(const Box& box, const double* p) {
+    double g = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        const double d = std::max({0.0, box.lo[k] - p[k], p[k] - box.hi[k]});
+        g += d * d;
+    }
+    return g;
+}
+
+// The boxes of a face's trim edges, each made when first asked for: a point
+// searched against the edges beside a face's boundary one at a time meets
+// the same edges again.
+struct EdgeBoxes {
+    // Per edge: 0 not made, 1 made, 2 none to give.
+    std::vector<char> state;
+    std::vector<Box> boxes;
+
+    // Whether the edge (index i of the face's trim curves) lies provably
+    // farther from the point than any distance the searches take for on it:
+    // its box does. The distance search on such an edge answers a squared
+    // distance of at least kOffEdgeSquaredGap (a point of the edge, or a
+    // chord between two of its points, all inside the box; or 1 where it
+    // fails). False where the edge has no box or the skip is switched off.
+    bool Clear(std::size_t i, HevKrCurve* edge, const double* point) {
+        if (!HevKrTopFilletOperator::skipFarEdges) {
+            return false;
+        }
+        const Box* box = Of(i, edge);
+        return box != nullptr && SquaredGapToPoint(*box, point) > kOffEdgeSquaredGap;
+    }
+    // The edge's box (HevKrTopFilletOperator::EdgeCurveBox); null where it
+    // has none.
+    const Box* Of(std::size_t i, HevKrCurve* edge) {
+        if (state.size() <= i) {
+            state.resize(i + 1, 0);
+            boxes.resize(i + 1);
+        }
+        if (state[i] == 0) {
+            state[i] = HevKrTopFilletOperator::EdgeCurveBox(edge, boxes[i].lo, boxes[i].hi) ? 1 : 2;
+        }
+        return state[i] == 1 ? &boxes[i] : nullptr;
+    }
+};
+
 // One side of the pair: a contact curve of the fillet and its face.
 struct Side {
     bool first = true;
@@ -184,17 +235,22 @@ struct Side {
     }
     // Whether the contact point at t lies on a boundary edge of the face
     // (squared distance below 0.001, as a crossing is found).
+    // Edges whose box lies clear of the point are not searched.
     bool OnFaceBoundary(double t) const {
         double X[3], T[3];
         Rail(t, X, T);
         std::vector<HevKrRefPtr<HevKrCurve>> edges;
         face->GetTrimCurves(edges);
-        for (const auto& edge : edges) {
+        for (std::size_t i = 0; i < edges.size(); ++i) {
+            if (edgeBoxes.Clear(i, edges[i].Get(), X)) continue;
             double foot = 0.0;
-            if (HevKrTopFilletOperator::DistanceToEdgeCurve(edge.Get(), X, &foot) < 0.001) return true;
+            if (HevKrTopFilletOperator::DistanceToEdgeCurve(edges[i].Get(), X, &foot) < 0.001) return true;
         }
         return false;
     }
+    // The boxes of the face's trim edges (the face is not changed while the
+    // side is read).
+    mutable EdgeBoxes edgeBoxes;
     void Insert(double t, const Krx3DVector& v) { HevKrTopFilletOperator::InsertSortedParameter(P, D, t, v); }
     bool IsNew(double t) const { return P.empty() || t > P.back() + kSameParameter; }
 };
@@ -229,13 +285,18 @@ void CollectOnHoldCurve(Side& side, double t0, double t1) {
         Krx3DVector direction;
         bool found = false;
         double best = HUGE_VAL;
-        for (const auto& edge : edges) {
+        // An edge clear of the point answers no distance under 0.001: it
+        // neither becomes the nearest edge taken nor, where a nearer edge
+        // under 0.001 is found before or after it, changes which one is.
+        for (std::size_t i = 0; i < edges.size(); ++i) {
+            HevKrCurve* edge = edges[i].Get();
+            if (side.edgeBoxes.Clear(i, edge, X)) continue;
             double foot = 0.0;
-            const double d = HevKrTopFilletOperator::DistanceToEdgeCurve(edge.Get(), X, &foot);
+            const double d = HevKrTopFilletOperator::DistanceToEdgeCurve(edge, X, &foot);
             if (d < best) {
                 best = d;
                 if (d < 0.001) {
-                    direction = EdgeDirection(edge.Get(), foot);
+                    direction = EdgeDirection(edge, foot);
                     found = true;
                 } else {
                     found = false;
@@ -324,8 +385,8 @@ void CollectEdgeCrossings(Side& side, double t0, double t1) {
     };
     for (std::size_t i = 0; i < edges.size(); ++i) {
         HevKrCurve* edge = edges[i].Get();
-        Box edgeBox;
-        if (boxed && HevKrTopFilletOperator::EdgeCurveBox(edge, edgeBox.lo, edgeBox.hi) && far(edgeBox)) {
+        const Box* edgeBox = boxed ? side.edgeBoxes.Of(i, edge) : nullptr;
+        if (edgeBox != nullptr && far(*edgeBox)) {
             continue;
         }
 

@@ -6,7 +6,9 @@
 // surface and curve of the fillet and of the joined shape equal bit for bit).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -255,6 +257,84 @@ TEST_F(FilletFarEdges, TheContactsLieInTheirSpanBoxes) {
         }
         EXPECT_GT(fillets, 0);
     }
+}
+
+// The skip of the point-to-edge searches (whether a contact point lies on
+// a face's boundary, which edge a contact leaving its hold curve crosses):
+// where the squared distance from the point to an edge's box is above 0.001
+// (with the skip's margin of 1 %), the edge is not searched, the searches
+// taking a point as on an edge only under 0.001. Checked on the supports'
+// trim edges of the twin cases: for points on each edge moved off it by
+// distances either side of that figure, and points scattered over the
+// edge's box grown, every point the skip passes by lies farther than that
+// from the edge by a dense scan (4,001 points, the scan's chord error far
+// below the margin) and by the search itself. Both kinds of points occur.
+TEST_F(FilletFarEdges, APointTheSkipPassesByIsNoBoundaryPointOfThatEdge) {
+    const double kOnEdge = 0.001, kSkipped = 0.001 * 1.01;
+    int passed = 0, searched = 0;
+    std::uint32_t seed = 12345u;
+    const auto random = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / double(1u << 24);
+    };
+    for (const TwinCase& c : TwinCases()) {
+        SCOPED_TRACE(c.pair.name);
+        const tb::FilletTwins twins = tb::BuildPair(c.pair);
+        for (const ON_Brep* brep : {twins.first.brep.get(), twins.second.brep.get()}) {
+            for (const auto& face : FacesOfBrep(*brep)) {
+                std::vector<HevKrRefPtr<HevKrCurve>> edges;
+                face->GetTrimCurves(edges);
+                for (const auto& edge : edges) {
+                    double lo[3], hi[3];
+                    if (!HevKrTopFilletOperator::EdgeCurveBox(edge.Get(), lo, hi)) continue;
+                    const double a = edge->GetStartParameter(), b = edge->GetEndParameter();
+                    std::vector<Krx3DPoint> dense;
+                    for (int i = 0; i <= 4000; ++i) {
+                        HevKrDoubleList p;
+                        edge->EvaluatePoint(a + (b - a) * i / 4000.0, p);
+                        ASSERT_GE(p.size(), 3u);
+                        dense.emplace_back(p[0], p[1], p[2]);
+                    }
+                    std::vector<Krx3DPoint> points;
+                    for (int i = 0; i <= 12; ++i) {
+                        const Krx3DPoint& on = dense[size_t(i) * 4000 / 12];
+                        for (double off : {0.0, 0.01, 0.03, 0.0316, 0.0318, 0.033, 0.05, 0.3, 3.0}) {
+                            const double z = 2.0 * random() - 1.0, phi = 2.0 * M_PI * random();
+                            const double r = std::sqrt(std::max(0.0, 1.0 - z * z));
+                            points.emplace_back(on.GetX() + off * r * std::cos(phi), on.GetY() + off * r * std::sin(phi),
+                                                on.GetZ() + off * z);
+                        }
+                    }
+                    for (int i = 0; i < 60; ++i) {
+                        double q[3];
+                        for (int k = 0; k < 3; ++k) q[k] = lo[k] - 0.1 + (hi[k] - lo[k] + 0.2) * random();
+                        points.emplace_back(q[0], q[1], q[2]);
+                    }
+                    for (const Krx3DPoint& p : points) {
+                        const double x[3] = {p.GetX(), p.GetY(), p.GetZ()};
+                        double gap = 0.0;
+                        for (int k = 0; k < 3; ++k) {
+                            const double d = std::max({0.0, lo[k] - x[k], x[k] - hi[k]});
+                            gap += d * d;
+                        }
+                        if (!(gap > kSkipped)) {
+                            ++searched;
+                            continue;
+                        }
+                        ++passed;
+                        double nearest = HUGE_VAL;
+                        for (const Krx3DPoint& q : dense) nearest = std::min(nearest, q.DistanceTo(p));
+                        EXPECT_GT(nearest * nearest, kOnEdge) << "point " << x[0] << " " << x[1] << " " << x[2];
+                        double foot = 0.0;
+                        EXPECT_GE(HevKrTopFilletOperator::DistanceToEdgeCurve(edge.Get(), x, &foot), kOnEdge)
+                            << "point " << x[0] << " " << x[1] << " " << x[2];
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(passed, 100);
+    EXPECT_GT(searched, 100);
 }
 
 HevKrRefPtr<HevKrTopFace> FirstFace(const HevKrRefPtr<HevKrTopBody>& body) {

@@ -7,6 +7,7 @@
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/geometry/opennurbs_planesurface.h"
+#include "platform/host/geometry/zh_curve_spans.h"
 #include "platform/host/geometry/opennurbs_polylinecurve.h"
 
 #include <algorithm>
@@ -52,15 +53,26 @@ bool SnapEnd(std::unique_ptr<ON_Curve>& c, int end, const ON_3dPoint& P)
     return n->SetCV(i, P);
 }
 
-// Signed area in (x, y) of the chain of curves, sampled densely.
-double ChainSignedArea(const std::vector<std::unique_ptr<ON_Curve>>& chain)
+// Signed area in (x, y) of the chain of curves, sampled densely: from the
+// curves' points at 32 samples a span,
+// each point the curve's own (PointAt) or, with `bySpan`, its spans'
+// polynomials' (zh::CurveSpans, the same to the rounding); `size`, where
+// given, the largest coordinate of the points met (at least 1), `count`
+// how many points there were.
+double ChainSignedArea(const std::vector<std::unique_ptr<ON_Curve>>& chain, bool bySpan = false,
+                       double* size = nullptr, size_t* count = nullptr)
 {
-    double area = 0.0;
+    double area = 0.0, largest = 1.0;
+    size_t points = 0;
     ON_3dPoint first, prev;
     bool have = false;
     for (const auto& c : chain) {
+        const std::unique_ptr<zh::CurveSpans> spans(bySpan ? new zh::CurveSpans(*c) : nullptr);
         for (double t : zh::CurveSampleParameters(*c, 32)) {
-            const ON_3dPoint p = c->PointAt(t);
+            ON_3dPoint p = ON_3dPoint::UnsetPoint;
+            if (!spans || !spans->EvPoint(t, p)) p = c->PointAt(t);
+            largest = std::max({largest, std::fabs(p.x), std::fabs(p.y)});
+            ++points;
             if (have) area += prev.x * p.y - p.x * prev.y;
             else first = p;
             prev = p;
@@ -68,7 +80,27 @@ double ChainSignedArea(const std::vector<std::unique_ptr<ON_Curve>>& chain)
         }
     }
     if (have) area += prev.x * first.y - first.x * prev.y;
+    if (size != nullptr) *size = largest;
+    if (count != nullptr) *count = points;
     return 0.5 * area;
+}
+
+// The sign of the chain's signed area as ChainSignedArea's exact points
+// give it (0 where that area is no finite non-zero number). The points are
+// taken span by span first: they part from the curves' own by the rounding
+// only, and where that area stands clear of zero by more than a millionth
+// of the points' largest coordinate squared per point (points off by as
+// much as a ten-millionth of that coordinate could not move it so far),
+// its sign is the exact points' sign; else the exact points are taken.
+int ChainAreaSign(const std::vector<std::unique_ptr<ON_Curve>>& chain)
+{
+    double size = 1.0;
+    size_t samples = 0;
+    const double quick = ChainSignedArea(chain, true, &size, &samples);
+    const double slack = 1e-6 * static_cast<double>(samples + 1) * size * size;
+    const double area = std::isfinite(quick) && std::fabs(quick) > slack ? quick : ChainSignedArea(chain);
+    if (!(std::fabs(area) > 0.0) || !std::isfinite(area)) return 0;
+    return area > 0.0 ? 1 : -1;
 }
 
 }  // namespace
@@ -92,9 +124,9 @@ bool ON_Brep::NewPlanarFaceLoop(int face_index, ON_BrepLoop::TYPE loop_type, ON_
         chain.push_back(std::move(copy));
     }
     if (loop_type == ON_BrepLoop::outer || loop_type == ON_BrepLoop::inner) {
-        const double area = ChainSignedArea(chain);
-        if (!(std::fabs(area) > 0.0) || !std::isfinite(area)) return false;
-        if ((loop_type == ON_BrepLoop::outer) != (area > 0.0)) {
+        const int sign = ChainAreaSign(chain);
+        if (sign == 0) return false;
+        if ((loop_type == ON_BrepLoop::outer) != (sign > 0)) {
             std::reverse(chain.begin(), chain.end());
             for (auto& c : chain)
                 if (!c->Reverse()) return false;

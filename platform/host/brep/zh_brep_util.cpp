@@ -70,6 +70,8 @@ ON_BrepTrim::ISO TrimIsoFlag(const ON_Brep& brep, const ON_BrepTrim& trim)
     if (!c || !s) return ON_BrepTrim::not_iso;
     const ON_Interval dom[2] = {s->Domain(0), s->Domain(1)};
     const std::vector<double> ts = CurveSampleParameters(*c, 16, 32);
+    double tol[2];
+    for (int k = 0; k < 2; ++k) tol[k] = 1e-12 * (1.0 + std::fabs(dom[k][0]) + std::fabs(dom[k][1]) + dom[k].Length() * 1e3);
     double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
     for (double t : ts) {
         ON_3dPoint p;
@@ -78,10 +80,13 @@ ON_BrepTrim::ISO TrimIsoFlag(const ON_Brep& brep, const ON_BrepTrim& trim)
             lo[k] = std::min(lo[k], p[k]);
             hi[k] = std::max(hi[k], p[k]);
         }
+        // The samples' spread only grows: once it passes the tolerance in
+        // both coordinates the trim is along no iso line, whatever the
+        // samples still to come (a failing one answers the same).
+        if (hi[0] - lo[0] > tol[0] && hi[1] - lo[1] > tol[1]) return ON_BrepTrim::not_iso;
     }
     for (int k = 0; k < 2; ++k) {
-        const double tol = 1e-12 * (1.0 + std::fabs(dom[k][0]) + std::fabs(dom[k][1]) + dom[k].Length() * 1e3);
-        if (hi[k] - lo[k] > tol) continue;
+        if (hi[k] - lo[k] > tol[k]) continue;
         const double x = 0.5 * (lo[k] + hi[k]);
         const double side_tol = 1e-9 * (1.0 + dom[k].Length());
         if (std::fabs(x - dom[k][0]) <= side_tol) return k == 0 ? ON_BrepTrim::W_iso : ON_BrepTrim::S_iso;

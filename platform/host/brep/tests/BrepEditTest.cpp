@@ -638,3 +638,47 @@ TEST(BrepEdit, RebuiltEdgesFollowTheImageOfTheirTrimsFromBothSidesOfEachKink)
             }
         }
 }
+
+// The iso flags a planar loop's trims get: a trim along a parameter line
+// (its samples' spread within the rounding of the domain) is that line's
+// iso, on the domain's side its side's; any other is none. One side of a
+// square is a cubic along x = 1 with one control point moved off the line,
+// near the cubic's start or near its end, by amounts either side of that
+// spread; what it should be is told from 2,001 points of it.
+TEST(BrepEdit, PlanarLoopTrimsAreIsoWhereTheirPointsKeepToAParameterLine)
+{
+    for (const double off : {0.0, 1e-11, 1e-9, 1e-7, 1e-4, 0.3}) {
+        for (const int moved : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << "off " << off << " at control point " << moved);
+            ON_Brep b;
+            const int si = b.AddSurface(brep_test::WorldPlane(-1, 1, -1, 1));
+            ON_BrepFace& face = b.NewFace(si);
+            // Counter-clockwise: the bottom on the domain's side, the right
+            // side the cubic inside it, the top and the left a triangle's.
+            auto* cubic = new ON_NurbsCurve(3, false, 4, 4);
+            for (int k = 0; k < 4; ++k) cubic->SetCV(k, ON_3dPoint(0.5 + (k == moved ? off : 0.0), -1.0 + k * 2.0 / 3.0, 0.0));
+            cubic->MakeClampedUniformKnotVector(1.0);
+            ON_SimpleArray<ON_Curve*> loop;
+            loop.Append(brep_test::Line(-0.5, -1, 0.5, -1));
+            loop.Append(cubic);
+            loop.Append(brep_test::Line(0.5, 1, -0.5, -1));
+            ASSERT_TRUE(b.NewPlanarFaceLoop(face.m_face_index, ON_BrepLoop::outer, loop));
+            brep_test::DeleteCurves(loop);
+            double lo = HUGE_VAL, hi = -HUGE_VAL;
+            const ON_Curve& side = *b.m_C2[b.m_T[1].m_c2i];
+            for (int i = 0; i <= 2000; ++i) {
+                const double x = side.PointAt(side.Domain().ParameterAt(i / 2000.0)).x;
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+            // The spread the flag allows on a domain [-1, 1].
+            const double spread = 1e-12 * (1.0 + 1.0 + 1.0 + 2.0 * 1e3);
+            ASSERT_EQ(b.m_T.Count(), 3);
+            EXPECT_EQ(b.m_T[0].m_iso, ON_BrepTrim::S_iso);
+            EXPECT_EQ(b.m_T[1].m_iso, hi - lo <= 0.5 * spread ? ON_BrepTrim::x_iso : ON_BrepTrim::not_iso)
+                << "spread " << hi - lo;
+            if (hi - lo > 0.5 * spread && hi - lo <= 2.0 * spread) ADD_FAILURE() << "a member too near the limit";
+            EXPECT_EQ(b.m_T[2].m_iso, ON_BrepTrim::not_iso);
+        }
+    }
+}
