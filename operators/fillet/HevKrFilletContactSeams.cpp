@@ -49,6 +49,42 @@ bool SamePrint(const std::vector<ON_3dPoint>& a, const std::vector<ON_3dPoint>& 
     return true;
 }
 
+// Items keyed by one coordinate of a point, visited by nearness of that
+// key to a value: `Any` visits at least every item whose key lies within
+// `reach` of the value (so every item whose point lies within `reach` of a
+// point with that coordinate), perhaps a few more, until `visit` accepts
+// one. Items whose key is not finite are visited always, and all of them
+// where the value or the reach is not finite: the visit's own test decides
+// as it would over all items, without comparing a chain's every piece with
+// every other.
+class KeyedItems {
+public:
+    void Add(double key, size_t item) { (std::isfinite(key) ? m_sorted : m_always).emplace_back(key, item); }
+    void Ready() { std::sort(m_sorted.begin(), m_sorted.end()); }
+    template <class Visit>
+    bool Any(double value, double reach, Visit&& visit) const {
+        for (const auto& a : m_always) {
+            if (visit(a.second)) return true;
+        }
+        if (!std::isfinite(value) || !std::isfinite(reach)) {
+            for (const auto& a : m_sorted) {
+                if (visit(a.second)) return true;
+            }
+            return false;
+        }
+        // Twice the reach: room by far for the rounding of the bounds.
+        const double low = value - 2.0 * reach, high = value + 2.0 * reach;
+        auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), std::make_pair(low, size_t(0)));
+        for (; it != m_sorted.end() && it->first <= high; ++it) {
+            if (visit(it->second)) return true;
+        }
+        return false;
+    }
+
+private:
+    std::vector<std::pair<double, size_t>> m_sorted, m_always;
+};
+
 int FaceOfTrim(const ON_Brep& brep, const ON_BrepTrim& trim) {
     return trim.m_li >= 0 && trim.m_li < brep.m_L.Count() ? brep.m_L[trim.m_li].m_fi : -1;
 }
@@ -520,17 +556,19 @@ std::vector<char> FilletFacesOf(const ON_Brep& joined, const ON_Brep& fillet) {
     for (int fi = 0; fi < fillet.m_F.Count(); ++fi) {
         if (const ON_Surface* s = fillet.m_F[fi].SurfaceOf()) prints.push_back(SurfacePrint(*s));
     }
+    // A print matches only where its first point lies within the query's
+    // reach (SamePrint's) of the query's first point.
+    KeyedItems byFirst;
+    for (size_t j = 0; j < prints.size(); ++j) byFirst.Add(prints[j][0].x, j);
+    byFirst.Ready();
     std::vector<char> own(size_t(joined.m_F.Count()), 0);
     for (int fi = 0; fi < joined.m_F.Count(); ++fi) {
         const ON_Surface* s = joined.m_F[fi].SurfaceOf();
         if (s == nullptr) continue;
         const std::vector<ON_3dPoint> print = SurfacePrint(*s);
-        for (const auto& p : prints) {
-            if (SamePrint(print, p)) {
-                own[size_t(fi)] = 1;
-                break;
-            }
-        }
+        const ON_3dPoint& a = print[0];
+        const double reach = 1e-9 * (1.0 + std::fabs(a.x) + std::fabs(a.y) + std::fabs(a.z));
+        if (byFirst.Any(a.x, reach, [&](size_t j) { return SamePrint(print, prints[j]); })) own[size_t(fi)] = 1;
     }
     return own;
 }
@@ -547,6 +585,16 @@ std::vector<char> ContactAndCutEdges(const ON_Brep& joined, const std::vector<ch
             given.push_back({edge.PointAtStart(), edge.PointAt(edge.Domain().Mid()), edge.PointAtEnd()});
         }
     }
+    // An edge matches only where its middle lies within the largest reach
+    // of any given edge's middle.
+    KeyedItems byMiddle;
+    double reach = 0.0;
+    for (size_t j = 0; j < given.size(); ++j) {
+        const ON_3dPoint& m = given[j][1];
+        byMiddle.Add(m.x, j);
+        reach = std::max(reach, 1e-9 * (1.0 + std::fabs(m.x) + std::fabs(m.y) + std::fabs(m.z)));
+    }
+    byMiddle.Ready();
     std::vector<char> made(size_t(joined.m_E.Count()), 0);
     for (int ei = 0; ei < joined.m_E.Count(); ++ei) {
         const ON_BrepEdge& edge = joined.m_E[ei];
@@ -568,16 +616,13 @@ std::vector<char> ContactAndCutEdges(const ON_Brep& joined, const std::vector<ch
         if (!onSupport || !betweenFaces || onFillet != contacts) continue;
         const std::vector<ON_3dPoint> here = {edge.PointAtStart(), edge.PointAt(edge.Domain().Mid()),
                                               edge.PointAtEnd()};
-        bool unchanged = false;
-        for (const auto& g : given) {
+        const bool unchanged = byMiddle.Any(here[1].x, reach, [&](size_t j) {
+            const std::vector<ON_3dPoint>& g = given[j];
             const double scale = 1e-9 * (1.0 + std::fabs(g[1].x) + std::fabs(g[1].y) + std::fabs(g[1].z));
             const bool along = here[0].DistanceTo(g[0]) <= scale && here[2].DistanceTo(g[2]) <= scale;
             const bool against = here[0].DistanceTo(g[2]) <= scale && here[2].DistanceTo(g[0]) <= scale;
-            if ((along || against) && here[1].DistanceTo(g[1]) <= scale) {
-                unchanged = true;
-                break;
-            }
-        }
+            return (along || against) && here[1].DistanceTo(g[1]) <= scale;
+        });
         // A contact is one wherever it runs: one laid along a join of the
         // support's faces as it came in (the contact a hair beside that
         // join, the sliver between them dropped) is measured too.

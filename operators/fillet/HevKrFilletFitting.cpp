@@ -438,6 +438,7 @@ void HevKrTopFilletOperator310::PrepareFitting(RunLists& lists, FitBoundary& b) 
     inflectionsG = 0;
     inflectionsH = 0;
     minimumRadiusViolations = 0;
+    sectionFlaws.reset();
     fittingCount = 0;
     lists.surfaces.clear();
     lists.fitNormals.clear();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -291,26 +292,21 @@ void HevKrTopFilletOperator310::CountSectionFlaws(RunLists& lists) {
     // A radius fillet must not bend tighter than its smallest radius; a
     // chord or hold-curve fillet has no radius to keep.
     const double smallest = (filletKind == 0 || filletKind == 1) ? GetMinRadius() : 0.0;
-    std::vector<HevKrFilletSectionFlaws> flaws(lists.surfaces.size());
-    for (size_t i = 0; i < lists.surfaces.size(); ++i) {
-        if (!lists.surfaces[i]) continue;
-        flaws[i] = CountFilletSectionFlaws(*lists.surfaces[i], smallest, approxTolerance);
-        inflectionsG += flaws[i].inflectionsG;
-        inflectionsH += flaws[i].inflectionsH;
-        minimumRadiusViolations += flaws[i].radiusViolations;
-    }
+    // Counted only where the statistics are read (the run and the segments
+    // as they are now): most runs are never asked.
+    const auto tally = std::make_shared<const HevKrFilletFlawTally>(lists.surfaces, smallest, approxTolerance);
+    sectionFlaws = tally;
     // Each segment tells those of its own surface; a surface shared by
     // segments is told by the first.
     std::vector<bool> told(lists.surfaces.size(), false);
     for (size_t k = 0; k < lists.segments.size(); ++k) {
         const int index = k < fittedSurfaceIndices.size() ? fittedSurfaceIndices[k] : -1;
-        if (index < 0 || size_t(index) >= flaws.size() || told[size_t(index)]) {
+        if (index < 0 || size_t(index) >= lists.surfaces.size() || told[size_t(index)]) {
             lists.segments[k]->SetSectionFlaws(0, 0, 0);
             continue;
         }
         told[size_t(index)] = true;
-        const HevKrFilletSectionFlaws& f = flaws[size_t(index)];
-        lists.segments[k]->SetSectionFlaws(f.inflectionsG, f.inflectionsH, f.radiusViolations);
+        lists.segments[k]->SetSectionFlaws(tally, size_t(index));
     }
 }
 

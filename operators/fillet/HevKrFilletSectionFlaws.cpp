@@ -177,3 +177,46 @@ bool FilletSectionsFold(const KrxNurbsDiPar& surface, double tolerance) {
     }
     return false;
 }
+
+HevKrFilletFlawTally::HevKrFilletFlawTally(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces,
+                                           double smallestRadius, double tolerance)
+    : m_smallestRadius(smallestRadius),
+      m_tolerance(tolerance),
+      m_counted(surfaces.size(), 0),
+      m_flaws(surfaces.size()) {
+    m_surfaces.reserve(surfaces.size());
+    for (const auto& surface : surfaces) {
+        m_surfaces.push_back(surface ? HevKrMakeRef<KrxNurbsDiPar>(*surface) : HevKrRefPtr<KrxNurbsDiPar>());
+    }
+}
+
+HevKrFilletFlawTally::~HevKrFilletFlawTally() = default;
+
+const HevKrFilletSectionFlaws& HevKrFilletFlawTally::At(std::size_t index) const {
+    static const HevKrFilletSectionFlaws none;
+    if (index >= m_surfaces.size() || !m_surfaces[index]) return none;
+    if (!m_counted[index]) {
+        m_flaws[index] = CountFilletSectionFlaws(*m_surfaces[index], m_smallestRadius, m_tolerance);
+        m_counted[index] = 1;
+    }
+    return m_flaws[index];
+}
+
+void HevKrFilletFlawTally::Count(std::size_t index, int& inflectionsG, int& inflectionsH,
+                                 int& radiusViolations) const {
+    const HevKrFilletSectionFlaws& f = At(index);
+    inflectionsG = f.inflectionsG;
+    inflectionsH = f.inflectionsH;
+    radiusViolations = f.radiusViolations;
+}
+
+HevKrFilletSectionFlaws HevKrFilletFlawTally::Total() const {
+    HevKrFilletSectionFlaws total;
+    for (std::size_t i = 0; i < m_surfaces.size(); ++i) {
+        const HevKrFilletSectionFlaws& f = At(i);
+        total.inflectionsG += f.inflectionsG;
+        total.inflectionsH += f.inflectionsH;
+        total.radiusViolations += f.radiusViolations;
+    }
+    return total;
+}

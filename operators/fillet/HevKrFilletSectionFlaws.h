@@ -4,6 +4,12 @@
 // falls below the fillet's radius.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
+#include "framework/HevKrBaseUnknown.h"
+#include "operators/segments/HevKrTopFilletSegment.h"
+
 class KrxNurbsDiPar;
 
 struct HevKrFilletSectionFlaws {
@@ -36,3 +42,27 @@ HevKrFilletSectionFlaws CountFilletSectionFlaws(const KrxNurbsDiPar& surface, do
 // the other along it, each on one side of its neighbour's plane. Sections
 // too flat to have a plane are passed over.
 bool FilletSectionsFold(const KrxNurbsDiPar& surface, double tolerance);
+
+// The flaws of a run's fitted surfaces (CountFilletSectionFlaws), counted
+// when first asked: a run whose counts nobody reads does not pay for them.
+// Each surface is kept as it was when the tally was made (a copy: later
+// stages may change the run's own), and counted once.
+class HevKrFilletFlawTally : public HevKrSectionFlawCounter {
+public:
+    // Null surfaces count nothing.
+    HevKrFilletFlawTally(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, double smallestRadius,
+                         double tolerance);
+    ~HevKrFilletFlawTally() override;
+    void Count(std::size_t index, int& inflectionsG, int& inflectionsH, int& radiusViolations) const override;
+    // The sums over every surface.
+    HevKrFilletSectionFlaws Total() const;
+
+private:
+    const HevKrFilletSectionFlaws& At(std::size_t index) const;
+
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> m_surfaces;
+    double m_smallestRadius = 0.0;
+    double m_tolerance = 0.0;
+    mutable std::vector<char> m_counted;
+    mutable std::vector<HevKrFilletSectionFlaws> m_flaws;
+};

@@ -9,6 +9,7 @@
 #include "kernel/curves/KrxWire.h"
 #include "kernel/fillets/KrxG2G3FilletProfile.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/fillet/HevKrFilletSectionFlaws.h"
 #include "operators/profile/HevKrEdgeChainRoutines.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
@@ -600,6 +601,12 @@ void HevKrTopFilletOperator::GetResultStatistics(double& deviation, double& angl
     countG = inflectionsG;
     countH = inflectionsH;
     radiusViolations = minimumRadiusViolations;
+    if (sectionFlaws) {
+        const HevKrFilletSectionFlaws total = sectionFlaws->Total();
+        countG = total.inflectionsG;
+        countH = total.inflectionsH;
+        radiusViolations = total.radiusViolations;
+    }
     patches = fillPatches;
     twists = potentialTwists;
     domains = resultDomains;

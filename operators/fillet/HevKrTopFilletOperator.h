@@ -26,6 +26,7 @@
 #include "topology/HevKrTopObject.h"
 
 class HevKrCurve;
+class HevKrFilletFlawTally;
 class HevKrFilletSegmentRebuilder;
 class ON_Brep;
 class HevKrTimer;
@@ -544,6 +545,9 @@ public:
     int inflectionsG = 0;
     int inflectionsH = 0;
     int minimumRadiusViolations = 0;
+    // Where set, the three counts above are this tally's, counted when the
+    // statistics are first read.
+    std::shared_ptr<const HevKrFilletFlawTally> sectionFlaws;
     int resultFaces = 0;
     int resultSegments = 0;
     int resultDomains = 1;

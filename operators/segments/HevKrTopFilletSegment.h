@@ -7,6 +7,8 @@
 // first, then evaluates at parameters of that result segment.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "framework/HevKrBaseUnknown.h"
@@ -25,6 +27,15 @@ struct HevKrFilletSection;
 struct HevKrFilletSectionStrip;
 struct HevKrFilletStrip;
 class KrxG2G3FilletProfile;
+
+// The section flaws of fitted surfaces, counted when first asked: the run
+// hands its segments one of these instead of counts that nobody may read.
+class HevKrSectionFlawCounter {
+public:
+    virtual ~HevKrSectionFlawCounter() = default;
+    // The counts of surface `index` (0 for every count where it has none).
+    virtual void Count(std::size_t index, int& inflectionsG, int& inflectionsH, int& radiusViolations) const = 0;
+};
 
 // The joint between the end of one segment and the start of the next; every
 // value -1 until set.
@@ -474,16 +485,25 @@ public:
     // radius falls below the fillet's, as the run counted them after the
     // fitting (0 before).
     void GetInflectionCounts(int* g, int* h) const {
+        TakeSectionFlaws();
         if (g != nullptr) *g = m_inflectionsG;
         if (h != nullptr) *h = m_inflectionsH;
     }
     void GetRadiusViolationCount(int* count) const {
+        TakeSectionFlaws();
         if (count != nullptr) *count = m_radiusViolations;
     }
     void SetSectionFlaws(int g, int h, int violations) {
+        m_flawCounter.reset();
         m_inflectionsG = g;
         m_inflectionsH = h;
         m_radiusViolations = violations;
+    }
+    // The counts are those of surface `index` of the counter, taken from it
+    // when first read.
+    void SetSectionFlaws(std::shared_ptr<const HevKrSectionFlawCounter> counter, std::size_t index) {
+        m_flawCounter = std::move(counter);
+        m_flawIndex = index;
     }
     // The allowed range as the operator first set it.
     void GetLimits(double* start, double* end) const override;
@@ -639,10 +659,17 @@ protected:
 
 private:
     double LocateOnContact(bool first, double relative, double offset, HevKrTopFilletSegment** segment);
+    void TakeSectionFlaws() const {
+        if (!m_flawCounter) return;
+        m_flawCounter->Count(m_flawIndex, m_inflectionsG, m_inflectionsH, m_radiusViolations);
+        m_flawCounter.reset();
+    }
 
-    int m_inflectionsG = 0;
-    int m_inflectionsH = 0;
-    int m_radiusViolations = 0;
+    mutable int m_inflectionsG = 0;
+    mutable int m_inflectionsH = 0;
+    mutable int m_radiusViolations = 0;
+    mutable std::shared_ptr<const HevKrSectionFlawCounter> m_flawCounter;
+    std::size_t m_flawIndex = 0;
     // The parameter sides that got a boundary piece: 1 before the start
     // parameter, 2 after the end parameter.
     int m_boundaryPieceSides = 0;

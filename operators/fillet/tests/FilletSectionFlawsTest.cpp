@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "kernel/fillets/tests/FilletTestSupports.h"
@@ -169,6 +171,14 @@ TEST_F(FilletSectionFlaws, TheRunCountsWhatTheFittedSectionsShow) {
         op->FitSegmentsSingly(lists);
         ASSERT_FALSE(lists.surfaces.empty());
         op->CountSectionFlaws(lists);
+        // The run's counts, as the statistics getter hands them out.
+        HevKrFilletSectionFlaws run;
+        {
+            double d[8];
+            int faces = 0, segments = 0, points = 0, polygons = 0, patches = 0, twists = 0, domains = 0;
+            op->GetResultStatistics(d[0], d[1], d[2], d[3], d[4], d[5], faces, segments, points, polygons, d[6], d[7],
+                                    run.inflectionsG, run.inflectionsH, run.radiusViolations, patches, twists, domains);
+        }
 
         // A section whose weakest reversal sits right at the 1 % line may
         // fall either way between two ways of measuring: the count lies
@@ -183,19 +193,19 @@ TEST_F(FilletSectionFlaws, TheRunCountsWhatTheFittedSectionsShow) {
             }
         }
         std::printf("%s, continuity %d: inflections %d / %d, radius violations %d (from points %d-%d / %d-%d, %d)\n",
-                    pair.name, c.continuity, op->inflectionsG, op->inflectionsH, op->minimumRadiusViolations,
+                    pair.name, c.continuity, run.inflectionsG, run.inflectionsH, run.radiusViolations,
                     strict.inflectionsG, loose.inflectionsG, strict.inflectionsH, loose.inflectionsH,
                     loose.radiusViolations);
-        EXPECT_GE(op->inflectionsG, strict.inflectionsG);
-        EXPECT_LE(op->inflectionsG, loose.inflectionsG);
-        EXPECT_GE(op->inflectionsH, strict.inflectionsH);
-        EXPECT_LE(op->inflectionsH, loose.inflectionsH);
-        EXPECT_EQ(op->minimumRadiusViolations, loose.radiusViolations);
+        EXPECT_GE(run.inflectionsG, strict.inflectionsG);
+        EXPECT_LE(run.inflectionsG, loose.inflectionsG);
+        EXPECT_GE(run.inflectionsH, strict.inflectionsH);
+        EXPECT_LE(run.inflectionsH, loose.inflectionsH);
+        EXPECT_EQ(run.radiusViolations, loose.radiusViolations);
         if (c.continuity == 1) {
-            EXPECT_EQ(op->inflectionsG + op->inflectionsH + op->minimumRadiusViolations, 0);
+            EXPECT_EQ(run.inflectionsG + run.inflectionsH + run.radiusViolations, 0);
         }
         if (c.pair == 2 && c.continuity == 2) {
-            EXPECT_GT(op->inflectionsG + op->inflectionsH, 0);
+            EXPECT_GT(run.inflectionsG + run.inflectionsH, 0);
         }
 
         // The segments tell their own surface's counts; together the run's.
@@ -208,18 +218,131 @@ TEST_F(FilletSectionFlaws, TheRunCountsWhatTheFittedSectionsShow) {
             h += sh;
             v += sv;
         }
-        EXPECT_EQ(g, op->inflectionsG);
-        EXPECT_EQ(h, op->inflectionsH);
-        EXPECT_EQ(v, op->minimumRadiusViolations);
+        EXPECT_EQ(g, run.inflectionsG);
+        EXPECT_EQ(h, run.inflectionsH);
+        EXPECT_EQ(v, run.radiusViolations);
 
-        // The statistics getter hands them out.
+        // The statistics getter hands out the same counts when read again.
         double d[8];
         int faces = 0, segments = 0, points = 0, polygons = 0, countG = -1, countH = -1, violations = -1;
         int patches = 0, twists = 0, domains = 0;
         op->GetResultStatistics(d[0], d[1], d[2], d[3], d[4], d[5], faces, segments, points, polygons, d[6], d[7],
                                 countG, countH, violations, patches, twists, domains);
-        EXPECT_EQ(countG, op->inflectionsG);
-        EXPECT_EQ(countH, op->inflectionsH);
-        EXPECT_EQ(violations, op->minimumRadiusViolations);
+        EXPECT_EQ(countG, run.inflectionsG);
+        EXPECT_EQ(countH, run.inflectionsH);
+        EXPECT_EQ(violations, run.radiusViolations);
+    }
+}
+
+TEST_F(FilletSectionFlaws, CountsTakenWhenFirstReadAreThoseOfTheSurfacesAsTheyWereTallied) {
+    // A tally of surfaces of known counts (growing arcs below the radius,
+    // S-sections bending on either half, a gap), each surface then changed
+    // in place to another of the table before anything is read: every count
+    // is the one of the surface as it was tallied.
+    std::vector<KrxNurbsDiPar> table = {FlawGrowingArcs(3.0, 7.0, 40.0), FlawSSections(0.25, 6.25, 1.0, 30.0),
+                                        FlawSSections(6.25, 0.25, 1.0, 30.0), FlawGrowingArcs(4.0, 9.0, 25.0),
+                                        FlawSSections(2.0, 5.0, 1.0, 30.0)};
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    std::vector<HevKrFilletSectionFlaws> expected;
+    for (const KrxNurbsDiPar& s : table) {
+        surfaces.push_back(HevKrMakeRef<KrxNurbsDiPar>(s));
+        expected.push_back(CountFilletSectionFlaws(s, 5.0, kFlawTol));
+    }
+    surfaces.insert(surfaces.begin() + 2, HevKrRefPtr<KrxNurbsDiPar>());
+    expected.insert(expected.begin() + 2, HevKrFilletSectionFlaws());
+    const auto tally = std::make_shared<const HevKrFilletFlawTally>(surfaces, 5.0, kFlawTol);
+    for (size_t i = 0; i < surfaces.size(); ++i) {
+        if (surfaces[i]) surfaces[i]->CopyFrom(table[(i + 2) % table.size()]);
+    }
+    HevKrFilletSectionFlaws sum;
+    for (size_t i = 0; i < surfaces.size(); ++i) {
+        SCOPED_TRACE(i);
+        int g = -1, h = -1, v = -1;
+        tally->Count(i, g, h, v);
+        EXPECT_EQ(g, expected[i].inflectionsG);
+        EXPECT_EQ(h, expected[i].inflectionsH);
+        EXPECT_EQ(v, expected[i].radiusViolations);
+        sum.inflectionsG += g;
+        sum.inflectionsH += h;
+        sum.radiusViolations += v;
+    }
+    // The table's counts are not all nil, and the changed surfaces would
+    // have counted otherwise.
+    EXPECT_GT(sum.inflectionsG, 0);
+    EXPECT_GT(sum.inflectionsH, 0);
+    EXPECT_GT(sum.radiusViolations, 0);
+    bool differs = false;
+    for (size_t i = 0; i < surfaces.size(); ++i) {
+        if (!surfaces[i]) continue;
+        const HevKrFilletSectionFlaws now = CountFilletSectionFlaws(*surfaces[i], 5.0, kFlawTol);
+        differs = differs || now.inflectionsG != expected[i].inflectionsG ||
+                  now.inflectionsH != expected[i].inflectionsH || now.radiusViolations != expected[i].radiusViolations;
+    }
+    EXPECT_TRUE(differs);
+    const HevKrFilletSectionFlaws total = tally->Total();
+    EXPECT_EQ(total.inflectionsG, sum.inflectionsG);
+    EXPECT_EQ(total.inflectionsH, sum.inflectionsH);
+    EXPECT_EQ(total.radiusViolations, sum.radiusViolations);
+    int g = -1, h = -1, v = -1;
+    tally->Count(surfaces.size(), g, h, v);
+    EXPECT_EQ(g + h + v, 0);
+
+    // Through a run: the counts read after later stages change the fitted
+    // surfaces are those the surfaces had when the run counted them, for
+    // the run and for each segment; counts set on a segment afterwards
+    // replace the tally's.
+    const struct {
+        int pair;
+        int continuity;
+    } cases[] = {{0, 2}, {2, 1}, {2, 2}};
+    for (const auto& c : cases) {
+        const fillet_pairs::Supports pair = c.pair == 0 ? fillet_pairs::Planes(100.0) : fillet_pairs::BicubicPatches();
+        SCOPED_TRACE(std::string(pair.name) + ", continuity " + std::to_string(c.continuity));
+        HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_pairs::MakeOperator(pair, 5.0);
+        op->SetContinuity(c.continuity, c.continuity, 1);
+        op->SetBoundaryConditions(true, 1, false, true, 1, false, 1.0);
+        HevKrTopFilletOperator310::RunLists lists;
+        fillet_pairs::ComputeChain(*op, lists);
+        ASSERT_FALSE(lists.segments.empty());
+        op->ChooseDomain(lists);
+        op->FitSegmentsSingly(lists);
+        ASSERT_FALSE(lists.surfaces.empty());
+        std::vector<HevKrFilletSectionFlaws> fitted;
+        HevKrFilletSectionFlaws all;
+        for (const auto& surface : lists.surfaces) {
+            fitted.push_back(surface ? CountFilletSectionFlaws(*surface, 5.0, op->approxTolerance)
+                                     : HevKrFilletSectionFlaws());
+            all.inflectionsG += fitted.back().inflectionsG;
+            all.inflectionsH += fitted.back().inflectionsH;
+            all.radiusViolations += fitted.back().radiusViolations;
+        }
+        op->CountSectionFlaws(lists);
+        for (auto& surface : lists.surfaces) {
+            if (surface) surface->CopyFrom(table[1]);
+        }
+        double d[8];
+        int faces = 0, segments = 0, points = 0, polygons = 0, patches = 0, twists = 0, domains = 0;
+        HevKrFilletSectionFlaws run;
+        op->GetResultStatistics(d[0], d[1], d[2], d[3], d[4], d[5], faces, segments, points, polygons, d[6], d[7],
+                                run.inflectionsG, run.inflectionsH, run.radiusViolations, patches, twists, domains);
+        EXPECT_EQ(run.inflectionsG, all.inflectionsG);
+        EXPECT_EQ(run.inflectionsH, all.inflectionsH);
+        EXPECT_EQ(run.radiusViolations, all.radiusViolations);
+        std::vector<bool> told(lists.surfaces.size(), false);
+        for (size_t k = 0; k < lists.segments.size(); ++k) {
+            const int index = k < op->fittedSurfaceIndices.size() ? op->fittedSurfaceIndices[k] : -1;
+            const bool tells = index >= 0 && size_t(index) < fitted.size() && !told[size_t(index)];
+            if (tells) told[size_t(index)] = true;
+            int sg = -1, sh = -1, sv = -1;
+            lists.segments[k]->GetInflectionCounts(&sg, &sh);
+            lists.segments[k]->GetRadiusViolationCount(&sv);
+            EXPECT_EQ(sg, tells ? fitted[size_t(index)].inflectionsG : 0);
+            EXPECT_EQ(sh, tells ? fitted[size_t(index)].inflectionsH : 0);
+            EXPECT_EQ(sv, tells ? fitted[size_t(index)].radiusViolations : 0);
+            lists.segments[k]->SetSectionFlaws(7, 8, 9);
+            lists.segments[k]->GetInflectionCounts(&sg, &sh);
+            lists.segments[k]->GetRadiusViolationCount(&sv);
+            EXPECT_EQ(sg * 100 + sh * 10 + sv, 789);
+        }
     }
 }
