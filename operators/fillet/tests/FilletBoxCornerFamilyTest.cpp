@@ -4619,16 +4619,27 @@ TEST_F(FilletBoxCornerFamily, ALeaningCornersFootLiesOnTheBallWithinItsReportedF
     }
 }
 
-// A known fault, kept apart: two members of the table above whose strip
-// over the upright fillet has a rail sliding along its support off the
-// contact, the fit's figure (read at its sections) within the tolerance.
-// The foot at 13.7 degrees (upright 2.3, foot 21.1, curvature continuous,
-// the sides first), both runs as the host's dialog sets them up, is handed
-// out 0.0142 off the ball (its rail 0.0126 off the kernel's contact curve
-// near the strip's start) with 0.0037 reported; the one at -9.6 degrees
-// (upright 4.1, foot 17.5) is built 0.0082 off with 0.0051 reported.
+// A known fault, kept apart: leaning corners' feet whose contact passes
+// from a side onto a small curvature-continuous upright fillet under a much
+// larger foot. The contact's path turns sharply there within a fraction of
+// the strip's section spacing (about 30 degrees within the first quarter of
+// a spacing of 0.32), and right after the fit the strip's contact edge lies
+// off the ball's contact (solved from the supports, within 1e-8 of the
+// traced one there) while the fit's own figure, read from the sections to
+// the surface, stays inside the tolerance: the surface runs on along its
+// support as closely. The foot at 13.7 degrees (upright 2.3, foot 21.1, the
+// sides first), both runs as the host's dialog sets them up, is handed out
+// 0.0142 off the ball with 0.0037 reported (its edge 0.0124 off right
+// after the fit); the one at -9.6 degrees (upright 4.1, foot 17.5) 0.0082
+// off with 0.0051 reported; at -11.3 degrees (upright 3.4, foot 18.6, the
+// sides first) 0.0058 off with 0.0044 reported; at -7.8 degrees (upright
+// 4.6, foot 16.4) 0.0076 off with 0.0065 reported; at 10.6 degrees
+// (upright 1.8, foot 16.2) 0.0124 off with 0.0008 reported. The member at
+// tangent continuity passes.
 TEST_F(FilletBoxCornerFamily, DISABLED_ALeaningCornersFootWhoseRailSlidesOffTheContactLiesOnTheBallWithinItsReportedFigureOrIsRefused) {
-    const LeaningUprightFirst members[] = {{13.7, 2.3, 21.1, 2, false}, {-9.6, 4.1, 17.5, 2, true}};
+    const LeaningUprightFirst members[] = {{13.7, 2.3, 21.1, 2, false}, {-9.6, 4.1, 17.5, 2, true},
+                                           {-11.3, 3.4, 18.6, 2, false}, {-7.8, 4.6, 16.4, 2, true},
+                                           {10.6, 1.8, 16.2, 2, true},   {9.1, 3.2, 19.4, 1, false}};
     for (const LeaningUprightFirst& k : members) {
         for (const bool asTheHost : {true, false}) ExpectFootOnTheBallOrRefused(k, asTheHost);
     }
