@@ -14,6 +14,7 @@
 #include "kernel/curves/KrxWire.h"
 #include "kernel/primitives/Krx2D.h"
 #include "kernel/queries/KrxCurveOnSurfaceBoxes.h"
+#include "kernel/queries/KrxCurvePairNearest.h"
 #include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/queries/KrxNormalProjOnCrv.h"
 #include "kernel/queries/KrxIntegration.h"
@@ -322,6 +323,30 @@ double DistanceToWire(const KrxWire& wire, const Krx3DPoint& point) {
 }
 
 std::vector<KrxSpaceBox> CurveSpanBoxes(const KrxCurve* c);
+
+// Whether every curve of the wire stays farther than `clear` from every
+// edge of the face's outer loop (the global nearest pair of each curve and
+// each edge's space curve); false where a pair cannot be measured.
+bool WireClearOfFaceLoop(const KrxWire& wire, HevKrTopFaceImpl& face, double clear) {
+    std::vector<HevKrRefPtr<HevKrTopEdgeImpl>> edges;
+    face.GetOuterLoopEdges(edges);
+    if (edges.empty()) return false;
+    for (const auto& edge : edges) {
+        HevKrRefPtr<KrxCurve> curve;
+        if (!edge || !edge->GetKernelCurveWithOptions(curve, nullptr, nullptr, true, false, 1e-6) || !curve) {
+            return false;
+        }
+        for (int i = 0; i < wire.GetCurveCount(); ++i) {
+            const KrxCurve* c = CurveAt(wire, i);
+            if (c == nullptr) return false;
+            const KrxCurvePairNearestAnswer nearest =
+                FindCurvePairNearest(*c, c->GetStartParameter(), c->GetEndParameter(), *curve,
+                                     curve->GetStartParameter(), curve->GetEndParameter());
+            if (!nearest.found || nearest.exhausted || !(nearest.distanceSq > clear * clear)) return false;
+        }
+    }
+    return true;
+}
 
 // Whether the point lies within `reach` of a curve of the wire: the answer of
 // DistanceToWire(wire, point) <= reach. A curve lies in its span boxes
@@ -3332,6 +3357,8 @@ bool HevKrTopTrimBodyAtWireImpl::Run() {
         if (!singleFaceTried && CountOrientationBreaks(m_body.Get()) == 0 && !faces.empty()) {
             bool failed = false;
             std::vector<std::pair<HevKrRefPtr<HevKrTopFaceImpl>, int>> untouched;
+            // The faces the cut made pieces of, by their index in the body.
+            std::vector<int> cutFaces;
             for (std::size_t j = 0; j < faces.size() && !failed; ++j) {
                 std::vector<HevKrRefPtr<HevKrTopBodyImpl>> local;
                 if (!TrimFace(faces[j].Get(), orientationOf(j), wire.Get(), local)) {
@@ -3352,6 +3379,7 @@ bool HevKrTopTrimBodyAtWireImpl::Run() {
                     untouched.emplace_back(faces[j], orientationOf(j));
                 } else {
                     m_results.insert(m_results.end(), local.begin(), local.end());
+                    if (const ON_BrepFace* host = faces[j]->GetFace().Get()) cutFaces.push_back(host->m_face_index);
                 }
             }
             // Without a cut piece nothing was cut here.
@@ -3392,6 +3420,64 @@ bool HevKrTopTrimBodyAtWireImpl::Run() {
                                 untouched.erase(untouched.begin() + static_cast<long>(u));
                             }
                         }
+                    }
+                    // A face whose boundary the cut keeps clear of and that
+                    // joins no kept piece lies wholly on the side the cut
+                    // drops where it shares an edge with a face the cut made
+                    // pieces of (or with a face so dropped): the neighbour
+                    // keeps that edge whole or drops it whole, and kept, the
+                    // face would have joined it above (a floor panel between
+                    // the wall and the fillet's contact, cut off by a cut
+                    // along the floor and one across it, lies under the
+                    // fillet). A face nothing tells so is left to the host,
+                    // as before.
+                    if (wire) {
+                        const double clear = std::max(m_trimTolerance, m_joinTolerance);
+                        std::vector<int> told = cutFaces;
+                        std::vector<char> under(untouched.size(), 0);
+                        // Whether the cut keeps clear of the face's boundary
+                        // (a cut clipping the face's corner between two
+                        // crossings a hair apart may have been taken for one
+                        // passing it by); measured once a face.
+                        std::vector<int> clearance(untouched.size(), -1);
+                        const auto clearOfCut = [&](std::size_t u) {
+                            if (clearance[u] < 0) {
+                                clearance[u] = WireClearOfFaceLoop(*wire, *untouched[u].first, clear) ? 1 : 0;
+                            }
+                            return clearance[u] == 1;
+                        };
+                        bool grew = true;
+                        while (grew) {
+                            grew = false;
+                            for (std::size_t u = 0; u < untouched.size(); ++u) {
+                                const ON_BrepFace* own = untouched[u].first->GetFace().Get();
+                                if (under[u] || own == nullptr || !clearOfCut(u)) continue;
+                                std::vector<HevKrRefPtr<HevKrTopEdgeImpl>> edges;
+                                untouched[u].first->GetOuterLoopEdges(edges);
+                                for (const auto& e : edges) {
+                                    if (!e) continue;
+                                    std::vector<HevKrRefPtr<HevKrTopFaceImpl>> sides;
+                                    e->GetFacesWithSenses(0, sides);
+                                    bool besideTold = false;
+                                    for (const auto& side : sides) {
+                                        const ON_BrepFace* other = side ? side->GetFace().Get() : nullptr;
+                                        if (other == nullptr || other->m_face_index == own->m_face_index) continue;
+                                        besideTold = besideTold || std::find(told.begin(), told.end(),
+                                                                                   other->m_face_index) != told.end();
+                                    }
+                                    if (!besideTold) continue;
+                                    under[u] = 1;
+                                    told.push_back(own->m_face_index);
+                                    grew = true;
+                                    break;
+                                }
+                            }
+                        }
+                        std::vector<std::pair<HevKrRefPtr<HevKrTopFaceImpl>, int>> undecided;
+                        for (std::size_t u = 0; u < untouched.size(); ++u) {
+                            if (!under[u]) undecided.push_back(untouched[u]);
+                        }
+                        untouched.swap(undecided);
                     }
                     succeeded = untouched.empty();
                 }

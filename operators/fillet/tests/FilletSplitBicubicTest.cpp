@@ -219,7 +219,7 @@ TEST_F(FilletSplitBicubic, AFloorCutAlongItsLengthBesideTheContactAtASmallRadius
         {2.5, 1, {0.17}, {}, {}, {}},
         {3.0, 1, {0.2}, {}, {}, {}},
         {3.0, 2, {0.18}, {}, {}, {}},
-        {2.0, 1, {0.14}, {0.03}, {}, {}},
+        {2.0, 1, {0.14}, {0.03}, {}, {}, true},
         {2.0, 1, {0.14}, {0.97}, {}, {}},
         {1.5, 1, {0.11}, {0.5}, {}, {}},
         {2.5, 2, {0.15}, {}, {0.96}, {}},
@@ -273,4 +273,41 @@ TEST_F(FilletSplitBicubic, ARunOnAcrossAJoinOntoAFaceBentAwayIsRefusedNamingWhy)
             }
         }
     }
+}
+
+// The floor cut near either end across its length (where the strip's end
+// piece before the cut is a few tenths long and is chained to the strip
+// beyond it), or cut along its length beside the contact and across it near
+// an end (so that a panel between the wall and the contact lies wholly under
+// the fillet, or the contact clips the corner where the two cuts meet), the
+// wall cut near either end, at radii 1.5 to 3, both continuities and both
+// tolerance sets. Every member marked so is built as the one-face run is
+// (one valid shell, both supports trimmed, no free edge on a support away
+// from its limits, the supports' areas within 0.5 % of the one-face run's);
+// the others are built so or refused with both supports as they were.
+TEST_F(FilletSplitBicubic, ACutNearAnEndOrAPanelUnderTheFilletIsTrimmedAsTheOneFaceRun) {
+    struct Member {
+        SplitCase split;
+        bool dialogs;
+    };
+    const Member members[] = {
+        {{2.0, 1, {}, {0.02}, {}, {}, true}, true},
+        {{3.0, 1, {}, {0.03}, {}, {}, true}, true},
+        {{2.0, 2, {}, {0.04}, {}, {}, true}, true},
+        {{3.0, 2, {}, {0.06}, {}, {}, true}, true},
+        {{2.0, 1, {}, {0.96}, {}, {}, true}, true},
+        {{2.5, 2, {}, {0.98}, {}, {}, true}, true},
+        {{2.0, 1, {0.14}, {0.03}, {}, {}, true}, false},
+        {{2.0, 1, {0.14}, {0.03}, {}, {}, true}, true},
+        {{2.0, 1, {0.14}, {0.05}, {}, {}, true}, false},
+        {{2.0, 1, {0.14}, {0.05}, {}, {}, true}, true},
+        {{2.5, 1, {0.17}, {0.03}, {}, {}, true}, false},
+        {{1.5, 2, {0.1}, {0.03}, {}, {}, true}, false},
+        {{1.5, 1, {0.12}, {0.95}, {}, {}, true}, false},
+        {{3.0, 1, {0.2}, {0.95}, {}, {}, true}, true},
+        {{3.0, 2, {0.18}, {0.97}, {}, {}, true}, true},
+        {{2.0, 1, {}, {}, {0.04}, {}, true}, true},
+        {{3.0, 2, {}, {}, {0.96}, {}, true}, false},
+    };
+    for (const Member& m : members) ExpectRunOnToTheLimits(m.split, m.dialogs);
 }
