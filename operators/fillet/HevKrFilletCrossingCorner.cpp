@@ -1668,26 +1668,17 @@ bool HevKrTopFilletOperator310::TakeSweepOffTheBall(RunLists& lists, size_t at, 
     // off the ball.
     Krx3DPoint c0, c1;
     if (!s->GetCentrePoint(false, c0) || !s->GetCentrePoint(true, c1)) return false;
-    // A contact's range may run on past the segment's over its face (the
-    // trace the sweep was cut from went on there). For a ball standing
-    // perfectly still that run-on is no contact of this ball: where the
-    // contacts read over their ranges do not make the sweep one to take,
-    // they are read once more where the segment's range ends.
-    double t0 = 0.0, t1 = 0.0, f0 = 0.0, f1 = 0.0, g0 = 0.0, g1 = 0.0;
-    s->GetRange(&t0, &t1);
-    s->GetFirstContactRange(&f0, &f1);
-    s->GetSecondContactRange(&g0, &g1);
-    const double slack = 1e-9 * std::max(1.0, std::fabs(t1 - t0));
-    const bool runsOn = !(f0 >= t0 - slack && f1 <= t1 + slack) || !(g0 >= t0 - slack && g1 <= t1 + slack);
+    // The contacts are read over their ranges: the chain holds each
+    // segment's contacts to its own piece of the trace (for a ball standing
+    // still, to the ball's sphere), so that their ends are this ball's.
     bool taken = false, closingTaken = false;
     double creepTaken = 0.0;
-    for (const bool ownRange : {false, true}) {
-        if (ownRange && !(runsOn && c0.DistanceTo(c1) <= 1e-3 * tolerance)) break;
+    {
         Krx3DPoint a0, a1, b0, b1;
-        if (!s->GetContactPoint(true, false, !ownRange, a0, nullptr) ||
-            !s->GetContactPoint(true, true, !ownRange, a1, nullptr) ||
-            !s->GetContactPoint(false, false, !ownRange, b0, nullptr) ||
-            !s->GetContactPoint(false, true, !ownRange, b1, nullptr)) {
+        if (!s->GetContactPoint(true, false, true, a0, nullptr) ||
+            !s->GetContactPoint(true, true, true, a1, nullptr) ||
+            !s->GetContactPoint(false, false, true, b0, nullptr) ||
+            !s->GetContactPoint(false, true, true, b1, nullptr)) {
             return false;
         }
         const Krx3DPoint& joined = atEnd ? c0 : c1;
@@ -1702,7 +1693,10 @@ bool HevKrTopFilletOperator310::TakeSweepOffTheBall(RunLists& lists, size_t at, 
                 return false;
             }
         }
-        bool offTheBall = !(away.DistanceTo(centre) <= tolerance);
+        // The trace leaving the ball past the sweep's piece (its contacts cut
+        // back to the sphere there): the tracer went on to other balls before
+        // it had followed this one's sweep over its supports.
+        bool offTheBall = !(away.DistanceTo(centre) <= tolerance) || s->TraceLeavesItsBall();
         // Each contact's end at the neighbour's (a trace leaving the ball may
         // run one contact back along its support, its range then reversed).
         const Krx3DPoint& ja = a0.DistanceTo(na) <= a1.DistanceTo(na) ? a0 : a1;
@@ -1760,23 +1754,13 @@ bool HevKrTopFilletOperator310::TakeSweepOffTheBall(RunLists& lists, size_t at, 
             };
             if (aStays != bStays && onCircle(runStart) && onCircle(runEnd) &&
                 runEnd.DistanceTo(runStart) > 10.0 * tolerance && given && given->GetDimensionKind() == 2) {
-                // Traced whole up to the limit, the sweep is taken all the same
-                // where a contact's range runs on past the segment's: the sweep
-                // was cut from a longer trace (at radii exactly equal the tracer
-                // wanders over the standing ball's sphere, its contacts running
-                // to and fro over both rounds and a side), and the strip fitted
-                // along that contact's range follows the trace on, off this
-                // ball, folding through itself. The sphere laid from the
-                // neighbour's end ball up to the limit is the sweep made exact.
                 standingSweep = runStart.DistanceTo(neighbour) > tolerance ||
-                                !HevKrFilletBoundaryReach(*given).Within(runEnd, 10.0 * tolerance) || ownRange;
+                                !HevKrFilletBoundaryReach(*given).Within(runEnd, 10.0 * tolerance);
             }
         }
-        if (!(offTheBall || closing || standingSweep) || !(std::fabs(rs - radius) <= tolerance)) continue;
-        taken = true;
+        taken = (offTheBall || closing || standingSweep) && std::fabs(rs - radius) <= tolerance;
         closingTaken = closing;
         creepTaken = creep;
-        break;
     }
     if (!taken) return false;
     StandingRemnant r;

@@ -280,6 +280,184 @@ bool RunContactOnAcrossJoins(HevKrTopFactory* factory, HevKrTopFilletSegment* pi
     return true;
 }
 
+// A segment's contact ranges may run on past its range: the part of its
+// contact curve that lay on its face where the other contact had already
+// left its own. At a chain's end that run-on is the fillet's own, passing
+// one support's limit before the other's. Elsewhere it is what the trace
+// the segment was cut from did beyond the segment's piece: the fillet
+// there is the neighbour's, or, for a ball standing still, sections of
+// other balls the tracer wandered through. Readers of a contact over its
+// range (fit, trims, seams, corners) must not see that.
+struct ContactRun {
+    HevKrTopFilletSegment310* segment;
+    bool first;
+
+    void Get(double* a, double* b) const {
+        if (first) {
+            segment->GetFirstContactRange(a, b);
+        } else {
+            segment->GetSecondContactRange(a, b);
+        }
+    }
+    // Clips the range's upper (lower) end to t, the contact's exit there
+    // straight across the fillet within its support's tangent plane.
+    void ClipTo(bool upper, double t) const {
+        double a = 0.0, b = 0.0;
+        Get(&a, &b);
+        Krx3DVector start, end;
+        if (first) {
+            segment->GetFirstExits(&start, &end);
+        } else {
+            segment->GetSecondExits(&start, &end);
+        }
+        const Krx3DVector across = Across(t);
+        if (upper) {
+            b = t;
+            if (across.Length() > 0.0) end = across;
+        } else {
+            a = t;
+            if (across.Length() > 0.0) start = across;
+        }
+        if (first) {
+            segment->SetFirstContactRange(a, b);
+            segment->SetFirstExits(start, end);
+        } else {
+            segment->SetSecondContactRange(a, b);
+            segment->SetSecondExits(start, end);
+        }
+    }
+    Krx3DVector Across(double t) const {
+        HevKrRefPtr<KrxGeoFillet> kernel = HevKrRefPtr<KrxGeoFillet>::Adopt(segment->GetKernelFillet(nullptr));
+        HevKrRefPtr<KrxNurbsDiPar> support1, support2;
+        segment->GetSupportSurfaces(support1, support2);
+        KrxNurbsDiPar* support = first ? support1.Get() : support2.Get();
+        if (!kernel || support == nullptr) return Krx3DVector();
+        double uv[2] = {0, 0}, d[2] = {0, 0}, d2[2] = {0, 0};
+        if (first) {
+            kernel->EvaluateFirstContact(t, uv, d, d2);
+        } else {
+            kernel->EvaluateSecondContact(t, uv, d, d2);
+        }
+        Krx3DVector su, sv;
+        support->EvaluateFirstTo(uv, su, sv);
+        return su.Cross(sv).Cross(su * d[0] + sv * d[1]);
+    }
+};
+
+// At the segment's end in chain direction (atEnd) or its start: each
+// contact's range cut back to the segment's range.
+void ClipContactsAtChainEnd(HevKrTopFilletSegment310* segment, bool atEnd) {
+    if (segment == nullptr) return;
+    // A boundary piece linked there carries the run-on on.
+    if ((atEnd ? segment->GetEndNeighbour() : segment->GetStartNeighbour()) != nullptr) return;
+    const bool upper = atEnd == (segment->GetOrientation() != -1);
+    double t0 = 0.0, t1 = 0.0;
+    segment->GetRange(&t0, &t1);
+    for (const bool first : {true, false}) {
+        const ContactRun run{segment, first};
+        double a = 0.0, b = 0.0;
+        run.Get(&a, &b);
+        if (upper ? b > t1 : a < t0) run.ClipTo(upper, upper ? t1 : t0);
+    }
+}
+
+// Whether the segment's centre stands still over its range (within a
+// thousandth of the tolerance): it sweeps one ball.
+bool StandsStill(HevKrTopFilletSegment310* segment, double tolerance) {
+    if (segment == nullptr) return false;
+    HevKrRefPtr<KrxGeoFillet> kernel = HevKrRefPtr<KrxGeoFillet>::Adopt(segment->GetKernelFillet(nullptr));
+    if (!kernel) return false;
+    double t0 = 0.0, t1 = 0.0;
+    segment->GetRange(&t0, &t1);
+    if (!(t1 >= t0)) return false;
+    double c0[3] = {0.0, 0.0, 0.0};
+    kernel->EvaluateCenter(t0, c0, nullptr);
+    for (const double t : {0.5 * (t0 + t1), t1}) {
+        double c[3] = {0.0, 0.0, 0.0};
+        kernel->EvaluateCenter(t, c, nullptr);
+        if (!(Krx3DPoint(c[0], c[1], c[2]).DistanceTo(Krx3DPoint(c0[0], c0[1], c0[2])) <= 1e-3 * tolerance)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A segment that stands still sweeps one ball: its contacts are contacts
+// of that ball only, at a junction too (where its neighbour's ball reaches
+// it and its contacts close, they may run on past a range that is a mere
+// point). A run-on is kept as far as its contact stays on the ball's
+// sphere (within the tolerance of the radius), from the range's end on.
+void ClipStandingBallContacts(HevKrTopFilletSegment310* segment, double tolerance) {
+    if (!StandsStill(segment, tolerance)) return;
+    HevKrRefPtr<KrxGeoFillet> kernel = HevKrRefPtr<KrxGeoFillet>::Adopt(segment->GetKernelFillet(nullptr));
+    if (!kernel) return;
+    double t0 = 0.0, t1 = 0.0;
+    segment->GetRange(&t0, &t1);
+    double c[3] = {0.0, 0.0, 0.0};
+    kernel->EvaluateCenter(t0, c, nullptr);
+    const Krx3DPoint centre(c[0], c[1], c[2]);
+    for (const bool first : {true, false}) {
+        const auto contactAt = [&](double t) {
+            double p[3] = {0.0, 0.0, 0.0};
+            if (first) {
+                kernel->EvaluateFirstRail(t, p, nullptr, nullptr);
+            } else {
+                kernel->EvaluateSecondRail(t, p, nullptr, nullptr);
+            }
+            return Krx3DPoint(p[0], p[1], p[2]);
+        };
+        const double radius = 0.5 * (contactAt(t0).DistanceTo(centre) + contactAt(t1).DistanceTo(centre));
+        const auto onBall = [&](double t) { return std::fabs(contactAt(t).DistanceTo(centre) - radius) <= tolerance; };
+        const ContactRun run{segment, first};
+        for (const bool upper : {false, true}) {
+            double a = 0.0, b = 0.0;
+            run.Get(&a, &b);
+            const double from = upper ? t1 : t0, to = upper ? b : a;
+            if (!(upper ? to > from : to < from)) continue;
+            // A boundary piece linked at that end carries the run-on on.
+            const bool atChainEnd = upper == (segment->GetOrientation() != -1);
+            if ((atChainEnd ? segment->GetEndNeighbour() : segment->GetStartNeighbour()) != nullptr) continue;
+            constexpr int kSteps = 200;
+            double good = from, bad = to;
+            bool leaves = false;
+            for (int k = 1; k <= kSteps; ++k) {
+                const double t = k == kSteps ? to : from + (to - from) * k / kSteps;
+                if (!onBall(t)) {
+                    bad = t;
+                    leaves = true;
+                    break;
+                }
+                good = t;
+            }
+            if (!leaves) continue;
+            for (int k = 0; k < 50; ++k) {
+                const double middle = 0.5 * (good + bad);
+                (onBall(middle) ? good : bad) = middle;
+            }
+            run.ClipTo(upper, good);
+            segment->SetTraceLeavesItsBall(true);
+        }
+    }
+}
+
+// Every segment of the ordered chain holds only its own contacts: at each
+// junction where the chain's segments meet, the run-ons on either side are
+// cut back to the ranges; a standing ball's run-ons, at its ends and its
+// junctions alike, to its sphere. A gap
+// (a corner patch between them) or a junction that does not meet keeps
+// what the corner and the chain's ends read there.
+void ClipContactsToOwnPieces(HevKrTopFilletOperator310::SegmentList& segments, const std::vector<int>& junctionFlags,
+                             int closedChain, double tolerance) {
+    const size_t n = segments.size();
+    for (size_t k = 0; k < junctionFlags.size() && k < n; ++k) {
+        if (junctionFlags[k] < 0) continue;
+        const size_t next = k + 1 < n ? k + 1 : (closedChain > 0 ? 0 : n);
+        if (next >= n || next == k) continue;
+        if (!StandsStill(segments[k].Get(), tolerance)) ClipContactsAtChainEnd(segments[k].Get(), true);
+        if (!StandsStill(segments[next].Get(), tolerance)) ClipContactsAtChainEnd(segments[next].Get(), false);
+    }
+    for (const auto& s : segments) ClipStandingBallContacts(s.Get(), tolerance);
+}
 }  // namespace
 
 void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std::vector<int>& junctionFlags,
@@ -771,4 +949,5 @@ void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std
             }
         }
     }
+    if (filletKind < 4) ClipContactsToOwnPieces(segments, junctionFlags, closedChain, std::max(approxTolerance, 1e-6));
 }

@@ -305,6 +305,11 @@ public:
     bool IsEndOnLimit() const { return m_endOnLimit; }
     bool HasStartOverlap() const { return m_startOverlap; }
     bool HasEndOverlap() const { return m_endOverlap; }
+    // The segment's centre stands still and the trace it was cut from left
+    // that ball past the segment's piece: its contact ranges were cut back
+    // to the ball's sphere there.
+    bool TraceLeavesItsBall() const { return m_traceLeavesBall; }
+    void SetTraceLeavesItsBall(bool leaves) { m_traceLeavesBall = leaves; }
     void GetIsoDirectionsForced(int* first, int* second) const;
     void GetIsoDirections(int* first, int* second) const;
 
@@ -393,6 +398,7 @@ protected:
     bool m_endOnLimit = false;
     bool m_startOverlap = false;
     bool m_endOverlap = false;
+    bool m_traceLeavesBall = false;
     std::vector<double> m_specialParameters;
     HevKrRefPtr<KrxGeoFillet> m_kernelFillet;
     int m_orientation = 1;
