@@ -261,7 +261,7 @@ HevKrRefPtr<HevKrTopBody> HevKrTopFilletOperator310::CreateEndBoundaryCurve(
     Krx3DVector Na = c.Cross(dG);
     const double lengthA = Na.Length();
     const double lengthH = dH.Length();
-    if (surfaceBody && lengthA > 1e-12) {
+    if (surfaceBody && lengthA > 1e-12 && !endCurveLaidOnSurface) {
         Na /= lengthA;
         const double off = lengthH > 0.001 ? std::fabs(dH.Dot(Na)) / lengthH : std::fabs(dH.Dot(Na));
         Krx3DVector Nb = c.Cross(dH);

@@ -2842,6 +2842,27 @@ void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
                 point = railPoint;
                 vector = railVector;
             }
+            // A plane section lies within 0.01 of the strip, as it is
+            // refitted: at a closer tolerance its image may run out past the
+            // strip's rail by more than a pull onto the strip may move it
+            // (0.0045 off a strip fitted at a thousandth beside a join of
+            // split supports, where the curve ends on the supports' limits).
+            // The curve laid onto the strip itself lies on it.
+            if (!body) {
+                HevKrRefPtr<HevKrTopBody> laid;
+                Krx3DPoint laidPoint;
+                Krx3DVector laidVector;
+                endCurveLaidOnSurface = true;
+                CreateEndBoundaryCurve(laid, factory.Get(), segment, lists.surfaces[size_t(surfaceIndex)], atEnd,
+                                       level, level, laidPoint, laidVector);
+                endCurveLaidOnSurface = false;
+                if (laid &&
+                    cutEndsOnSupports(lists.surfaces[size_t(surfaceIndex)], atEnd, laid, laidPoint, laidVector)) {
+                    body = laid;
+                    point = laidPoint;
+                    vector = laidVector;
+                }
+            }
         }
         if (body) {
             lists.boundaries.push_back({body, point, vector, surfaceIndex});

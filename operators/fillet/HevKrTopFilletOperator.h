@@ -412,6 +412,11 @@ public:
     // surface's rails (see AddEndBoundaries, which asks for it where the
     // curve as projected does not cut the surface on both supports).
     bool endCurveOnRails = false;
+    // Whether an end boundary curve is laid onto the fitted surface (a blend
+    // curve's ribbon crossing it) without a plane section tried first: the
+    // plane section is refitted within 0.01 and may lie off a strip fitted
+    // closer by more than the strip's tolerance (see AddEndBoundaries).
+    bool endCurveLaidOnSurface = false;
     // Whether AddEndBoundaries tries each end curve's cut on its strip
     // alone before it is kept (a whole trim more an end): set by Run for a
     // second run where the first was refused for a free fillet edge ending

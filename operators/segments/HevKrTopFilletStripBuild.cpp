@@ -448,6 +448,12 @@ int HevKrTopFilletSegment310::BuildSurface(HevKrBaseUnknown* profileSolver, bool
         }
     }
     count = static_cast<int>(params.size());
+    // The chain before ends on the joint where this segment's sections
+    // start, but the shift above lands its last section there only to
+    // rounding, which may leave it a hair past this segment's first: the
+    // strip's parameters would then fall there, and its fit refuses
+    // parameters that are not sorted. The two share the joint exactly.
+    if (m > 0 && !params.empty()) out.parameters[static_cast<std::size_t>(m - 1)] = params.front();
 
     // 11. The sections.
     out.parameters.reserve(out.parameters.size() + count);

@@ -190,13 +190,10 @@ TEST_F(FilletSplitBicubic, AtTheDialogsTolerancesAContactLeavingItsFaceThroughAJ
         {5.0, 2, {}, {0.02, 0.98}, {}, {}, true},
         {2.0, 2, {}, {}, {0.97}, {0.35}, true},
         {4.0, 1, {}, {}, {0.04}, {}, true},
-        // Refused today, supports as they were: both supports cut near the
-        // fillet's start ("FilletSupportLeftOpen": the strip's contacts
-        // there begin at the joins, the short segment between the two cuts
-        // gone), and the floor's contact crossing its cut along its length
-        // near the start.
-        {2.0, 1, {}, {0.04}, {0.06}, {}},
-        {4.0, 1, {0.3}, {0.93}, {0.04}, {}},
+        // Both supports cut near the fillet's start, the floor's contact
+        // crossing its cut along its length there too in the second.
+        {2.0, 1, {}, {0.04}, {0.06}, {}, true},
+        {4.0, 1, {0.3}, {0.93}, {0.04}, {}, true},
     };
     for (const SplitCase& c : cases) ExpectRunOnToTheLimits(c, true);
 }
@@ -310,4 +307,68 @@ TEST_F(FilletSplitBicubic, ACutNearAnEndOrAPanelUnderTheFilletIsTrimmedAsTheOneF
         {{3.0, 2, {}, {}, {0.96}, {}, true}, false},
     };
     for (const Member& m : members) ExpectRunOnToTheLimits(m.split, m.dialogs);
+}
+
+// Both supports cut across the fillet close together, the floor along an
+// iso-line v and the wall along an iso-line u, a short way apart (0.01 to
+// 0.1 of parameter, either cut first) near the fillet's start or its end:
+// the chain there holds a short piece of the trace between the fillet's end
+// section and a cut, or between the two cuts, on another pair of faces than
+// its neighbour's and joined to it, and the fillet's run on past that end
+// crosses both joins. Radii 2 to 5, both continuities, at the feature's
+// tolerances and at the dialog's. Each member is built as one valid shell
+// with both supports trimmed to their limits, by the same measure as the
+// tables above against the one-face run; or, where marked, refused with its
+// reason and both supports as they were. At curvature continuity the
+// one-face run is not built at radii 4 and 4.5 at the feature's tolerances
+// (the reference is missing there): those members are run at the dialog's
+// alone, as are those refused today.
+TEST_F(FilletSplitBicubic, CutsOnBothSupportsAShortWayApartNearEitherEndRunOnToTheSupportsLimits) {
+    struct Member {
+        SplitCase split;
+        bool atFeatureTolerances = true;
+    };
+    const Member members[] = {
+        // Near the start.
+        {{2.0, 1, {}, {0.03}, {0.05}, {}, true}},
+        {{2.0, 1, {}, {0.04}, {0.09}, {}, true}},
+        {{2.0, 1, {}, {0.06}, {0.11}, {}, true}},
+        {{2.0, 2, {}, {0.02}, {0.1}, {}, true}},
+        {{2.0, 2, {}, {0.07}, {0.04}, {}, true}},
+        {{2.5, 2, {}, {0.06}, {0.04}, {}, true}},
+        {{3.0, 1, {}, {0.05}, {0.07}, {}, true}},
+        {{3.0, 1, {}, {0.07}, {0.04}, {}, true}},
+        {{3.0, 2, {}, {0.08}, {0.1}, {}, true}},
+        {{3.0, 2, {}, {0.09}, {0.14}, {}, true}},
+        {{3.5, 2, {}, {0.08}, {0.03}, {}, true}},
+        {{4.0, 1, {}, {0.07}, {0.08}, {}, true}},
+        {{4.0, 1, {}, {0.07}, {0.09}, {}, true}},
+        {{4.0, 1, {}, {0.08}, {0.13}, {}, true}},
+        {{4.5, 2, {}, {0.09}, {0.1}, {}, true}, false},
+        {{5.0, 1, {}, {0.1}, {0.02}, {}, true}},
+        {{5.0, 1, {}, {0.08}, {0.1}, {}, true}},
+        {{5.0, 1, {}, {0.09}, {0.11}, {}, true}},
+        // Near the end.
+        {{2.0, 1, {}, {0.93}, {0.96}, {}, true}},
+        {{2.0, 1, {}, {0.91}, {0.89}, {}, true}},
+        {{2.0, 2, {}, {0.96}, {0.94}, {}, true}},
+        {{2.5, 1, {}, {0.97}, {0.95}, {}, true}},
+        {{3.0, 2, {}, {0.93}, {0.96}, {}, true}},
+        {{3.0, 1, {}, {0.99}, {0.91}, {}, true}},
+        {{3.5, 1, {}, {0.95}, {0.96}, {}, true}},
+        {{4.0, 2, {}, {0.98}, {0.92}, {}, true}, false},
+        {{4.5, 1, {}, {0.94}, {0.93}, {}, true}},
+        {{5.0, 1, {}, {0.92}, {0.97}, {}, true}},
+        // Refused today where the one-face run builds, supports as they
+        // were: the fillet not joined to its trimmed supports, and a run on
+        // past the start off a support.
+        {{3.0, 1, {}, {0.04}, {0.09}, {}}, false},
+        {{4.0, 1, {}, {0.06}, {0.11}, {}}, false},
+        {{5.0, 1, {}, {0.04}, {0.01}, {}}, false},
+        {{5.0, 1, {}, {0.05}, {0.02}, {}}, false},
+    };
+    for (const Member& m : members) {
+        if (m.atFeatureTolerances) ExpectRunOnToTheLimits(m.split);
+        ExpectRunOnToTheLimits(m.split, true);
+    }
 }
