@@ -290,6 +290,7 @@ TEST_F(FilletSplitBicubic, ACutNearAnEndOrAPanelUnderTheFilletIsTrimmedAsTheOneF
     const Member members[] = {
         {{2.0, 1, {}, {0.02}, {}, {}, true}, true},
         {{3.0, 1, {}, {0.03}, {}, {}, true}, true},
+        {{2.0, 1, {}, {0.04}, {}, {}, true}, true},
         {{2.0, 2, {}, {0.04}, {}, {}, true}, true},
         {{3.0, 2, {}, {0.06}, {}, {}, true}, true},
         {{2.0, 1, {}, {0.96}, {}, {}, true}, true},
