@@ -1992,8 +1992,9 @@ TEST_F(FilletEverySeam, CrossingPipesAtDifferentContinuitiesOnTheirTwoPipesAreBu
                 if (off > offBall) offBall = off, where = p;
             }
         });
-        std::printf("%-72s built; seams %.2e / %.2e, %d contact edges %.2e off the ball's\n", name, reader, own,
-                    contactEdges, offBall);
+        std::printf("%-72s built; seams %.2e / %.2e, %d contact edges %.2e off the ball's, fillet %.3f\n", name,
+                    reader, own, contactEdges, offBall,
+                    AreaWhere(f, [&](const gp_Pnt& p) { return !onSupport(p); }));
         EXPECT_GE(contactEdges, 2);
         EXPECT_LE(offBall, e.tolerance) << "at (" << where.X() << ", " << where.Y() << ", " << where.Z() << ")";
     }
