@@ -336,7 +336,13 @@ int ComputeSectionImpl(double t1, KrxGeoFillet* filletA, KrxNurbsDiPar* firstSur
 
     if (Norm(m) <= 0.001) {
         const double mid[3] = {(p1[0] + p2[0]) / 2, (p1[1] + p2[1]) / 2, (p1[2] + p2[2]) / 2};
-        if (startContinuity == 1 && circleKind == 2) {
+        // The point takes as many control points as the sections beside it
+        // (built below): the circle's only where both ends are tangent; a
+        // section tangent at one end and curvature-continuous at the other
+        // has the raised count whichever end is which, or the strip's rows
+        // would part in length where its contacts meet.
+        const bool circle = startContinuity == 1 && endContinuity == 1;
+        if (circle && circleKind == 2) {
             // Homogeneous points: say so in the dimension, or a caller
             // reading with stride 3 would take the weights for coordinates.
             out.dimension = 4;
@@ -347,7 +353,7 @@ int ComputeSectionImpl(double t1, KrxGeoFillet* filletA, KrxNurbsDiPar* firstSur
             out.count = 3;
             return 0;
         }
-        const int n = (circleKind == 1 && startContinuity == 1) ? 6 : startContinuity + endContinuity + 2;
+        const int n = (circleKind == 1 && circle) ? 6 : startContinuity + endContinuity + 2;
         for (int i = 0; i < n; ++i) Append(out.coordinates, mid);
         out.count = n;
         return 0;

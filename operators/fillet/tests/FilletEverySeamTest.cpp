@@ -2006,3 +2006,178 @@ TEST_F(FilletEverySeam, RingsRoundPostsLieOnTheRollingBallWithinTheirToleranceAs
 }
 
 }  // namespace every_seam
+
+namespace every_seam {
+namespace {
+
+// The run as the feature sets it up (or, with `hostsDialog`, as the host's
+// dialog does: at a tolerance below 0.005 with the dialog's own fitting
+// settings and a tenth of a degree), the fillet tangent to the first
+// support (continuity1) or curvature-continuous with it, and the same for
+// the second on its own.
+FeatureRun RunAtContinuities(const Holder& first, const Holder& second, int sign1, int sign2, double radius,
+                             int continuity1, int continuity2, bool hostsDialog, double tolerance) {
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    fillet_feature::Settings settings =
+        fillet_feature::ConstantRadiusSettings(radius, sign1, sign2, continuity1, tolerance);
+    settings.continuity2 = continuity2;
+    if (hostsDialog) fillet_feature::AsTheHostsDialog(settings);
+    fillet_feature::Driver driver(settings);
+    driver.withPick = false;
+    FeatureRun run;
+    run.op = HevKrRefPtr<HevKrTopFilletOperator310>(
+        dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
+    driver.SetUp(*run.op, first, second, Holder(), true);
+    if (hostsDialog && tolerance < 0.005) {
+        const double tenth = 0.1 * M_PI / 180.0;
+        run.op->SetParameters(6, 0, tolerance, 0.1, 0, 1.0, tenth, tenth, 0, 0.1, 3, 2, 0, 0, false, 0, 0);
+        run.op->SetTolerances(2.0, 0.5, 0.01, 1.0);
+    }
+    if (hostsDialog) fillet_feature::AsTheHostsDialog(*run.op);
+    run.ran = run.op->Run(run.trimmed);
+    return run;
+}
+
+// How far a point lies from the rolling ball's centre path round crossing
+// pipes (closed form, CentreAt): the nearest of 360 points round the branch,
+// then a golden-section search between its neighbours.
+double DistanceFromCentrePath(const tilted_branch_axes::Ring& m, const std::vector<Krx3DVector>& path,
+                              const gp_Pnt& p) {
+    const int steps = static_cast<int>(path.size());
+    const Krx3DVector q(p.X(), p.Y(), p.Z());
+    int nearest = 0;
+    double distance = 1e300;
+    for (int t = 0; t < steps; ++t) {
+        const double d = (q - path[size_t(t)]).Length();
+        if (d < distance) distance = d, nearest = t;
+    }
+    double a = 2.0 * M_PI * (nearest - 1) / steps, b = 2.0 * M_PI * (nearest + 1) / steps;
+    for (int it = 0; it < 40; ++it) {
+        const double c = a + (b - a) * 0.382, d = a + (b - a) * 0.618;
+        if ((q - tilted_branch_axes::CentreAt(m, c)).Length() < (q - tilted_branch_axes::CentreAt(m, d)).Length()) {
+            b = d;
+        } else {
+            a = c;
+        }
+    }
+    return std::min(distance, (q - tilted_branch_axes::CentreAt(m, 0.5 * (a + b))).Length());
+}
+
+}  // namespace
+
+// Crossing pipes with the fillet tangent to one pipe and curvature-
+// continuous with the other, both ways round: where the branch touches the
+// main pipe's side (9.5 at y 0.5), the section at the point where both
+// contacts meet got the tangent circle's count of control points while the
+// sections beside it had the mixed section's, the strip's rows parted in
+// length, and the ring was refused as not fitted. A section's continuity
+// at each end does not move its contacts: each member is built as one valid
+// shell with the free boundary of the whole ring (both main ends and the
+// branch's top circle), every edge within the tolerance at 20,000 steps
+// (OpenCASCADE's reading and our own body's), trimmed on both pipes, and
+// its contacts on the rolling ball's (every point of an edge between the
+// fillet and a pipe, 401 an edge, within the tolerance of the ball's
+// radius from its closed-form centre path); or, where marked, refused
+// saying why with nothing handed out and both pipes as they were.
+TEST_F(FilletEverySeam, CrossingPipesAtDifferentContinuitiesOnTheirTwoPipesAreBuiltWholeOrRefused) {
+    const struct {
+        double rb, y, r;
+        int mainContinuity, branchContinuity;
+        double mainSeam, branchSeam, tolerance;
+        bool hostsDialog, mayRefuse;
+    } members[] = {
+        // Touching the main pipe's side at a point.
+        {9.5, 0.5, 1.0, 1, 2, 0.0, 0.0, 0.01, true, false},
+        {9.5, 0.5, 2.0, 1, 2, 0.0, 0.0, 0.01, false, false},
+        {9.5, 0.5, 1.0, 2, 1, 0.0, 0.0, 0.01, false, false},
+        {9.5, 0.5, 2.0, 2, 1, 180.0, 0.0, 0.01, true, false},
+        {9.5, 0.5, 2.0, 1, 2, 180.0, 90.0, 0.001, true, false},
+        {9.5, 0.5, 1.0, 1, 2, 0.0, 0.0, 0.001, false, false},
+        {9.3, 0.7, 2.0, 1, 2, 45.0, 0.0, 0.01, false, false},
+        {9.6, 0.4, 3.0, 1, 2, 0.0, 0.0, 0.01, true, false},
+        {9.0, 1.0, 2.0, 2, 1, 300.0, 30.0, 0.01, false, false},
+        // The main seam through the point at a thousandth: refused today
+        // (the seams apart), at equal continuities too.
+        {9.5, 0.5, 1.0, 1, 2, 90.0, 0.0, 0.001, true, true},
+        // Short of touching and well inside.
+        {9.5, 0.0, 1.0, 1, 2, 0.0, 0.0, 0.01, false, false},
+        {9.5, 0.0, 2.0, 2, 1, 90.0, 0.0, 0.001, true, false},
+        {9.0, 0.5, 2.0, 1, 2, 0.0, 0.0, 0.01, true, false},
+        {9.0, 0.0, 1.0, 2, 1, 180.0, 200.0, 0.01, false, false},
+        {8.0, 0.5, 2.0, 1, 2, 45.0, 270.0, 0.001, false, false},
+        {6.0, 2.0, 3.0, 2, 1, 100.0, 330.0, 0.01, true, false},
+    };
+    for (const auto& e : members) {
+        char name[160];
+        std::snprintf(name, sizeof name, "branch %g at y %g, r %g, c%d/c%d, seams %g/%g, %s at %g", e.rb, e.y, e.r,
+                      e.mainContinuity, e.branchContinuity, e.mainSeam, e.branchSeam,
+                      e.hostsDialog ? "the host's dialog" : "the feature", e.tolerance);
+        SCOPED_TRACE(name);
+        const Pipes c{e.rb, e.y, e.r, e.mainContinuity, e.mainSeam, e.branchSeam};
+        const PipePair pipes = PipesOf(c);
+        const Figures mainBefore = FiguresOf(pipes.main), branchBefore = FiguresOf(pipes.branch);
+        const FeatureRun run = RunAtContinuities(
+            pipes.main, pipes.branch, SideOf(pipes.main, Krx3DPoint(20, 0, 10), Krx3DVector(0, 0, 1)),
+            SideOf(pipes.branch, Krx3DPoint(0, c.y - c.rb, 20), Krx3DVector(0, -1, 0)), e.r, e.mainContinuity,
+            e.branchContinuity, e.hostsDialog, e.tolerance);
+        if (!run.ran) {
+            const std::string said = ErrorsSaid();
+            std::printf("%-72s refused (%s)\n", name, said.c_str());
+            EXPECT_TRUE(e.mayRefuse) << "refused: " << said;
+            EXPECT_FALSE(said.empty()) << "a refusal says why";
+            EXPECT_EQ(run.trimmed, 0);
+            EXPECT_FALSE(run.op->filletResult);
+            EXPECT_EQ(FiguresOf(pipes.main).areas, mainBefore.areas);
+            EXPECT_EQ(FiguresOf(pipes.branch).areas, branchBefore.areas);
+            continue;
+        }
+        EXPECT_EQ(run.trimmed, 3);
+        std::string why;
+        const TopoDS_Shape shape = fillet_peer::ShapeOfBody(run.op->filletResult, why);
+        if (shape.IsNull()) {
+            ADD_FAILURE() << "the body does not convert: " << why;
+            continue;
+        }
+        EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+        gp_Pnt at;
+        const double reader = DenseReaderSeam(shape, 20000, at);
+        EXPECT_LT(reader, e.tolerance) << "apart at (" << at.X() << ", " << at.Y() << ", " << at.Z() << ")";
+        const double own = DenseOwnSeam(run.op->filletResult, 20000, at);
+        EXPECT_LT(own, e.tolerance) << "apart at (" << at.X() << ", " << at.Y() << ", " << at.Z() << ")";
+        const Figures f = fillet_figures::FiguresOfShape(shape);
+        EXPECT_EQ(f.shells, 1);
+        const double freeBoundary = 4.0 * M_PI * 10.0 + 2.0 * M_PI * c.rb;
+        EXPECT_NEAR(f.freeBoundary, freeBoundary, 1e-3 * freeBoundary);
+        // The contacts against the ball's.
+        const double rb = c.rb, y = c.y;
+        const auto onSupport = [rb, y](const gp_Pnt& p) {
+            return std::fabs(std::hypot(p.Y(), p.Z()) - 10.0) < 1e-5 ||
+                   std::fabs(std::hypot(p.X(), p.Y() - y) - rb) < 1e-5;
+        };
+        const tilted_branch_axes::Ring ring{10.0, c.rb, c.y, 0.0, c.r, false};
+        std::vector<Krx3DVector> path;
+        for (int i = 0; i < 360; ++i) path.push_back(tilted_branch_axes::CentreAt(ring, 2.0 * M_PI * i / 360));
+        double offBall = 0.0;
+        gp_Pnt where;
+        int contactEdges = 0;
+        fillet_figures::ForEachSharedEdge(shape, [&](const TopoDS_Edge& edge, const TopoDS_Face& f0,
+                                                     const TopoDS_Face& f1) {
+            if (onSupport(MiddleOf(f0)) == onSupport(MiddleOf(f1))) return;
+            ++contactEdges;
+            const BRepAdaptor_Curve curve(edge);
+            const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
+            for (int i = 0; i <= 400; ++i) {
+                const gp_Pnt p = curve.Value(t0 + (t1 - t0) * i / 400.0);
+                const double off = std::fabs(DistanceFromCentrePath(ring, path, p) - c.r);
+                if (off > offBall) offBall = off, where = p;
+            }
+        });
+        std::printf("%-72s built; seams %.2e / %.2e, %d contact edges %.2e off the ball's, fillet %.3f\n", name,
+                    reader, own, contactEdges, offBall,
+                    AreaWhere(f, [&](const gp_Pnt& p) { return !onSupport(p); }));
+        EXPECT_GE(contactEdges, 2);
+        EXPECT_LE(offBall, e.tolerance) << "at (" << where.X() << ", " << where.Y() << ", " << where.Z() << ")";
+    }
+}
+
+}  // namespace every_seam
