@@ -2653,25 +2653,6 @@ bool RunsPastItsRange(HevKrTopFilletSegment310* segment, bool atEnd) {
     return rangeStart ? hullStart < start - kSameParameter : hullEnd > end + kSameParameter;
 }
 
-// The direction straight across a contact curve of the segment's kernel
-// fillet within its support's tangent plane at t; zero when none.
-Krx3DVector AcrossContact(HevKrTopFilletSegment310* segment, bool first, double t) {
-    HevKrRefPtr<KrxGeoFillet> kernel = HevKrRefPtr<KrxGeoFillet>::Adopt(segment->GetKernelFillet(nullptr));
-    HevKrRefPtr<KrxNurbsDiPar> support1, support2;
-    segment->GetSupportSurfaces(support1, support2);
-    KrxNurbsDiPar* support = first ? support1.Get() : support2.Get();
-    if (!kernel || support == nullptr) return Krx3DVector();
-    double uv[2] = {0, 0}, d[2] = {0, 0}, d2[2] = {0, 0};
-    if (first) {
-        kernel->EvaluateFirstContact(t, uv, d, d2);
-    } else {
-        kernel->EvaluateSecondContact(t, uv, d, d2);
-    }
-    Krx3DVector su, sv;
-    support->EvaluateFirstTo(uv, su, sv);
-    return su.Cross(sv).Cross(su * d[0] + sv * d[1]);
-}
-
 // Both contact ranges of the segment cut back to its range at this end, the
 // ends' directions straight across the fillet: the fitted surface then ends
 // where both contacts still lie on their faces.
@@ -2684,13 +2665,13 @@ void LimitContactsToRange(HevKrTopFilletSegment310* segment, bool atEnd) {
     segment->GetFirstExits(&d1s, &d1e);
     segment->GetSecondExits(&d2s, &d2e);
     if (atEnd == (segment->GetOrientation() == -1)) {
-        if (s1 < start) d1s = AcrossContact(segment, true, start);
-        if (s2 < start) d2s = AcrossContact(segment, false, start);
+        if (s1 < start) d1s = segment->AcrossContact(true, start);
+        if (s2 < start) d2s = segment->AcrossContact(false, start);
         s1 = std::max(s1, start);
         s2 = std::max(s2, start);
     } else {
-        if (e1 > end) d1e = AcrossContact(segment, true, end);
-        if (e2 > end) d2e = AcrossContact(segment, false, end);
+        if (e1 > end) d1e = segment->AcrossContact(true, end);
+        if (e2 > end) d2e = segment->AcrossContact(false, end);
         e1 = std::min(e1, end);
         e2 = std::min(e2, end);
     }

@@ -326,22 +326,7 @@ struct ContactRun {
             segment->SetSecondExits(start, end);
         }
     }
-    Krx3DVector Across(double t) const {
-        HevKrRefPtr<KrxGeoFillet> kernel = HevKrRefPtr<KrxGeoFillet>::Adopt(segment->GetKernelFillet(nullptr));
-        HevKrRefPtr<KrxNurbsDiPar> support1, support2;
-        segment->GetSupportSurfaces(support1, support2);
-        KrxNurbsDiPar* support = first ? support1.Get() : support2.Get();
-        if (!kernel || support == nullptr) return Krx3DVector();
-        double uv[2] = {0, 0}, d[2] = {0, 0}, d2[2] = {0, 0};
-        if (first) {
-            kernel->EvaluateFirstContact(t, uv, d, d2);
-        } else {
-            kernel->EvaluateSecondContact(t, uv, d, d2);
-        }
-        Krx3DVector su, sv;
-        support->EvaluateFirstTo(uv, su, sv);
-        return su.Cross(sv).Cross(su * d[0] + sv * d[1]);
-    }
+    Krx3DVector Across(double t) const { return segment->AcrossContact(first, t); }
 };
 
 // At the segment's end in chain direction (atEnd) or its start: each

@@ -582,6 +582,10 @@ public:
     // Faces and surfaces of the two sides (empty where unset).
     virtual void GetSupportFaces(HevKrRefPtr<HevKrTopFace>& first, HevKrRefPtr<HevKrTopFace>& second) const;
     virtual void GetSupportSurfaces(HevKrRefPtr<KrxNurbsDiPar>& first, HevKrRefPtr<KrxNurbsDiPar>& second) const;
+    // The direction straight across the first (or second) contact curve of
+    // the kernel fillet within its support's tangent plane at t; zero when
+    // the segment has no kernel fillet or support.
+    Krx3DVector AcrossContact(bool first, double t);
     void SetFaceIndices(int first, int second) { SetIdentity(first, second); }
     void GetFaceIndices(int* first, int* second) const { GetIdentity(first, second); }
     // The point (and unit tangent, in chain direction) of one contact curve

@@ -531,3 +531,20 @@ bool HevKrTopFilletSegment310::GetBoundarySettings(bool atStart, int* settings) 
     std::copy(data, data + 4, settings);
     return true;
 }
+
+Krx3DVector HevKrTopFilletSegment310::AcrossContact(bool first, double t) {
+    HevKrRefPtr<KrxGeoFillet> kernel = HevKrRefPtr<KrxGeoFillet>::Adopt(GetKernelFillet(nullptr));
+    HevKrRefPtr<KrxNurbsDiPar> support1, support2;
+    GetSupportSurfaces(support1, support2);
+    KrxNurbsDiPar* support = first ? support1.Get() : support2.Get();
+    if (!kernel || support == nullptr) return Krx3DVector();
+    double uv[2] = {0, 0}, d[2] = {0, 0}, d2[2] = {0, 0};
+    if (first) {
+        kernel->EvaluateFirstContact(t, uv, d, d2);
+    } else {
+        kernel->EvaluateSecondContact(t, uv, d, d2);
+    }
+    Krx3DVector su, sv;
+    support->EvaluateFirstTo(uv, su, sv);
+    return su.Cross(sv).Cross(su * d[0] + sv * d[1]);
+}
