@@ -625,6 +625,14 @@ struct Pipes {
     double mainSeam, branchSeam;
 };
 
+// A case's name in the tables' printouts and traces.
+std::string PipesName(const Pipes& c, double tolerance) {
+    char name[128];
+    std::snprintf(name, sizeof name, "branch %g at y %g, r %g, c%d, seams %g/%g, tol %g", c.rb, c.y, c.r,
+                  c.continuity, c.mainSeam, c.branchSeam, tolerance);
+    return name;
+}
+
 // One case of crossing pipes: one valid body whose faces meet at one
 // parameter of every edge, with the free boundary of the whole ring (both
 // main ends and the branch's top circle, 2 (2 pi 10) + 2 pi rb), or
@@ -656,9 +664,8 @@ FeatureRun RunPipes(const Pipes& c, const PipePair& pipes, double tolerance) {
 }
 
 void ExpectPipesFilleted(const Pipes& c, double tolerance = 0.01, bool mayRefuse = false) {
-    char name[128];
-    std::snprintf(name, sizeof name, "branch %g at y %g, r %g, c%d, seams %g/%g, tol %g", c.rb, c.y, c.r,
-                  c.continuity, c.mainSeam, c.branchSeam, tolerance);
+    const std::string nameText = PipesName(c, tolerance);
+    const char* name = nameText.c_str();
     const PipePair pipes = PipesOf(c);
     const Holder &main = pipes.main, &branch = pipes.branch;
     const Figures mainBefore = FiguresOf(main), branchBefore = FiguresOf(branch);
@@ -892,9 +899,8 @@ struct Tally {
 // out and both pipes as they were.
 void ExpectPipesWithinTheToleranceOrRefused(const SweptPipes& m, Tally& tally) {
     const Pipes& c = m.pipes;
-    char name[128];
-    std::snprintf(name, sizeof name, "branch %g at y %g, r %g, c%d, seams %g/%g, tol %g", c.rb, c.y, c.r,
-                  c.continuity, c.mainSeam, c.branchSeam, m.tolerance);
+    const std::string nameText = PipesName(c, m.tolerance);
+    const char* name = nameText.c_str();
     SCOPED_TRACE(name);
     const PipePair pipes = PipesOf(c);
     const Figures mainBefore = FiguresOf(pipes.main), branchBefore = FiguresOf(pipes.branch);
@@ -1145,9 +1151,8 @@ TEST_F(FilletEverySeam, CrossingPipesTouchingTheMainPipesSideMeetWithinTheTolera
     };
     for (const SweptPipes& m : members) {
         const Pipes& c = m.pipes;
-        char name[128];
-        std::snprintf(name, sizeof name, "branch %g at y %g, r %g, c%d, seams %g/%g, tol %g", c.rb, c.y, c.r,
-                      c.continuity, c.mainSeam, c.branchSeam, m.tolerance);
+        const std::string nameText = PipesName(c, m.tolerance);
+        const char* name = nameText.c_str();
         SCOPED_TRACE(name);
         const PipePair pipes = PipesOf(c);
         const Figures mainBefore = FiguresOf(pipes.main), branchBefore = FiguresOf(pipes.branch);
@@ -1238,9 +1243,8 @@ TEST_F(FilletEverySeam, CrossingPipesWhoseContactsLeftTheFilletBeforeTheCloserTr
     const char* names[3] = {"main pipe", "branch", "fillet"};
     for (const SweptPipes& m : members) {
         const Pipes& c = m.pipes;
-        char name[128];
-        std::snprintf(name, sizeof name, "branch %g at y %g, r %g, c%d, seams %g/%g, tol %g", c.rb, c.y, c.r,
-                      c.continuity, c.mainSeam, c.branchSeam, m.tolerance);
+        const std::string nameText = PipesName(c, m.tolerance);
+        const char* name = nameText.c_str();
         SCOPED_TRACE(name);
         std::array<double, 3> ours{}, expected{};
         ASSERT_TRUE(built(m, ours));
@@ -1364,9 +1368,8 @@ void ExpectBuiltAsWithTheSeamThroughThePoint(const SweptPipes& m, double referen
                                              bool asTheDialog = false) {
     SweptPipes throughThePoint = m;
     throughThePoint.pipes.branchSeam = referenceSeam;
-    char name[128];
-    std::snprintf(name, sizeof name, "branch %g at y %g, r %g, c%d, seams %g/%g, tol %g", m.pipes.rb, m.pipes.y,
-                  m.pipes.r, m.pipes.continuity, m.pipes.mainSeam, m.pipes.branchSeam, m.tolerance);
+    const std::string nameText = PipesName(m.pipes, m.tolerance);
+    const char* name = nameText.c_str();
     SCOPED_TRACE(name);
     TouchingOutcome reference;
     {
@@ -1550,9 +1553,8 @@ TEST_F(FilletEverySeam, CrossingPipesReportAFigureWithinTheirToleranceAndNoSmall
     int built = 0;
     for (const SweptPipes& m : members) {
         const Pipes& c = m.pipes;
-        char name[128];
-        std::snprintf(name, sizeof name, "branch %g at y %g, r %g, c%d, seams %g/%g, tol %g", c.rb, c.y, c.r,
-                      c.continuity, c.mainSeam, c.branchSeam, m.tolerance);
+        const std::string nameText = PipesName(c, m.tolerance);
+        const char* name = nameText.c_str();
         SCOPED_TRACE(name);
         const PipePair pipes = PipesOf(c);
         const Figures mainBefore = FiguresOf(pipes.main), branchBefore = FiguresOf(pipes.branch);
@@ -1560,11 +1562,7 @@ TEST_F(FilletEverySeam, CrossingPipesReportAFigureWithinTheirToleranceAndNoSmall
         if (!run.ran) {
             const std::string said = ErrorsSaid();
             std::printf("%-56s refused (%s)\n", name, said.c_str());
-            EXPECT_FALSE(said.empty()) << "a refusal says why";
-            EXPECT_EQ(run.trimmed, 0);
-            EXPECT_FALSE(run.op->filletResult);
-            EXPECT_EQ(FiguresOf(pipes.main).areas, mainBefore.areas);
-            EXPECT_EQ(FiguresOf(pipes.branch).areas, branchBefore.areas);
+            ExpectRefusedLeavingSupports(run, said, pipes.main, mainBefore, pipes.branch, branchBefore);
             continue;
         }
         ++built;
