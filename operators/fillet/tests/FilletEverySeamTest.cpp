@@ -2036,31 +2036,6 @@ FeatureRun RunAtContinuities(const Holder& first, const Holder& second, int sign
     return run;
 }
 
-// How far a point lies from the rolling ball's centre path round crossing
-// pipes (closed form, CentreAt): the nearest of 360 points round the branch,
-// then a golden-section search between its neighbours.
-double DistanceFromCentrePath(const tilted_branch_axes::Ring& m, const std::vector<Krx3DVector>& path,
-                              const gp_Pnt& p) {
-    const int steps = static_cast<int>(path.size());
-    const Krx3DVector q(p.X(), p.Y(), p.Z());
-    int nearest = 0;
-    double distance = 1e300;
-    for (int t = 0; t < steps; ++t) {
-        const double d = (q - path[size_t(t)]).Length();
-        if (d < distance) distance = d, nearest = t;
-    }
-    double a = 2.0 * M_PI * (nearest - 1) / steps, b = 2.0 * M_PI * (nearest + 1) / steps;
-    for (int it = 0; it < 40; ++it) {
-        const double c = a + (b - a) * 0.382, d = a + (b - a) * 0.618;
-        if ((q - tilted_branch_axes::CentreAt(m, c)).Length() < (q - tilted_branch_axes::CentreAt(m, d)).Length()) {
-            b = d;
-        } else {
-            a = c;
-        }
-    }
-    return std::min(distance, (q - tilted_branch_axes::CentreAt(m, 0.5 * (a + b))).Length());
-}
-
 }  // namespace
 
 // Crossing pipes with the fillet tangent to one pipe and curvature-
@@ -2166,7 +2141,8 @@ TEST_F(FilletEverySeam, CrossingPipesAtDifferentContinuitiesOnTheirTwoPipesAreBu
             const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
             for (int i = 0; i <= 400; ++i) {
                 const gp_Pnt p = curve.Value(t0 + (t1 - t0) * i / 400.0);
-                const double off = std::fabs(DistanceFromCentrePath(ring, path, p) - c.r);
+                const Krx3DVector q(p.X(), p.Y(), p.Z());
+                const double off = std::fabs(tilted_branch_axes::DistanceFromCentrePath(ring, path, q) - c.r);
                 if (off > offBall) offBall = off, where = p;
             }
         });

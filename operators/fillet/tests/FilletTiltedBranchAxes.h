@@ -56,6 +56,29 @@ inline Krx3DVector CentreAt(const Ring& m, double phi) {
     return q + a * ((-B + std::sqrt(B * B - 4.0 * A * C)) / (2.0 * A));
 }
 
+// How far q lies from the rolling ball's centre path (CentreAt) sampled
+// evenly round the branch in `path`: the nearest sample, then a
+// golden-section search between its neighbours.
+inline double DistanceFromCentrePath(const Ring& m, const std::vector<Krx3DVector>& path, const Krx3DVector& q) {
+    const int steps = static_cast<int>(path.size());
+    int nearest = 0;
+    double distance = 1e300;
+    for (int t = 0; t < steps; ++t) {
+        const double d = (q - path[size_t(t)]).Length();
+        if (d < distance) distance = d, nearest = t;
+    }
+    double a = 2.0 * M_PI * (nearest - 1) / steps, b = 2.0 * M_PI * (nearest + 1) / steps;
+    for (int it = 0; it < 60; ++it) {
+        const double c = a + (b - a) * 0.382, d = a + (b - a) * 0.618;
+        if ((q - CentreAt(m, c)).Length() < (q - CentreAt(m, d)).Length()) {
+            b = d;
+        } else {
+            a = c;
+        }
+    }
+    return std::min(distance, (q - CentreAt(m, 0.5 * (a + b))).Length());
+}
+
 // How far the fillet's faces of a result (those on neither pipe) lie from
 // the rolling ball's fillet, where farthest: each face sampled on an
 // 81 x 81 grid inside its trims, each point's distance from the nearest
@@ -74,24 +97,7 @@ inline double OffTheBall(const Ring& m, const TopoDS_Shape& shape, gp_Pnt& where
     std::vector<Krx3DVector> path;
     for (int i = 0; i < steps; ++i) path.push_back(CentreAt(m, 2.0 * M_PI * i / steps));
     const auto off = [&](const gp_Pnt& p) {
-        const Krx3DVector q(p.X(), p.Y(), p.Z());
-        int nearest = 0;
-        double distance = 1e300;
-        for (int t = 0; t < steps; ++t) {
-            const double d = (q - path[size_t(t)]).Length();
-            if (d < distance) distance = d, nearest = t;
-        }
-        double a = 2.0 * M_PI * (nearest - 1) / steps, b = 2.0 * M_PI * (nearest + 1) / steps;
-        for (int it = 0; it < 60; ++it) {
-            const double c = a + (b - a) * 0.382, d = a + (b - a) * 0.618;
-            if ((q - CentreAt(m, c)).Length() < (q - CentreAt(m, d)).Length()) {
-                b = d;
-            } else {
-                a = c;
-            }
-        }
-        distance = std::min(distance, (q - CentreAt(m, 0.5 * (a + b))).Length());
-        return std::fabs(distance - m.r);
+        return std::fabs(DistanceFromCentrePath(m, path, Krx3DVector(p.X(), p.Y(), p.Z())) - m.r);
     };
     return fillet_figures::FarthestOverFreeFaces(shape, 80, onAPipe, off, where);
 }
