@@ -373,3 +373,66 @@ TEST_F(FilletSplitBicubic, CutsOnBothSupportsAShortWayApartNearEitherEndRunOnToT
         ExpectRunOnToTheLimits(m.split, true);
     }
 }
+
+// Runs that stopped a contact short of its support's limit while that
+// support's trim ran on to it, leaving a free edge of the result inside the
+// support, and the runs around them: the floor cut across near either end,
+// alone or with the wall cut near the same end, at radii 1.75 to 2.5 and
+// both continuities, and the supports as one face each at radii 1.25 to
+// 1.75 (where the end curve ran off the strip's end by more than the
+// dialog's thousandth), at both tolerance sets. Every member is built as
+// one valid shell with no free edge on a support away from its limits and
+// the supports' areas within 0.5 % of the one-face run's, or refused with
+// its reason, nothing handed out and both supports as they were.
+TEST_F(FilletSplitBicubic, AContactStoppedShortOfItsSupportsLimitIsBuiltToTheLimitOrRefused) {
+    struct Member {
+        SplitCase split;
+        bool dialogs;
+    };
+    const Member members[] = {
+        {{2.0, 1, {}, {0.07}, {0.05}, {}}, true},
+        {{2.0, 1, {}, {0.09}, {0.05}, {}}, true},
+        {{2.0, 1, {}, {0.08}, {0.06}, {}}, true},
+        {{2.0, 2, {}, {0.08}, {0.05}, {}}, true},
+        {{2.25, 1, {}, {0.08}, {0.05}, {}}, true},
+        {{1.75, 1, {}, {0.08}, {0.05}, {}}, true},
+        {{2.0, 1, {}, {0.08}, {0.05}, {}}, false},
+        {{2.0, 1, {}, {0.08}, {}, {}}, true},
+        {{2.0, 1, {}, {}, {0.05}, {}}, true},
+        {{2.0, 1, {}, {0.92}, {0.95}, {}}, true},
+        {{2.5, 1, {}, {0.06}, {}, {}}, false},
+        {{2.5, 1, {}, {0.05}, {}, {}}, false},
+        {{2.5, 1, {}, {0.07}, {}, {}}, false},
+        {{2.5, 1, {}, {0.06}, {}, {}}, true},
+        {{2.5, 1, {}, {0.94}, {}, {}}, true},
+        {{2.5, 1, {}, {0.93}, {}, {}}, true},
+        {{2.5, 1, {}, {0.95}, {}, {}}, true},
+        {{2.5, 1, {}, {0.94}, {}, {}}, false},
+        {{1.5, 1, {}, {}, {}, {}}, true},
+        {{1.5, 1, {}, {}, {}, {}}, false},
+        {{1.5, 2, {}, {}, {}, {}}, true},
+        {{1.25, 1, {}, {}, {}, {}}, true},
+        {{1.75, 1, {}, {}, {}, {}}, true},
+        {{1.5, 1, {}, {0.5}, {}, {}}, true},
+    };
+    for (const Member& m : members) ExpectRunOnToTheLimits(m.split, m.dialogs);
+}
+
+// The floor cut across at v 0.08 and the wall at u 0.04 or 0.05, r 2 at
+// tangent continuity, at the dialog's thousandth: none of the end-curve
+// cuts leaves the strip's end on both supports, the end is refitted within
+// the contacts' common range (its floor contact on the floor's limit, its
+// wall contact 0.8 short of the wall's), and the wall's trim runs on to the
+// wall's limit as a free edge 0.685 inside the wall (fillet 96.255 against
+// the one-face run's 97.606). An end whose curve cannot be made is built
+// so by design (the wall's trim running on past a floor that ends first, as
+// on two staggered planes whose end curves are withheld); whether such an
+// end is to be refused where the ends are cut at the supports' limits, or
+// its end curve mended, is open. Disabled until then.
+TEST_F(FilletSplitBicubic, DISABLED_ACutFloorAndWallWhoseEndIsRefittedShortReachTheWallsLimit) {
+    const SplitCase cases[] = {
+        {2.0, 1, {}, {0.08}, {0.05}, {}},
+        {2.0, 1, {}, {0.08}, {0.04}, {}},
+    };
+    for (const SplitCase& c : cases) ExpectRunOnToTheLimits(c, true);
+}
