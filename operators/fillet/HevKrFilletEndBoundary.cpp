@@ -233,6 +233,20 @@ HevKrRefPtr<HevKrTopBody> HevKrTopFilletOperator310::CreateEndBoundaryCurve(
         uvG[1] = guessG[1];
         uvH[1] = guessH[1];
     }
+    // Made in the surface's parameters, an end a hair from the strip's own
+    // corner at this end (a contact running to the strip's end) is put on
+    // the corner: a cut starting that close beside it would leave a sliver
+    // no trim can bound.
+    if (endCurveInParameters) {
+        const double u = atEnd ? uE : uS;
+        for (double* uv : {uvG, uvH}) {
+            const double corner[2] = {u, uv[1]};
+            Krx3DPoint at, near;
+            surface.EvaluatePointTo(uv, at);
+            surface.EvaluatePointTo(corner, near);
+            if (at.DistanceTo(near) <= assembleTolerance) uv[0] = u;
+        }
+    }
     Krx3DPoint PG, PH;
     Krx3DVector NG, NH;
     if (!Evaluate(surface, uvG, PG, NG) || !Evaluate(surface, uvH, PH, NH)) return body;
@@ -261,7 +275,7 @@ HevKrRefPtr<HevKrTopBody> HevKrTopFilletOperator310::CreateEndBoundaryCurve(
     Krx3DVector Na = c.Cross(dG);
     const double lengthA = Na.Length();
     const double lengthH = dH.Length();
-    if (surfaceBody && lengthA > 1e-12 && !endCurveLaidOnSurface) {
+    if (surfaceBody && lengthA > 1e-12 && !endCurveLaidOnSurface && !endCurveInParameters) {
         Na /= lengthA;
         const double off = lengthH > 0.001 ? std::fabs(dH.Dot(Na)) / lengthH : std::fabs(dH.Dot(Na));
         Krx3DVector Nb = c.Cross(dH);
@@ -311,7 +325,7 @@ HevKrRefPtr<HevKrTopBody> HevKrTopFilletOperator310::CreateEndBoundaryCurve(
     // A blend curve in space laid onto the surface: the ribbon along it,
     // standing on the surface's normals at both ends, cuts the surface.
     // Opposite senses try the S-shaped blend first, then the plain one.
-    if ((continuityG > 0 || continuityH > 0) && surfaceBody) {
+    if ((continuityG > 0 || continuityH > 0) && surfaceBody && !endCurveInParameters) {
         const double tolerance = approxTolerance;
         for (int attempt = 0; attempt < (sShape ? 2 : 1); ++attempt) {
             KrxBlendCrvOperator blend(PG, PH, config ? config->GetFirst() : 1);
@@ -381,9 +395,17 @@ HevKrRefPtr<HevKrTopBody> HevKrTopFilletOperator310::CreateEndBoundaryCurve(
             for (int k = 0; k < n && inside; ++k) {
                 Krx3DPoint q;
                 result.GetControlPoint(0, k, q);
-                const double v = q[1] / scale;
+                double u = q[0], v = q[1] / scale;
                 inside = v >= vS - 0.001 * (vE - vS) && v <= vE + 0.001 * (vE - vS);
-                values.push_back(q[0]);
+                // Held inside the domain, the curve lies on the strip: its
+                // control points are put onto the domain's box (the ends
+                // lie in it already).
+                if (endCurveInParameters) {
+                    inside = true;
+                    u = std::clamp(u, uS, uE);
+                    v = std::clamp(v, vS, vE);
+                }
+                values.push_back(u);
                 values.push_back(v);
             }
             if (!inside) continue;

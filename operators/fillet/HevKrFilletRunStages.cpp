@@ -2806,9 +2806,11 @@ void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
         // the rails; where neither cuts the strip onto its supports, the end
         // is refitted within the contacts' common range (failedEnds).
         const std::vector<Krx3DPoint> ends = ownCorners(*lists.surfaces[size_t(surfaceIndex)], atEnd);
+        bool cutsTried = false;
         if (tryEndCuts && body && RunsPastItsRange(segment, atEnd) &&
             !std::all_of(ends.begin(), ends.end(), onASupport) &&
             !cutEndsOnSupports(lists.surfaces[size_t(surfaceIndex)], atEnd, body, point, vector)) {
+            cutsTried = true;
             HevKrRefPtr<HevKrTopBody> onRails;
             Krx3DPoint railPoint;
             Krx3DVector railVector;
@@ -2844,6 +2846,31 @@ void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
                     vector = laidVector;
                 }
             }
+            // A curve in space ending at the strip's corner (where a contact
+            // runs to the strip's end) comes onto the strip from a hair past
+            // its end: its image may leave the strip's domain there by more
+            // than the trim may pull it in, and no cut is made (a floor cut
+            // across and a wall cut a short way from it, at a thousandth).
+            // The curve made in the strip's own parameters, its ends on the
+            // rails and its control points inside the domain, lies on the
+            // strip and inside it.
+            if (!body) {
+                HevKrRefPtr<HevKrTopBody> inParameters;
+                Krx3DPoint parameterPoint;
+                Krx3DVector parameterVector;
+                endCurveOnRails = true;
+                endCurveInParameters = true;
+                CreateEndBoundaryCurve(inParameters, factory.Get(), segment, lists.surfaces[size_t(surfaceIndex)],
+                                       atEnd, level, level, parameterPoint, parameterVector);
+                endCurveOnRails = false;
+                endCurveInParameters = false;
+                if (inParameters && cutEndsOnSupports(lists.surfaces[size_t(surfaceIndex)], atEnd, inParameters,
+                                                      parameterPoint, parameterVector)) {
+                    body = inParameters;
+                    point = parameterPoint;
+                    vector = parameterVector;
+                }
+            }
         }
         if (body) {
             lists.boundaries.push_back({body, point, vector, surfaceIndex});
@@ -2852,6 +2879,7 @@ void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
             // lie on their faces, for this curve to cut it back: without
             // the curve the fillet would leave its supports there.
             lists.failedEnds.emplace_back(segment, atEnd);
+            if (cutsTried && lists.endsNotCut++ == 0) lists.notCutAt = point;
         }
     };
     const int startLevel = std::clamp(startBoundaryKind, 0, 2);
@@ -6665,6 +6693,23 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
     }
     MakeStandingBallsExact(lists);
     AddEndBoundaries(lists);
+    // An end whose curve was made and cuts no strip onto its supports, every
+    // curve tried, in a run made again because the first left that strip
+    // running off a support: limited to where both contacts lie on their
+    // faces, the fillet would stop short of a support's limit while that
+    // support's trim runs on to it, leaving a free edge inside the support
+    // (an end whose curve cannot be made at all is limited so, and said,
+    // below). Refused; the run's caller restores the first refusal, which
+    // names where the strip ran off.
+    if (lists.endsNotCut > 0) {
+        filletResult = ObjectHolder();
+        support1Trimmed = ObjectHolder();
+        support2Trimmed = ObjectHolder();
+        const Krx3DPoint& where = lists.notCutAt;
+        const std::string at = HevKrFormatC("(%.3f, %.3f, %.3f)", where[0], where[1], where[2]);
+        PostErrorMessage("FilletRunsOffSupport", kFilletGroup, {Utf8ToWString(at)}, HevKrMessageError);
+        return false;
+    }
     if (!lists.failedEnds.empty()) {
         // An end that needed its boundary curve and got none: the fillet is
         // fitted again with its contacts limited to where both lie on their
@@ -6676,6 +6721,7 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
             LimitContactsToRange(segment, atEnd);
         }
         lists.failedEnds.clear();
+        lists.endsNotCut = 0;
         lists.boundaries.clear();
         if (globalFitting) {
             FitSegmentsGlobally(lists);

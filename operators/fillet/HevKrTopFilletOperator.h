@@ -417,6 +417,12 @@ public:
     // plane section is refitted within 0.01 and may lie off a strip fitted
     // closer by more than the strip's tolerance (see AddEndBoundaries).
     bool endCurveLaidOnSurface = false;
+    // Whether an end boundary curve is made in the fitted surface's own
+    // parameters, held inside its domain (see AddEndBoundaries, the last of
+    // its tries): a curve in space put through the strip's corner reaches
+    // the strip from a hair past its end, and its image there leaves the
+    // strip's domain by more than a pull onto it may move it.
+    bool endCurveInParameters = false;
     // Whether AddEndBoundaries tries each end curve's cut on its strip
     // alone before it is kept (a whole trim more an end): set by Run for a
     // second run where the first was refused for a free fillet edge ending
@@ -718,6 +724,12 @@ public:
         // The segment ends whose fitted surface runs past a support and
         // that got no boundary curve to cut it back (segment, at its end).
         std::vector<std::pair<HevKrTopFilletSegment310*, bool>> failedEnds;
+        // Of those, the ends whose curve was made but cut no strip onto its
+        // supports, each curve tried (in a run made again because the first
+        // left a strip running off a support; see AddEndBoundaries).
+        int endsNotCut = 0;
+        // Where the first of them ends on a support (the curve's end).
+        Krx3DPoint notCutAt;
         std::vector<std::pair<HevKrRefPtr<HevKrTopBody>, int>> patches, trimCurves;
         // Strips cut at a corner of crossing contacts: the face body that
         // takes the place of the strip's body, by surface index.

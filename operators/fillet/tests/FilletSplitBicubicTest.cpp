@@ -419,20 +419,57 @@ TEST_F(FilletSplitBicubic, AContactStoppedShortOfItsSupportsLimitIsBuiltToTheLim
 }
 
 // The floor cut across at v 0.08 and the wall at u 0.04 or 0.05, r 2 at
-// tangent continuity, at the dialog's thousandth: none of the end-curve
-// cuts leaves the strip's end on both supports, the end is refitted within
-// the contacts' common range (its floor contact on the floor's limit, its
-// wall contact 0.8 short of the wall's), and the wall's trim runs on to the
-// wall's limit as a free edge 0.685 inside the wall (fillet 96.255 against
-// the one-face run's 97.606). An end whose curve cannot be made is built
-// so by design (the wall's trim running on past a floor that ends first, as
-// on two staggered planes whose end curves are withheld); whether such an
-// end is to be refused where the ends are cut at the supports' limits, or
-// its end curve mended, is open. Disabled until then.
-TEST_F(FilletSplitBicubic, DISABLED_ACutFloorAndWallWhoseEndIsRefittedShortReachTheWallsLimit) {
+// tangent continuity, at the dialog's thousandth: at the end where the wall's
+// contact runs to the strip's corner, the end curve made in space comes onto
+// the strip from a hair past its end and cuts nothing, and the end was
+// refitted short, the wall's trim running on to the wall's limit as a free
+// edge 0.685 inside the wall (fillet 96.255 against the one-face run's
+// 97.606). Built to the supports' limits as the one-face run.
+TEST_F(FilletSplitBicubic, ACutFloorAndWallWhoseEndCurveMissedTheStripReachTheWallsLimit) {
     const SplitCase cases[] = {
-        {2.0, 1, {}, {0.08}, {0.05}, {}},
-        {2.0, 1, {}, {0.08}, {0.04}, {}},
+        {2.0, 1, {}, {0.08}, {0.05}, {}, true},
+        {2.0, 1, {}, {0.08}, {0.04}, {}, true},
     };
     for (const SplitCase& c : cases) ExpectRunOnToTheLimits(c, true);
+}
+
+// The floor cut across near either end of the fillet (v 0.06 to 0.1, 0.9 to
+// 0.94) and the wall along its length 0.02 to 0.05 from it, to either side,
+// at radii 1.75 to 3, both continuities, at the feature's tolerances and at
+// the dialog's. Each member is built as one valid shell with no free edge of
+// the result on a support away from that support's limits (measured on the
+// result in OpenCASCADE against the supports as one face) and the supports'
+// areas within 0.5 % of the one-face run's, or, where not marked built,
+// refused with its reason, nothing handed out and both supports as they
+// were.
+TEST_F(FilletSplitBicubic, AFloorCutAcrossAndAWallCutNearTheSameEndAreBuiltToTheLimitsOrRefused) {
+    const SplitCase members[] = {
+        // Near the start.
+        {1.75, 1, {}, {0.06}, {0.03}, {}, true},
+        {2.0, 1, {}, {0.1}, {0.06}, {}, true},
+        {2.0, 2, {}, {0.09}, {0.05}, {}, true},
+        {2.0, 1, {}, {0.08}, {0.12}, {}, true},
+        {2.25, 1, {}, {0.07}, {0.04}, {}, true},
+        {2.5, 2, {}, {0.08}, {0.04}, {}, true},
+        {2.5, 1, {}, {0.07}, {0.1}, {}, true},
+        {2.75, 1, {}, {0.1}, {0.07}, {}, true},
+        {3.0, 1, {}, {0.06}, {0.02}, {}, true},
+        {3.0, 2, {}, {0.1}, {0.05}, {}, true},
+        // Near the end.
+        {1.75, 1, {}, {0.92}, {0.95}, {}, true},
+        {1.75, 1, {}, {0.92}, {0.96}, {}, true},
+        {1.75, 1, {}, {0.93}, {0.95}, {}, true},
+        {1.75, 1, {}, {0.9}, {0.94}, {}, true},
+        {2.0, 1, {}, {0.94}, {0.97}, {}, true},
+        {2.0, 2, {}, {0.91}, {0.96}, {}, true},
+        {2.25, 1, {}, {0.93}, {0.9}, {}, true},
+        {2.5, 1, {}, {0.9}, {0.94}, {}, true},
+        {2.75, 2, {}, {0.94}, {0.98}, {}, true},
+        {3.0, 1, {}, {0.92}, {0.96}, {}, true},
+        {3.0, 2, {}, {0.9}, {0.87}, {}, true},
+    };
+    for (const SplitCase& m : members) {
+        ExpectRunOnToTheLimits(m);
+        ExpectRunOnToTheLimits(m, true);
+    }
 }
