@@ -1619,6 +1619,9 @@ double ElementFloor(const TrimRegion& region) {
     const ON_Interval du = surface->Domain(0), dv = surface->Domain(1);
     const double u0 = std::max(region.uMin, du[0]), u1 = std::min(region.uMax, du[1]);
     const double v0 = std::max(region.vMin, dv[0]), v1 = std::min(region.vMax, dv[1]);
+    // A finer grid holds the coarser one's points at its even places (the
+    // same parameters, bit for bit): their elements are taken over.
+    std::vector<double> lastUs, lastVs, lastG;
     for (int parts = 8; parts <= 32; parts *= 2) {
         const std::vector<double> us = FloorSamples(*surface, 0, u0, u1, parts);
         const std::vector<double> vs = FloorSamples(*surface, 1, v0, v1, parts);
@@ -1626,12 +1629,18 @@ double ElementFloor(const TrimRegion& region) {
         std::vector<double> g(us.size() * nv);
         double least = 1e300, step = 0.0;
         for (std::size_t i = 0; i < us.size(); ++i) {
+            const bool rowKnown = i % 2 == 0 && i / 2 < lastUs.size() && lastUs[i / 2] == us[i];
             for (std::size_t j = 0; j < nv; ++j) {
-                ON_3dPoint p;
-                ON_3dVector su, sv;
-                if (!surface->Ev1Der(us[i], vs[j], p, su, sv)) return 0.0;
-                const double e = ON_CrossProduct(su, sv).Length();
-                if (!std::isfinite(e)) return 0.0;
+                double e = 0.0;
+                if (rowKnown && j % 2 == 0 && j / 2 < lastVs.size() && lastVs[j / 2] == vs[j]) {
+                    e = lastG[(i / 2) * lastVs.size() + j / 2];
+                } else {
+                    ON_3dPoint p;
+                    ON_3dVector su, sv;
+                    if (!surface->Ev1Der(us[i], vs[j], p, su, sv)) return 0.0;
+                    e = ON_CrossProduct(su, sv).Length();
+                    if (!std::isfinite(e)) return 0.0;
+                }
                 g[i * nv + j] = e;
                 least = std::min(least, e);
                 if (i > 0) step = std::max(step, std::fabs(e - g[(i - 1) * nv + j]));
@@ -1640,6 +1649,9 @@ double ElementFloor(const TrimRegion& region) {
         }
         if (least - 2.0 * step > 0.0) return least - 2.0 * step;
         if (!(least > 0.0)) return 0.0;
+        lastUs = us;
+        lastVs = vs;
+        lastG.swap(g);
     }
     return 0.0;
 }
