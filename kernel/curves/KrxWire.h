@@ -206,8 +206,9 @@ public:
     // globally and the margin beyond it locally; a foot beyond the domain is
     // replaced by the nearest point of the domain itself), so the answer is
     // the wire's nearest point. False for an empty wire or a point that is
-    // not finite.
-    bool ProjectPoint(const double* point, double& t, int& index, int first, int last);
+    // not finite. `squared`, where given, takes the foot's squared distance
+    // (the nearest of the curves' answers, found or not).
+    bool ProjectPoint(const double* point, double& t, int& index, int first, int last, double* squared = nullptr);
     // Wire parameter of the foot; true for a foot inside the stretch.
     bool ClosestParameter(const double* point, double& w);
     // The foot of point followed from the wire parameter w by Newton steps

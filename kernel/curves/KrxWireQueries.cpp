@@ -107,7 +107,7 @@ void KrxWire::BuildProjectors(double margin, bool interior) {
 
 void KrxWire::DeleteProjectors() { FreeProjectors(); }
 
-bool KrxWire::ProjectPoint(const double* point, double& t, int& index, int first, int last) {
+bool KrxWire::ProjectPoint(const double* point, double& t, int& index, int first, int last, double* squared) {
     if (m_projectors == nullptr) {
         BuildProjectors(1e-6, true);
     }
@@ -173,6 +173,7 @@ bool KrxWire::ProjectPoint(const double* point, double& t, int& index, int first
             }
         }
     }
+    if (squared != nullptr) *squared = best;
     return best < kFoundLimit;
 }
 

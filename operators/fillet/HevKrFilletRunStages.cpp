@@ -4560,6 +4560,10 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
         // the seam moved too) would come back refused below, so none is
         // made (one strip kept of the two either side of a pipe).
         const bool partsNothing = OpensClosedFace(body, curve, std::max(approxTolerance, trimTolerance));
+        // What that told holds for the attempts on the same support and
+        // wire: only a moved seam or another wire is asked again below.
+        const HevKrTopBody* const toldBody = body.Get();
+        const HevKrTopBody* const toldCurve = curve.Get();
         // A wire that stops inside the support is cut along only prolonged
         // past the support's boundary (the last attempt): the attempts along
         // the wire as it is would each come back with nothing.
@@ -4640,7 +4644,9 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
             if (result &&
                 CutsAlongWire(HevKrRefPtr<HevKrTopBody>(result), wirePoints,
                               5.0 * std::max(approxTolerance, trimTolerance)) &&
-                !OpensClosedFace(body, curve, std::max(approxTolerance, trimTolerance)) &&
+                ((body.Get() == toldBody && curve.Get() == toldCurve)
+                     ? !partsNothing
+                     : !OpensClosedFace(body, curve, std::max(approxTolerance, trimTolerance))) &&
                 (body->GetNumberOfFaces() < 2 ||
                  BoundedByWireAndSupport(result, *body, curve, 10.0 * std::max(approxTolerance, trimTolerance)))) {
                 return result;

@@ -8,6 +8,7 @@
 
 #include "framework/HevKrException.h"
 #include "kernel/curves/KrxCurve.h"
+#include "kernel/curves/KrxCurveEvaluate3.h"
 #include "kernel/curves/KrxCurveSpanBounds.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
@@ -416,8 +417,17 @@ Krx3DPoint PointAlongCut(const KrxWire& cut, int i, double t, double delta) {
 
 // A closed cutting wire is opened away from the face: at the first curve
 // lying wholly farther than 0.1 from it; then the curves before the first
-// and after the last curve near the face are dropped.
-void OpenAwayFromFace(KrxWire& wire, HevKrTopFaceImpl* face) {
+// and after the last curve near the face are dropped. `keptFrom` and
+// `keptCount` tell which of the wire's curves are left: its curves keptFrom,
+// keptFrom + 1, ... (round the closed wire), in that order.
+// `whole`, when given, measures the curves of the wire as it comes (the
+// closed wire this one is a copy of): a curve whose control points' box
+// lies farther than kOffFace from the face's box is far at every point
+// without one being taken.
+void OpenAwayFromFace(KrxWire& wire, HevKrTopFaceImpl* face, int& keptFrom, int& keptCount,
+                      HevKrTrimCutMeasures* whole) {
+    keptFrom = 0;
+    keptCount = wire.GetCurveCount();
     // A curve whose ends and middle lie far from the face may still come
     // near it between them (a contact touching a panel beyond a line a
     // quarter of its length from its end): it is far only where a point
@@ -439,7 +449,20 @@ void OpenAwayFromFace(KrxWire& wire, HevKrTopFaceImpl* face) {
         }
         return squared > (kOffFace + 1e-9) * (kOffFace + 1e-9);
     };
-    auto far = [&](const KrxCurve* c, bool all) {
+    // The box of the curve at `index` of the wire as it came lies beyond
+    // the face's box by more than kOffFace: so does every point of it.
+    auto boxBeyond = [&](int index) {
+        KrxSpaceBox box;
+        if (!boxed || whole == nullptr || !whole->ControlBox(index, box)) return false;
+        double squared = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            const double out = std::max(lo[k] - box[std::size_t(k + 3)], box[std::size_t(k)] - hi[k]);
+            if (out > 0.0) squared += out * out;
+        }
+        return squared > (kOffFace + 1e-9) * (kOffFace + 1e-9);
+    };
+    auto far = [&](const KrxCurve* c, bool all, int index) {
+        if (boxBeyond(index)) return true;
         const double t0 = c->GetStartParameter(), t1 = c->GetEndParameter();
         const auto isFar = [&](const Krx3DPoint& p) {
             if (beyondBox(p)) return true;
@@ -457,11 +480,14 @@ void OpenAwayFromFace(KrxWire& wire, HevKrTopFaceImpl* face) {
     };
     const int n = wire.GetCurveCount();
     for (int i = 0; i < n; ++i) {
-        if (!far(CurveAt(wire, i), true)) continue;
+        if (!far(CurveAt(wire, i), true, i)) continue;
         wire.RemoveCurve(i);
+        // Opened at curve i: the wire runs from curve i + 1 round to i - 1.
+        keptFrom = (i + 1) % n;
+        keptCount = n - 1;
         int first = -1, last = -1;
         for (int k = 0; k < wire.GetCurveCount(); ++k) {
-            if (!far(CurveAt(wire, k), false)) {
+            if (!far(CurveAt(wire, k), false, (keptFrom + k) % n)) {
                 if (first < 0) first = k;
                 last = k;
             }
@@ -469,6 +495,8 @@ void OpenAwayFromFace(KrxWire& wire, HevKrTopFaceImpl* face) {
         if (first < 0) return;
         if (last + 1 <= wire.GetCurveCount() - 1) wire.RemoveCurves(last + 1, wire.GetCurveCount() - 1);
         if (first > 0) wire.RemoveCurves(0, first - 1);
+        keptFrom = (keptFrom + first) % n;
+        keptCount = last - first + 1;
         return;
     }
 }
@@ -1591,6 +1619,9 @@ double ElementFloor(const TrimRegion& region) {
     const ON_Interval du = surface->Domain(0), dv = surface->Domain(1);
     const double u0 = std::max(region.uMin, du[0]), u1 = std::min(region.uMax, du[1]);
     const double v0 = std::max(region.vMin, dv[0]), v1 = std::min(region.vMax, dv[1]);
+    // A finer grid holds the coarser one's points at its even places (the
+    // same parameters, bit for bit): their elements are taken over.
+    std::vector<double> lastUs, lastVs, lastG;
     for (int parts = 8; parts <= 32; parts *= 2) {
         const std::vector<double> us = FloorSamples(*surface, 0, u0, u1, parts);
         const std::vector<double> vs = FloorSamples(*surface, 1, v0, v1, parts);
@@ -1598,12 +1629,18 @@ double ElementFloor(const TrimRegion& region) {
         std::vector<double> g(us.size() * nv);
         double least = 1e300, step = 0.0;
         for (std::size_t i = 0; i < us.size(); ++i) {
+            const bool rowKnown = i % 2 == 0 && i / 2 < lastUs.size() && lastUs[i / 2] == us[i];
             for (std::size_t j = 0; j < nv; ++j) {
-                ON_3dPoint p;
-                ON_3dVector su, sv;
-                if (!surface->Ev1Der(us[i], vs[j], p, su, sv)) return 0.0;
-                const double e = ON_CrossProduct(su, sv).Length();
-                if (!std::isfinite(e)) return 0.0;
+                double e = 0.0;
+                if (rowKnown && j % 2 == 0 && j / 2 < lastVs.size() && lastVs[j / 2] == vs[j]) {
+                    e = lastG[(i / 2) * lastVs.size() + j / 2];
+                } else {
+                    ON_3dPoint p;
+                    ON_3dVector su, sv;
+                    if (!surface->Ev1Der(us[i], vs[j], p, su, sv)) return 0.0;
+                    e = ON_CrossProduct(su, sv).Length();
+                    if (!std::isfinite(e)) return 0.0;
+                }
                 g[i * nv + j] = e;
                 least = std::min(least, e);
                 if (i > 0) step = std::max(step, std::fabs(e - g[(i - 1) * nv + j]));
@@ -1612,6 +1649,9 @@ double ElementFloor(const TrimRegion& region) {
         }
         if (least - 2.0 * step > 0.0) return least - 2.0 * step;
         if (!(least > 0.0)) return 0.0;
+        lastUs = us;
+        lastVs = vs;
+        lastG.swap(g);
     }
     return 0.0;
 }
@@ -3310,6 +3350,10 @@ bool HevKrTopTrimBodyAtWireImpl::Run() {
     m_cutter.Reset();
     m_sideNormalKnown = false;
     m_sideTangentKnown = false;
+    m_closedFootOf = nullptr;
+    m_closedFootWire.Reset();
+    m_closedFeet.clear();
+    m_closedCutMeasures.Reset(nullptr);
     m_openCutOf = nullptr;
     m_openCut[0].Reset();
     m_openCut[1].Reset();
@@ -3575,7 +3619,11 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
             cuttingWire->Clone(cut);
         }
         if (!cut) return false;
-        if (!openCut) OpenAwayFromFace(*cut, face);
+        int keptFrom = 0, keptCount = cut->GetCurveCount();
+        if (!openCut) {
+            if (m_closedCutMeasures.Wire() != cuttingWire) m_closedCutMeasures.Reset(cuttingWire);
+            OpenAwayFromFace(*cut, face, keptFrom, keptCount, &m_closedCutMeasures);
+        }
         if (cut->GetCurveCount() == 0) continue;
         // Opening a closed cut drops curves; the whole cut is the one wire.
         const bool wholeCut = cut->GetCurveCount() == cuttingWire->GetCurveCount();
@@ -3610,8 +3658,40 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
             // The foot on the whole cut is searched once per run: a search
             // along every curve of a long cut for each of many faces costs
             // as much as the rest of the trim.
+            //
+            // A closed cut opened away from a face keeps a run of the whole
+            // cut's curves. The nearest point of a run is the nearest of its
+            // curves' own nearest points (each curve is searched on its own),
+            // so each curve of the whole cut is searched once per run and
+            // every face's run takes the nearest of its curves' answers, in
+            // the run's order, as a search of the run would.
             Krx3DVector tangent;
-            if (!wholeCut || !m_sideTangentKnown) {
+            if (!openCut) {
+                if (m_closedFootOf != cuttingWire) {
+                    m_closedFootOf = cuttingWire;
+                    m_closedFeet.clear();
+                    m_closedFootWire.Reset();
+                    cuttingWire->Clone(m_closedFootWire);
+                    if (m_closedFootWire) {
+                        for (int i = 0; i < m_closedFootWire->GetCurveCount(); ++i) {
+                            ClosedFoot f;
+                            f.found = m_closedFootWire->ProjectPoint(m_sidePoint.GetData(), f.t, f.index, i, i,
+                                                                     &f.squared);
+                            m_closedFeet.push_back(f);
+                        }
+                    }
+                }
+                const int n = static_cast<int>(m_closedFeet.size());
+                const ClosedFoot* best = nullptr;
+                for (int k = 0; k < keptCount && n == cuttingWire->GetCurveCount(); ++k) {
+                    const ClosedFoot& f = m_closedFeet[std::size_t((keptFrom + k) % n)];
+                    if (best == nullptr || f.squared < best->squared) best = &f;
+                }
+                if (best != nullptr && best->found) {
+                    double p[3];
+                    EvaluateCurve3(*CurveAt(*m_closedFootWire, best->index), best->t, p, tangent.GetData());
+                }
+            } else if (!wholeCut || !m_sideTangentKnown) {
                 Krx3DPoint foot;
                 cut->BuildFullParametrisation(false, true);
                 cut->DistanceAndFoot(m_sidePoint, &foot, tangent);

@@ -12,6 +12,7 @@
 // 0 keeps both as separate pieces.
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include "framework/HevKrBaseUnknown.h"
@@ -171,6 +172,21 @@ private:
     // for every face the whole wire is searched on.
     bool m_sideTangentKnown = false;
     Krx3DVector m_sideTangent;
+    // The closed cutting wire whose curves were searched for the side
+    // point's foot in this run (each curve on its own), its copy searched,
+    // and each curve's answer.
+    struct ClosedFoot {
+        bool found = false;
+        double t = 0.0;
+        int index = -1;
+        double squared = HUGE_VAL;
+    };
+    const KrxWire* m_closedFootOf = nullptr;
+    HevKrRefPtr<KrxWire> m_closedFootWire;
+    std::vector<ClosedFoot> m_closedFeet;
+    // The control boxes of a closed cutting wire's curves, measured once
+    // per run for opening the wire away from each face.
+    HevKrTrimCutMeasures m_closedCutMeasures;
     bool m_sidePointSet = false;
     // An open cutting wire is the same for every face of the body: its copy
     // as given and its copy turned round are made once per run and searched

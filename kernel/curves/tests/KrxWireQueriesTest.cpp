@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -216,6 +217,83 @@ TEST(KrxWireQueries, ProjectionOverACurveRange) {
     ASSERT_TRUE(wire->ProjectPoint(q, t, index, 1, 0));
     EXPECT_EQ(index, 0);
     EXPECT_NEAR(t, 1.0, 1e-12);
+}
+
+// The nearest point of a wire is the nearest of its curves' own nearest
+// points, searched one curve at a time: over a closed loop of lines, exact
+// arcs and bowed cubics (some leaving the plane), at points inside, outside,
+// above and near its joints, the search of the whole loop and of every run
+// of its curves (a wire of those curves alone, as a loop opened elsewhere
+// keeps them) gives the curve and parameter the curves' single answers give
+// in the run's order, with the squared distance handed out being that of the
+// foot; the foot is no farther than the nearest of 4,000 samples a curve.
+TEST(KrxWireQueries, NearestPointOfARunIsTheNearestOfItsCurvesAnswers) {
+    Curves loop{Line(0, 0, 0, 4, 0, 0),
+                WireQueriesArc(1.0, 4.0, 1.0, -0.5 * kPi, 0.5 * kPi),
+                Polynomial({5, 1, 0, 5.6, 1.7, 0.4, 4.6, 2.3, -0.3, 5, 3, 0}, 4),
+                WireQueriesArc(1.0, 4.0, 3.0, 0.0, 0.5 * kPi),
+                Line(4, 4, 0, 0, 4, 0),
+                Polynomial({0, 4, 0, -0.8, 2.9, 0.7, 0.6, 1.2, -0.5, 0, 0, 0}, 4)};
+    const int n = static_cast<int>(loop.size());
+    auto curvePoint = [](const KrxCurve& c, double t, double* p) {
+        double v[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        const_cast<KrxCurve&>(c).Evaluate(t, v);
+        p[0] = v[0];
+        p[1] = v[1];
+        p[2] = v[2];
+    };
+    const std::vector<Krx3DPoint> points{{2.0, 2.0, 0.0},  {2.0, -1.0, 0.3}, {6.0, 2.0, -0.5}, {4.9, 0.2, 0.0},
+                                         {4.1, 4.1, 1.0},  {-1.0, 2.0, 0.2}, {0.05, 0.02, 0.0}, {4.0, 0.0, 2.0},
+                                         {5.2, 2.1, 0.35}, {-0.3, 3.0, 0.6}, {2.0, 4.0, 0.0},  {3.0, 1.5, -2.0}};
+    for (const Krx3DPoint& q : points) {
+        SCOPED_TRACE(testing::Message() << "point " << q.GetX() << " " << q.GetY() << " " << q.GetZ());
+        // Each curve's own answer, from a wire of the whole loop.
+        auto whole = HevKrRefPtr<KrxWire>::Adopt(new KrxWire(loop));
+        std::vector<double> ts(static_cast<std::size_t>(n)), squares(static_cast<std::size_t>(n));
+        std::vector<bool> founds(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            double t = 0.0, squared = -1.0;
+            int index = -1;
+            founds[std::size_t(i)] = whole->ProjectPoint(q.GetData(), t, index, i, i, &squared);
+            EXPECT_EQ(index, i);
+            ts[std::size_t(i)] = t;
+            squares[std::size_t(i)] = squared;
+            // The squared distance is the foot's; the foot is the curve's
+            // nearest point, against dense samples.
+            double foot[3];
+            curvePoint(*loop[std::size_t(i)], t, foot);
+            EXPECT_NEAR(squared, Vec3SquaredDistance(foot, q.GetData()), 1e-12 * (1.0 + squared));
+            const double a = loop[std::size_t(i)]->GetStartParameter(), b = loop[std::size_t(i)]->GetEndParameter();
+            double least = HUGE_VAL;
+            for (int k = 0; k <= 4000; ++k) {
+                double p[3];
+                curvePoint(*loop[std::size_t(i)], a + (b - a) * k / 4000.0, p);
+                least = std::min(least, Vec3SquaredDistance(p, q.GetData()));
+            }
+            EXPECT_LE(squared, least + 1e-9);
+        }
+        // Every run of the loop, from every curve on, one curve up to all.
+        for (int from = 0; from < n; ++from) {
+            for (int count = 1; count <= n; ++count) {
+                Curves run;
+                for (int k = 0; k < count; ++k) run.push_back(loop[std::size_t((from + k) % n)]);
+                auto wire = HevKrRefPtr<KrxWire>::Adopt(new KrxWire(run));
+                double t = 0.0, squared = -1.0;
+                int index = -1;
+                const bool found = wire->ProjectPoint(q.GetData(), t, index, 1, 0, &squared);
+                int best = -1;
+                for (int k = 0; k < count; ++k) {
+                    const int i = (from + k) % n;
+                    if (best < 0 || squares[std::size_t(i)] < squares[std::size_t(best)]) best = i;
+                }
+                ASSERT_GE(best, 0);
+                EXPECT_EQ(found, bool(founds[std::size_t(best)])) << from << " " << count;
+                EXPECT_EQ((from + index) % n, best) << from << " " << count;
+                EXPECT_EQ(t, ts[std::size_t(best)]) << from << " " << count;
+                EXPECT_EQ(squared, squares[std::size_t(best)]) << from << " " << count;
+            }
+        }
+    }
 }
 
 TEST(KrxWireQueries, EmptyWireFindsNothing) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -126,6 +127,99 @@ TEST_F(TrimBodyAtWireJoinedFaces, AClosedWireCutsBothFacesWhereverItStarts) {
         }
         EXPECT_EQ(insides, 1);
         EXPECT_NEAR(total, 12.0, 1e-6);
+    }
+}
+
+// A closed polygon across a plate of many panels: each panel's copy of the
+// wire is opened away from it and keeps only the run of edges near it, so
+// the side the trim keeps is told on a run that may or may not hold the
+// edge nearest the side point. Polygons of several shapes (a tilted
+// octagon, a long thin hexagon, a triangle) over grids of 2 x 2 up to 7 x 2 and 5 x 3
+// panels, the side point beside each edge in turn, on the inside of the
+// polygon, the direction along the plate's normal or against it: kept on
+// the one side the pieces are the polygon's inside (its area by the
+// shoelace formula), on the other the plate around it, with points just
+// inside and outside every edge on their sides.
+TEST_F(TrimBodyAtWireJoinedFaces, AClosedWireAcrossManyPanelsKeepsTheSideOfItsSidePointWhereverThatLies) {
+    const double kPi = 3.14159265358979323846;
+    std::vector<Krx3DPoint> octagon, hexagon;
+    for (int k = 0; k < 8; ++k) {
+        const double a = 0.3 + 2.0 * kPi * k / 8.0;
+        octagon.emplace_back(2.0 + 1.4 * std::cos(a), 1.5 + 1.1 * std::sin(a), 0.0);
+    }
+    for (int k = 0; k < 6; ++k) {
+        const double a = 0.1 + 2.0 * kPi * k / 6.0;
+        hexagon.emplace_back(2.0 + 1.8 * std::cos(a), 1.5 + 0.5 * std::sin(a), 0.0);
+    }
+    const std::vector<Krx3DPoint> triangle{{0.4, 0.3, 0}, {3.7, 1.1, 0}, {1.3, 2.8, 0}};
+    const struct {
+        const char* name;
+        const std::vector<Krx3DPoint>* corners;
+        int across, up;  // the grid of panels over [0, 4] x [0, 3]
+    } cases[] = {
+        {"octagon on 2 x 2 panels", &octagon, 2, 2},
+        {"octagon on 7 x 2 panels", &octagon, 7, 2},
+        {"thin hexagon on 5 x 3 panels", &hexagon, 5, 3},
+        {"triangle on 4 x 4 panels", &triangle, 4, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::array<double, 4>> boxes;
+        for (int i = 0; i < c.across; ++i) {
+            for (int j = 0; j < c.up; ++j) {
+                boxes.push_back({4.0 * i / c.across, 4.0 * (i + 1) / c.across, 3.0 * j / c.up, 3.0 * (j + 1) / c.up});
+            }
+        }
+        const HevKrRefPtr<HevKrTopBodyImpl> plate = Panels(boxes);
+        ASSERT_TRUE(plate);
+        ASSERT_EQ(plate->GetNumberOfFaces(), c.across * c.up);
+        const std::vector<Krx3DPoint>& corners = *c.corners;
+        const std::size_t n = corners.size();
+        double inside = 0.0;  // the shoelace area, counterclockwise positive
+        for (std::size_t k = 0; k < n; ++k) {
+            const Krx3DPoint& a = corners[k];
+            const Krx3DPoint& b = corners[(k + 1) % n];
+            inside += 0.5 * (a.GetX() * b.GetY() - b.GetX() * a.GetY());
+        }
+        ASSERT_GT(inside, 0.0);
+        std::vector<Krx3DPoint> points(corners);
+        points.push_back(corners.front());
+        const HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::PolylineBody(points));
+        ASSERT_TRUE(wire);
+        // Points a little inside and outside the middle of every edge (the
+        // polygon runs counterclockwise: its inside lies left).
+        auto beside = [&](std::size_t k, double offset) {
+            const Krx3DPoint& a = corners[k];
+            const Krx3DPoint& b = corners[(k + 1) % n];
+            const double dx = b.GetX() - a.GetX(), dy = b.GetY() - a.GetY(), l = std::hypot(dx, dy);
+            return Krx3DPoint(0.5 * (a.GetX() + b.GetX()) - offset * dy / l,
+                              0.5 * (a.GetY() + b.GetY()) + offset * dx / l, 0.0);
+        };
+        for (std::size_t edge = 0; edge < n; ++edge) {
+            int insides = 0;
+            for (double towards : {1.0, -1.0}) {
+                HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
+                op.SetSidePoint(beside(edge, 0.05), Krx3DVector(0, 0, towards), 0);
+                if (!op.Run()) {
+                    ADD_FAILURE() << "refused: edge " << edge << " towards " << towards;
+                    continue;
+                }
+                std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces;
+                op.GetResults(pieces);
+                const double area = Area(pieces);
+                const bool keepsInside = Contains(pieces, beside(edge, 0.02));
+                EXPECT_NEAR(area, keepsInside ? inside : 12.0 - inside, 1e-6)
+                    << "edge " << edge << " towards " << towards;
+                for (std::size_t k = 0; k < n; ++k) {
+                    EXPECT_EQ(Contains(pieces, beside(k, 0.02)), keepsInside)
+                        << "edge " << edge << " towards " << towards << " beside " << k;
+                    EXPECT_NE(Contains(pieces, beside(k, -0.02)), keepsInside)
+                        << "edge " << edge << " towards " << towards << " beside " << k;
+                }
+                insides += keepsInside ? 1 : 0;
+            }
+            EXPECT_EQ(insides, 1) << "edge " << edge;
+        }
     }
 }
 
