@@ -357,8 +357,15 @@ int SurfacePointsBySpan::OffsetAt(double u, double v) const {
     const ON_NurbsSurface& n = *m_nurbs;
     const double *ku = n.m_knot[0].data(), *kv = n.m_knot[1].data();
     if (m_last >= 0) {
+        // The span last taken, where the evaluation would take it again:
+        // inside it, or at the domain's end when it is the last span (the
+        // end belongs to the last span; a walk along a boundary iso, a
+        // fillet's rail, takes every point there).
         const Held& h = m_held[size_t(m_last)];
-        if (ku[h.iu] <= u && u < ku[h.iu + 1] && kv[h.iv] <= v && v < kv[h.iv + 1]) return h.offset;
+        const int hu = n.m_cv_count[0] - 1, hv = n.m_cv_count[1] - 1;
+        const bool inU = ku[h.iu] <= u && (u < ku[h.iu + 1] || (h.iu + 1 == hu && u == ku[hu]));
+        const bool inV = kv[h.iv] <= v && (v < kv[h.iv + 1] || (h.iv + 1 == hv && v == kv[hv]));
+        if (inU && inV) return h.offset;
     }
     // The spans the evaluation itself would take.
     const int iu = zh::FindSpan(n.m_order[0], n.m_cv_count[0], ku, u, 1);
