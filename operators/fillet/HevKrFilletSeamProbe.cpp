@@ -120,6 +120,55 @@ void HornerSurfaceAny(const double* coef, int ou, int ov, int cs, double su, dou
     return HornerSurface<0, 0, 0>(coef, ou, ov, cs, su, sv, h);
 }
 
+// Horner's scheme on a span's tensor with the first derivatives alongside:
+// in su along each row (its value and slope), then both in sv, with the
+// slope in sv too; `g`, `gu` and `gv` the homogeneous value and slopes per
+// unit of su and sv (orders and CS known when compiled where they are the
+// common ones, so that the coordinates' chains stay in registers).
+template <int OU, int OV, int CS>
+void HornerSurfaceDer(const double* coef, int ou_, int ov_, int cs_, double su, double sv, double* g, double* gu,
+                      double* gv) {
+    const int ou = OU > 0 ? OU : ou_, ov = OV > 0 ? OV : ov_, cs = CS > 0 ? CS : cs_;
+    double h[4] = {0.0, 0.0, 0.0, 0.0}, hu[4] = {0.0, 0.0, 0.0, 0.0}, hv[4] = {0.0, 0.0, 0.0, 0.0};
+    for (int b = ov - 1; b >= 0; --b) {
+        const double* row = coef + static_cast<size_t>(b * ou * cs);
+        double q[4] = {0.0, 0.0, 0.0, 0.0}, dq[4] = {0.0, 0.0, 0.0, 0.0};
+        UNROLL_COORDINATES
+        for (int c = 0; c < cs; ++c) q[c] = row[(ou - 1) * cs + c];
+        for (int a = ou - 2; a >= 0; --a) {
+            UNROLL_COORDINATES
+            for (int c = 0; c < cs; ++c) {
+                dq[c] = dq[c] * su + q[c];
+                q[c] = q[c] * su + row[a * cs + c];
+            }
+        }
+        UNROLL_COORDINATES
+        for (int c = 0; c < cs; ++c) {
+            hv[c] = hv[c] * sv + h[c];
+            h[c] = h[c] * sv + q[c];
+            hu[c] = hu[c] * sv + dq[c];
+        }
+    }
+    for (int c = 0; c < 4; ++c) {
+        g[c] = h[c];
+        gu[c] = hu[c];
+        gv[c] = hv[c];
+    }
+}
+
+void HornerSurfaceDerAny(const double* coef, int ou, int ov, int cs, double su, double sv, double* g, double* gu,
+                         double* gv) {
+    if (cs == 3) {
+        if (ou == 2 && ov == 2) return HornerSurfaceDer<2, 2, 3>(coef, ou, ov, cs, su, sv, g, gu, gv);
+        if (ou == 4 && ov == 4) return HornerSurfaceDer<4, 4, 3>(coef, ou, ov, cs, su, sv, g, gu, gv);
+        if (ou == 6 && ov == 6) return HornerSurfaceDer<6, 6, 3>(coef, ou, ov, cs, su, sv, g, gu, gv);
+        return HornerSurfaceDer<0, 0, 3>(coef, ou, ov, cs, su, sv, g, gu, gv);
+    }
+    if (cs == 4) return HornerSurfaceDer<0, 0, 4>(coef, ou, ov, cs, su, sv, g, gu, gv);
+    if (cs == 2) return HornerSurfaceDer<0, 0, 2>(coef, ou, ov, cs, su, sv, g, gu, gv);
+    return HornerSurfaceDer<0, 0, 0>(coef, ou, ov, cs, su, sv, g, gu, gv);
+}
+
 }  // namespace
 
 // ---- curves ----
@@ -308,8 +357,15 @@ int SurfacePointsBySpan::OffsetAt(double u, double v) const {
     const ON_NurbsSurface& n = *m_nurbs;
     const double *ku = n.m_knot[0].data(), *kv = n.m_knot[1].data();
     if (m_last >= 0) {
+        // The span last taken, where the evaluation would take it again:
+        // inside it, or at the domain's end when it is the last span (the
+        // end belongs to the last span; a walk along a boundary iso, a
+        // fillet's rail, takes every point there).
         const Held& h = m_held[size_t(m_last)];
-        if (ku[h.iu] <= u && u < ku[h.iu + 1] && kv[h.iv] <= v && v < kv[h.iv + 1]) return h.offset;
+        const int hu = n.m_cv_count[0] - 1, hv = n.m_cv_count[1] - 1;
+        const bool inU = ku[h.iu] <= u && (u < ku[h.iu + 1] || (h.iu + 1 == hu && u == ku[hu]));
+        const bool inV = kv[h.iv] <= v && (v < kv[h.iv + 1] || (h.iv + 1 == hv && v == kv[hv]));
+        if (inU && inV) return h.offset;
     }
     // The spans the evaluation itself would take.
     const int iu = zh::FindSpan(n.m_order[0], n.m_cv_count[0], ku, u, 1);
@@ -326,25 +382,9 @@ bool SurfacePointsBySpan::Ev1Der(double u, double v, ON_3dPoint& p, ON_3dVector&
     const double* data = m_data.data() + offset;
     const double su = (u - data[0]) * data[1], sv = (v - data[2]) * data[3];
     const double* coef = data + 4;
-    // Horner's scheme with the derivative alongside: in su along each row
-    // (its value and slope), then both in sv, with the slope in sv too.
-    double g[4] = {0.0, 0.0, 0.0, 0.0}, gu[4] = {0.0, 0.0, 0.0, 0.0}, gv[4] = {0.0, 0.0, 0.0, 0.0};
-    for (int b = ov - 1; b >= 0; --b) {
-        const double* row = coef + static_cast<size_t>(b * ou * cs);
-        double q[4] = {0.0, 0.0, 0.0, 0.0}, dq[4] = {0.0, 0.0, 0.0, 0.0};
-        for (int c = 0; c < cs; ++c) q[c] = row[(ou - 1) * cs + c];
-        for (int a = ou - 2; a >= 0; --a) {
-            for (int c = 0; c < cs; ++c) {
-                dq[c] = dq[c] * su + q[c];
-                q[c] = q[c] * su + row[a * cs + c];
-            }
-        }
-        for (int c = 0; c < cs; ++c) {
-            gv[c] = gv[c] * sv + g[c];
-            g[c] = g[c] * sv + q[c];
-            gu[c] = gu[c] * sv + dq[c];
-        }
-    }
+    // Horner's scheme with the derivative alongside.
+    double g[4], gu[4], gv[4];
+    HornerSurfaceDerAny(coef, ou, ov, cs, su, sv, g, gu, gv);
     for (int c = 0; c < cs; ++c) {
         gu[c] *= data[1];
         gv[c] *= data[3];

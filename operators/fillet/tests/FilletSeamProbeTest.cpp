@@ -355,6 +355,54 @@ TEST(FilletSeamProbe, SurfaceDerivativesEqualTheHostsAndItsDifferenceQuotients) 
     }
 }
 
+// A walk keeps the spans it has taken and looks at the last one first: on
+// a walk along each boundary iso (where a fillet's rail is measured, every
+// point at the domain's end in one direction), along each knot line and
+// across the corners, both ways, every point and first derivative is the
+// one an evaluator that has taken nothing before gives, to the last bit.
+TEST(FilletSeamProbe, AWalksSpansGiveTheValuesOfAFreshEvaluatorAtEveryPoint) {
+    std::mt19937 random(91);
+    int compared = 0;
+    for (const bool rational : {false, true}) {
+        for (int orderU = 2; orderU <= 6; ++orderU) {
+            for (const int orderV : {2, 3, 4, 6}) {
+                const ON_NurbsSurface s =
+                    RandomSurface(random, rational, orderU, orderV, orderU + 6, orderV + 5, orderU == 5);
+                ASSERT_TRUE(s.IsValid());
+                const ON_Interval du = s.Domain(0), dv = s.Domain(1);
+                std::vector<std::pair<double, double>> walk;
+                for (const double fixed : {0.0, 1.0}) {
+                    for (int k = 0; k <= 300; ++k) walk.emplace_back(du.ParameterAt(fixed), dv.ParameterAt(k / 300.0));
+                    for (int k = 300; k >= 0; --k) walk.emplace_back(du.ParameterAt(k / 300.0), dv.ParameterAt(fixed));
+                    for (int k = 0; k <= 300; ++k) walk.emplace_back(du.ParameterAt(k / 300.0), dv.ParameterAt(fixed));
+                    for (int k = 300; k >= 0; --k) walk.emplace_back(du.ParameterAt(fixed), dv.ParameterAt(k / 300.0));
+                }
+                for (double x : s.m_knot[0]) {
+                    for (int k = 0; k <= 40; ++k) walk.emplace_back(std::min(du[1], std::max(du[0], x)), dv.ParameterAt(k / 40.0));
+                }
+                for (int k = 0; k <= 200; ++k) walk.emplace_back(du.ParameterAt(k / 200.0), dv.ParameterAt(k / 200.0));
+                walk.emplace_back(du[1], dv[1]);
+                walk.emplace_back(du[0], dv[1]);
+                walk.emplace_back(du[1], dv[0]);
+                const SurfacePointsBySpan walker(s);
+                int differ = 0;
+                for (const auto& [u, v] : walk) {
+                    const SurfacePointsBySpan fresh(s), freshDer(s);
+                    const ON_3dPoint p = walker.PointAt(u, v), q = fresh.PointAt(u, v);
+                    ON_3dPoint a, b;
+                    ON_3dVector au, av, bu, bv;
+                    const bool one = walker.Ev1Der(u, v, a, au, av), two = freshDer.Ev1Der(u, v, b, bu, bv);
+                    const bool same = p == q && one == two && (!one || (a == b && au == bu && av == bv));
+                    if (!same) ++differ;
+                    ++compared;
+                }
+                EXPECT_EQ(differ, 0) << (rational ? "rational" : "polynomial") << ", orders " << orderU << " x " << orderV;
+            }
+        }
+    }
+    EXPECT_GT(compared, 40000);
+}
+
 TEST(FilletSeamProbe, SurfacesWithoutPointsAreTheHostsOwn) {
     std::mt19937 random(3);
     ON_NurbsSurface s = RandomSurface(random, true, 3, 3, 6, 6, false);
