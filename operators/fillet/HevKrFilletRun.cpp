@@ -1023,6 +1023,28 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         settingsAsGiven();
         tryEndCuts = true;
         done = runAtTolerances();
+        // With its ends cut back onto the supports the strip may be refitted
+        // (a short strip whose start ran on across joins of both supports),
+        // and its normals then part by a hair more than the tolerance: the
+        // closer fits are made as for any run refused so.
+        if (!done && refusedFor("FilletNormalsApartAtContact")) {
+            struct KeepFits {
+                bool& closer;
+                double& share;
+                ~KeepFits() {
+                    closer = false;
+                    share = 1.0;
+                }
+            } keepFits{fitNormalsCloser, closerNormalShare};
+            for (const double share : {0.5, 1.0}) {
+                takeBackSince(queued);
+                settingsAsGiven();
+                fitNormalsCloser = true;
+                closerNormalShare = share;
+                done = runAtTolerances();
+                if (done) break;
+            }
+        }
         if (!done) restoreRefusal(first);
     }
     // A run refused at tangent continuity because the joints' improver had

@@ -2747,19 +2747,33 @@ void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
     // a support's surface: the corners the cut made (it may run the curve on
     // to the strip's edge past the curve's own end) and any of this end's
     // own that the piece kept.
-    auto cutEndsOnSupports = [&](const HevKrRefPtr<KrxNurbsDiPar>& surface, bool atEnd,
+    // The strip is cut first by the end curves already laid on it (its
+    // other end's), as the face trim cuts it: a curve that cuts the whole
+    // strip may miss the strip once its other end is cut off (a short strip
+    // whose start ran on across joins of both supports).
+    auto cutEndsOnSupports = [&](const HevKrRefPtr<KrxNurbsDiPar>& surface, int surfaceIndex, bool atEnd,
                                  const HevKrRefPtr<HevKrTopBody>& curve, const Krx3DPoint& point,
                                  const Krx3DVector& vector) {
         HevKrRefPtr<HevKrTopBody> strip = factory ? factory->CreateBodyFromSurface(config.Get(), surface, 1)
                                                   : HevKrRefPtr<HevKrTopBody>();
         if (!strip || !curve) return false;
-        HevKrTopTrimBodyAtWire cut(strip, curve, nullptr, config.Get(), true, false, false);
-        cut.SetSidePoint(point, vector, 0);
-        cut.SetTolerances(approxTolerance, assembleTolerance);
-        cut.SetPullCutOntoDomain(true);
-        if (!cut.Execute()) return false;
-        HevKrRefPtr<HevKrTopObject> result;
-        cut.GetResult(result);
+        const auto cutBy = [&](HevKrRefPtr<HevKrTopBody>& body, const HevKrRefPtr<HevKrTopBody>& by,
+                               const Krx3DPoint& side, const Krx3DVector& towards) -> HevKrRefPtr<HevKrTopObject> {
+            HevKrTopTrimBodyAtWire cut(body, by, nullptr, config.Get(), true, false, false);
+            cut.SetSidePoint(side, towards, 0);
+            cut.SetTolerances(approxTolerance, assembleTolerance);
+            cut.SetPullCutOntoDomain(true);
+            HevKrRefPtr<HevKrTopObject> result;
+            if (cut.Execute()) cut.GetResult(result);
+            return result;
+        };
+        for (const auto& earlier : lists.boundaries) {
+            if (earlier.index != surfaceIndex || !earlier.body) continue;
+            const HevKrRefPtr<HevKrTopBody> trimmed(cutBy(strip, earlier.body, earlier.point, earlier.vector));
+            if (trimmed) strip = trimmed;
+        }
+        const HevKrRefPtr<HevKrTopObject> result = cutBy(strip, curve, point, vector);
+        if (!result) return false;
         const ON_Brep* brep = BrepOfResult(result);
         if (brep == nullptr) return false;
         const std::vector<Krx3DPoint> own = ownCorners(*surface, !atEnd);
@@ -2809,7 +2823,7 @@ void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
         bool cutsTried = false;
         if (tryEndCuts && body && RunsPastItsRange(segment, atEnd) &&
             !std::all_of(ends.begin(), ends.end(), onASupport) &&
-            !cutEndsOnSupports(lists.surfaces[size_t(surfaceIndex)], atEnd, body, point, vector)) {
+            !cutEndsOnSupports(lists.surfaces[size_t(surfaceIndex)], surfaceIndex, atEnd, body, point, vector)) {
             cutsTried = true;
             HevKrRefPtr<HevKrTopBody> onRails;
             Krx3DPoint railPoint;
@@ -2820,7 +2834,7 @@ void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
             endCurveOnRails = false;
             body.Reset();
             if (onRails &&
-                cutEndsOnSupports(lists.surfaces[size_t(surfaceIndex)], atEnd, onRails, railPoint, railVector)) {
+                cutEndsOnSupports(lists.surfaces[size_t(surfaceIndex)], surfaceIndex, atEnd, onRails, railPoint, railVector)) {
                 body = onRails;
                 point = railPoint;
                 vector = railVector;
@@ -2840,7 +2854,7 @@ void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
                                        level, level, laidPoint, laidVector);
                 endCurveLaidOnSurface = false;
                 if (laid &&
-                    cutEndsOnSupports(lists.surfaces[size_t(surfaceIndex)], atEnd, laid, laidPoint, laidVector)) {
+                    cutEndsOnSupports(lists.surfaces[size_t(surfaceIndex)], surfaceIndex, atEnd, laid, laidPoint, laidVector)) {
                     body = laid;
                     point = laidPoint;
                     vector = laidVector;
@@ -2864,7 +2878,7 @@ void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
                                        atEnd, level, level, parameterPoint, parameterVector);
                 endCurveOnRails = false;
                 endCurveInParameters = false;
-                if (inParameters && cutEndsOnSupports(lists.surfaces[size_t(surfaceIndex)], atEnd, inParameters,
+                if (inParameters && cutEndsOnSupports(lists.surfaces[size_t(surfaceIndex)], surfaceIndex, atEnd, inParameters,
                                                       parameterPoint, parameterVector)) {
                     body = inParameters;
                     point = parameterPoint;
@@ -5079,7 +5093,11 @@ void FilletTrimsTakenBackAfterJoin(ON_Brep& joined, const ON_Brep& fillet, const
 // one vertex and the edge between them, apart at its end by that much, for
 // one seam; cut there, the fillet's edge has a vertex of its own at the
 // crossing, and the short stretch up to its joint pairs with the support's.
-// A crossing that near an end of the fillet's edge is left to the join.
+// So too a crossing farther along: a strip's run on past its start across a
+// support's join lies along two faces of that support with no joint of its
+// own between, and its edge, uncut, pairs with neither of their edges end to
+// end. A crossing within the tolerance of an end of the fillet's edge is
+// left to the join.
 // Only the fillet's contacts are cut: an end edge of the fillet (its
 // section at a support's limit) leaves the support tangent to it at the
 // contact, so that a support's corner a hair along the support's own end
@@ -5240,7 +5258,7 @@ void FilletContactsCutAtSupportCrossings(ON_Brep& fillet, const std::vector<cons
             const ON_3dPoint& p = *it;
             if (p.x < low.x || p.x > high.x || p.y < low.y || p.y > high.y || p.z < low.z || p.z > high.z) continue;
             const double off = std::min(p.DistanceTo(first), p.DistanceTo(last));
-            if (!(off > tolerance) || !(off <= reach)) continue;
+            if (!(off > tolerance)) continue;
             cutAt(p);
         }
         if (!edgeEnds.empty()) {

@@ -323,7 +323,7 @@ TEST_F(FilletSplitBicubic, ACutNearAnEndOrAPanelUnderTheFilletIsTrimmedAsTheOneF
 // reason and both supports as they were. At curvature continuity the
 // one-face run is not built at radii 4 and 4.5 at the feature's tolerances
 // (the reference is missing there): those members are run at the dialog's
-// alone, as are those refused today.
+// alone, as are the four last.
 TEST_F(FilletSplitBicubic, CutsOnBothSupportsAShortWayApartNearEitherEndRunOnToTheSupportsLimits) {
     struct Member {
         SplitCase split;
@@ -360,13 +360,15 @@ TEST_F(FilletSplitBicubic, CutsOnBothSupportsAShortWayApartNearEitherEndRunOnToT
         {{4.0, 2, {}, {0.98}, {0.92}, {}, true}, false},
         {{4.5, 1, {}, {0.94}, {0.93}, {}, true}},
         {{5.0, 1, {}, {0.92}, {0.97}, {}, true}},
-        // Refused today where the one-face run builds, supports as they
-        // were: the fillet not joined to its trimmed supports, and a run on
-        // past the start off a support.
-        {{3.0, 1, {}, {0.04}, {0.09}, {}}, false},
-        {{4.0, 1, {}, {0.06}, {0.11}, {}}, false},
-        {{5.0, 1, {}, {0.04}, {0.01}, {}}, false},
-        {{5.0, 1, {}, {0.05}, {0.02}, {}}, false},
+        // Once refused where the one-face run builds: the fillet not
+        // joined to its trimmed supports (its run on past the start crossing
+        // the floor's cut inside its strip), and the end curve at the far
+        // end tried on the whole strip while the face trim cuts it after the
+        // start's.
+        {{3.0, 1, {}, {0.04}, {0.09}, {}, true}, false},
+        {{4.0, 1, {}, {0.06}, {0.11}, {}, true}, false},
+        {{5.0, 1, {}, {0.04}, {0.01}, {}, true}, false},
+        {{5.0, 1, {}, {0.05}, {0.02}, {}, true}, false},
     };
     for (const Member& m : members) {
         if (m.atFeatureTolerances) ExpectRunOnToTheLimits(m.split);
@@ -472,4 +474,65 @@ TEST_F(FilletSplitBicubic, AFloorCutAcrossAndAWallCutNearTheSameEndAreBuiltToThe
         ExpectRunOnToTheLimits(m);
         ExpectRunOnToTheLimits(m, true);
     }
+}
+
+// Both supports cut across the fillet a short way apart near its start or
+// its end (0.01 to 0.12 of parameter, either cut first), at radii 3 to 5.5,
+// both continuities and both tolerance sets. Near the start the fillet's
+// run on past its first section crosses the floor's cut inside the strip
+// (its contact meets a corner of the cut floor's faces in the middle of
+// its edge) and ends on the wall a hair past the wall's cut on spans
+// shorter than the join's tolerance; the strip cut at its start first must
+// still be cut by its end curve at the far end. Each member is built as the
+// one-face run is: one valid shell, both supports trimmed, no free edge on
+// a support away from its limits, the supports' areas within 0.5 % of the
+// one-face run's.
+TEST_F(FilletSplitBicubic, CutsOnBothSupportsNearAnEndAreJoinedAndCutAsTheOneFaceRun) {
+    struct Member {
+        SplitCase split;
+        bool dialogs;
+    };
+    const Member members[] = {
+        // Near the start.
+        {{3.0, 1, {}, {0.03}, {0.08}, {}, true}, true},
+        {{3.0, 1, {}, {0.05}, {0.1}, {}, true}, false},
+        {{3.0, 2, {}, {0.04}, {0.12}, {}, true}, true},
+        {{3.5, 1, {}, {0.04}, {0.12}, {}, true}, true},
+        {{3.5, 2, {}, {0.06}, {0.07}, {}, true}, true},
+        {{4.0, 1, {}, {0.05}, {0.1}, {}, true}, true},
+        {{4.0, 2, {}, {0.07}, {0.12}, {}, true}, true},
+        {{4.5, 1, {}, {0.05}, {0.11}, {}, true}, false},
+        {{4.5, 1, {}, {0.02}, {0.05}, {}, true}, true},
+        {{5.0, 1, {}, {0.03}, {0.01}, {}, true}, true},
+        {{5.0, 1, {}, {0.06}, {0.03}, {}, true}, true},
+        {{5.5, 1, {}, {0.04}, {0.02}, {}, true}, false},
+        {{5.5, 1, {}, {0.05}, {0.01}, {}, true}, true},
+        // Near the end.
+        {{3.0, 1, {}, {0.96}, {0.91}, {}, true}, true},
+        {{3.0, 2, {}, {0.9}, {0.95}, {}, true}, false},
+        {{3.5, 2, {}, {0.92}, {0.97}, {}, true}, true},
+        {{4.0, 1, {}, {0.94}, {0.89}, {}, true}, true},
+        {{4.5, 1, {}, {0.97}, {0.99}, {}, true}, false},
+        {{5.0, 1, {}, {0.96}, {0.99}, {}, true}, true},
+        {{5.0, 2, {}, {0.95}, {0.98}, {}, true}, true},
+        {{5.5, 1, {}, {0.93}, {0.97}, {}, true}, true},
+    };
+    for (const Member& m : members) ExpectRunOnToTheLimits(m.split, m.dialogs);
+}
+
+// Both supports cut near the start at radii 5 and 5.5, curvature
+// continuity, at the dialog's tolerances: the split run is built as one
+// valid shell but keeps 0.55 % and 0.62 % more floor than the one-face run
+// (218.279 against 217.079, 195.104 against 193.897) and a fillet 0.6 %
+// smaller. Its end section at the floor's limit lies off the one-face run's
+// (at tangent continuity too, where the areas stay within 0.5 %: r 5, floor
+// v 0.05 and wall u 0.02, its floor contact at x = 0 lies at y = -6.019
+// against the one-face run's -6.466). Whether the run on past the start
+// across the joins follows the ball there is open. Disabled until then.
+TEST_F(FilletSplitBicubic, DISABLED_CutsOnBothSupportsNearTheStartAtCurvatureContinuityKeepTheOneFaceRunsSection) {
+    const SplitCase cases[] = {
+        {5.0, 2, {}, {0.04}, {0.02}, {}, true},
+        {5.5, 2, {}, {0.02}, {0.07}, {}, true},
+    };
+    for (const SplitCase& c : cases) ExpectRunOnToTheLimits(c, true);
 }

@@ -300,7 +300,7 @@ struct SpanBoxes {
 // decides. With `awayFromEnds`, samples bunched within 2 tol of a's ends (where b
 // may end too) say nothing.
 bool RunsAlong(const JoinEdge& a, const ON_BrepEdge& b, const ON_BoundingBox& bBox, double tol,
-               bool awayFromEnds = false)
+               bool awayFromEnds = false, const ON_3dPoint* shared = nullptr)
 {
     // The box's own test, its validity asked once: a sample outside it (or not a
     // number) is no point along b.
@@ -320,12 +320,34 @@ bool RunsAlong(const JoinEdge& a, const ON_BrepEdge& b, const ON_BoundingBox& bB
             continue;
         if (awayFromEnds && (P.DistanceTo(a.points.front()) <= 2.0 * tol || P.DistanceTo(a.points.back()) <= 2.0 * tol))
             continue;
+        // Near a corner both edges end at, every point of either lies near
+        // the other whichever way they run from it: a sample there (on a
+        // span shorter than the tolerance) tells nothing.
+        if (shared != nullptr && P.DistanceTo(*shared) <= 2.0 * tol) continue;
         if (!mayReach(P)) continue;
         double t = 0.0;
         ON_3dPoint Q;
         if (!b.GetClosestPoint(P, &t) || !b.EvPoint(t, Q) || Q.DistanceTo(P) <= tol) return true;
     }
     return false;
+}
+
+// Whether naked edges a and c run along each other anywhere (either's samples
+// within tol of the other), their ends not meeting pair to pair. Where one
+// end of each meets one of the other's (a corner of two faces' loops), the
+// samples within twice tol of that corner are not counted: two edges leaving
+// one vertex at an angle are near each other there however they run on.
+bool RunsAlongPastCorner(const JoinEdge& a, const ON_BrepEdge& ea, const JoinEdge& c, const ON_BrepEdge& ec, double tol)
+{
+    const ON_3dPoint* shared = nullptr;
+    for (const ON_3dPoint* p : {&a.points.front(), &a.points.back()}) {
+        if (p->DistanceTo(c.points.front()) <= tol || p->DistanceTo(c.points.back()) <= tol) {
+            // Both of a's ends at c's: no single corner to set aside.
+            if (shared != nullptr) return RunsAlong(a, ec, c.box, tol) || RunsAlong(c, ea, a.box, tol);
+            shared = p;
+        }
+    }
+    return RunsAlong(a, ec, c.box, tol, false, shared) || RunsAlong(c, ea, a.box, tol, false, shared);
 }
 
 int Root(std::vector<int>& parent, int i)
@@ -638,7 +660,7 @@ bool MatchNakedEdges(const ON_Brep& b, const std::vector<JoinEdge>& edges, doubl
                 partner[i] = static_cast<int>(j);
                 partner[j] = static_cast<int>(i);
                 out.push_back({std::min(a.edge, c.edge), std::max(a.edge, c.edge), same, gap});
-            } else if (RunsAlong(a, ec, c.box, tol) || RunsAlong(c, ea, a.box, tol) || (shortA && shortC)) {
+            } else if (RunsAlongPastCorner(a, ea, c, ec, tol) || (shortA && shortC)) {
                 // Along each other without meeting end to end; or two closed or
                 // tiny edges whose ends say nothing about where they run.
                 return false;
