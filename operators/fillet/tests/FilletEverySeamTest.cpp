@@ -2069,9 +2069,9 @@ TEST_F(FilletEverySeam, CrossingPipesAtDifferentContinuitiesOnTheirTwoPipesAreBu
         {9.3, 0.7, 2.0, 1, 2, 45.0, 0.0, 0.01, false, false},
         {9.6, 0.4, 3.0, 1, 2, 0.0, 0.0, 0.01, true, false},
         {9.0, 1.0, 2.0, 2, 1, 300.0, 30.0, 0.01, false, false},
-        // The main seam through the point at a thousandth: refused today
-        // (the seams apart), at equal continuities too.
-        {9.5, 0.5, 1.0, 1, 2, 90.0, 0.0, 0.001, true, true},
+        // The main seam at 90 degrees at a thousandth (refused for the
+        // seams apart before the contact beside the point was re-laid).
+        {9.5, 0.5, 1.0, 1, 2, 90.0, 0.0, 0.001, true, false},
         // Short of touching and well inside.
         {9.5, 0.0, 1.0, 1, 2, 0.0, 0.0, 0.01, false, false},
         {9.5, 0.0, 2.0, 2, 1, 90.0, 0.0, 0.001, true, false},
