@@ -730,8 +730,34 @@ void ContactsLaidOnTheFillet(ON_Brep& joined, const std::vector<char>& filletFac
         if (fillet == nullptr || support == nullptr || ownCurve == nullptr || cutCurve == nullptr) continue;
         const ON_Interval ed = edge.Domain(), dOwn = own.Domain(), dCut = cut.Domain();
         if (!(ed.Length() > 0.0) || !(dOwn.Length() > 0.0) || !(dCut.Length() > 0.0)) continue;
-        const double before = SeamApart(edge, ed, own, own, cut, cut, kSeamSteps, &each);
+        // Whether an end of the edge lies on the fillet face's pole (a
+        // singular trim of its loop at the edge's vertex): where the
+        // fillet's section closes to a point there.
+        bool poleAt[2] = {false, false};
+        if (own.m_li >= 0 && own.m_li < joined.m_L.Count()) {
+            const ON_BrepLoop& loop = joined.m_L[own.m_li];
+            for (int i = 0; i < loop.m_ti.Count(); ++i) {
+                const int ti = loop.m_ti[i];
+                if (ti < 0 || ti >= joined.m_T.Count() || joined.m_T[ti].m_type != ON_BrepTrim::singular) continue;
+                for (int e = 0; e < 2; ++e) poleAt[e] = poleAt[e] || joined.m_T[ti].m_vi[0] == edge.m_vi[e];
+            }
+        }
+        double before = SeamApart(edge, ed, own, own, cut, cut, kSeamSteps, &each);
         if (!(before < 1e299)) continue;
+        // Beside a pole the support's trim may turn its pace between two
+        // even steps, where the rail curls into the point the section
+        // closes to (0.0098 apart 0.0017 of the edge from its end, 0.0014
+        // at 0.0085 from it, the even steps reading 0.00011): the seam of
+        // such an edge is taken as the result's own measure takes it (the
+        // spans' points and the peaks refined too), so that its re-lay is
+        // not given up as out of reach of a seam it never saw.
+        if (poleAt[0] || poleAt[1]) {
+            std::vector<char> one(size_t(joined.m_E.Count()), 0);
+            one[size_t(ei)] = 1;
+            ON_3dPoint at;
+            before = std::max(before, WidestSeam(joined, at, HUGE_VAL, &one, nullptr, &each));
+            if (!(before < 1e299)) continue;
+        }
         // The edge's figures at the even steps stand while it is left as it
         // is; a new curve below drops them.
         if (measured != nullptr) (*measured)[size_t(ei)] = each;
@@ -855,16 +881,7 @@ void ContactsLaidOnTheFillet(ON_Brep& joined, const std::vector<char>& filletFac
         // once more through the even steps and steps halving towards
         // such an end, kept where it comes nearer.
         // Only an end on the fillet face's pole (a singular trim of its loop
-        // at the edge's vertex) is so.
-        bool poleAt[2] = {false, false};
-        if (own.m_li >= 0 && own.m_li < joined.m_L.Count()) {
-            const ON_BrepLoop& loop = joined.m_L[own.m_li];
-            for (int i = 0; i < loop.m_ti.Count(); ++i) {
-                const int ti = loop.m_ti[i];
-                if (ti < 0 || ti >= joined.m_T.Count() || joined.m_T[ti].m_type != ON_BrepTrim::singular) continue;
-                for (int e = 0; e < 2; ++e) poleAt[e] = poleAt[e] || joined.m_T[ti].m_vi[0] == edge.m_vi[e];
-            }
-        }
+        // at the edge's vertex) is so (`poleAt`, found above).
         if (bestEdge != nullptr && after > outOfStep && bestSpans > 1 && (poleAt[0] || poleAt[1])) {
             const int halvings = 10;
             std::vector<double> at;

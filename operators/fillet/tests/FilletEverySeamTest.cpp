@@ -2069,9 +2069,9 @@ TEST_F(FilletEverySeam, CrossingPipesAtDifferentContinuitiesOnTheirTwoPipesAreBu
         {9.3, 0.7, 2.0, 1, 2, 45.0, 0.0, 0.01, false, false},
         {9.6, 0.4, 3.0, 1, 2, 0.0, 0.0, 0.01, true, false},
         {9.0, 1.0, 2.0, 2, 1, 300.0, 30.0, 0.01, false, false},
-        // The main seam through the point at a thousandth: refused today
-        // (the seams apart), at equal continuities too.
-        {9.5, 0.5, 1.0, 1, 2, 90.0, 0.0, 0.001, true, true},
+        // The main seam at 90 degrees at a thousandth (refused for the
+        // seams apart before the contact beside the point was re-laid).
+        {9.5, 0.5, 1.0, 1, 2, 90.0, 0.0, 0.001, true, false},
         // Short of touching and well inside.
         {9.5, 0.0, 1.0, 1, 2, 0.0, 0.0, 0.01, false, false},
         {9.5, 0.0, 2.0, 2, 1, 90.0, 0.0, 0.001, true, false},
@@ -2151,6 +2151,149 @@ TEST_F(FilletEverySeam, CrossingPipesAtDifferentContinuitiesOnTheirTwoPipesAreBu
                     AreaWhere(f, [&](const gp_Pnt& p) { return !onSupport(p); }));
         EXPECT_GE(contactEdges, 2);
         EXPECT_LE(offBall, e.tolerance) << "at (" << where.X() << ", " << where.Y() << ", " << where.Z() << ")";
+    }
+}
+
+}  // namespace every_seam
+
+namespace every_seam {
+namespace {
+
+// What a run of touching pipes as the host's dialog sets it up came to:
+// built or refused (what it said), its trim status, and of a result built
+// the degrees of the branch's axis its contacts go round (one-degree bins
+// of 720 points an edge), the main pipe's, the branch's and the fillet's
+// areas, the free boundary and the shells, as OpenCASCADE reads the body.
+struct DialogOutcome {
+    bool ran = false;
+    std::string said;
+    int trimmed = 0, degrees = 0, shells = 0;
+    bool valid = false;
+    std::array<double, 3> areas{};
+    double freeBoundary = 0.0;
+};
+
+DialogOutcome RunAsTheHostsDialog(const Pipes& c, int continuity2, double tolerance) {
+    DialogOutcome out;
+    const PipePair pipes = PipesOf(c);
+    const Figures mainBefore = FiguresOf(pipes.main), branchBefore = FiguresOf(pipes.branch);
+    const FeatureRun run = RunAtContinuities(
+        pipes.main, pipes.branch, SideOf(pipes.main, Krx3DPoint(20, 0, 10), Krx3DVector(0, 0, 1)),
+        SideOf(pipes.branch, Krx3DPoint(0, c.y - c.rb, 20), Krx3DVector(0, -1, 0)), c.r, c.continuity, continuity2,
+        true, tolerance);
+    out.ran = run.ran;
+    out.trimmed = run.trimmed;
+    if (!run.ran) {
+        out.said = ErrorsSaid();
+        ExpectRefusedLeavingSupports(run, out.said, pipes.main, mainBefore, pipes.branch, branchBefore);
+        return out;
+    }
+    std::string why;
+    const TopoDS_Shape shape = fillet_peer::ShapeOfBody(run.op->filletResult, why);
+    if (shape.IsNull()) {
+        ADD_FAILURE() << "the body does not convert: " << why;
+        return out;
+    }
+    out.valid = BRepCheck_Analyzer(shape).IsValid();
+    const double rb = c.rb, y = c.y;
+    const auto onMain = [](const gp_Pnt& p) { return std::fabs(std::hypot(p.Y(), p.Z()) - 10.0) < 1e-5; };
+    const auto onBranch = [rb, y](const gp_Pnt& p) { return std::fabs(std::hypot(p.X(), p.Y() - y) - rb) < 1e-5; };
+    const auto onSupport = [&](const gp_Pnt& p) { return onMain(p) || onBranch(p); };
+    const Figures f = fillet_figures::FiguresOfShape(shape);
+    out.shells = f.shells;
+    out.freeBoundary = f.freeBoundary;
+    out.areas = {AreaWhere(f, onMain), AreaWhere(f, onBranch),
+                 AreaWhere(f, [&](const gp_Pnt& p) { return !onSupport(p); })};
+    std::array<char, 360> bins{};
+    fillet_figures::ForEachSharedEdge(shape, [&](const TopoDS_Edge& edge, const TopoDS_Face& f0,
+                                                 const TopoDS_Face& f1) {
+        if (onSupport(MiddleOf(f0)) == onSupport(MiddleOf(f1))) return;
+        const BRepAdaptor_Curve curve(edge);
+        const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
+        for (int i = 0; i <= 720; ++i) {
+            const gp_Pnt p = curve.Value(t0 + (t1 - t0) * i / 720.0);
+            const double a = std::atan2(p.Y() - y, p.X()) * 180.0 / M_PI;
+            bins[size_t(std::clamp(int(std::floor(a + 360.0)) % 360, 0, 359))] = 1;
+        }
+    });
+    for (const char b : bins) out.degrees += b;
+    return out;
+}
+
+}  // namespace
+
+// Crossing pipes whose sides touch at a point (a branch rb at y = 10 - rb
+// touches the main pipe at (0, 10, 0), where the fillet's section closes to
+// that point), run as the host's dialog sets the operator up, at its
+// tolerances (0.001 and a tenth of a degree) and at the feature's 0.01,
+// the main pipe's seam turned round its axis: a closed face's own seam may
+// cross the contact anywhere, and each member is what the same pipes give
+// with the main seam on the bottom line, away from the ring. Where the
+// rail of a strip curls into the touching point, the support's trim along
+// it turned its pace between two of the even steps the contact's re-lay
+// read it at (0.0098 apart within the last 0.2 % of the branch's contact,
+// read as 0.00011), so the re-lay gave it up as already laid and the run
+// was refused "FilletSeamApart" (the main seam at 45, 90, 150 or 270
+// degrees at r 1, 165 at c2, 75 at r 1.5). Where the seam-away run is
+// built, the member is built too with the same trim status and ring angle,
+// one valid shell, its main pipe's, branch's and fillet's areas within
+// 0.1 % of that run's and its free boundary too (both main ends and the
+// branch's top circle, 2 (2 pi 10) + 2 pi rb); where that run is refused,
+// the member is built or refused saying why, the pipes as they were.
+TEST_F(FilletEverySeam, CrossingPipesTouchingAtAPointAsTheHostsDialogSetsThemUpAreBuiltAsWithTheSeamAway) {
+    const struct {
+        double rb, y, r;
+        int continuity, continuity2;
+        double tolerance, mainSeam;
+    } members[] = {
+        {9.5, 0.5, 1.0, 1, 2, 0.001, 90.0},   {9.5, 0.5, 1.0, 2, 1, 0.001, 90.0},
+        {9.5, 0.5, 1.0, 1, 1, 0.001, 45.0},   {9.5, 0.5, 1.0, 1, 1, 0.001, 150.0},
+        {9.5, 0.5, 1.0, 1, 1, 0.001, 270.0},  {9.5, 0.5, 1.0, 2, 2, 0.001, 165.0},
+        {9.5, 0.5, 1.5, 2, 2, 0.001, 75.0},   {9.5, 0.5, 1.5, 1, 1, 0.001, 300.0},
+        {9.45, 0.55, 1.0, 1, 1, 0.001, 210.0}, {9.45, 0.55, 1.0, 2, 2, 0.001, 330.0},
+        {9.55, 0.45, 2.0, 1, 1, 0.001, 255.0}, {9.55, 0.45, 2.0, 2, 2, 0.001, 135.0},
+        {9.5, 0.5, 1.0, 1, 1, 0.01, 345.0},   {9.5, 0.5, 1.0, 2, 2, 0.01, 225.0},
+        {9.5, 0.5, 1.0, 1, 1, 0.001, 15.0},   {9.5, 0.5, 1.5, 2, 2, 0.001, 120.0},
+    };
+    const double away = 180.0;
+    for (const auto& e : members) {
+        char name[160];
+        std::snprintf(name, sizeof name, "branch %g at y %g, r %g, c%d/c%d, main seam %g, at %g", e.rb, e.y, e.r,
+                      e.continuity, e.continuity2, e.mainSeam, e.tolerance);
+        SCOPED_TRACE(name);
+        DialogOutcome reference;
+        {
+            SCOPED_TRACE("the main seam away from the ring");
+            reference = RunAsTheHostsDialog({e.rb, e.y, e.r, e.continuity, away, 0.0}, e.continuity2, e.tolerance);
+        }
+        const DialogOutcome ours =
+            RunAsTheHostsDialog({e.rb, e.y, e.r, e.continuity, e.mainSeam, 0.0}, e.continuity2, e.tolerance);
+        std::printf("%-64s %s; seam away %s\n", name, ours.ran ? "built" : ("refused (" + ours.said + ")").c_str(),
+                    reference.ran ? "built" : ("refused (" + reference.said + ")").c_str());
+        if (!reference.ran) {
+            if (ours.ran) {
+                EXPECT_EQ(ours.trimmed, 3);
+                EXPECT_TRUE(ours.valid);
+                EXPECT_EQ(ours.shells, 1);
+            }
+            continue;
+        }
+        // The seam-away run against the closed form of the free boundary.
+        const double freeBoundary = 4.0 * M_PI * 10.0 + 2.0 * M_PI * e.rb;
+        EXPECT_NEAR(reference.freeBoundary, freeBoundary, 1e-3 * freeBoundary) << "the seam-away run";
+        EXPECT_EQ(reference.degrees, 360) << "the seam-away run";
+        EXPECT_TRUE(ours.ran) << "refused (" << ours.said << ") where the seam away from the ring builds it";
+        if (!ours.ran) continue;
+        EXPECT_EQ(ours.trimmed, reference.trimmed);
+        EXPECT_TRUE(ours.valid);
+        EXPECT_EQ(ours.shells, 1);
+        EXPECT_EQ(ours.degrees, reference.degrees);
+        EXPECT_NEAR(ours.freeBoundary, reference.freeBoundary, 1e-3 * reference.freeBoundary);
+        const char* names[3] = {"main pipe", "branch", "fillet"};
+        for (size_t k = 0; k < 3; ++k) {
+            EXPECT_GT(reference.areas[k], 0.0) << names[k];
+            EXPECT_NEAR(ours.areas[k], reference.areas[k], 1e-3 * reference.areas[k]) << names[k];
+        }
     }
 }
 
