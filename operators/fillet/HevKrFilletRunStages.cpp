@@ -4308,10 +4308,11 @@ void HevKrTopFilletOperator310::MakeFilletBodies(RunLists& lists) {
     // the strip may arrive there from a hair past the strip's end, and it
     // may be pulled onto the strip (endCurve).
     auto trim = [&](HevKrRefPtr<HevKrTopBody>& body, const HevKrRefPtr<HevKrTopBody>& curve, const Krx3DPoint* point,
-                    const Krx3DVector* vector, bool endCurve) -> bool {
+                    const Krx3DVector* vector, bool endCurve, const Krx3DVector* normal = nullptr) -> bool {
         if (!body || !curve) return false;
         HevKrTopTrimBodyAtWire cut(body, curve, journal.Get(), config.Get(), true, false, false);
         if (point != nullptr) cut.SetSidePoint(*point, *vector, 0);
+        if (point != nullptr && normal != nullptr) cut.SetSideNormal(*normal);
         cut.SetTolerances(approxTolerance, assembleTolerance);
         cut.SetPullCutOntoDomain(endCurve);
         if (!cut.Execute()) return false;
@@ -4322,9 +4323,36 @@ void HevKrTopFilletOperator310::MakeFilletBodies(RunLists& lists) {
         body = trimmed;
         return true;
     };
+    // A strip's body here is the face on its fitted surface as made above,
+    // or that face already cut at its other end (the piece keeps the face's
+    // sense): its normal at the end curve's start is the surface's, at the
+    // start's foot on it, and the cut need not search the body for it. A
+    // strip cut at a corner is a body of its own, searched as before.
+    auto stripNormalAt = [&](int index, const Krx3DPoint& point, Krx3DVector& normal) {
+        if (index < 0 || index >= static_cast<int>(lists.surfaces.size()) || !lists.surfaces[size_t(index)]) {
+            return false;
+        }
+        for (const auto& cutStrip : lists.cutStrips) {
+            if (cutStrip.second == index) return false;
+        }
+        KrxNurbsDiPar& surface = *lists.surfaces[size_t(index)];
+        double uv[2] = {0.0, 0.0};
+        if (!(surface.ClosestPoint(point, uv, false) >= 0.0)) return false;
+        std::vector<double> S, Su, Sv;
+        surface.EvaluateFirst(uv, S, Su, Sv);
+        if (Su.size() < 3 || Sv.size() < 3) return false;
+        normal = Krx3DVector(Su[0], Su[1], Su[2]).Cross(Krx3DVector(Sv[0], Sv[1], Sv[2]));
+        const double length = normal.Length();
+        if (!(length > 1e-14)) return false;
+        normal /= length;
+        return true;
+    };
     for (const auto& boundary : lists.boundaries) {
         if (boundary.index < 0 || boundary.index >= static_cast<int>(lists.bodies.size())) continue;
-        trim(lists.bodies[size_t(boundary.index)], boundary.body, &boundary.point, &boundary.vector, true);
+        Krx3DVector normal;
+        const bool known = stripNormalAt(boundary.index, boundary.point, normal);
+        trim(lists.bodies[size_t(boundary.index)], boundary.body, &boundary.point, &boundary.vector, true,
+             known ? &normal : nullptr);
     }
     for (const auto& patch : lists.patches) {
         if (patch.second >= 0 && patch.second < static_cast<int>(lists.bodies.size())) {

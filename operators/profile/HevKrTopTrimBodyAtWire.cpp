@@ -90,6 +90,10 @@ void HevKrTopTrimBodyAtWire::SetSidePoint(const Krx3DPoint& point, const Krx3DVe
     if (m_impl) m_impl->SetSidePoint(point, direction, index);
 }
 
+void HevKrTopTrimBodyAtWire::SetSideNormal(const Krx3DVector& normal) {
+    if (m_impl) m_impl->SetSideNormal(normal);
+}
+
 void HevKrTopTrimBodyAtWire::SetSide(int side) {
     if (m_impl) m_impl->SetSide(side);
 }

@@ -31,6 +31,11 @@ public:
     ~HevKrTopTrimBodyAtWire() override;
 
     void SetSidePoint(const Krx3DPoint& point, const Krx3DVector& direction, int index);
+    // The body's normal at the side point, where the caller knows it (the
+    // point lies on the body's surface at known parameters): the side sign
+    // is then told without searching the body for the point's foot. Only
+    // its sense counts; it must be the body's own normal's there.
+    void SetSideNormal(const Krx3DVector& normal);
     // 1 keeps one side, -1 the other, 0 both.
     void SetSide(int side);
     void SetTolerances(double first, double second);

@@ -3706,7 +3706,11 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
             // face: it is found once per run.
             if (!m_sideNormalKnown) {
                 m_sideNormal = Krx3DVector();
-                m_body->ClosestPoint(m_sidePoint, nullptr, &m_sideNormal);
+                if (m_sideNormalGiven) {
+                    m_sideNormal = m_givenSideNormal;
+                } else {
+                    m_body->ClosestPoint(m_sidePoint, nullptr, &m_sideNormal);
+                }
                 m_sideNormalKnown = true;
             }
             const Krx3DVector& normal = m_sideNormal;

@@ -119,6 +119,11 @@ public:
     // tolerance of its curve (see OnSurfaceParameters).
     void SetPullCutOntoDomain(bool pull) { m_pullCutOntoDomain = pull; }
     void SetSidePoint(const Krx3DPoint& point, const Krx3DVector& direction, int value);
+    // The body's normal at the side point, given by a caller who knows it.
+    void SetSideNormal(const Krx3DVector& normal) {
+        m_givenSideNormal = normal;
+        m_sideNormalGiven = true;
+    }
     void SetTolerances(double trimTolerance, double joinTolerance);
     int GetSideValue() const { return m_sideValue; }
     // Replaces the caller's list by the pieces of the last run (nothing when
@@ -168,6 +173,9 @@ private:
     // The body's normal at the side point, once found in a run.
     bool m_sideNormalKnown = false;
     Krx3DVector m_sideNormal;
+    // The normal the caller gave for the side point, kept over runs.
+    bool m_sideNormalGiven = false;
+    Krx3DVector m_givenSideNormal;
     // The cutting wire's tangent at the foot of the side point, the same
     // for every face the whole wire is searched on.
     bool m_sideTangentKnown = false;
