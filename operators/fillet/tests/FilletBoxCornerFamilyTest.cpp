@@ -54,6 +54,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "framework/HevKrErrorMessage.h"
@@ -449,7 +451,7 @@ struct Straight {
     TopoDS_Shape upright, leaning;
 };
 
-Straight StraightRuns(double lean, double r, int continuity) {
+Straight StraightRunsMade(double lean, double r, int continuity) {
     Straight s;
     const double t = std::tan(lean * M_PI / 180.0), length = std::sqrt(1.0 + t * t);
     const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1}, up[3] = {t / length, 0, 1 / length};
@@ -478,6 +480,16 @@ Straight StraightRuns(double lean, double r, int continuity) {
     s.upright = fa.shape;
     s.leaning = fb.shape;
     return s;
+}
+
+// The straight runs depend on their arguments alone and many members of
+// many tables measure against the same ones: made once per program.
+const Straight& StraightRuns(double lean, double r, int continuity) {
+    static std::map<std::tuple<double, double, int>, Straight> made;
+    const auto key = std::make_tuple(lean, r, continuity);
+    const auto found = made.find(key);
+    if (found != made.end()) return found->second;
+    return made.emplace(key, StraightRunsMade(lean, r, continuity)).first->second;
 }
 
 // How far the corner's strips lie, away from the corner, from the same
@@ -1048,7 +1060,7 @@ Cube CubeCorner() { return SizedCube(40.0, 40.0, 40.0); }
 // OpenCASCADE's fillet of the corner (a, b, c) of the box [0, a] x [0, b]
 // x [0, c]: its three faces sewn, the upright edge at ru, the top edges at
 // rt.
-Figures PeerBox(double a, double b, double c, double ru, double rt, std::string& why) {
+Figures PeerBoxMade(double a, double b, double c, double ru, double rt, std::string& why) {
     using fillet_peer::Plane;
     const gp_Vec ex(1, 0, 0), ey(0, 1, 0), ez(0, 0, 1);
     BRepBuilderAPI_Sewing sewing(1e-6);
@@ -1079,6 +1091,21 @@ Figures PeerBox(double a, double b, double c, double ru, double rt, std::string&
         return {};
     }
     return FiguresOfShape(fillet.Shape());
+}
+
+// The peer's corner, made once per program for each box and pair of radii
+// (tables share them), with the reason where it builds none.
+Figures PeerBox(double a, double b, double c, double ru, double rt, std::string& why) {
+    static std::map<std::tuple<double, double, double, double, double>, std::pair<Figures, std::string>> made;
+    const auto key = std::make_tuple(a, b, c, ru, rt);
+    auto found = made.find(key);
+    if (found == made.end()) {
+        std::string said;
+        Figures f = PeerBoxMade(a, b, c, ru, rt, said);
+        found = made.emplace(key, std::make_pair(std::move(f), said)).first;
+    }
+    if (!found->second.second.empty()) why = found->second.second;
+    return found->second.first;
 }
 
 // The same for the cube [0, 40]^3.

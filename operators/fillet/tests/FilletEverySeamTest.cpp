@@ -1841,8 +1841,9 @@ double OffTheTorus(const TopoDS_Shape& shape, double R, double r, gp_Pnt& where)
 // nearest of 360 points round the branch, then a golden-section search.
 double OffTheRing(const tilted_branch_axes::Ring& m, const TopoDS_Shape& shape, gp_Pnt& where) {
     const int steps = 360;
-    std::vector<Krx3DVector> path;
-    for (int i = 0; i < steps; ++i) path.push_back(tilted_branch_axes::CentreAt(m, 2.0 * M_PI * i / steps));
+    const tilted_branch_axes::CentrePath centre(m);
+    std::vector<double> path(3 * steps);
+    for (int i = 0; i < steps; ++i) centre.At(2.0 * M_PI * i / steps, &path[size_t(3 * i)]);
     return OffTheBallDensely(
         shape, m.r,
         [&](const gp_Pnt& p) {
@@ -1850,24 +1851,25 @@ double OffTheRing(const tilted_branch_axes::Ring& m, const TopoDS_Shape& shape, 
                    std::fabs(std::hypot(p.X(), p.Y() - m.offset) - m.branchRadius) < 1e-5;
         },
         [&](const gp_Pnt& p) {
-            const Krx3DVector q(p.X(), p.Y(), p.Z());
+            const double q[3] = {p.X(), p.Y(), p.Z()};
             int nearest = 0;
-            double distance = 1e300;
+            double squared = 1e300;
             for (int t = 0; t < steps; ++t) {
-                const double d = (q - path[size_t(t)]).Length();
-                if (d < distance) distance = d, nearest = t;
+                const double* c = &path[size_t(3 * t)];
+                const double d = (q[0] - c[0]) * (q[0] - c[0]) + (q[1] - c[1]) * (q[1] - c[1]) +
+                                 (q[2] - c[2]) * (q[2] - c[2]);
+                if (d < squared) squared = d, nearest = t;
             }
             double a = 2.0 * M_PI * (nearest - 1) / steps, b = 2.0 * M_PI * (nearest + 1) / steps;
             for (int it = 0; it < 32; ++it) {
                 const double c = a + (b - a) * 0.382, d = a + (b - a) * 0.618;
-                if ((q - tilted_branch_axes::CentreAt(m, c)).Length() <
-                    (q - tilted_branch_axes::CentreAt(m, d)).Length()) {
+                if (centre.DistanceAt(c, q) < centre.DistanceAt(d, q)) {
                     b = d;
                 } else {
                     a = c;
                 }
             }
-            return std::min(distance, (q - tilted_branch_axes::CentreAt(m, 0.5 * (a + b))).Length());
+            return std::min(std::sqrt(squared), centre.DistanceAt(0.5 * (a + b), q));
         },
         where);
 }

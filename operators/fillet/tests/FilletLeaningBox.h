@@ -17,7 +17,9 @@
 #include <TopoDS.hxx>
 
 #include <cmath>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -58,7 +60,7 @@ inline Box LeaningBox(double lean) {
 // OpenCASCADE's fillet of the plate (a slab under z = 0) fused with the
 // box (sides leaning by atan(t)), its two bottom edges along the sides at
 // r: the faces of the result; empty with the reason where it builds none.
-inline Figures PeerLeaningBox(double t, double r, std::string& why) {
+inline Figures PeerLeaningBoxMade(double t, double r, std::string& why) {
     const TopoDS_Shape slab = BRepPrimAPI_MakeBox(gp_Pnt(-100, -100, -20), gp_Pnt(100, 100, 0)).Shape();
     BRepBuilderAPI_MakePolygon bottom(gp_Pnt(-100, -100, 0), gp_Pnt(0, -100, 0), gp_Pnt(0, 0, 0), gp_Pnt(-100, 0, 0),
                                       true);
@@ -108,6 +110,21 @@ inline Figures PeerLeaningBox(double t, double r, std::string& why) {
         return {};
     }
     return FiguresOfShape(fillet.Shape());
+}
+
+// The same, made once per program for each lean and radius: the tables ask
+// for the same peer again and again.
+inline Figures PeerLeaningBox(double t, double r, std::string& why) {
+    static std::map<std::pair<double, double>, std::pair<Figures, std::string>> made;
+    const auto key = std::make_pair(t, r);
+    auto found = made.find(key);
+    if (found == made.end()) {
+        std::string said;
+        Figures f = PeerLeaningBoxMade(t, r, said);
+        found = made.emplace(key, std::make_pair(std::move(f), said)).first;
+    }
+    if (!found->second.second.empty()) why = found->second.second;
+    return found->second.first;
 }
 
 }  // namespace fillet_leaning

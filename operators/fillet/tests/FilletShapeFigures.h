@@ -17,6 +17,7 @@
 #include <gp_Pnt2d.hxx>
 #include <BRepTools.hxx>
 #include <BRepClass_FaceClassifier.hxx>
+#include <BRepTopAdaptor_FClass2d.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GProp_GProps.hxx>
 #include <Poly_Triangulation.hxx>
@@ -333,10 +334,13 @@ inline double FarthestOverFreeFaces(const TopoDS_Shape& shape, int k,
         double u0, u1, v0, v1;
         BRepTools::UVBounds(face, u0, u1, v0, v1);
         const BRepAdaptor_Surface surface(face);
+        // The face's trims classified once for the whole grid: points near a
+        // trim still go to the exact classification.
+        BRepTopAdaptor_FClass2d inside(face, 1e-7);
         for (int i = 0; i <= k; ++i) {
             for (int j = 0; j <= k; ++j) {
                 const double u = u0 + (u1 - u0) * i / k, v = v0 + (v1 - v0) * j / k;
-                if (BRepClass_FaceClassifier(face, gp_Pnt2d(u, v), 1e-7).State() == TopAbs_OUT) continue;
+                if (inside.Perform(gp_Pnt2d(u, v)) == TopAbs_OUT) continue;
                 const gp_Pnt p = surface.Value(u, v);
                 const double d = off(p);
                 if (d > widest) widest = d, where = p;

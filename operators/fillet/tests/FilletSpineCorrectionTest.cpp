@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -387,6 +388,29 @@ std::vector<gp_Pnt> SpineBallCentres(const Handle(Geom_Surface) & s1, const Hand
     return centres;
 }
 
+// The same path, found once per program for the same pair of surfaces (the
+// same bounds and the same points on a grid over them), radius and planes:
+// several members share their supports and radius.
+const std::vector<gp_Pnt>& SpineBallCentresOnce(const Handle(Geom_Surface) & s1, const Handle(Geom_Surface) & s2,
+                                                double r, double x0, double x1, double step) {
+    std::vector<double> key{r, x0, x1, step};
+    for (const Handle(Geom_Surface)& s : {s1, s2}) {
+        double u0, u1, v0, v1;
+        s->Bounds(u0, u1, v0, v1);
+        key.insert(key.end(), {u0, u1, v0, v1});
+        for (int i = 0; i <= 4; ++i) {
+            for (int j = 0; j <= 4; ++j) {
+                const gp_Pnt q = s->Value(u0 + (u1 - u0) * i / 4.0, v0 + (v1 - v0) * j / 4.0);
+                key.insert(key.end(), {q.X(), q.Y(), q.Z()});
+            }
+        }
+    }
+    static std::map<std::vector<double>, std::vector<gp_Pnt>> found;
+    const auto it = found.find(key);
+    if (it != found.end()) return it->second;
+    return found.emplace(key, SpineBallCentres(s1, s2, r, x0, x1, step)).first->second;
+}
+
 }  // namespace
 
 // As the host's dialog sets the run up (the ends cut at the supports'
@@ -448,7 +472,8 @@ TEST_F(FilletSpineCorrection, AsTheHostsDialogSetsTheRunUpTheFilletsFacesLieOnTh
         const Handle(Geom_Surface) s1 = BRep_Tool::Surface(TopoDS::Face(e1.Current())),
                                    s2 = BRep_Tool::Surface(TopoDS::Face(e2.Current()));
         const double length = m.bicubic ? 20.0 : 100.0;
-        const std::vector<gp_Pnt> centres = SpineBallCentres(s1, s2, m.r, -1.0, length + 1.0, (length + 2.0) / 800.0);
+        const std::vector<gp_Pnt>& centres =
+            SpineBallCentresOnce(s1, s2, m.r, -1.0, length + 1.0, (length + 2.0) / 800.0);
         ASSERT_GT(centres.size(), 300u);
         double a0, a1, b0, b1, c0, c1, d0, d1;
         s1->Bounds(a0, a1, b0, b1);
@@ -475,11 +500,15 @@ TEST_F(FilletSpineCorrection, AsTheHostsDialogSetsTheRunUpTheFilletsFacesLieOnTh
                     if (inside.Perform(uv) == TopAbs_OUT) continue;
                     const gp_Pnt q = surface.Value(uv.X(), uv.Y());
                     points.push_back(q);
+                    // Once a point lies on neither support the face is the
+                    // fillet's: the other points need no projection.
+                    if (!onSupport) continue;
                     p1.Perform(q);
+                    const bool on1 = p1.NbPoints() > 0 && p1.LowerDistance() < 1e-3;
+                    if (on1) continue;
                     p2.Perform(q);
-                    const bool on1 = p1.NbPoints() > 0 && p1.LowerDistance() < 1e-3,
-                               on2 = p2.NbPoints() > 0 && p2.LowerDistance() < 1e-3;
-                    onSupport = onSupport && (on1 || on2);
+                    const bool on2 = p2.NbPoints() > 0 && p2.LowerDistance() < 1e-3;
+                    onSupport = on2;
                 }
             }
             if (onSupport) continue;  // a trimmed support

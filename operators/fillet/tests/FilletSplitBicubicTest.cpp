@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "framework/HevKrErrorMessage.h"
@@ -82,6 +84,46 @@ struct SplitCase {
     bool built = false;
 };
 
+// The whole supports' figures and the one-face run's, the same for every
+// member of a radius, continuity and tolerance: made once per program and
+// shared by the members and tables that ask for them.
+struct OneFaceReference {
+    FeatureRun run;          // its outcome alone (no operator kept)
+    bool fellBack = false;   // refused at 0.001, made at the feature's 0.01
+    std::string refused;     // the messages of that refusal
+    std::string said;        // the messages after the run compared with
+    Figures one;
+};
+
+const Figures* WholeSupportsFigures(const Distance toSupport[2], const Holder& floorWhole, const Holder& wallWhole) {
+    static const std::vector<Figures> supports{Measure(floorWhole, toSupport[0], toSupport[1]),
+                                               Measure(wallWhole, toSupport[0], toSupport[1])};
+    return supports.data();
+}
+
+const OneFaceReference& OneFaceRun(double r, int continuity, bool dialogs, const Holder& floorWhole,
+                                   const Holder& wallWhole, int sign1, int sign2, const Distance toSupport[2]) {
+    static std::map<std::tuple<double, int, bool, int, int>, OneFaceReference> made;
+    const auto key = std::make_tuple(r, continuity, dialogs, sign1, sign2);
+    const auto found = made.find(key);
+    if (found != made.end()) return found->second;
+    OneFaceReference ref;
+    FeatureRun reference =
+        fillet_feature::RunAsTheHostsDialog(floorWhole, wallWhole, sign1, sign2, r, continuity, dialogs);
+    // Where the one-face run is refused at the dialog's tolerances, the
+    // areas are compared with the one-face run at the feature's (0.01).
+    if (dialogs && !reference.ran) {
+        ref.fellBack = true;
+        ref.refused = fillet_feature::ErrorsSaid();
+        reference = fillet_feature::RunAsTheHostsDialog(floorWhole, wallWhole, sign1, sign2, r, continuity, false);
+    }
+    ref.said = fillet_feature::ErrorsSaid();
+    ref.one = Measure(reference.op->filletResult, toSupport[0], toSupport[1]);
+    ref.run.ran = reference.ran;
+    ref.run.trimmed = reference.trimmed;
+    return made.emplace(key, std::move(ref)).first->second;
+}
+
 // The member run as the host's dialog sets it up against the one-face run:
 // built as one valid shell with both supports trimmed, no free edge of the
 // result lying on a support away from that support's limits, and the
@@ -93,23 +135,18 @@ void ExpectRunOnToTheLimits(const SplitCase& c, bool dialogs = false) {
     const Holder floorWhole(UtilityTest::SurfaceBody(floor)), wallWhole(UtilityTest::SurfaceBody(wall));
     const auto to = split_supports::DistanceToBody;
     const Distance toSupport[2] = {to(floorWhole), to(wallWhole)};
-    const Figures supports[2] = {Measure(floorWhole, toSupport[0], toSupport[1]),
-                                 Measure(wallWhole, toSupport[0], toSupport[1])};
+    const Figures* supports = WholeSupportsFigures(toSupport, floorWhole, wallWhole);
     const int sign1 = fillet_feature::SideOf(floorWhole, Krx3DPoint(15, -7, 0), Krx3DVector(0, 0, 1));
     const int sign2 = fillet_feature::SideOf(wallWhole, Krx3DPoint(15, 0, 7), Krx3DVector(0, -1, 0));
     const std::string name = split_supports::SplitName(c.r, c.continuity, c.floorU, c.floorV, c.wallU, c.wallV);
     SCOPED_TRACE(name + (dialogs ? " at 0.001" : ""));
-    FeatureRun reference =
-        fillet_feature::RunAsTheHostsDialog(floorWhole, wallWhole, sign1, sign2, c.r, c.continuity, dialogs);
-    // Where the one-face run is refused at the dialog's tolerances, the
-    // areas are compared with the one-face run at the feature's (0.01).
-    if (dialogs && !reference.ran) {
-        std::printf("  the one-face run at 0.001 refused [%s]: compared with it at 0.01\n",
-                    fillet_feature::ErrorsSaid().c_str());
-        reference = fillet_feature::RunAsTheHostsDialog(floorWhole, wallWhole, sign1, sign2, c.r, c.continuity, false);
+    const OneFaceReference& reference =
+        OneFaceRun(c.r, c.continuity, dialogs, floorWhole, wallWhole, sign1, sign2, toSupport);
+    if (reference.fellBack) {
+        std::printf("  the one-face run at 0.001 refused [%s]: compared with it at 0.01\n", reference.refused.c_str());
     }
-    const Figures one = Measure(reference.op->filletResult, toSupport[0], toSupport[1]);
-    ASSERT_TRUE(fillet_feature::OneWholeShell(reference, one)) << fillet_feature::ErrorsSaid();
+    const Figures& one = reference.one;
+    ASSERT_TRUE(fillet_feature::OneWholeShell(reference.run, one)) << reference.said;
     const Holder first(fillet_pairs::JoinedFaces(PiecesUV(floor, c.floorU, c.floorV)));
     const Holder second(fillet_pairs::JoinedFaces(PiecesUV(wall, c.wallU, c.wallV)));
     const Figures before[2] = {Measure(first, toSupport[0], toSupport[1]),

@@ -24,7 +24,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "framework/HevKrErrorMessage.h"
@@ -254,11 +256,36 @@ Member ReferenceOf(const Member& m) {
     return reference;
 }
 
+// A reference member, built and checked once per program: the members of
+// a table that differ in the main pipe's seam or halves alone share it. A
+// reference that failed its checks where it was made fails every test that
+// takes it again.
+const Outcome& ExpectReference(const Member& reference) {
+    struct Made {
+        Outcome outcome;
+        bool failed = false;
+    };
+    static std::map<std::tuple<double, double, double, double, double, int, bool, bool, double, double>, Made> made;
+    const auto key = std::make_tuple(reference.mainRadius, reference.branchRadius, reference.offset,
+                                     reference.tiltDegrees, reference.r, reference.continuity, reference.halves,
+                                     reference.sideways, reference.mainSeam, reference.branchSeam);
+    const auto found = made.find(key);
+    if (found != made.end()) {
+        EXPECT_FALSE(found->second.failed) << "the reference " << NameOf(reference) << " failed its checks";
+        return found->second.outcome;
+    }
+    const bool before = testing::Test::HasNonfatalFailure();
+    Made m;
+    m.outcome = ExpectMember(reference);
+    m.failed = !before && testing::Test::HasNonfatalFailure();
+    return made.emplace(key, std::move(m)).first->second.outcome;
+}
+
 // A member built as its reference is: each support keeps what it keeps in
 // the reference, the fillet has the reference's area.
 void ExpectTheReferencesRing(const Member& m) {
     SCOPED_TRACE(NameOf(m));
-    const Outcome reference = ExpectMember(ReferenceOf(m));
+    const Outcome& reference = ExpectReference(ReferenceOf(m));
     ASSERT_TRUE(reference.built) << "the reference is refused: " << reference.said;
     const Outcome got = ExpectMember(m);
     EXPECT_TRUE(got.built) << "refused: " << got.said;
@@ -335,7 +362,7 @@ TEST_F(FilletTiltedBranch, HalvesJoinedThroughTheFootGiveTheOneFaceRing) {
         const Outcome got = ExpectMember(m);
         EXPECT_TRUE(got.built) << "refused: " << got.said;
         if (!got.built) continue;
-        const Outcome reference = ExpectMember(ReferenceOf(m));
+        const Outcome& reference = ExpectReference(ReferenceOf(m));
         ASSERT_TRUE(reference.built) << reference.said;
         EXPECT_NEAR(got.areas.main, reference.areas.main, 1e-4 * reference.areas.main);
         EXPECT_NEAR(got.areas.branch, reference.areas.branch, 1e-3 * reference.areas.branch);
