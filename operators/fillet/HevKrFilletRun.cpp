@@ -952,6 +952,34 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             done = runAtTolerances();
         }
     }
+    // The closer normal fits left on (the last share tried) until the scope
+    // that asked for them ends.
+    struct CloserNormalFits {
+        bool& closer;
+        double& share;
+        ~CloserNormalFits() {
+            closer = false;
+            share = 1.0;
+        }
+    };
+    // The run made again with fits whose normals are held closer at their
+    // sections: first aimed at half the tolerance, which takes in the
+    // normals' turn between the sections and along the trimmed contacts;
+    // where that fit is refused (driven below what its sections bear), at
+    // the tolerance itself.
+    const auto runWithCloserNormalFits = [&](bool figureRefuses) {
+        for (const double share : {0.5, 1.0}) {
+            takeBackSince(queued);
+            settingsAsGiven();
+            fitNormalsCloser = true;
+            closerNormalShare = share;
+            fitFigureRefusesResult = figureRefuses;
+            const bool built = runAtTolerances();
+            fitFigureRefusesResult = false;
+            if (built) return true;
+        }
+        return false;
+    };
     // A run refused for normals that part across a contact is made again
     // with its strips fitted until their normals meet the angle tolerance
     // at their sections (fitNormalsCloser), first with a margin below it. A strip whose section
@@ -965,31 +993,11 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         const bool toldByFit = normalsRefusedAtFit;
         const bool toldByFigure = normalsRefusedByFigure;
         const Refusal first = keepRefusal();
-        struct KeepFits {
-            bool& closer;
-            double& share;
-            ~KeepFits() {
-                closer = false;
-                share = 1.0;
-            }
-        } keepFits{fitNormalsCloser, closerNormalShare};
-        // First aimed at half the tolerance, which takes in the normals'
-        // turn between the sections and along the trimmed contacts; where
-        // that fit is refused (driven below what its sections bear), at the
-        // tolerance itself.
-        for (const double share : {0.5, 1.0}) {
-            takeBackSince(queued);
-            settingsAsGiven();
-            fitNormalsCloser = true;
-            closerNormalShare = share;
-            // A first run refused by the fit's figure alone holds its closer
-            // fits to that figure too; the first run made again below stands
-            // where they fail.
-            fitFigureRefusesResult = toldByFigure;
-            done = runAtTolerances();
-            fitFigureRefusesResult = false;
-            if (done) break;
-        }
+        CloserNormalFits keepFits{fitNormalsCloser, closerNormalShare};
+        // A first run refused by the fit's figure alone holds its closer
+        // fits to that figure too; the first run made again below stands
+        // where they fail.
+        done = runWithCloserNormalFits(toldByFigure);
         // Refused by the fit's own figure and by the closer fits too: the
         // run is made in full, and the measure of its joined result decides
         // (the fit's figure tells it without proving it).
@@ -1028,22 +1036,8 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         // and its normals then part by a hair more than the tolerance: the
         // closer fits are made as for any run refused so.
         if (!done && refusedFor("FilletNormalsApartAtContact")) {
-            struct KeepFits {
-                bool& closer;
-                double& share;
-                ~KeepFits() {
-                    closer = false;
-                    share = 1.0;
-                }
-            } keepFits{fitNormalsCloser, closerNormalShare};
-            for (const double share : {0.5, 1.0}) {
-                takeBackSince(queued);
-                settingsAsGiven();
-                fitNormalsCloser = true;
-                closerNormalShare = share;
-                done = runAtTolerances();
-                if (done) break;
-            }
+            CloserNormalFits keepFits{fitNormalsCloser, closerNormalShare};
+            done = runWithCloserNormalFits(false);
         }
         if (!done) restoreRefusal(first);
     }
