@@ -82,14 +82,16 @@ Offsets MeasureMember(const Member& k) {
     const fillet_pairs::Cube cube = fillet_pairs::SizedCube(k.a, k.b, k.c);
     const int xSign = fillet_feature::SideOf(cube.sideX, Krx3DPoint(k.a, k.b / 2, k.c / 2), Krx3DVector(-1, 0, 0));
     const int ySign = fillet_feature::SideOf(cube.sideY, Krx3DPoint(k.a / 2, k.b, k.c / 2), Krx3DVector(0, -1, 0));
-    const fillet_feature::FeatureRun upright = fillet_feature::RunAsTheFeature(cube.sideX, cube.sideY, xSign, ySign, k.ru, 2, k.tolerance);
+    const fillet_feature::FeatureRun upright =
+        fillet_feature::RunAsTheFeature(cube.sideX, cube.sideY, xSign, ySign, k.ru, 2, k.tolerance);
     EXPECT_TRUE(upright.ran);
     if (!upright.ran) return out;
     const Holder sides = upright.op->filletResult;
     const int topSign = fillet_feature::SideOf(cube.top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1));
     const int sidesSign = fillet_feature::SideOf(sides, Krx3DPoint(k.a, k.b / 4, k.c / 2), Krx3DVector(-1, 0, 0));
-    const fillet_feature::FeatureRun run = k.sidesFirst ? fillet_feature::RunAsTheFeature(sides, cube.top, sidesSign, topSign, k.rt, 2, k.tolerance)
-                                        : fillet_feature::RunAsTheFeature(cube.top, sides, topSign, sidesSign, k.rt, 2, k.tolerance);
+    const fillet_feature::FeatureRun run =
+        k.sidesFirst ? fillet_feature::RunAsTheFeature(sides, cube.top, sidesSign, topSign, k.rt, 2, k.tolerance)
+                     : fillet_feature::RunAsTheFeature(cube.top, sides, topSign, sidesSign, k.rt, 2, k.tolerance);
     if (!run.ran) return out;
     out.built = true;
     {
@@ -171,7 +173,9 @@ Offsets MeasureMember(const Member& k) {
             // Beyond the upright strip's reach the ball rolls on the two
             // planes alone: its contacts there are straight lines.
             const double reach = kContactBall * (k.ru + k.rt) + 1.0;
-            if ((p.X() < k.a - reach || p.Y() < k.b - reach) && off > out.straight) out.straight = off, out.straightAt = p;
+            if ((p.X() < k.a - reach || p.Y() < k.b - reach) && off > out.straight) {
+                out.straight = off, out.straightAt = p;
+            }
         }
         std::printf("    %s contact edge %d: largest off %.6f at (%.3f, %.3f, %.3f), %d points\n",
                     support == 0 ? "top " : "side", i, worst, worstAt.X(), worstAt.Y(), worstAt.Z(), n + 1);
