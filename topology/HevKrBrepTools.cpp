@@ -850,7 +850,8 @@ int SurfaceOrderFromON(int direction, const ON_Surface* surface, bool keepOffset
     return result;
 }
 
-void CopyFaceAsBrep(GeometryRef<ON_Brep>& out, const GeometryRef<ON_BrepFace>& face, int mode) {
+void CopyFaceAsBrep(GeometryRef<ON_Brep>& out, const GeometryRef<ON_BrepFace>& face, int mode,
+                    const ON_BrepFaceCopies* copies) {
     out.Reset();
     if (!face) {
         return;
@@ -860,7 +861,7 @@ void CopyFaceAsBrep(GeometryRef<ON_Brep>& out, const GeometryRef<ON_BrepFace>& f
         return;
     }
     const int index = face->m_face_index;
-    ON_Brep* copy = brep->SubBrep(1, &index);
+    ON_Brep* copy = copies != nullptr && &copies->Brep() == brep ? copies->Copy(index) : brep->SubBrep(1, &index);
     if (copy == nullptr) {
         return;
     }

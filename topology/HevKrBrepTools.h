@@ -10,6 +10,8 @@
 // 1e59 when no candidate was found, -1 for a missing input.
 #pragma once
 
+class ON_BrepFaceCopies;
+
 #include "framework/HevKrBaseUnknown.h"
 #include "topology/HevKrONObjectHolder.h"
 
@@ -114,7 +116,10 @@ void DisplayONCurveTmp(const ON_Curve* curve, int colour, int directionMark);
 int SurfaceOrderFromON(int direction, const ON_Surface* surface, bool keepOffset, int* spanCount, int minimumOrder);
 // A one-face copy of the face in a new brep; the output owns the copy and
 // keeps the source brep alive (it depends on the source's holder).
-void CopyFaceAsBrep(GeometryRef<ON_Brep>& out, const GeometryRef<ON_BrepFace>& face, int mode);
+// `copies`, where given and of the face's brep, makes the copy (the same
+// copy, without a look at the whole brep for each face).
+void CopyFaceAsBrep(GeometryRef<ON_Brep>& out, const GeometryRef<ON_BrepFace>& face, int mode,
+                    const ON_BrepFaceCopies* copies = nullptr);
 // 0 when `result` received a piece of the brep cut by the wire's fences, 1 otherwise.
 int TrimBrepByWire(const ON_Brep* brep, const KrxWire* wire, GeometryRef<ON_Brep>& result, double trimTolerance,
                    double joinTolerance, double halfHeight);

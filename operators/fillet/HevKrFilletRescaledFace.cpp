@@ -14,7 +14,7 @@
 
 HevKrRefPtr<HevKrTopFace> FaceOnRescaledOwnSurface(HevKrTopFactory& factory, const HevKrTopFace& face,
                                                    const KrxNurbsDiPar& trimmed, double u0, double u1, double v0,
-                                                   double v1) {
+                                                   double v1, const ON_BrepFaceCopies* copies) {
     HevKrTopFaceImpl* impl = face.GetFaceImpl();
     const GeometryRef<ON_BrepFace> source = impl != nullptr ? impl->GetFace() : GeometryRef<ON_BrepFace>();
     const ON_NurbsSurface* own = source ? dynamic_cast<const ON_NurbsSurface*>(source->SurfaceOf()) : nullptr;
@@ -46,7 +46,7 @@ HevKrRefPtr<HevKrTopFace> FaceOnRescaledOwnSurface(HevKrTopFactory& factory, con
         if (!(std::fabs(d[0] - t[2 * k]) <= match) || !(std::fabs(d[1] - t[2 * k + 1]) <= match)) return nullptr;
     }
     GeometryRef<ON_Brep> copy;
-    CopyFaceAsBrep(copy, source, source->m_bRev ? -1 : 1);
+    CopyFaceAsBrep(copy, source, source->m_bRev ? -1 : 1, copies);
     ON_BrepFace* moved = copy ? copy->Face(0) : nullptr;
     if (moved == nullptr) return nullptr;
     if (part) {

@@ -7,6 +7,7 @@
 class HevKrTopFace;
 class HevKrTopFactory;
 class KrxNurbsDiPar;
+class ON_BrepFaceCopies;
 
 // The face moved onto its own surface with the domain [u0, u1] x [v0, v1],
 // when `trimmed` (the face's trimmed surface) is that surface, whole or cut
@@ -18,4 +19,4 @@ class KrxNurbsDiPar;
 // the face then).
 HevKrRefPtr<HevKrTopFace> FaceOnRescaledOwnSurface(HevKrTopFactory& factory, const HevKrTopFace& face,
                                                    const KrxNurbsDiPar& trimmed, double u0, double u1, double v0,
-                                                   double v1);
+                                                   double v1, const ON_BrepFaceCopies* copies = nullptr);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -15,10 +16,12 @@
 #include "operators/fillet/HevKrFilletRescaledFace.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/profile/HevKrTopTrimBodyAtWire.h"
+#include "platform/host/brep/opennurbs_brep.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
+#include "topology/HevKrTopFaceImpl.h"
 #include "topology/HevKrTopVertex.h"
 
 namespace {
@@ -611,6 +614,20 @@ void HevKrTopFilletOperator::PrepareSupportFaces(const ObjectHolder& support, st
     HevKrRefPtr<HevKrTopFactory> factory = HevKrTopFactory::Instance();
     std::vector<HevKrRefPtr<HevKrTopFace>> bodyFaces;
     body->GetFaces(bodyFaces);
+    // The support stays as it is while its faces are copied one by one:
+    // each brep of it is looked at once for all its faces' copies.
+    std::vector<std::unique_ptr<ON_BrepFaceCopies>> copiers;
+    const auto copiesOf = [&](const HevKrTopFace& face) -> const ON_BrepFaceCopies* {
+        const HevKrTopFaceImpl* impl = face.GetFaceImpl();
+        const GeometryRef<ON_BrepFace> own = impl != nullptr ? impl->GetFace() : GeometryRef<ON_BrepFace>();
+        const ON_Brep* brep = own ? own->Brep() : nullptr;
+        if (brep == nullptr) return nullptr;
+        for (const auto& c : copiers) {
+            if (&c->Brep() == brep) return c.get();
+        }
+        copiers.push_back(std::make_unique<ON_BrepFaceCopies>(*brep));
+        return copiers.back().get();
+    };
     for (const auto& face : bodyFaces) {
         HevKrRefPtr<KrxNurbsDiPar> trimmed;
         if (!face || !face->GetTrimmedSurface(trimmed, true) || !trimmed) {
@@ -626,7 +643,7 @@ void HevKrTopFilletOperator::PrepareSupportFaces(const ObjectHolder& support, st
             continue;
         }
         HevKrRefPtr<HevKrTopFace> rebuilt =
-            FaceOnRescaledOwnSurface(*factory, *face, *trimmed, u0, u0 + lengthU, v0, v0 + lengthV);
+            FaceOnRescaledOwnSurface(*factory, *face, *trimmed, u0, u0 + lengthU, v0, v0 + lengthV, copiesOf(*face));
         trimmed->SetDomain(u0, u0 + lengthU, v0, v0 + lengthV);
         if (!rebuilt) rebuilt = factory->CreateFaceOnSurface(config.Get(), face.Get(), trimmed, 1);
         if (!rebuilt) {

@@ -1173,6 +1173,11 @@ bool CopyFaceComponents(const ON_Brep& b, const std::vector<int>& faces, ON_Brep
 
 ON_Brep* ON_Brep::SubBrep(int subfi_count, const int* sub_fi, ON_Brep* sub_brep) const
 {
+    return SubBrepOf(subfi_count, sub_fi, sub_brep, -1);
+}
+
+ON_Brep* ON_Brep::SubBrepOf(int subfi_count, const int* sub_fi, ON_Brep* sub_brep, int faces_alone) const
+{
     if (subfi_count <= 0 || !sub_fi) return nullptr;
     std::vector<int> picked(static_cast<size_t>(subfi_count));
     for (int k = 0; k < subfi_count; ++k) {
@@ -1184,8 +1189,10 @@ ON_Brep* ON_Brep::SubBrep(int subfi_count, const int* sub_fi, ON_Brep* sub_brep)
     // A brep made of faces alone (every live edge, trim and loop belongs to a
     // live face) gives the kept faces' own components and nothing else: they
     // are copied straight, without the whole brep, so that taking its faces
-    // one by one costs each face and not the brep each time.
-    if (FacesAlone(*this)) {
+    // one by one costs each face and not the brep each time. (Whether it is
+    // made so is a look at the whole brep: a caller copying many faces of a
+    // brep that stays as it is passes the answer of one look.)
+    if (faces_alone < 0 ? FacesAlone(*this) : faces_alone != 0) {
         std::unique_ptr<ON_Brep> direct(new ON_Brep());
         std::vector<int> retyped;
         if (CopyFaceComponents(*this, picked, *direct, retyped)) {
@@ -1303,6 +1310,23 @@ ON_Brep* ON_Brep::SubBrep(int subfi_count, const int* sub_fi, ON_Brep* sub_brep)
 }
 
 ON_Brep* ON_Brep::DuplicateFace(int fi, bool) const { return SubBrep(1, &fi); }
+
+ON_BrepFaceCopies::ON_BrepFaceCopies(const ON_Brep& brep)
+    : m_brep(&brep), m_faces_alone(FacesAlone(brep)), m_counts{brep.m_V.Count(), brep.m_E.Count(), brep.m_T.Count(),
+                                                                 brep.m_L.Count(), brep.m_F.Count()}
+{
+}
+
+ON_Brep* ON_BrepFaceCopies::Copy(int fi) const
+{
+    const ON_Brep& b = *m_brep;
+    // A brep that gained or lost components since the look is looked at
+    // again (the copier is for a brep that stays as it is; this is only a
+    // guard against its misuse).
+    const bool same = m_counts[0] == b.m_V.Count() && m_counts[1] == b.m_E.Count() && m_counts[2] == b.m_T.Count() &&
+                      m_counts[3] == b.m_L.Count() && m_counts[4] == b.m_F.Count();
+    return b.SubBrepOf(1, &fi, nullptr, same ? (m_faces_alone ? 1 : 0) : -1);
+}
 
 bool ON_Brep::FaceIsSurface(int fi) const
 {

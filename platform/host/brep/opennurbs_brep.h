@@ -403,6 +403,10 @@ public:
     // A new brep (or sub_brep, replaced) with copies of the listed faces, their loops,
     // trims, edges, vertices, curves and surfaces; m_bRev kept. Null for a bad list.
     ON_Brep* SubBrep(int subfi_count, const int* sub_fi, ON_Brep* sub_brep = nullptr) const;
+    // SubBrep with the answer to whether the brep is made of faces alone
+    // given (1 or 0, from a look at this brep as it stands) or looked up
+    // (-1); the same result as SubBrep where the answer is this brep's.
+    ON_Brep* SubBrepOf(int subfi_count, const int* sub_fi, ON_Brep* sub_brep, int faces_alone) const;
     // Adds copies of other's components (no joining).
     void Append(const ON_Brep& other);
     // Toggles every face's m_bRev.
@@ -457,4 +461,23 @@ private:
     // and surfaces their indices name (null when an index is out of range).
     void RelinkComponents();
     bool SetTrimTypeFlag(ON_BrepTrim& trim);
+};
+
+// One-face copies of the faces of a brep, one at a time, while the brep stays
+// as it is (no component added, removed or relinked between the copies):
+// each copy is brep.SubBrep(1, &fi), and the look at the whole brep that
+// decides how SubBrep copies is made once here, not once per face, so that
+// copying every face of a brep of n faces costs the faces, not n times the
+// brep.
+class ON_BrepFaceCopies {
+public:
+    explicit ON_BrepFaceCopies(const ON_Brep& brep);
+    const ON_Brep& Brep() const { return *m_brep; }
+    // A new brep (the caller's) with a copy of face fi; null for a bad index.
+    ON_Brep* Copy(int fi) const;
+
+private:
+    const ON_Brep* m_brep;
+    bool m_faces_alone;
+    int m_counts[5];
 };

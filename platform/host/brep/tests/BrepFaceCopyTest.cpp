@@ -1,10 +1,13 @@
 // Copies of some faces of a brep: the same brep, element by element, as the
 // whole brep copied with the other faces deleted and the rest compacted.
 #include "platform/host/brep/tests/BrepTestSupport.h"
+#include "operators/fillet/tests/FilletChainPairs.h"
 #include "testing/breps/OrvaneFilletSupports.h"
 #include "testing/breps/OrvaneTestBreps.h"
 
 #include <gtest/gtest.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <memory>
@@ -298,4 +301,130 @@ TEST(BrepFaceCopy, BadListsAnswerNull)
     EXPECT_EQ(b->SubBrep(2, deleted, &into), nullptr);
     EXPECT_EQ(into.m_F.Count(), b->m_F.Count());
     EXPECT_EQ(into.m_E.Count(), b->m_E.Count());
+}
+
+namespace {
+
+// The supports of chains a fillet runs along, each cut across the chain
+// into strips: folds of two angles, a floor under a cylindrical wall and a
+// bicubic pair, in 4 and 16 strips, both sides.
+std::vector<Body> ChainSupports()
+{
+    namespace tb = OrvaneTestBreps;
+    std::vector<Body> out;
+    for (int strips : {4, 16}) {
+        const std::string in = " in " + std::to_string(strips) + " strips";
+        for (double angle : {60.0, 120.0}) {
+            const tb::FilletPair fold = tb::Fold(angle, strips);
+            out.push_back({fold.name + " floor" + in, std::move(tb::Build(fold.first).brep)});
+            out.push_back({fold.name + " wall" + in, std::move(tb::Build(fold.second).brep)});
+        }
+        for (const tb::FilletPair& whole : {fillet_chain_pairs::FloorAndCylinderWall(40.0), tb::BicubicOnSEdge()}) {
+            const tb::FilletPair pair = fillet_chain_pairs::PairInStrips(whole, strips);
+            out.push_back({pair.name + ", first", std::move(tb::Build(pair.first).brep)});
+            out.push_back({pair.name + ", second", std::move(tb::Build(pair.second).brep)});
+        }
+    }
+    return out;
+}
+
+double ThreadMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return 1e3 * double(t.tv_sec) + 1e-6 * double(t.tv_nsec);
+}
+
+}  // namespace
+
+// A brep looked at once for copies of its faces one by one gives for every
+// face the copy SubBrep makes of it and the copy by deletion over the whole
+// brep, element by element: on chains' supports in strips (made of faces
+// alone) and on bodies that are not (a face deleted without its edges, a
+// loose edge), which are copied by deletion; a bad index answers null.
+TEST(BrepFaceCopy, CopiesOfABrepLookedAtOnceAreItsOneFaceSubBreps)
+{
+    std::vector<Body> bodies = ChainSupports();
+    for (Body& body : Bodies()) bodies.push_back(std::move(body));
+    for (const Body& body : bodies) {
+        SCOPED_TRACE(body.name);
+        ASSERT_TRUE(body.brep);
+        const ON_Brep& b = *body.brep;
+        const ON_BrepFaceCopies copies(b);
+        EXPECT_EQ(&copies.Brep(), &b);
+        int live = 0;
+        for (int fi = 0; fi < b.m_F.Count(); ++fi) {
+            if (b.m_F[fi].m_face_index != fi) {
+                EXPECT_EQ(std::unique_ptr<ON_Brep>(copies.Copy(fi)), nullptr);
+                continue;
+            }
+            ++live;
+            SCOPED_TRACE(fi);
+            std::unique_ptr<ON_Brep> copy(copies.Copy(fi));
+            ASSERT_TRUE(copy);
+            std::unique_ptr<ON_Brep> fresh(b.SubBrep(1, &fi));
+            ASSERT_TRUE(fresh);
+            SameBrep(*copy, *fresh);
+            SameBrep(*copy, *ByDeletion(b, {fi}));
+            EXPECT_EQ(copy->IsValid(), fresh->IsValid());
+        }
+        EXPECT_GE(live, 1);
+        EXPECT_EQ(std::unique_ptr<ON_Brep>(copies.Copy(-1)), nullptr);
+        EXPECT_EQ(std::unique_ptr<ON_Brep>(copies.Copy(b.m_F.Count())), nullptr);
+    }
+}
+
+// A brep changed after the look (a loose edge added, which makes it no
+// longer one of faces alone; a face deleted with its edges) is looked at
+// again: each copy is still the copy by deletion of the brep as it stands.
+TEST(BrepFaceCopy, CopiesOfABrepChangedAfterTheLookAreThoseOfTheBrepAsItStands)
+{
+    namespace tb = OrvaneTestBreps;
+    for (int change = 0; change < 2; ++change) {
+        SCOPED_TRACE(change == 0 ? "a loose edge added" : "a face deleted");
+        std::unique_ptr<ON_Brep> b = std::move(tb::Build(tb::Fold(90.0, 5).first).brep);
+        ASSERT_TRUE(b);
+        const ON_BrepFaceCopies copies(*b);
+        if (change == 0) {
+            const int c3 = b->AddEdgeCurve(new ON_LineCurve(ON_3dPoint(5, 5, 5), ON_3dPoint(6, 5, 5)));
+            ON_BrepVertex& v0 = b->NewVertex(ON_3dPoint(5, 5, 5), 0.0);
+            ON_BrepVertex& v1 = b->NewVertex(ON_3dPoint(6, 5, 5), 0.0);
+            b->NewEdge(v0, v1, c3);
+        } else {
+            b->DeleteFace(b->m_F[2], true);
+        }
+        for (int fi = 0; fi < b->m_F.Count(); ++fi) {
+            if (b->m_F[fi].m_face_index != fi) continue;
+            SCOPED_TRACE(fi);
+            std::unique_ptr<ON_Brep> copy(copies.Copy(fi));
+            ASSERT_TRUE(copy);
+            SameBrep(*copy, *ByDeletion(*b, {fi}));
+        }
+    }
+}
+
+// Copying every face of a fold's floor in 64 and in 256 strips: four times
+// the faces cost about four times as much (where each copy looked at the
+// whole brep, sixteen). Thread CPU time, the least of three, with a wide
+// margin.
+TEST(BrepFaceCopy, CopyingEveryFaceOfABrepCostsInProportionToItsFaces)
+{
+    namespace tb = OrvaneTestBreps;
+    std::unique_ptr<ON_Brep> small = std::move(tb::Build(tb::Fold(90.0, 64).first).brep);
+    std::unique_ptr<ON_Brep> large = std::move(tb::Build(tb::Fold(90.0, 256).first).brep);
+    ASSERT_TRUE(small && large);
+    const auto timed = [](const ON_Brep& b, double& best) {
+        const double start = ThreadMs();
+        const ON_BrepFaceCopies copies(b);
+        int made = 0;
+        for (int fi = 0; fi < b.m_F.Count(); ++fi) made += std::unique_ptr<ON_Brep>(copies.Copy(fi)) ? 1 : 0;
+        best = std::min(best, ThreadMs() - start);
+        return made;
+    };
+    double a = 1e300, c = 1e300;
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(timed(*small, a), small->m_F.Count());
+        EXPECT_EQ(timed(*large, c), large->m_F.Count());
+    }
+    EXPECT_LE(c, 8.0 * a) << "64 faces " << a << " ms, 256 faces " << c << " ms";
 }
