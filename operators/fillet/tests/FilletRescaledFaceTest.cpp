@@ -22,6 +22,8 @@
 #include "operators/base/tests/FreshFactoryTest.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/fillet/HevKrFilletRescaledFace.h"
+#include "operators/fillet/tests/FilletChainPairs.h"
+#include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "testing/breps/OrvaneFilletSupports.h"
@@ -216,4 +218,110 @@ TEST_F(FilletRescaledFace, LeavesAFaceWithAnotherSurfaceToTheRetrim) {
     EXPECT_FALSE(FaceOnRescaledOwnSurface(*HevKrTopFactory::Instance(), *faces[0], *plate, 0.0, 10.0, 0.0, 10.0));
 }
 
+// The same brep, element for element where the run reads it: the surface's
+// points on a grid, each trim's and edge's points and each vertex, bit for
+// bit.
+void SameOneFaceBrep(const ON_Brep& a, const ON_Brep& b) {
+    ASSERT_EQ(a.m_F.Count(), b.m_F.Count());
+    ASSERT_EQ(a.m_L.Count(), b.m_L.Count());
+    ASSERT_EQ(a.m_T.Count(), b.m_T.Count());
+    ASSERT_EQ(a.m_E.Count(), b.m_E.Count());
+    ASSERT_EQ(a.m_V.Count(), b.m_V.Count());
+    for (int fi = 0; fi < a.m_F.Count(); ++fi) {
+        const ON_Surface* x = a.m_F[fi].SurfaceOf();
+        const ON_Surface* y = b.m_F[fi].SurfaceOf();
+        ASSERT_TRUE(x != nullptr && y != nullptr);
+        EXPECT_EQ(a.m_F[fi].m_bRev, b.m_F[fi].m_bRev);
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_EQ(x->Domain(k)[0], y->Domain(k)[0]);
+            EXPECT_EQ(x->Domain(k)[1], y->Domain(k)[1]);
+        }
+        for (int i = 0; i <= 8; ++i) {
+            for (int j = 0; j <= 8; ++j) {
+                const double u = x->Domain(0).ParameterAt(i / 8.0), v = x->Domain(1).ParameterAt(j / 8.0);
+                EXPECT_EQ(x->PointAt(u, v).DistanceTo(y->PointAt(u, v)), 0.0);
+            }
+        }
+    }
+    for (int ti = 0; ti < a.m_T.Count(); ++ti) {
+        const ON_BrepTrim &x = a.m_T[ti], &y = b.m_T[ti];
+        EXPECT_EQ(x.m_ei, y.m_ei);
+        EXPECT_EQ(x.m_li, y.m_li);
+        EXPECT_EQ(x.m_type, y.m_type);
+        EXPECT_EQ(x.m_iso, y.m_iso);
+        EXPECT_EQ(x.Domain()[0], y.Domain()[0]);
+        EXPECT_EQ(x.Domain()[1], y.Domain()[1]);
+        for (int k = 0; k <= 16; ++k) {
+            const double t = x.Domain().ParameterAt(k / 16.0);
+            EXPECT_EQ(x.PointAt(t).DistanceTo(y.PointAt(t)), 0.0);
+        }
+    }
+    for (int ei = 0; ei < a.m_E.Count(); ++ei) {
+        const ON_BrepEdge &x = a.m_E[ei], &y = b.m_E[ei];
+        EXPECT_EQ(x.m_vi[0], y.m_vi[0]);
+        EXPECT_EQ(x.m_vi[1], y.m_vi[1]);
+        EXPECT_EQ(x.m_tolerance, y.m_tolerance);
+        for (int k = 0; k <= 16; ++k) {
+            const double t = x.Domain().ParameterAt(k / 16.0);
+            EXPECT_EQ(x.PointAt(t).DistanceTo(y.PointAt(t)), 0.0);
+        }
+    }
+    for (int vi = 0; vi < a.m_V.Count(); ++vi) EXPECT_EQ(a.m_V[vi].Point().DistanceTo(b.m_V[vi].Point()), 0.0);
+}
+
+// A support's faces moved onto their own surfaces one by one with one look
+// at the support's brep for all of them (as the run prepares its supports)
+// are the faces moved with a fresh copy of each face: on chains cut into
+// strips (folds at 60 and 120 degrees, a floor under a cylindrical wall, a
+// bicubic pair, in 4 and 16 strips) and a ring in 16 faces, every face of
+// both supports, at the parameters the run gives them and at others.
+TEST_F(FilletRescaledFace, FacesMovedWithOneLookAtTheirSupportAreTheFacesMovedOneByOne) {
+    namespace tb = OrvaneTestBreps;
+    std::vector<tb::FilletPair> pairs;
+    for (int strips : {4, 16}) {
+        pairs.push_back(tb::Fold(60.0, strips));
+        pairs.push_back(tb::Fold(120.0, strips));
+        pairs.push_back(fillet_chain_pairs::PairInStrips(fillet_chain_pairs::FloorAndCylinderWall(40.0), strips));
+        pairs.push_back(fillet_chain_pairs::PairInStrips(tb::BicubicOnSEdge(), strips));
+    }
+    pairs.push_back(tb::PostInHoledFloor(16, 12.0));
+    HevKrRefPtr<HevKrTopFactory> factory = HevKrTopFactory::Instance();
+    ASSERT_TRUE(factory);
+    int compared = 0;
+    for (const tb::FilletPair& pair : pairs) {
+        const tb::FilletTwins twins = tb::BuildPair(pair);
+        for (const tb::Twins* support : {&twins.first, &twins.second}) {
+            HevKrRefPtr<HevKrTopBody> body = UtilityTest::BrepBody(*support->brep);
+            std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+            body->GetFaces(faces);
+            ASSERT_FALSE(faces.empty());
+            const ON_Brep* brep = faces[0]->GetFaceImpl()->GetFace()->Brep();
+            ASSERT_NE(brep, nullptr);
+            const ON_BrepFaceCopies copies(*brep);
+            for (std::size_t i = 0; i < faces.size(); ++i) {
+                SCOPED_TRACE(testing::Message() << pair.name << ", " << support->name << ", face " << i);
+                HevKrRefPtr<KrxNurbsDiPar> trimmed;
+                ASSERT_TRUE(faces[i]->GetTrimmedSurface(trimmed, true) && trimmed);
+                double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+                trimmed->GetDomain(u0, u1, v0, v1);
+                for (const double scale : {1.0, 7.25}) {
+                    const double a = u0 + 0.5, b = a + scale * (u1 - u0), c = v0 - 1.0, d = c + scale * (v1 - v0);
+                    HevKrRefPtr<HevKrTopFace> once = FaceOnRescaledOwnSurface(*factory, *faces[i], *trimmed, a, b, c, d,
+                                                                              &copies);
+                    HevKrRefPtr<HevKrTopFace> each = FaceOnRescaledOwnSurface(*factory, *faces[i], *trimmed, a, b, c, d);
+                    ASSERT_EQ(static_cast<bool>(once), static_cast<bool>(each));
+                    if (!once) continue;
+                    const ON_Brep* x = once->GetFaceImpl()->GetFace()->Brep();
+                    const ON_Brep* y = each->GetFaceImpl()->GetFace()->Brep();
+                    ASSERT_TRUE(x != nullptr && y != nullptr);
+                    SameOneFaceBrep(*x, *y);
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 300);
+}
+
 }  // namespace
+
