@@ -6,6 +6,7 @@
 // position is asked for.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "kernel/blends/KrxBlendCrvOperator.h"
@@ -34,6 +35,8 @@ namespace {
 // section.
 constexpr double kSinOneDegree = 0.017452406437;
 constexpr double kSignThreshold = 1.745329252e-5;
+// Even steps a curve at which an end curve is read against its strip.
+constexpr int kEndCurveSteps = 64;
 
 double SignedTurn(const Krx3DVector& chordInPlane, const Krx3DVector& direction, const Krx3DVector& normal) {
     const double la = chordInPlane.Length(), lb = direction.Length();
@@ -171,6 +174,33 @@ bool CrossCurvature(HevKrTopFilletSegment310* segment, bool first, const KrxNurb
     direction = k > 0.0 ? v / k : Krx3DVector();
     normal = n;
     return true;
+}
+
+// The farthest a wire body's curves lie from the surface, read at `steps`
+// even parameters a curve: each foot is found from the one before it and,
+// where that local foot lies farther than `within`, again over the whole
+// surface (a local search may stop on a far foot). Infinite when there is
+// no curve or no foot.
+double FarthestFromSurface(const HevKrRefPtr<HevKrTopBody>& body, KrxNurbsDiPar& surface, const double* startUV,
+                           double within, int steps) {
+    constexpr double kNone = std::numeric_limits<double>::infinity();
+    if (!body) return kNone;
+    HevKrRefPtr<KrxWire> wire;
+    body->GetEdgeWire(wire, 0);
+    if (!wire || wire->GetCurveCount() == 0) return kNone;
+    double uv[2] = {startUV[0], startUV[1]};
+    double farthest = 0.0;
+    for (int i = 0; i < wire->GetCurveCount(); ++i) {
+        for (int k = 0; k <= steps; ++k) {
+            Krx3DPoint p;
+            wire->EvaluateCurveNormalized(double(k) / steps, i, p);
+            double d = surface.ClosestPoint(p, uv, true);
+            if (!(d >= 0.0) || d > within) d = surface.ClosestPoint(p, uv, false);
+            if (!(d >= 0.0)) return kNone;
+            farthest = std::max(farthest, d);
+        }
+    }
+    return farthest;
 }
 
 }  // namespace
@@ -316,7 +346,16 @@ HevKrRefPtr<HevKrTopBody> HevKrTopFilletOperator310::CreateEndBoundaryCurve(
                     }
                     body = best;
                     MatchCurvatureEnds(body, factory, segment, atEnd, continuityG, continuityH);
-                    return body;
+                    // The section is refitted within 0.01 (and its ends'
+                    // curvature matched after): on a strip fitted closer it
+                    // may lie off the strip by more than the strip's
+                    // tolerance, and the trim, cutting the strip along the
+                    // curve's trace, would meet the supports' limits off
+                    // the directions the curve was made to. Such a curve
+                    // gives way to the next try.
+                    const double off = FarthestFromSurface(body, surface, uvG, approxTolerance, kEndCurveSteps);
+                    if (off <= approxTolerance) return body;
+                    body.Reset();
                 }
             }
         }
@@ -360,7 +399,11 @@ HevKrRefPtr<HevKrTopBody> HevKrTopFilletOperator310::CreateEndBoundaryCurve(
             }
             body = curveBody;
             MatchCurvatureEnds(body, factory, segment, atEnd, continuityG, continuityH);
-            return body;
+            // Its ends' curvature matched in space, it is held to the strip
+            // as the plane section is.
+            const double off = FarthestFromSurface(body, surface, uvG, approxTolerance, kEndCurveSteps);
+            if (off <= approxTolerance) return body;
+            body.Reset();
         }
     }
 

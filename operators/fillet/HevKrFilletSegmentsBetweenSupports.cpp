@@ -160,6 +160,46 @@ HevKrRefPtr<KrxNurbsDiPar> SurfacesJoined(KrxNurbsDiPar& a, KrxNurbsDiPar& b) {
     return HevKrRefPtr<KrxNurbsDiPar>();
 }
 
+// The joint of two surfaces joined where one was cut from the other keeps
+// the cut's knot at full multiplicity; the extension beyond the joined
+// surface's boundary is damped over a length of the parameters of the
+// knots next to that boundary (their Greville abscissa), which such a knot
+// near the boundary shortens to the narrow piece's own. The damping factor
+// of each direction is scaled so that the extension at the end nearer a
+// multiple knot is damped as it would be with every inner knot simple, as
+// the surface before the cut was.
+void DampAsUncut(KrxNurbsDiPar& surface) {
+    double lambda[2] = {1.0, 1.0};
+    surface.GetLambda(lambda[0], lambda[1]);
+    for (int direction = 0; direction < 2; ++direction) {
+        const KrxKnotVector& knots = direction == 0 ? surface.GetKnotVectorU() : surface.GetKnotVectorV();
+        const int p = knots.GetOrder() - 1, count = knots.GetNumberOfKnots();
+        if (p < 1 || count < 3) continue;
+        // The expanded knot sequence, as it is and with inner knots simple.
+        std::vector<double> full, simple;
+        for (int k = 0; k < count; ++k) {
+            const int m = knots.GetMultiplicities()[size_t(k)];
+            for (int r = 0; r < m; ++r) full.push_back(knots.GetKnots()[size_t(k)]);
+            const int ms = (k == 0 || k + 1 == count) ? m : 1;
+            for (int r = 0; r < ms; ++r) simple.push_back(knots.GetKnots()[size_t(k)]);
+        }
+        auto reach = [&](const std::vector<double>& t, bool atStart) {
+            const size_t n = t.size();
+            if (n < size_t(2 * p + 2)) return 0.0;
+            double sum = 0.0;
+            for (int r = 1; r <= p; ++r) sum += atStart ? t[size_t(p + r)] : t[n - 1 - size_t(p + r)];
+            return atStart ? sum / p - t.front() : t.back() - sum / p;
+        };
+        double scale = 1.0;
+        for (const bool atStart : {true, false}) {
+            const double now = reach(full, atStart), uncut = reach(simple, atStart);
+            if (now > 0.0 && uncut > 0.0 && std::fabs(uncut / now - 1.0) > std::fabs(scale - 1.0)) scale = uncut / now;
+        }
+        lambda[direction] *= scale;
+    }
+    surface.SetLambda(lambda[0], lambda[1]);
+}
+
 // One contact of the chain's end segment at that end: its rail, its range
 // and the end of the range the chain ends at (upper: the range's top).
 struct EndContact {
@@ -741,7 +781,13 @@ void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std
     // same support runs on across that face: the segment is traced again on
     // the two faces' surfaces joined into one where one continues the other
     // (a support cut along an iso-line), so that its run on follows the face
-    // beyond the join and not the extension of its own.
+    // beyond the join and not the extension of its own. So too a contact
+    // that ends on its support's limit while the other runs on past it: the
+    // ball there rolls on this face's extension beyond the limit, and the
+    // extension of a narrow piece of a split support (damped over a length
+    // of its own parameters) is not the support's. It is traced again on
+    // the face joined to the one its contact runs into at the segment's
+    // other end.
     if (closedChain <= 0 && filletKind < 4 && (startBoundaryActive || endBoundaryActive) && (n1 > 1 || n2 > 1)) {
         for (const bool atEnd : {false, true}) {
             if (segments.empty()) break;
@@ -751,13 +797,13 @@ void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std
             }
             int i1 = -1, i2 = -1;
             g->GetFaceIndices(&i1, &i2);
-            HevKrRefPtr<KrxNurbsDiPar> s1, s2;
-            g->GetSupportSurfaces(s1, s2);
-            HevKrRefPtr<HevKrTopFace> f1, f2;
-            g->GetSupportFaces(f1, f2);
-            if (!s1 || !s2 || !f1 || !f2 || i1 < 0 || i2 < 0) continue;
-            bool remade = false;
-            for (int k = 0; k < 2 && !remade; ++k) {
+            bool acrossJoin = false;
+            for (int k = 0; k < 2 && !acrossJoin; ++k) {
+                HevKrRefPtr<KrxNurbsDiPar> s1, s2;
+                g->GetSupportSurfaces(s1, s2);
+                HevKrRefPtr<HevKrTopFace> f1, f2;
+                g->GetSupportFaces(f1, f2);
+                if (!s1 || !s2 || !f1 || !f2 || i1 < 0 || i2 < 0) break;
                 const bool first = k == 0;
                 const size_t count = first ? n1 : n2;
                 const int own = first ? i1 : i2;
@@ -783,8 +829,22 @@ void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std
                     }
                     return Krx3DPoint(p[0], p[1], p[2]);
                 };
-                if (!(body->DistanceToPoint(rail(from), 0.0) > approxTolerance)) continue;
-                const Krx3DPoint beyond = rail(from + 0.0005 * (limit - from));
+                // The other contact's end at this end of the chain.
+                double oa = 0.0, ob = 0.0;
+                if (first) {
+                    g->GetSecondContactRange(&oa, &ob);
+                } else {
+                    g->GetFirstContactRange(&oa, &ob);
+                }
+                const double otherFrom = atEnd ? ob : oa;
+                const bool onLimit = !(body->DistanceToPoint(rail(from), 0.0) > approxTolerance);
+                const bool otherRunsOn = atEnd ? otherFrom > from + 1e-9 : otherFrom < from - 1e-9;
+                if (onLimit && !otherRunsOn) continue;
+                // Across the join the contact leaves its face by; on the
+                // limit, the join its contact meets at the other end.
+                const double to = atEnd ? a : b, inner = atEnd ? l0 : l1;
+                const Krx3DPoint beyond =
+                    onLimit ? rail(to + 0.0005 * (inner - to)) : rail(from + 0.0005 * (limit - from));
                 const auto& faces = first ? support1Faces : support2Faces;
                 const auto& surfaces = first ? support1FaceSurfaces : support2FaceSurfaces;
                 int next = -1;
@@ -801,6 +861,7 @@ void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std
                 if (next < 0) continue;
                 const HevKrRefPtr<KrxNurbsDiPar> joined = SurfacesJoined(*(first ? s1 : s2), *surfaces[size_t(next)]);
                 if (!joined) continue;
+                if (onLimit) DampAsUncut(*joined);
                 const int sign1 = support1Orientation * signOf(support1FaceSigns, size_t(i1)) *
                                   signOf(support1FaceSenses, size_t(i1));
                 const int sign2 = support2Orientation * signOf(support2FaceSigns, size_t(i2)) *
@@ -830,6 +891,74 @@ void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std
                 for (const auto& f : fresh) {
                     Krx3DPoint mine[4];
                     if (!f || !ends(f.Get(), mine)) continue;
+                    if (onLimit) {
+                        // Retraced for its run on beyond the limit, the new
+                        // trace runs on across the join too: it is the old
+                        // strip where its ball stands at the old one's inner
+                        // end (its contacts there within the tolerance of the
+                        // old ones), and is cut back to that end.
+                        if (f->GetOrientation() == -1) continue;
+                        KrxGeoFillet* traced = f->GetKernelFillet(nullptr);
+                        if (traced == nullptr) continue;
+                        const HevKrRefPtr<KrxGeoFillet> held = HevKrRefPtr<KrxGeoFillet>::Adopt(traced);
+                        auto railOf = [&](bool firstRail, double t) {
+                            double p[3] = {0.0, 0.0, 0.0}, d[3] = {0.0, 0.0, 0.0};
+                            if (firstRail) {
+                                held->EvaluateFirstRail(t, p, d, nullptr);
+                            } else {
+                                held->EvaluateSecondRail(t, p, d, nullptr);
+                            }
+                            return Krx3DPoint(p[0], p[1], p[2]);
+                        };
+                        const Krx3DPoint& mineInner = old[first ? (atEnd ? 0 : 1) : (atEnd ? 2 : 3)];
+                        const Krx3DPoint& otherInner = old[first ? (atEnd ? 2 : 3) : (atEnd ? 0 : 1)];
+                        double ra = 0.0, rb = 0.0;
+                        f->GetRange(&ra, &rb);
+                        constexpr int kScan = 400;
+                        double at = ra, nearestInner = 1e300;
+                        for (int q = 0; q <= kScan; ++q) {
+                            const double t = ra + (rb - ra) * q / kScan;
+                            const double d = railOf(first, t).DistanceTo(mineInner);
+                            if (d < nearestInner) nearestInner = d, at = t;
+                        }
+                        double lo = std::max(ra, at - (rb - ra) / kScan), hi = std::min(rb, at + (rb - ra) / kScan);
+                        for (int q = 0; q < 80; ++q) {
+                            const double m1 = lo + (hi - lo) / 3.0, m2 = hi - (hi - lo) / 3.0;
+                            if (railOf(first, m1).DistanceTo(mineInner) < railOf(first, m2).DistanceTo(mineInner)) {
+                                hi = m2;
+                            } else {
+                                lo = m1;
+                            }
+                        }
+                        at = 0.5 * (lo + hi);
+                        const double apart =
+                            std::max(railOf(first, at).DistanceTo(mineInner), railOf(!first, at).DistanceTo(otherInner));
+                        if (!(apart <= approxTolerance) || !(apart < best)) continue;
+                        double a1 = 0.0, b1 = 0.0, a2 = 0.0, b2 = 0.0;
+                        f->GetFirstContactRange(&a1, &b1);
+                        f->GetSecondContactRange(&a2, &b2);
+                        Krx3DVector fs1, fe1, fs2, fe2, gs1, ge1, gs2, ge2;
+                        f->GetFirstExits(&fs1, &fe1);
+                        f->GetSecondExits(&fs2, &fe2);
+                        g->GetFirstExits(&gs1, &ge1);
+                        g->GetSecondExits(&gs2, &ge2);
+                        if (atEnd) {
+                            f->SetRange(at, rb, false);
+                            f->SetFirstContactRange(at, b1);
+                            f->SetSecondContactRange(at, b2);
+                            f->SetFirstExits(gs1, fe1);
+                            f->SetSecondExits(gs2, fe2);
+                        } else {
+                            f->SetRange(ra, at, false);
+                            f->SetFirstContactRange(a1, at);
+                            f->SetSecondContactRange(a2, at);
+                            f->SetFirstExits(fs1, ge1);
+                            f->SetSecondExits(fs2, ge2);
+                        }
+                        best = apart;
+                        chosen = f;
+                        continue;
+                    }
                     double sum = 0.0;
                     for (int q = 0; q < 4; ++q) sum += mine[q].DistanceTo(old[q]);
                     if (sum < best) {
@@ -840,7 +969,7 @@ void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std
                 if (!chosen) continue;
                 chosen->SetFaceIndices(i1, i2);
                 g = chosen;
-                remade = true;
+                acrossJoin = !onLimit;
             }
         }
     }
