@@ -16,6 +16,7 @@
 #include "kernel/primitives/Krx2D.h"
 #include "kernel/primitives/Krx3DBox.h"
 #include "kernel/fillets/KrxG2G3FilletProfile.h"
+#include "kernel/fillets/KrxGeoFillet.h"
 #include "kernel/fitting/KrxDiParFitting.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
@@ -278,6 +279,132 @@ double SectionsOffSurface(KrxNurbsDiPar& surface, const HevKrFilletStrip& strip,
     }
     if (fc > widest) widest = fc, where = pc;
     if (fe > widest) widest = fe, where = pe;
+    return widest;
+}
+
+// How far the fitted surface's rails lie from the traced contacts between
+// the sections it was fitted through. The fit holds its rails to the
+// sections' end points; between them a rail may run on along its support
+// while the contact turns away (a foot rolling from a leaning side onto a
+// small upright fillet turns by about 30 degrees within a quarter of a
+// section spacing there), which no distance from the support shows. Each
+// pair of neighbouring sections on the segment's own trace (their end
+// points the trace's rails at their parameters) is read at its midpoint
+// and at every trace point between them: the trace's rail point against
+// the nearest point of the fitted rail, searched from the parameter the fit
+// maps it to within four sections either way (the rail may run a little
+// ahead or behind its sections' parameters: held to the pair's own span, a
+// plain run on a three-edge corner read 0.0017 where it lies on the trace
+// to 3e-5). Sections of a chain before or after, or joined sections, are
+// not on the trace and are left out. The midpoints (kernel-fillet
+// parameters) of the pairs read beyond `target` go to `missed` where given.
+// -1 where nothing is measurable.
+double RailsOffTheTrace(const KrxNurbsDiPar& surface, HevKrTopFilletSegment310* segment, const HevKrFilletStrip& strip,
+                        const std::vector<double>& fitted, Krx3DPoint& where, double target = 0.0,
+                        std::vector<double>* missed = nullptr) {
+    const int n = strip.pointsPerSection, d = strip.dimension, rows = strip.sectionCount;
+    if (segment == nullptr || surface.GetDimension() != 3 || surface.IsRational() || d < 3 || n < 2 || rows < 2 ||
+        fitted.size() != size_t(rows) || strip.parameters.size() != size_t(rows) ||
+        strip.controlPoints.size() < size_t(rows * n * d))
+        return -1.0;
+    int table = -1;
+    HevKrRefPtr<KrxGeoFillet> kernel = HevKrRefPtr<KrxGeoFillet>::Adopt(segment->GetKernelFillet(&table));
+    if (!kernel) return -1.0;
+    KrxInterpol* trace = kernel->GetSegmentInterpol(table);
+    const auto contacts = [&](double t, double* a, double* b) {
+        kernel->EvaluateFirstRail(t, a, nullptr, nullptr);
+        kernel->EvaluateSecondRail(t, b, nullptr, nullptr);
+        return true;
+    };
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    surface.GetDomain(u0, u1, v0, v1);
+    const auto endPoint = [&](int section, bool last, double* out) {
+        const double* c = strip.controlPoints.data() + size_t((section * n + (last ? n - 1 : 0)) * d);
+        const double w = d == 4 && c[3] != 0.0 ? c[3] : 1.0;
+        for (int k = 0; k < 3; ++k) out[k] = c[k] / w;
+    };
+    const auto apart = [](const double* a, const double* b) {
+        return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+    };
+    // Per section: the sign taking the strip's parameter to the trace's
+    // (0: not on the trace) and whether its first point is the second rail.
+    std::vector<int> sign(size_t(rows), 0);
+    std::vector<char> swapped(size_t(rows), 0);
+    for (int i = 0; i < rows; ++i) {
+        double f[3], l[3];
+        endPoint(i, false, f);
+        endPoint(i, true, l);
+        const double match = 1e-7 * (1.0 + std::fabs(f[0]) + std::fabs(f[1]) + std::fabs(f[2]));
+        for (const int s : {1, -1}) {
+            double a[3], b[3];
+            contacts(s * strip.parameters[size_t(i)], a, b);
+            if (apart(a, f) <= match && apart(b, l) <= match) {
+                sign[size_t(i)] = s;
+                break;
+            }
+            if (apart(b, f) <= match && apart(a, l) <= match) {
+                sign[size_t(i)] = s;
+                swapped[size_t(i)] = 1;
+                break;
+            }
+        }
+    }
+    // The nearest point of the rail at v to p, from u within [lo, hi].
+    const auto offRail = [&](const double* p, double v, double u, double lo, double hi) {
+        double S[3], Su[3], Sv[3], Suu[3], Suv[3], Svv[3];
+        double best = 1e300;
+        for (int iteration = 0; iteration < 8; ++iteration) {
+            const double uv[2] = {u, v};
+            surface.EvaluateRaw(uv, true, true, S, Su, Sv, Suu, Suv, Svv);
+            const double e[3] = {S[0] - p[0], S[1] - p[1], S[2] - p[2]};
+            best = std::min(best, std::sqrt(Dot3(e, e)));
+            const double g = Dot3(e, Su), h = Dot3(Su, Su) + Dot3(e, Suu);
+            if (!(h > 0.0)) break;
+            const double next = std::min(hi, std::max(lo, u - g / h));
+            if (std::fabs(next - u) <= 1e-12 * (1.0 + std::fabs(u))) break;
+            u = next;
+        }
+        return best;
+    };
+    double widest = -1.0;
+    std::vector<double> at;
+    for (int i = 0; i + 1 < rows; ++i) {
+        const int s = sign[size_t(i)];
+        const double p0 = strip.parameters[size_t(i)], p1 = strip.parameters[size_t(i + 1)];
+        if (s == 0 || sign[size_t(i + 1)] != s || swapped[size_t(i)] != swapped[size_t(i + 1)] || !(p1 > p0)) continue;
+        if (widest < 0.0) widest = 0.0;
+        at.assign(1, 0.5 * (p0 + p1));
+        if (trace != nullptr) {
+            const int count = trace->GetCount();
+            for (int j = 0; j < count; ++j) {
+                const double q = s * trace->GetParameter(j);
+                if (q > p0 && q < p1) at.push_back(q);
+            }
+        }
+        double pair = 0.0;
+        const double lo = std::max(u0, fitted[size_t(std::max(i - 4, 0))]);
+        const double hi = std::min(u1, fitted[size_t(std::min(i + 5, rows - 1))]);
+        for (const double q : at) {
+            double a[3], b[3];
+            contacts(s * q, a, b);
+            const double share = (q - p0) / (p1 - p0);
+            const double u = fitted[size_t(i)] + share * (fitted[size_t(i + 1)] - fitted[size_t(i)]);
+            const double* first = swapped[size_t(i)] ? b : a;
+            const double* second = swapped[size_t(i)] ? a : b;
+            const double off0 = offRail(first, v0, u, lo, hi), off1 = offRail(second, v1, u, lo, hi);
+            if (off0 > widest) widest = off0, where = Krx3DPoint(first[0], first[1], first[2]);
+            if (off1 > widest) widest = off1, where = Krx3DPoint(second[0], second[1], second[2]);
+            pair = std::max({pair, off0, off1});
+        }
+        if (missed != nullptr && pair > target) {
+            // The pairs beside it too: sections crowded into one spacing
+            // alone bend the fit's rows there (its normals part beside them).
+            for (int j = std::max(i - 1, 0); j <= std::min(i + 1, rows - 2); ++j) {
+                if (sign[size_t(j)] == s && sign[size_t(j + 1)] == s)
+                    missed->push_back(s * 0.5 * (strip.parameters[size_t(j)] + strip.parameters[size_t(j + 1)]));
+            }
+        }
+    }
     return widest;
 }
 
@@ -1638,6 +1765,66 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
             closerKept = true;
         }
         HevKrFilletStrip* keptStrip = closerKept ? &closerStrip : &strip;
+        // The fit's rails against the traced contacts between its sections
+        // (RailsOffTheTrace): where they part by more than the rails are
+        // held to, the strip takes a section midway between each pair of
+        // sections read beyond that, and is fitted again, up to five times
+        // (each halving the spacing there); a fit is kept where it comes
+        // closer by the larger of that distance and its rails' excess. What
+        // is left is the run's figure. A ring fitted as one surface is
+        // measured against its sections between them instead (below).
+        Krx3DPoint tracePoint;
+        std::vector<double> missed;
+        double offTrace =
+            lists.closed != 0 && lists.segments.size() == 1
+                ? -1.0
+                : RailsOffTheTrace(*surface, segment, *keptStrip, usedParameters, tracePoint, railTarget, &missed);
+        if (offTrace > railTarget) {
+            const std::vector<double> before = segment->GetExtraSections();
+            std::vector<double> extra = before;
+            const auto traceScore = [&](double off, double apart, double angle) {
+                return std::max(off / std::max(railTarget, 1e-12), excess(apart, angle));
+            };
+            double keptScore = traceScore(offTrace, railApart, std::max(railAngle, outcome.normal));
+            std::vector<double> keptExtra = before;
+            for (int round = 0; round < 5 && offTrace > railTarget && !missed.empty(); ++round) {
+                extra.insert(extra.end(), missed.begin(), missed.end());
+                segment->SetExtraSections(extra);
+                HevKrFilletStrip denser;
+                if (BuildSegmentStrip(segment, startContinuity, endContinuity, arcModeArg, denser, keptLevel) < 0) break;
+                FitOutcome refit;
+                std::vector<double> refitParameters;
+                HevKrRefPtr<KrxNurbsDiPar> refitted =
+                    FitStrip(segment, denser, nullptr, nullptr, lowContinuity, true, -1.0, refit, &refitParameters,
+                             lists.closed != 0 && lists.segments.size() == 1, jointAtStart, jointAtEnd);
+                if (!refitted || !(refit.position <= approxTolerance)) break;
+                Krx3DPoint at;
+                std::vector<double> stillMissed;
+                const double off =
+                    RailsOffTheTrace(*refitted, segment, denser, refitParameters, at, railTarget, &stillMissed);
+                if (!(off >= 0.0)) break;
+                missed = std::move(stillMissed);
+                Krx3DPoint point;
+                double apart = 0.0;
+                const double angle = RailNormalFigure(*refitted, refit.samples, {segment}, point, &apart);
+                const double candidate = traceScore(off, apart, std::max(angle, refit.normal));
+                if (!(candidate < keptScore)) continue;
+                keptScore = candidate;
+                keptExtra = extra;
+                surface = refitted;
+                outcome = refit;
+                usedParameters = std::move(refitParameters);
+                railApart = apart;
+                railAngle = angle;
+                railPoint = point;
+                offTrace = off;
+                tracePoint = at;
+                closerStrip = std::move(denser);
+                closerKept = true;
+                keptStrip = &closerStrip;
+            }
+            segment->SetExtraSections(keptExtra);
+        }
         // The fit's own figure is read at its sections' control points
         // (SectionsApart): a ring's surface is measured against the sections
         // themselves, and where that, the fit's figure or its rails' distance
@@ -1808,7 +1995,7 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
             }
         }
         lists.fitNormals.back() = RecordFit(outcome, *surface, worstPoint, {segment}, &railAngle, &railPoint);
-        resultDeviation = std::max(resultDeviation, offSections);
+        resultDeviation = std::max({resultDeviation, offSections, offTrace});
         lists.fitPositions.emplace_back(surface, outcome.position);
         lists.fitAcross.emplace_back(surface, outcome.across);
         fittedNetCheckFailed[size_t(k)] = outcome.netOk ? 0 : 1;

@@ -75,6 +75,7 @@ HevKrTopFilletSegment::HevKrTopFilletSegment(const HevKrTopFilletSegment& other,
     m_firstFace = other.m_firstFace;
     m_secondFace = other.m_secondFace;
     m_refinementLevel = other.m_refinementLevel;
+    m_extraSections = other.m_extraSections;
     if (withNeighbours) {
         m_startNeighbour = other.m_startNeighbour;
         m_endNeighbour = other.m_endNeighbour;

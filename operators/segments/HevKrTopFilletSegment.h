@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "framework/HevKrBaseUnknown.h"
@@ -337,6 +338,11 @@ public:
     HevKrConfig* GetConfig() const { return m_config.Get(); }
     int GetRefinementLevel() const { return m_refinementLevel; }
     void SetRefinementLevel(int level) { m_refinementLevel = level; }
+    // Kernel-fillet parameters where the strip takes a section beside its
+    // even ones (where the contact turns too fast for them); those outside
+    // the strip's range are left out.
+    const std::vector<double>& GetExtraSections() const { return m_extraSections; }
+    void SetExtraSections(std::vector<double> parameters) { m_extraSections = std::move(parameters); }
     int GetStartLinkCode() const { return m_startLinkCode; }
     int GetEndLinkCode() const { return m_endLinkCode; }
     HevKrTopFilletSegment* GetStartNeighbour() const { return m_startNeighbour.Get(); }
@@ -417,6 +423,7 @@ protected:
     int m_limitFlags = 0;
     bool m_isEmpty = false;
     int m_refinementLevel = 0;
+    std::vector<double> m_extraSections;
     int m_startConflictCount = 0;
     int m_endConflictCount = 0;
     int m_profileSolveCount = 0;

@@ -286,6 +286,17 @@ int HevKrTopFilletSegment310::BuildSurface(HevKrBaseUnknown* profileSolver, bool
         }
         return -1;
     };
+    // Sections asked for beside the even ones (where the fit's rails left
+    // the traced contacts between two sections), in sample order.
+    if (!linked && !m_extraSections.empty() && samples.size() >= 2) {
+        for (const double t : m_extraSections) {
+            const double s = sampleOf(t);
+            if (!(s > 0.0 && s < 1.0)) continue;
+            const auto at = std::lower_bound(samples.begin(), samples.end(), s);
+            if ((at != samples.end() && *at - s < 1e-9) || (at != samples.begin() && s - *(at - 1) < 1e-9)) continue;
+            samples.insert(at, s);
+        }
+    }
     std::vector<double> params;
     std::vector<double> placed;
     std::vector<int> knotSections[2];

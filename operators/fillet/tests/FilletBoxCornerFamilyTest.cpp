@@ -4646,27 +4646,41 @@ TEST_F(FilletBoxCornerFamily, ALeaningCornersFootLiesOnTheBallWithinItsReportedF
     }
 }
 
-// A known fault, kept apart: leaning corners' feet whose contact passes
-// from a side onto a small curvature-continuous upright fillet under a much
-// larger foot. The contact's path turns sharply there within a fraction of
-// the strip's section spacing (about 30 degrees within the first quarter of
-// a spacing of 0.32), and right after the fit the strip's contact edge lies
-// off the ball's contact (solved from the supports, within 1e-8 of the
-// traced one there) while the fit's own figure, read from the sections to
-// the surface, stays inside the tolerance: the surface runs on along its
-// support as closely. The foot at 13.7 degrees (upright 2.3, foot 21.1, the
-// sides first), both runs as the host's dialog sets them up, is handed out
-// 0.0142 off the ball with 0.0037 reported (its edge 0.0124 off right
-// after the fit); the one at -9.6 degrees (upright 4.1, foot 17.5) 0.0082
-// off with 0.0051 reported; at -11.3 degrees (upright 3.4, foot 18.6, the
-// sides first) 0.0058 off with 0.0044 reported; at -7.8 degrees (upright
-// 4.6, foot 16.4) 0.0076 off with 0.0065 reported; at 10.6 degrees
-// (upright 1.8, foot 16.2) 0.0124 off with 0.0008 reported. The member at
-// tangent continuity passes.
-TEST_F(FilletBoxCornerFamily, DISABLED_ALeaningCornersFootWhoseRailSlidesOffTheContactLiesOnTheBallWithinItsReportedFigureOrIsRefused) {
+// Leaning corners' feet whose contact passes from a side onto a small
+// curvature-continuous upright fillet under a much larger foot. The
+// contact's path turns sharply there within a fraction of the strip's
+// section spacing (about 30 degrees within the first quarter of a spacing
+// of 0.32): the fitted strip's rail ran on along its support between two
+// sections, off the ball's contact, while the fit's own figure, read at the
+// sections, stayed inside the tolerance. The foot at 13.7 degrees (upright
+// 2.3, foot 21.1, the sides first) as the host's dialog sets it up was
+// handed out 0.0142 off the ball with 0.0037 reported, the one at 10.6
+// degrees (upright 1.8, foot 16.2) 0.0124 off with 0.0008 reported; the
+// others 0.006 to 0.008 off with less reported than that. The member at
+// tangent continuity keeps to the ball.
+TEST_F(FilletBoxCornerFamily, ALeaningCornersFootWhoseRailSlidesOffTheContactLiesOnTheBallWithinItsReportedFigureOrIsRefused) {
     const LeaningUprightFirst members[] = {{13.7, 2.3, 21.1, 2, false}, {-9.6, 4.1, 17.5, 2, true},
                                            {-11.3, 3.4, 18.6, 2, false}, {-7.8, 4.6, 16.4, 2, true},
                                            {10.6, 1.8, 16.2, 2, true},   {9.1, 3.2, 19.4, 1, false}};
+    for (const LeaningUprightFirst& k : members) {
+        for (const bool asTheHost : {true, false}) ExpectFootOnTheBallOrRefused(k, asTheHost);
+    }
+}
+
+// More of that family at curvature continuity: small upright fillets (1.6
+// to 4.4) under feet four to twelve times as large, leans from 6 to 16
+// degrees either way, either support first. Where the contact passes from
+// a side onto the upright fillet it turns within a fraction of the strip's
+// section spacing; each foot lies on the ball within the tolerance
+// (BallsAlongTheRails: the ball standing on the plate at each plate contact
+// touches the sides, the one touching the sides at each side contact stands
+// on the plate) with a reported figure covering that distance, or is
+// refused with its reason and nothing changed.
+TEST_F(FilletBoxCornerFamily, LeaningCornersFeetAtCurvatureContinuityOverSmallUprightFilletsLieOnTheBallOrAreRefused) {
+    const LeaningUprightFirst members[] = {{12.2, 2.0, 19.6, 2, true},  {15.8, 1.6, 18.7, 2, false},
+                                           {-14.4, 2.8, 20.3, 2, false}, {8.4, 2.4, 17.2, 2, false},
+                                           {-6.3, 4.4, 15.1, 2, true},  {11.5, 3.1, 21.8, 2, true},
+                                           {-12.9, 3.6, 16.8, 2, true}};
     for (const LeaningUprightFirst& k : members) {
         for (const bool asTheHost : {true, false}) ExpectFootOnTheBallOrRefused(k, asTheHost);
     }
