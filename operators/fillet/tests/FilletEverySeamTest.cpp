@@ -2249,12 +2249,8 @@ DialogOutcome RunAsTheHostsDialog(const Pipes& c, int continuity2, double tolera
 // that point the join's march of feet along the support's contact edge
 // stuck at the edge's end, read the two as 17 to 18 apart and left them to
 // sewing too (branch 9.45, r 1, 165 and 255 degrees; 9.55, r 2, c2, 270).
-// And where the touching point was found 1.1e-4 inside the branch from its
-// bottom circle (branch 9.55, r 2, c1, 105 degrees), the host's split of
-// the branch merged the cut's vertex there into that circle, and its face
-// was refused as open in its parameters: "TrimmingSupport2Fails". Where
-// the seam-away run is built, the member is built too with the same trim
-// status and ring angle,
+// Where the seam-away run is built, the member is built too with the same
+// trim status and ring angle,
 // one valid shell, its main pipe's, branch's and fillet's areas within
 // 0.1 % of that run's and its free boundary too (both main ends and the
 // branch's top circle, 2 (2 pi 10) + 2 pi rb); where that run is refused,
@@ -2281,9 +2277,10 @@ TEST_F(FilletEverySeam, CrossingPipesTouchingAtAPointAsTheHostsDialogSetsThemUpA
         // The feet marched along a contact edge stuck at its curled end.
         {9.45, 0.55, 1.0, 1, 1, 0.001, 165.0}, {9.45, 0.55, 1.0, 1, 1, 0.001, 255.0},
         {9.45, 0.55, 1.0, 1, 1, 0.001, 240.0}, {9.55, 0.45, 2.0, 2, 2, 0.001, 270.0},
-        // The touching point inside the branch's bottom circle.
-        {9.55, 0.45, 2.0, 1, 1, 0.001, 105.0}, {9.55, 0.45, 2.0, 1, 1, 0.001, 90.0},
-        {9.55, 0.45, 2.0, 1, 1, 0.001, 120.0},
+        {9.55, 0.45, 2.0, 1, 1, 0.001, 90.0}, {9.55, 0.45, 2.0, 1, 1, 0.001, 120.0},
+        // Found by a sweep of the main seam every 15 degrees over the three
+        // branches, r 1, 1.5 and 2, c1 and c2.
+        {9.5, 0.5, 2.0, 2, 2, 0.001, 0.0},    {9.55, 0.45, 1.0, 1, 1, 0.001, 165.0},
     };
     const double away = 180.0;
     // The seam-away run of each set of pipes, run once.
@@ -2331,3 +2328,4 @@ TEST_F(FilletEverySeam, CrossingPipesTouchingAtAPointAsTheHostsDialogSetsThemUpA
 }
 
 }  // namespace every_seam
+

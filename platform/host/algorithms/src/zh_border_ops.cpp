@@ -345,15 +345,6 @@ bool Cut(const ON_Brep& brep, const ON_Brep* cutterBrep, const ON_Plane* plane, 
     }
     FromShapeInfo info;
     std::unique_ptr<ON_Brep> all(FromFaces(faces, tol, &info));
-    // The split merges a cut's vertex lying within the fuzzy value of the
-    // face's own boundary into it (a cut that touches the boundary at a
-    // point, 1e-4 inside it): the trims meeting there end on that vertex
-    // within its tolerance, not at one point in (u, v), as after sewing.
-    if (!all) {
-        FromShapeInfo closed;
-        all.reset(FromFaces(faces, tol, &closed, false, true));
-        if (all) info = closed;
-    }
     if (!all) return Fail("result conversion: " + info.why);
     std::vector<bool> cut(static_cast<std::size_t>(all->m_E.Count()), false);
     for (int ei = 0; ei < all->m_E.Count(); ++ei)
