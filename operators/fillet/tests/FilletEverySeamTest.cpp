@@ -33,6 +33,7 @@
 #include <array>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -2236,8 +2237,20 @@ DialogOutcome RunAsTheHostsDialog(const Pipes& c, int continuity2, double tolera
 // read it at (0.0098 apart within the last 0.2 % of the branch's contact,
 // read as 0.00011), so the re-lay gave it up as already laid and the run
 // was refused "FilletSeamApart" (the main seam at 45, 90, 150 or 270
-// degrees at r 1, 165 at c2, 75 at r 1.5). Where the seam-away run is
-// built, the member is built too with the same trim status and ring angle,
+// degrees at r 1, 165 at c2, 75 at r 1.5). The strip that ends at the
+// touching point closes to it, its two sides meeting there at 5 to 15
+// degrees (5.5 at r 1, 12 at r 1.5, 15 at r 2): a sample of one side 2.2
+// to 2.5 tolerances of the join from that corner lay within the join's
+// tolerance of the other side, the join took the sides for edges running
+// along each other and left the body to sewing, which failed at the
+// strip's pole (the main seam at 30 degrees at r 1, 105 at r 1.5, 15 at
+// r 2, c2 at a thousandth; refused "FilletNotJoinedToSupports", or, after
+// the closer fits, "FilletNormalsApartAtContact"). Where a rail curls into
+// that point the join's march of feet along the support's contact edge
+// stuck at the edge's end, read the two as 17 to 18 apart and left them to
+// sewing too (branch 9.45, r 1, 165 and 255 degrees; 9.55, r 2, c2, 270).
+// Where the seam-away run is built, the member is built too with the same
+// trim status and ring angle,
 // one valid shell, its main pipe's, branch's and fillet's areas within
 // 0.1 % of that run's and its free boundary too (both main ends and the
 // branch's top circle, 2 (2 pi 10) + 2 pi rb); where that run is refused,
@@ -2256,18 +2269,33 @@ TEST_F(FilletEverySeam, CrossingPipesTouchingAtAPointAsTheHostsDialogSetsThemUpA
         {9.55, 0.45, 2.0, 1, 1, 0.001, 255.0}, {9.55, 0.45, 2.0, 2, 2, 0.001, 135.0},
         {9.5, 0.5, 1.0, 1, 1, 0.01, 345.0},   {9.5, 0.5, 1.0, 2, 2, 0.01, 225.0},
         {9.5, 0.5, 1.0, 1, 1, 0.001, 15.0},   {9.5, 0.5, 1.5, 2, 2, 0.001, 120.0},
+        // The sides of the strip closing to the touching point taken for
+        // edges along each other, and their neighbours.
+        {9.5, 0.5, 1.0, 1, 1, 0.001, 30.0},   {9.5, 0.5, 1.5, 2, 2, 0.001, 105.0},
+        {9.5, 0.5, 1.5, 2, 2, 0.001, 90.0},   {9.55, 0.45, 2.0, 2, 2, 0.001, 15.0},
+        {9.55, 0.45, 2.0, 2, 2, 0.001, 0.0},  {9.55, 0.45, 2.0, 2, 2, 0.001, 30.0},
+        // The feet marched along a contact edge stuck at its curled end.
+        {9.45, 0.55, 1.0, 1, 1, 0.001, 165.0}, {9.45, 0.55, 1.0, 1, 1, 0.001, 255.0},
+        {9.45, 0.55, 1.0, 1, 1, 0.001, 240.0}, {9.55, 0.45, 2.0, 2, 2, 0.001, 270.0},
+        {9.55, 0.45, 2.0, 1, 1, 0.001, 90.0}, {9.55, 0.45, 2.0, 1, 1, 0.001, 120.0},
+        // Found by a sweep of the main seam every 15 degrees over the three
+        // branches, r 1, 1.5 and 2, c1 and c2.
+        {9.5, 0.5, 2.0, 2, 2, 0.001, 0.0},    {9.55, 0.45, 1.0, 1, 1, 0.001, 165.0},
     };
     const double away = 180.0;
+    // The seam-away run of each set of pipes, run once.
+    std::map<std::array<double, 6>, DialogOutcome> awayRuns;
     for (const auto& e : members) {
         char name[160];
         std::snprintf(name, sizeof name, "branch %g at y %g, r %g, c%d/c%d, main seam %g, at %g", e.rb, e.y, e.r,
                       e.continuity, e.continuity2, e.mainSeam, e.tolerance);
         SCOPED_TRACE(name);
-        DialogOutcome reference;
-        {
+        const std::array<double, 6> key{e.rb, e.y, e.r, double(e.continuity), double(e.continuity2), e.tolerance};
+        if (awayRuns.count(key) == 0) {
             SCOPED_TRACE("the main seam away from the ring");
-            reference = RunAsTheHostsDialog({e.rb, e.y, e.r, e.continuity, away, 0.0}, e.continuity2, e.tolerance);
+            awayRuns[key] = RunAsTheHostsDialog({e.rb, e.y, e.r, e.continuity, away, 0.0}, e.continuity2, e.tolerance);
         }
+        const DialogOutcome& reference = awayRuns[key];
         const DialogOutcome ours =
             RunAsTheHostsDialog({e.rb, e.y, e.r, e.continuity, e.mainSeam, 0.0}, e.continuity2, e.tolerance);
         std::printf("%-64s %s; seam away %s\n", name, ours.ran ? "built" : ("refused (" + ours.said + ")").c_str(),
@@ -2300,3 +2328,4 @@ TEST_F(FilletEverySeam, CrossingPipesTouchingAtAPointAsTheHostsDialogSetsThemUpA
 }
 
 }  // namespace every_seam
+

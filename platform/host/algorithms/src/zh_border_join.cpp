@@ -149,8 +149,27 @@ double MarchedGap(const JoinEdge& a, const CurveSpans& aSpans, const ON_BrepEdge
     const std::size_t n = a.points.size();
     std::vector<double> gaps(n), feet(n);
     double worst = 0.0;
+    // A foot marched from its neighbour's may stick where b curls back on
+    // itself (at b's end, clamped there while b first turns away from a): a
+    // gap beyond the limit is taken only once a foot searched again from
+    // the point of b as far along it as the sample is along a says so too,
+    // the march going on from the nearer foot. (Sought from that point, not
+    // anywhere on b, the foot keeps the way the edges are taken to run: a
+    // ring met at one point runs one way round only.)
+    const double a0 = a.params.empty() ? 0.0 : a.params.front();
+    const double aLength = a.params.empty() ? 0.0 : a.params.back() - a0;
+    auto footOf = [&](double s, const ON_3dPoint& P, double& foot) {
+        const double marched = FootFrom(bSpans, d, P, foot);
+        if (marched <= limit || !(std::fabs(aLength) > 0.0)) return marched;
+        const double share = std::min(std::max((s - a0) / aLength, 0.0), 1.0);
+        double again = same ? d.ParameterAt(share) : d.ParameterAt(1.0 - share);
+        const double found = FootFrom(bSpans, d, P, again);
+        if (!(found < marched)) return marched;
+        foot = again;
+        return found;
+    };
     for (std::size_t k = 0; k < n; ++k) {
-        gaps[k] = FootFrom(bSpans, d, a.points[k], t);
+        gaps[k] = footOf(a.params[k], a.points[k], t);
         feet[k] = t;
         worst = std::max(worst, gaps[k]);
         if (!(worst <= limit)) return worst;
@@ -158,7 +177,7 @@ double MarchedGap(const JoinEdge& a, const CurveSpans& aSpans, const ON_BrepEdge
     auto gapAt = [&](double s, double& foot) {
         ON_3dPoint P;
         if (!aSpans.EvPoint(s, P)) return 1e300;
-        return FootFrom(bSpans, d, P, foot);
+        return footOf(s, P, foot);
     };
     const double sampled = worst;
     const double flat = std::isfinite(limit) ? 1e-8 * std::fabs(limit) : 0.0;
@@ -295,6 +314,11 @@ struct SpanBoxes {
     }
 };
 
+// How far apart two edges leaving a corner they both end at must lie, as a share
+// of the way from that corner, for the nearness there to be the corner's (a turn
+// of a little over one degree between them).
+constexpr double kCornerParting = 0.02;
+
 // Whether a sample of a, away from its ends, lies within tol of edge b: the edges
 // overlap along a stretch without meeting end to end, which only sewing's cutting
 // decides. With `awayFromEnds`, samples bunched within 2 tol of a's ends (where b
@@ -327,7 +351,17 @@ bool RunsAlong(const JoinEdge& a, const ON_BrepEdge& b, const ON_BoundingBox& bB
         if (!mayReach(P)) continue;
         double t = 0.0;
         ON_3dPoint Q;
-        if (!b.GetClosestPoint(P, &t) || !b.EvPoint(t, Q) || Q.DistanceTo(P) <= tol) return true;
+        if (!b.GetClosestPoint(P, &t) || !b.EvPoint(t, Q)) return true;
+        // Two edges leaving the corner at an angle part by its sine of the
+        // way out, so that they lie within tol of each other up to tol over
+        // that sine from it, however they run on: the two sides of a face
+        // whose section closes to a point there (a fillet pinched between
+        // supports that touch) meet at 5 to 15 degrees, and lie within tol
+        // of each other up to 4 to 11 tol out. A sample parted from b by at
+        // least a fixed share of its way from the corner is the corner's;
+        // edges that run along each other part by far less.
+        if (shared != nullptr && Q.DistanceTo(P) >= kCornerParting * P.DistanceTo(*shared)) continue;
+        if (Q.DistanceTo(P) <= tol) return true;
     }
     return false;
 }

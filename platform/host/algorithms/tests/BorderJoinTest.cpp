@@ -538,3 +538,69 @@ TEST(BorderJoinInputs, AnInputBrokenAfterAJoinIsRefusedByTheNext)
 }
 
 }  // namespace
+
+namespace {
+
+// A face closing to a point (a fillet's strip pinched where its supports
+// touch): a flat wedge, its apex a collapsed side, its two sides leaving the
+// apex `degrees` apart, each side shared with a flat neighbour; the
+// neighbours' far sides leave the apex too. Near the apex every side lies
+// within the tolerance of the others, out to tol / sin(angle) from it.
+std::vector<std::unique_ptr<ON_Brep>> WedgeWithNeighbours(double degrees, double length)
+{
+    const double h = 0.5 * degrees * M_PI / 180.0;
+    const ON_3dPoint apex(0, 0, 0), A(length * std::cos(h), -length * std::sin(h), 0),
+        B(length * std::cos(h), length * std::sin(h), 0);
+    const ON_3dVector down(0, -0.5 * length, 0);
+    return List(bordertest::Quad(apex, apex, A, B), bordertest::Quad(apex, A, apex + down, A + down),
+                bordertest::Quad(apex, B, apex - down, B - down));
+}
+
+}  // namespace
+
+// A wedge whose sides meet at its apex at an angle from 3 to 60 degrees,
+// each side shared with a neighbour, at the join's tolerances: the join
+// pairs the two sides with their neighbours' edges on its own (two shared
+// edges, the rest free, one shell, as sewing the same faces gives), every
+// shared edge within its tolerance of both faces. Two sides leaving one
+// corner at an angle lie within the tolerance of each other near it, however
+// small the angle; they are not edges running along each other. Edges that
+// do (a short edge along a longer one from a corner both end at) are still
+// left to sewing's cutting.
+TEST(BorderJoinAlone, PairsTheSidesOfAFaceClosingToAPointWhateverTheirAngle)
+{
+    for (const double tol : {0.01, 0.001}) {
+        for (const double degrees : {3.0, 5.5, 8.0, 12.0, 15.0, 30.0, 60.0}) {
+            for (const double length : {1.0, 18.0}) {
+                SCOPED_TRACE("apex " + std::to_string(degrees) + " degrees, sides " + std::to_string(length) +
+                             " long, at " + std::to_string(tol));
+                const std::vector<std::unique_ptr<ON_Brep>> faces = WedgeWithNeighbours(degrees, length);
+                std::vector<const ON_Brep*> in;
+                for (const auto& f : faces) in.push_back(f.get());
+                const Counts peer = PeerCounts(in, tol);
+                EXPECT_EQ(peer.shared, 2);
+                std::unique_ptr<ON_Brep> joined;
+                ASSERT_EQ(zh::border::JoinMatchingEdges(in, tol, joined), zh::border::EdgeJoin::kJoined);
+                ASSERT_TRUE(joined->IsValid());
+                Counts ours;
+                ours.faces = joined->m_F.Count();
+                for (int ei = 0; ei < joined->m_E.Count(); ++ei) {
+                    const ON_BrepEdge& e = joined->m_E[ei];
+                    ours.free += e.m_ti.Count() == 1;
+                    if (e.m_ti.Count() != 2) continue;
+                    ++ours.shared;
+                    EXPECT_EQ(Sense(joined->m_T[e.m_ti[0]]), -Sense(joined->m_T[e.m_ti[1]])) << "edge " << ei;
+                    EXPECT_LE(DenseEdgeGap(*joined, e), std::max(e.m_tolerance, 1e-9) * 1.01 + 1e-9) << "edge " << ei;
+                }
+                EXPECT_EQ(ours.faces, peer.faces);
+                EXPECT_EQ(ours.shared, peer.shared);
+                EXPECT_EQ(ours.free, peer.free);
+            }
+        }
+    }
+    const std::vector<std::unique_ptr<ON_Brep>> along =
+        List(bordertest::PlaneFace(0, 2, 0, 1, 0), bordertest::PlaneFace(0, 1, 1, 2, 0));
+    std::unique_ptr<ON_Brep> joined;
+    EXPECT_EQ(zh::border::JoinMatchingEdges({along[0].get(), along[1].get()}, 0.01, joined),
+              zh::border::EdgeJoin::kUndecided);
+}
