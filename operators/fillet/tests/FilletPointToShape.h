@@ -12,13 +12,13 @@
 // holding solids is handed to BRepExtrema_DistShapeShape itself (a point
 // inside a solid is at distance zero there).
 //
-// A face whose surface is a plane with an affine parametrisation (a plane,
-// or a bilinear B-spline patch whose four poles form a parallelogram) has
-// one extremum, the foot of the perpendicular, in closed form: the face's
-// extrema would find that same point by a grid search and Newton steps,
-// and classify it twice. Its foot and parameters are solved exactly and
-// classified once, kept where it lies inside the face, as the general
-// search keeps it.
+// A face whose surface is a plane (an analytic plane, or a bilinear
+// B-spline patch whose four poles lie in one plane, as the supports' plane
+// faces are) has one extremum, the foot of the perpendicular, in closed
+// form: the face's extrema would find that same point by a grid search and
+// Newton steps, and classify it twice. Its foot and parameters are solved
+// directly (the bilinear map inverted in the plane) and classified once,
+// kept where it lies inside the face, as the general search keeps it.
 
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
