@@ -427,6 +427,15 @@ protected:
     // The solve of the built system into the right-hand-side buffer (the
     // border control points fixed); false on failure.
     virtual bool SolveSystem(double damping, int mode);
+    // The least-squares solve (damped by `damping` when it is not 0) of the
+    // first rowCount rows of matrix over the unknowns whose fixed byte is 0,
+    // `count` interleaved right-hand-side columns in rhs, through the normal
+    // equations of the rows' nonzero entries: the solution of every unknown
+    // in rhs on return (0 where fixed), the answer of the dense QR to its
+    // rounding. False, rhs untouched, where the normal equations cannot
+    // give that answer: the dense QR decides then.
+    static bool SolveByNormalEquations(const KrxFullMatrix& matrix, int rowCount, const char* fixed, int count,
+                                       double damping, std::vector<double>& rhs);
     // Adds the solution to the reference patch and, through the transfer
     // matrices, to patch.
     void ApplyCorrection(KrxNurbsDiPar& patch);

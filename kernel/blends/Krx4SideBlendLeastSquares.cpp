@@ -5,6 +5,7 @@
 // basis transfer matrices, to the output patch.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "kernel/blends/Krx4SideBlend.h"
@@ -229,16 +230,125 @@ void Krx4SideBlend::AddNaturalBoundaryRows(int side, double factor) {
 
 namespace {
 
-// The undamped least-squares solve of a tall system whose rows each hold
-// few unknowns (fairing differences, boundary samples): the normal
-// equations gathered row by row over each row's nonzero free entries, then
-// a Cholesky factorisation. False, leaving the system as it was, where the
-// free unknowns are not all determined well enough for that (a pivot below
-// 1e-10 of the largest diagonal): the caller's QR decides there.
-bool SolveSparseNormalEquations(const KrxFullMatrix& matrix, int rowCount, const char* fixed,
-                                std::vector<double>& rhs) {
+// The free entries of the built rows, row by row: the rows without a free
+// coefficient are left out (they bear on no unknown), as the dense solve
+// drops them.
+struct FreeRows {
+    std::vector<int> start;   // per kept row, its first entry; one past the last at the end
+    std::vector<int> column;  // the free unknown's index, rising along a row
+    std::vector<double> value;
+    std::vector<int> source;  // the kept row's index in the system
+    // Per kept row, its first run of consecutive free unknowns (one past
+    // the last at the end); per run, its first entry and its length.
+    std::vector<int> runStart;
+    std::vector<int> runEntry;
+    std::vector<int> runLength;
+};
+
+void GatherFreeRows(const KrxFullMatrix& matrix, int m, const std::vector<int>& index, FreeRows& rows) {
+    const int n = matrix.GetColumnCount();
+    const double* a = matrix.GetData();
+    rows.start.clear();
+    rows.column.clear();
+    rows.value.clear();
+    rows.source.clear();
+    rows.runStart.clear();
+    rows.runEntry.clear();
+    rows.runLength.clear();
+    for (int i = 0; i < m; ++i) {
+        const double* row = a + static_cast<size_t>(i) * n;
+        const size_t before = rows.column.size();
+        const size_t runsBefore = rows.runEntry.size();
+        for (int c = 0; c < n; ++c) {
+            const int f = index[static_cast<size_t>(c)];
+            if (f >= 0 && row[c] != 0.0) {
+                const int at = static_cast<int>(rows.column.size());
+                if (rows.runEntry.size() > runsBefore && rows.column.back() + 1 == f) {
+                    ++rows.runLength.back();
+                } else {
+                    rows.runEntry.push_back(at);
+                    rows.runLength.push_back(1);
+                }
+                rows.column.push_back(f);
+                rows.value.push_back(row[c]);
+            }
+        }
+        if (rows.column.size() > before) {
+            rows.start.push_back(static_cast<int>(before));
+            rows.source.push_back(i);
+            rows.runStart.push_back(static_cast<int>(runsBefore));
+        }
+    }
+    rows.start.push_back(static_cast<int>(rows.column.size()));
+    rows.runStart.push_back(static_cast<int>(rows.runEntry.size()));
+}
+
+// Two doubles handled by one instruction where the target has one; each
+// lane is rounded exactly as the scalar operation would be.
+typedef double Lanes __attribute__((vector_size(16)));
+
+// y += a x over n values (the arrays apart).
+void AddScaled(double* __restrict y, const double* __restrict x, double a, int n) {
+    int k = 0;
+    const Lanes scale = {a, a};
+    for (; k + 1 < n; k += 2) {
+        Lanes u, v;
+        std::memcpy(&u, y + k, sizeof u);
+        std::memcpy(&v, x + k, sizeof v);
+        u += scale * v;
+        std::memcpy(y + k, &u, sizeof u);
+    }
+    for (; k < n; ++k) {
+        y[k] += a * x[k];
+    }
+}
+
+// x := (L L^T)^-1 x for `count` interleaved columns, L in the lower
+// triangle of g (free x free).
+void SolveWithFactor(const std::vector<double>& g, int free, int count, double* x) {
+    for (int t = 0; t < count; ++t) {
+        for (int i = 0; i < free; ++i) {
+            const double* gi = &g[static_cast<size_t>(i) * free];
+            double v = x[static_cast<size_t>(i) * count + t];
+            for (int k = 0; k < i; ++k) {
+                v -= gi[k] * x[static_cast<size_t>(k) * count + t];
+            }
+            x[static_cast<size_t>(i) * count + t] = v / gi[i];
+        }
+        for (int i = free - 1; i >= 0; --i) {
+            double v = x[static_cast<size_t>(i) * count + t];
+            for (int k = i + 1; k < free; ++k) {
+                v -= g[static_cast<size_t>(k) * free + i] * x[static_cast<size_t>(k) * count + t];
+            }
+            x[static_cast<size_t>(i) * count + t] = v / g[static_cast<size_t>(i) * free + i];
+        }
+    }
+}
+
+}  // namespace
+
+// The stages' rows each hold few unknowns (fairing differences, boundary
+// samples, interior points) and are far more than the unknowns: the normal
+// equations, gathered row by row over each row's nonzero free entries, are
+// small and quick to form and factor, where the dense QR works through every
+// zero of the matrix. The normal equations square the system's condition,
+// where the dense QR answers to its own rounding: their solution is taken
+// on by refining it against
+// the rows themselves (the residual of the least-squares problem computed
+// afresh each step, the same factor reused for each correction): that
+// converges to what the QR gives where the squared condition stays well
+// below the inverse of the rounding unit, and where the corrections stop
+// shrinking the solve is not answered here. False, the system as it was,
+// where the free unknowns are not all determined well enough for the
+// factor (a pivot below 1e-10 of the largest diagonal) or the refinement
+// does not settle: the caller's QR decides there.
+bool Krx4SideBlend::SolveByNormalEquations(const KrxFullMatrix& matrix, int rowCount, const char* fixed, int count,
+                                           double damping, std::vector<double>& rhs) {
     const int n = matrix.GetColumnCount();
     const int m = std::min(rowCount, matrix.GetRowCount());
+    if (count < 1 || fixed == nullptr) {
+        return false;
+    }
     std::vector<int> index(static_cast<size_t>(n), -1);
     int free = 0;
     for (int c = 0; c < n; ++c) {
@@ -246,31 +356,51 @@ bool SolveSparseNormalEquations(const KrxFullMatrix& matrix, int rowCount, const
             index[static_cast<size_t>(c)] = free++;
         }
     }
-    if (free == 0 || m < free) {
+    const bool damped = damping != 0.0;
+    if (free == 0 || (!damped && m < free) || rhs.size() < static_cast<size_t>(m) * count) {
         return false;
     }
-    std::vector<double> g(static_cast<size_t>(free) * free, 0.0), b(static_cast<size_t>(free), 0.0);
-    std::vector<int> at;
-    std::vector<double> value;
-    const double* a = matrix.GetData();
-    for (int i = 0; i < m; ++i) {
-        const double* row = a + static_cast<size_t>(i) * n;
-        at.clear();
-        value.clear();
-        for (int c = 0; c < n; ++c) {
-            const int f = index[static_cast<size_t>(c)];
-            if (f >= 0 && row[c] != 0.0) {
-                at.push_back(f);
-                value.push_back(row[c]);
+    FreeRows rows;
+    GatherFreeRows(matrix, m, index, rows);
+    const int kept = static_cast<int>(rows.source.size());
+    // The kept rows' right-hand sides, read before the solution overwrites
+    // the buffer.
+    std::vector<double> target(static_cast<size_t>(kept) * count);
+    for (int r = 0; r < kept; ++r) {
+        for (int t = 0; t < count; ++t) {
+            target[static_cast<size_t>(r) * count + t] = rhs[static_cast<size_t>(rows.source[static_cast<size_t>(r)]) * count + t];
+        }
+    }
+    std::vector<double> g(static_cast<size_t>(free) * free, 0.0), b(static_cast<size_t>(free) * count, 0.0);
+    for (int r = 0; r < kept; ++r) {
+        const int e0 = rows.start[static_cast<size_t>(r)], e1 = rows.start[static_cast<size_t>(r) + 1];
+        const double* y = &target[static_cast<size_t>(r) * count];
+        const int r0 = rows.runStart[static_cast<size_t>(r)], r1 = rows.runStart[static_cast<size_t>(r) + 1];
+        for (int p = e0; p < e1; ++p) {
+            const double vp = rows.value[static_cast<size_t>(p)];
+            const int cp = rows.column[static_cast<size_t>(p)];
+            double* gp = &g[static_cast<size_t>(cp) * free];
+            // The lower triangle only (the factor reads no other), run by
+            // run of consecutive unknowns.
+            for (int u = r0; u < r1; ++u) {
+                const int e = rows.runEntry[static_cast<size_t>(u)];
+                const int c0 = rows.column[static_cast<size_t>(e)];
+                if (c0 > cp) {
+                    break;
+                }
+                const int length = std::min(rows.runLength[static_cast<size_t>(u)], cp - c0 + 1);
+                AddScaled(gp + c0, &rows.value[static_cast<size_t>(e)], vp, length);
+            }
+            double* bp = &b[static_cast<size_t>(rows.column[static_cast<size_t>(p)]) * count];
+            for (int t = 0; t < count; ++t) {
+                bp[t] += vp * y[t];
             }
         }
-        const double r = rhs[static_cast<size_t>(i)];
-        for (size_t p = 0; p < at.size(); ++p) {
-            double* gp = &g[static_cast<size_t>(at[p]) * free];
-            for (size_t q = 0; q < at.size(); ++q) {
-                gp[at[q]] += value[p] * value[q];
-            }
-            b[static_cast<size_t>(at[p])] += value[p] * r;
+    }
+    const double s2 = damping * damping;
+    if (damped) {
+        for (int k = 0; k < free; ++k) {
+            g[static_cast<size_t>(k) * free + k] += s2;
         }
     }
     double largest = 0.0;
@@ -292,7 +422,29 @@ bool SolveSparseNormalEquations(const KrxFullMatrix& matrix, int rowCount, const
         }
         d = std::sqrt(d);
         gk[k] = d;
-        for (int i = k + 1; i < free; ++i) {
+        // Four rows at a time: each sum is still taken in the order of t
+        // (the same values as one row at a time), the four chains of
+        // subtractions no longer waiting on one another.
+        int i = k + 1;
+        for (; i + 3 < free; i += 4) {
+            double* g0 = &g[static_cast<size_t>(i) * free];
+            double* g1 = g0 + free;
+            double* g2 = g1 + free;
+            double* g3 = g2 + free;
+            double v0 = g0[k], v1 = g1[k], v2 = g2[k], v3 = g3[k];
+            for (int t = 0; t < k; ++t) {
+                const double x = gk[t];
+                v0 -= g0[t] * x;
+                v1 -= g1[t] * x;
+                v2 -= g2[t] * x;
+                v3 -= g3[t] * x;
+            }
+            g0[k] = v0 / d;
+            g1[k] = v1 / d;
+            g2[k] = v2 / d;
+            g3[k] = v3 / d;
+        }
+        for (; i < free; ++i) {
             double* gi = &g[static_cast<size_t>(i) * free];
             double v = gi[k];
             for (int t = 0; t < k; ++t) {
@@ -301,48 +453,89 @@ bool SolveSparseNormalEquations(const KrxFullMatrix& matrix, int rowCount, const
             gi[k] = v / d;
         }
     }
-    for (int i = 0; i < free; ++i) {
-        const double* gi = &g[static_cast<size_t>(i) * free];
-        double v = b[static_cast<size_t>(i)];
-        for (int t = 0; t < i; ++t) {
-            v -= gi[t] * b[static_cast<size_t>(t)];
+    SolveWithFactor(g, free, count, b.data());
+    {
+        constexpr int kRefinements = 4;
+        std::vector<double> residual(static_cast<size_t>(kept) * count), step(static_cast<size_t>(free) * count);
+        double previous = 0.0;
+        bool settled = false;
+        for (int it = 0; it < kRefinements && !settled; ++it) {
+            std::fill(step.begin(), step.end(), 0.0);
+            for (int r = 0; r < kept; ++r) {
+                const int e0 = rows.start[static_cast<size_t>(r)], e1 = rows.start[static_cast<size_t>(r) + 1];
+                double* y = &residual[static_cast<size_t>(r) * count];
+                for (int t = 0; t < count; ++t) {
+                    y[t] = target[static_cast<size_t>(r) * count + t];
+                }
+                for (int p = e0; p < e1; ++p) {
+                    const double* xp = &b[static_cast<size_t>(rows.column[static_cast<size_t>(p)]) * count];
+                    for (int t = 0; t < count; ++t) {
+                        y[t] -= rows.value[static_cast<size_t>(p)] * xp[t];
+                    }
+                }
+                for (int p = e0; p < e1; ++p) {
+                    double* sp = &step[static_cast<size_t>(rows.column[static_cast<size_t>(p)]) * count];
+                    for (int t = 0; t < count; ++t) {
+                        sp[t] += rows.value[static_cast<size_t>(p)] * y[t];
+                    }
+                }
+            }
+            for (size_t k = 0; k < step.size(); ++k) {
+                step[k] -= s2 * b[k];
+            }
+            SolveWithFactor(g, free, count, step.data());
+            double size = 0.0, change = 0.0;
+            for (size_t k = 0; k < step.size(); ++k) {
+                b[k] += step[k];
+                size = std::max(size, std::fabs(b[k]));
+                change = std::max(change, std::fabs(step[k]));
+            }
+            if (!std::isfinite(size) || !std::isfinite(change)) {
+                return false;
+            }
+            settled = change <= 1e-13 * size;
+            if (!settled && it > 0 && change > 0.1 * previous) {
+                // The corrections no longer shrink: accept only a solution
+                // already at the level the QR would reach.
+                if (change <= 1e-11 * size) {
+                    settled = true;
+                }
+                break;
+            }
+            previous = change;
         }
-        b[static_cast<size_t>(i)] = v / gi[i];
-    }
-    for (int i = free - 1; i >= 0; --i) {
-        double v = b[static_cast<size_t>(i)];
-        for (int t = i + 1; t < free; ++t) {
-            v -= g[static_cast<size_t>(t) * free + i] * b[static_cast<size_t>(t)];
-        }
-        b[static_cast<size_t>(i)] = v / g[static_cast<size_t>(i) * free + i];
-    }
-    for (int i = 0; i < free; ++i) {
-        if (!std::isfinite(b[static_cast<size_t>(i)])) {
+        if (!settled) {
             return false;
         }
     }
-    if (rhs.size() < static_cast<size_t>(n)) {
-        rhs.resize(static_cast<size_t>(n), 0.0);
+    for (size_t k = 0; k < b.size(); ++k) {
+        if (!std::isfinite(b[k])) {
+            return false;
+        }
+    }
+    if (rhs.size() < static_cast<size_t>(n) * count) {
+        rhs.resize(static_cast<size_t>(n) * count, 0.0);
     }
     for (int c = 0; c < n; ++c) {
         const int f = index[static_cast<size_t>(c)];
-        rhs[static_cast<size_t>(c)] = f >= 0 ? b[static_cast<size_t>(f)] : 0.0;
+        for (int t = 0; t < count; ++t) {
+            rhs[static_cast<size_t>(c) * count + t] = f >= 0 ? b[static_cast<size_t>(f) * count + t] : 0.0;
+        }
     }
     return true;
 }
 
-}  // namespace
-
 bool Krx4SideBlend::SolveSystem(double damping, int mode) {
-    // The stages' rows are sparse and far more than the unknowns: their
-    // normal equations are small and quick to gather, where the dense QR
-    // would work through every zero of the matrix.
-    if (damping == 0.0 && mode == 0 && !m_vectorForm && m_fixed.size() >= static_cast<size_t>(m_systemMatrix.GetColumnCount()) &&
-        SolveSparseNormalEquations(m_systemMatrix, m_rowCount, m_fixed.data(), m_rhs)) {
+    const int count = m_vectorForm ? 3 : 1;
+    // The matrix's iterative solve (a few steps only, of one column) stays
+    // as it is: its iterate is the regularisation the stage asks for. Every
+    // direct solve goes through the normal equations where they hold.
+    const bool iterative = mode != 0 && count == 1;
+    if (!iterative && m_fixed.size() >= static_cast<size_t>(m_systemMatrix.GetColumnCount()) &&
+        SolveByNormalEquations(m_systemMatrix, m_rowCount, m_fixed.data(), count, damping, m_rhs)) {
         return true;
     }
-    return m_systemMatrix.SolveWithFixedUnknowns(m_rhs.data(), m_fixed.data(), m_vectorForm ? 3 : 1, damping,
-                                                 mode);
+    return m_systemMatrix.SolveWithFixedUnknowns(m_rhs.data(), m_fixed.data(), count, damping, mode);
 }
 
 void Krx4SideBlend::ApplyCorrection(KrxNurbsDiPar& patch) {

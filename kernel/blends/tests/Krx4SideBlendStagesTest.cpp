@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "framework/HevKrConfig.h"
@@ -49,6 +50,10 @@ public:
         return Krx4SideBlend::TransferAlwaysSolves(a, b);
     }
     static double CurvatureError(const Krx4SideBlend& b) { return b.m_curvatureError; }
+    static bool NormalEquations(const KrxFullMatrix& m, int rows, const char* fixed, int count, double damping,
+                                std::vector<double>& rhs) {
+        return Krx4SideBlend::SolveByNormalEquations(m, rows, fixed, count, damping, rhs);
+    }
 
     // Working data as the setup would leave it: the initial patch on the
     // carrier's knots (boundary rows of the carrier, interior by a discrete
@@ -439,6 +444,210 @@ TEST(Krx4SideBlendStages, FinalPassAfterTheTangentStageMeetsTheCarrier) {
         // Single span and no fitted pair: the reference net stays the
         // patch's own, on the patch's knots.
         EXPECT_EQ(patch.GetKnotVectorU().GetNumberOfKnots(), 2);
+    }
+}
+
+// ---------------------------------------------------------------- the solve
+
+// One least-squares system as a stage hands it to the solve.
+struct RecordedSystem {
+    KrxFullMatrix matrix;
+    std::vector<double> rhs;
+    std::vector<char> fixed;
+    int rows = 0, count = 1, mode = 0;
+    double damping = 0.0;
+};
+
+// A blend that keeps a copy of every system its stages solve directly (the
+// iterative solve of a few steps is the regularisation the stage asks for,
+// not a least-squares answer to compare).
+class RecordingSolves : public Krx4SideBlend {
+public:
+    using Krx4SideBlend::Krx4SideBlend;
+    std::vector<RecordedSystem> systems;
+
+protected:
+    bool SolveSystem(double damping, int mode) override {
+        const int count = m_vectorForm ? 3 : 1;
+        if (mode == 0 || count > 1) {
+            RecordedSystem r;
+            r.matrix = m_systemMatrix;
+            r.rhs = m_rhs;
+            r.fixed = m_fixed;
+            r.rows = m_rowCount;
+            r.count = count;
+            r.mode = mode;
+            r.damping = damping;
+            systems.push_back(std::move(r));
+        }
+        return Krx4SideBlend::SolveSystem(damping, mode);
+    }
+};
+
+// The dense QR's answer (the solve the normal equations stand in for) and
+// theirs; whether the normal equations answered. Both on copies.
+bool BothAnswers(const RecordedSystem& r, std::vector<double>& qr, std::vector<double>& normal, bool& qrSolved) {
+    KrxFullMatrix dense(r.matrix);
+    qr = r.rhs;
+    qrSolved = dense.SolveWithFixedUnknowns(qr.data(), r.fixed.data(), r.count, r.damping, 0);
+    normal = r.rhs;
+    return Krx4SideBlendTestAccess::NormalEquations(r.matrix, r.rows, r.fixed.data(), r.count, r.damping, normal);
+}
+
+// Largest difference of the two answers over every unknown, relative to the
+// largest value of the QR's.
+double RelativeApart(const std::vector<double>& qr, const std::vector<double>& normal, int values) {
+    double apart = 0.0, size = 0.0;
+    for (int k = 0; k < values; ++k) {
+        apart = std::max(apart, std::fabs(qr[static_cast<size_t>(k)] - normal[static_cast<size_t>(k)]));
+        size = std::max(size, std::fabs(qr[static_cast<size_t>(k)]));
+    }
+    return size > 0.0 ? apart / size : apart;
+}
+
+// Carriers of the stages' systems: the doubly curved one above, more and
+// less curved, twisted.
+KrxNurbsDiPar BentCarrier(double bend, double twist) {
+    KrxKnotVector k(6, 0.0, 10.0, 0.001);
+    std::vector<double> values;
+    for (int i = 0; i < 6; ++i) {
+        for (int j = 0; j < 6; ++j) {
+            const double x = 2.0 * i, y = 2.0 * j;
+            const double z = bend * (0.04 * (x - 5) * (x - 5) - 0.03 * (y - 5) * (y - 5)) + twist * (x - 5) * (y - 5);
+            values.insert(values.end(), {x, y + 0.1 * std::sin(0.5 * x), z});
+        }
+    }
+    return KrxNurbsDiPar(values, k, k, 3, false);
+}
+
+// Every system the tangent stage, the curvature stage and the final pass
+// solve directly on carriers of a table (both continuities; the final pass's
+// three-column damped systems on the patch's knots among them) is answered
+// by the normal equations, and as the dense QR answers it to 1e-10 of the
+// solution's size.
+TEST(Krx4SideBlendSolves, NormalEquationsGiveTheDenseQrsAnswerOnTheStagesOwnSystems) {
+    struct Member {
+        double bend, twist;
+    };
+    const Member members[] = {{1.0, 0.0}, {0.3, 0.01}, {2.5, -0.02}, {-1.2, 0.04}};
+    int systems = 0, threeColumns = 0, damped = 0;
+    for (const Member& k : members) {
+        const KrxNurbsDiPar carrier = BentCarrier(k.bend, k.twist);
+        for (int cont : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << "bend " << k.bend << ", twist " << k.twist << ", continuity " << cont);
+            HevKrRefPtr<KrxCurve> c0 = Line(0, 0, 0, 10), c1 = Line(10, 0, 10, 10), c2 = Line(0, 0, 10, 0),
+                                  c3 = Line(0, 10, 10, 10);
+            HevKrConfig* config = new HevKrConfig();
+            {
+                RecordingSolves blend(c0.Get(), c1.Get(), c2.Get(), c3.Get(), config);
+                blend.SetContinuities(cont, cont, cont, cont);
+                KrxNurbsDiPar patch;
+                Krx4SideBlendTestAccess::FillFromCarrier(blend, carrier, patch);
+                KrxNurbsDiPar second;
+                second.CopyFrom(patch);
+                ASSERT_TRUE(Krx4SideBlendTestAccess::Tangent(blend, patch));
+                Krx4SideBlendTestAccess::Curvature(blend, patch);
+                Krx4SideBlendTestAccess::Final(blend, patch);
+                for (const RecordedSystem& r : blend.systems) {
+                    std::vector<double> qr, normal;
+                    bool qrSolved = false;
+                    const bool answered = BothAnswers(r, qr, normal, qrSolved);
+                    ASSERT_TRUE(qrSolved);
+                    EXPECT_TRUE(answered) << "rows " << r.rows << ", damping " << r.damping << ", columns " << r.count;
+                    if (!answered) continue;
+                    const int values = r.matrix.GetColumnCount() * r.count;
+                    EXPECT_LE(RelativeApart(qr, normal, values), 1e-10)
+                        << "rows " << r.rows << ", damping " << r.damping << ", columns " << r.count;
+                    for (int c = 0; c < r.matrix.GetColumnCount(); ++c) {
+                        if (r.fixed[static_cast<size_t>(c)] != 0) {
+                            for (int t = 0; t < r.count; ++t) EXPECT_EQ(normal[static_cast<size_t>(c * r.count + t)], 0.0);
+                        }
+                    }
+                    ++systems;
+                    threeColumns += r.count == 3;
+                    damped += r.damping != 0.0;
+                }
+            }
+            config->Release();
+        }
+    }
+    // The table reaches every kind of direct solve.
+    EXPECT_GT(threeColumns, 0);
+    EXPECT_GT(damped, 0);
+    EXPECT_GT(systems, threeColumns + damped - systems);
+}
+
+// Random systems shaped as the stages' are (short rows of consecutive
+// unknowns as the fairing differences, long rows as the boundary samples,
+// the border unknowns fixed) over a table of sizes, dampings, column counts
+// and conditions: well conditioned, nearly dependent unknowns (one column
+// the sum of two others but for 1e-4 of noise) and exactly dependent ones.
+// Where the normal equations answer, they give the dense QR's answer to
+// 1e-10; where they do not, the QR decides. The well-conditioned members
+// are always answered; an exactly dependent undamped system never is.
+TEST(Krx4SideBlendSolves, NormalEquationsGiveTheDenseQrsAnswerOrLeaveTheSolveToItOnRandomSystems) {
+    enum Condition { kWell, kNearlyDependent, kDependent };
+    struct Member {
+        int rows, columns, count;
+        double damping;
+        Condition condition;
+    };
+    const Member members[] = {
+        {200, 60, 1, 0.0, kWell},       {200, 60, 1, 1e-3, kWell},           {300, 90, 3, 1e-4, kWell},
+        {300, 90, 3, 0.0, kWell},       {500, 150, 1, 1e-2, kWell},          {120, 60, 3, 1e-5, kWell},
+        {200, 60, 1, 0.0, kNearlyDependent}, {300, 90, 3, 1e-4, kNearlyDependent},
+        {200, 60, 1, 1e-2, kNearlyDependent}, {200, 60, 1, 0.0, kDependent},  {200, 60, 3, 1e-3, kDependent},
+        {400, 120, 1, 1e-1, kDependent}};
+    std::mt19937 random(115);
+    std::uniform_real_distribution<double> value(-1.0, 1.0);
+    for (const Member& k : members) {
+        SCOPED_TRACE(testing::Message() << k.rows << " x " << k.columns << ", " << k.count << " columns, damping "
+                                        << k.damping << ", condition " << k.condition);
+        RecordedSystem r;
+        r.rows = k.rows;
+        r.count = k.count;
+        r.damping = k.damping;
+        r.matrix.Resize(k.rows, k.columns, false);
+        r.matrix.SetZero();
+        double* a = r.matrix.GetData();
+        for (int i = 0; i < k.rows; ++i) {
+            double* row = a + static_cast<size_t>(i) * k.columns;
+            if (i % 5 == 0) {
+                // A long row over a third of the unknowns.
+                const int first = static_cast<int>(random() % static_cast<unsigned>(2 * k.columns / 3));
+                for (int c = first; c < first + k.columns / 3; ++c) row[c] = value(random);
+            } else {
+                const int width = 4 + static_cast<int>(random() % 3u);
+                const int first = static_cast<int>(random() % static_cast<unsigned>(k.columns - width));
+                for (int c = first; c < first + width; ++c) row[c] = value(random);
+            }
+        }
+        // Every unknown in some row.
+        for (int c = 0; c < k.columns; ++c) a[static_cast<size_t>(c % k.rows) * k.columns + c] += 1.0;
+        if (k.condition != kWell) {
+            const int c0 = k.columns / 2, c1 = c0 + 1, c2 = c0 + 2;
+            for (int i = 0; i < k.rows; ++i) {
+                double* row = a + static_cast<size_t>(i) * k.columns;
+                row[c2] = row[c0] + row[c1] + (k.condition == kNearlyDependent ? 1e-4 * value(random) : 0.0);
+            }
+        }
+        r.fixed.assign(static_cast<size_t>(k.columns), 0);
+        for (int c = 0; c < k.columns; c += 9) r.fixed[static_cast<size_t>(c)] = 1;
+        r.rhs.assign(static_cast<size_t>(std::max(k.rows, k.columns) * k.count), 0.0);
+        for (int i = 0; i < k.rows * k.count; ++i) r.rhs[static_cast<size_t>(i)] = value(random);
+        std::vector<double> qr, normal;
+        bool qrSolved = false;
+        const bool answered = BothAnswers(r, qr, normal, qrSolved);
+        if (k.condition == kWell) {
+            EXPECT_TRUE(answered);
+        }
+        if (k.condition == kDependent && k.damping == 0.0) {
+            EXPECT_FALSE(answered);
+        }
+        if (answered) {
+            ASSERT_TRUE(qrSolved);
+            EXPECT_LE(RelativeApart(qr, normal, k.columns * k.count), 1e-10);
+        }
     }
 }
 

@@ -11,6 +11,14 @@
 // spends most of its time setting those extrema up again otherwise. A shape
 // holding solids is handed to BRepExtrema_DistShapeShape itself (a point
 // inside a solid is at distance zero there).
+//
+// A face whose surface is a plane (an analytic plane, or a bilinear
+// B-spline patch whose four poles lie in one plane, as the supports' plane
+// faces are) has one extremum, the foot of the perpendicular, in closed
+// form: the face's extrema would find that same point by a grid search and
+// Newton steps, and classify it twice. Its foot and parameters are solved
+// directly (the bilinear map inverted in the plane) and classified once,
+// kept where it lies inside the face, as the general search keeps it.
 
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
@@ -21,6 +29,9 @@
 #include <BRepExtrema_SupportType.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_Surface.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -61,6 +72,7 @@ public:
         boxes(faces_, faceBoxes_);
         onEdge_.resize(edges_.Extent());
         onFace_.resize(faces_.Extent());
+        for (int i = 1; i <= faces_.Extent(); ++i) planes_.push_back(PlanePatchOf(TopoDS::Face(faces_(i))));
     }
 
     // Whether a nearest point was found (DistShapeShape's Perform and a
@@ -152,6 +164,128 @@ private:
         }
     }
 
+    // A plane face's surface as o + s a + t b + s t c, c in the plane
+    // (zero for an affine one), with s = (u - u0) / du and t = (v - v0) /
+    // dv over [0, 1] x [0, 1], and its unit normal n; `is` when it is one.
+    struct PlanePatch {
+        bool is = false;
+        gp_Pnt o;
+        gp_Vec a, b, c, n;
+        double u0 = 0.0, du = 1.0, v0 = 0.0, dv = 1.0;
+        bool bounded = true;  // a B-spline patch; a Geom_Plane is not
+    };
+
+    static PlanePatch PlanePatchOf(const TopoDS_Face& face) {
+        PlanePatch plane;
+        const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+        if (const Handle(Geom_Plane) p = Handle(Geom_Plane)::DownCast(surface)) {
+            const gp_Ax3 axes = p->Position();
+            plane.o = axes.Location();
+            plane.a = gp_Vec(axes.XDirection());
+            plane.b = gp_Vec(axes.YDirection());
+            plane.c = gp_Vec(0.0, 0.0, 0.0);
+            plane.n = plane.a.Crossed(plane.b);
+            plane.bounded = false;
+            plane.is = true;
+            return plane;
+        }
+        const Handle(Geom_BSplineSurface) b = Handle(Geom_BSplineSurface)::DownCast(surface);
+        if (b.IsNull() || b->UDegree() != 1 || b->VDegree() != 1 || b->NbUPoles() != 2 || b->NbVPoles() != 2 ||
+            b->IsURational() || b->IsVRational() || b->IsUPeriodic() || b->IsVPeriodic()) {
+            return plane;
+        }
+        const gp_Pnt p00 = b->Pole(1, 1), p10 = b->Pole(2, 1), p01 = b->Pole(1, 2), p11 = b->Pole(2, 2);
+        plane.o = p00;
+        plane.a = gp_Vec(p00, p10);
+        plane.b = gp_Vec(p00, p01);
+        plane.c = gp_Vec(p00.XYZ() + p11.XYZ() - p10.XYZ() - p01.XYZ());
+        const gp_Vec normal = plane.a.Crossed(plane.b);
+        const double la = plane.a.Magnitude(), lb = plane.b.Magnitude(), ln = normal.Magnitude();
+        // Planar: the fourth pole in the plane of the other three (to
+        // rounding), and a patch with no fold (the normal the same sign
+        // at all four corners, so that each point of the plane has at
+        // most one parameter pair in the patch).
+        if (!(ln > 1e-9 * la * lb)) return plane;
+        plane.n = normal / ln;
+        const double size = std::max({la, lb, plane.c.Magnitude()});
+        if (std::fabs(plane.c.Dot(plane.n)) > 1e-12 * size) return plane;
+        const gp_Vec corners[3] = {plane.a.Crossed(plane.b + plane.c), (plane.a + plane.c).Crossed(plane.b),
+                                   (plane.a + plane.c).Crossed(plane.b + plane.c)};
+        for (const gp_Vec& k : corners) {
+            if (!(k.Dot(plane.n) > 1e-9 * la * lb)) return plane;
+        }
+        plane.u0 = b->UKnot(1);
+        plane.du = b->UKnot(2) - plane.u0;
+        plane.v0 = b->VKnot(1);
+        plane.dv = b->VKnot(2) - plane.v0;
+        plane.is = plane.du > 0.0 && plane.dv > 0.0;
+        return plane;
+    }
+
+    // The patch parameters (s, t) of a point q of its plane, when q lies
+    // on the patch (within a hair of [0, 1] x [0, 1]): q - o = s a + t b +
+    // s t c solved in the plane, then polished by Newton steps.
+    static bool PatchParameters(const PlanePatch& plane, const gp_Pnt& q, double& s, double& t) {
+        const gp_Vec w(plane.o, q);
+        const double aa = plane.a.Dot(plane.a), ab = plane.a.Dot(plane.b), bb = plane.b.Dot(plane.b);
+        const double det = aa * bb - ab * ab;
+        s = (bb * plane.a.Dot(w) - ab * plane.b.Dot(w)) / det;
+        t = (aa * plane.b.Dot(w) - ab * plane.a.Dot(w)) / det;
+        const double c2 = plane.c.SquareMagnitude();
+        if (c2 > 0.0) {
+            // cross(w - s a, b + s c) . n = 0: k2 s^2 + k1 s + k0 = 0.
+            const auto cross = [&](const gp_Vec& x, const gp_Vec& y) { return x.Crossed(y).Dot(plane.n); };
+            const double k2 = -cross(plane.a, plane.c), k1 = cross(w, plane.c) - cross(plane.a, plane.b),
+                         k0 = cross(w, plane.b);
+            double roots[2];
+            int count = 0;
+            if (std::fabs(k2) <= 1e-14 * std::fabs(k1)) {
+                roots[count++] = -k0 / k1;
+            } else {
+                const double disc = k1 * k1 - 4.0 * k2 * k0;
+                if (disc < 0.0) return false;
+                const double h = -0.5 * (k1 + std::copysign(std::sqrt(disc), k1));
+                roots[count++] = h / k2;
+                if (h != 0.0) roots[count++] = k0 / h;
+            }
+            bool found = false;
+            for (int i = 0; i < count && !found; ++i) {
+                const double si = roots[i];
+                const gp_Vec e = plane.b + plane.c * si;
+                const double ti = (w - plane.a * si).Dot(e) / e.SquareMagnitude();
+                if (si > -1e-6 && si < 1.0 + 1e-6 && ti > -1e-6 && ti < 1.0 + 1e-6) s = si, t = ti, found = true;
+            }
+            if (!found) return false;
+            for (int step = 0; step < 3; ++step) {
+                const gp_Vec r = w - plane.a * s - plane.b * t - plane.c * (s * t);
+                const gp_Vec js = plane.a + plane.c * t, jt = plane.b + plane.c * s;
+                const double g11 = js.Dot(js), g12 = js.Dot(jt), g22 = jt.Dot(jt), d = g11 * g22 - g12 * g12;
+                const double rs = js.Dot(r), rt = jt.Dot(r);
+                s += (g22 * rs - g12 * rt) / d;
+                t += (g11 * rt - g12 * rs) / d;
+            }
+        }
+        return !plane.bounded || (s > -1e-6 && s < 1.0 + 1e-6 && t > -1e-6 && t < 1.0 + 1e-6);
+    }
+
+    // The plane face's foot of p, as OnFace finds it on any other face:
+    // the foot of the perpendicular, where it lies inside the face.
+    bool OnPlaneFace(const gp_Pnt& p, int index, double& ref) {
+        const PlanePatch& plane = planes_[size_t(index - 1)];
+        const gp_Pnt q = p.Translated(plane.n * -gp_Vec(plane.o, p).Dot(plane.n));
+        const double least = p.Distance(q);
+        if (!(least < ref - eps_ || std::fabs(least - ref) < eps_) || !Fresh(q)) return false;
+        double s = 0.0, t = 0.0;
+        if (!PatchParameters(plane, q, s, t)) return false;
+        const TopoDS_Face face = TopoDS::Face(faces_(index));
+        const double u = plane.u0 + s * plane.du, v = plane.v0 + t * plane.dv;
+        classifier_.Perform(face, gp_Pnt2d(u, v), BRep_Tool::Tolerance(face));
+        if (classifier_.State() != TopAbs_IN) return false;
+        if (ref > least) ref = least;
+        found_.push_back({least, q, BRepExtrema_IsInFace, face, u, v});
+        return true;
+    }
+
     bool Fresh(const gp_Pnt& q) const {
         for (const Solution& s : found_) {
             if (s.point.Distance(q) <= Precision::Confusion()) return false;
@@ -194,6 +328,7 @@ private:
     }
 
     bool OnFace(const TopoDS_Vertex& vertex, int index, double& ref) {
+        if (planes_[size_t(index - 1)].is) return OnPlaneFace(BRep_Tool::Pnt(vertex), index, ref);
         const TopoDS_Face face = TopoDS::Face(faces_(index));
         std::unique_ptr<BRepExtrema_ExtPF>& ext = onFace_[index - 1];
         if (!ext) {
@@ -238,6 +373,7 @@ private:
     std::vector<Bnd_Box> vertexBoxes_, edgeBoxes_, faceBoxes_;
     std::vector<std::unique_ptr<BRepExtrema_ExtPC>> onEdge_;
     std::vector<std::unique_ptr<BRepExtrema_ExtPF>> onFace_;
+    std::vector<PlanePatch> planes_;
     BRepClass_FaceClassifier classifier_;
     std::vector<Solution> solutions_, found_;
     std::vector<Pair> pairs_;
