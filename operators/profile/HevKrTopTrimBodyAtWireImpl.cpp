@@ -327,15 +327,27 @@ std::vector<KrxSpaceBox> CurveSpanBoxes(const KrxCurve* c);
 
 // Whether every curve of the wire stays farther than `clear` from every
 // edge of the face's outer loop (the global nearest pair of each curve and
-// each edge's space curve); false where a pair cannot be measured.
-bool WireClearOfFaceLoop(const KrxWire& wire, HevKrTopFaceImpl& face, double clear) {
+// each edge's space curve), and the ends of an open wire farther than
+// `endClear`; false where a pair cannot be measured.
+bool WireClearOfFaceLoop(const KrxWire& wire, HevKrTopFaceImpl& face, double clear, double endClear) {
     std::vector<HevKrRefPtr<HevKrTopEdgeImpl>> edges;
     face.GetOuterLoopEdges(edges);
-    if (edges.empty()) return false;
+    if (edges.empty() || wire.GetCurveCount() == 0) return false;
+    const bool open = !wire.IsClosed();
+    const KrxCurve* first = CurveAt(wire, 0);
+    const KrxCurve* last = CurveAt(wire, wire.GetCurveCount() - 1);
     for (const auto& edge : edges) {
         HevKrRefPtr<KrxCurve> curve;
         if (!edge || !edge->GetKernelCurveWithOptions(curve, nullptr, nullptr, true, false, 1e-6) || !curve) {
             return false;
+        }
+        if (open && endClear > clear) {
+            for (const Krx3DPoint& end : {CurvePoint(first, first->GetStartParameter()),
+                                          CurvePoint(last, last->GetEndParameter())}) {
+                double t = curve->GetStartParameter();
+                const double d = PointCurveDistance(curve.Get(), end, t, false, 0.0);
+                if (!(d > endClear)) return false;
+            }
         }
         for (int i = 0; i < wire.GetCurveCount(); ++i) {
             const KrxCurve* c = CurveAt(wire, i);
@@ -2774,6 +2786,67 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// Whether (i, t) is a vertex of the cut: an end of its curve i where the
+// neighbouring curve meets it at a corner (their tangents apart by more than
+// the angle tolerance), not a smooth joint nor an open cut's own end.
+bool CutTurnsAt(const KrxWire& cut, int i, double t) {
+    const int n = cut.GetCurveCount();
+    const KrxCurve* c = CurveAt(cut, i);
+    const bool atStart = AtCurveStart(c, t), atEnd = AtCurveEnd(c, t);
+    if (!atStart && !atEnd) return false;
+    const int j = atEnd ? (i + 1 < n ? i + 1 : (cut.IsClosed() ? 0 : -1)) : (i > 0 ? i - 1 : (cut.IsClosed() ? n - 1 : -1));
+    if (j < 0 || j == i) return false;
+    const KrxCurve* o = CurveAt(cut, j);
+    double p[3], q[3], dc[3], dn[3];
+    c->Evaluate(atEnd ? c->GetEndParameter() : c->GetStartParameter(), p, dc);
+    o->Evaluate(atEnd ? o->GetStartParameter() : o->GetEndParameter(), q, dn);
+    if (Krx3DPoint(p[0], p[1], p[2]).DistanceTo(Krx3DPoint(q[0], q[1], q[2])) > kCrossingDistance) return false;
+    const Krx3DVector a(dc[0], dc[1], dc[2]), b(dn[0], dn[1], dn[2]);
+    const double la = a.Length(), lb = b.Length();
+    if (!(la > 1e-12) || !(lb > 1e-12)) return false;
+    return a.Dot(b) < std::cos(kAngleTolerance) * la * lb;
+}
+
+// Whether the cut, between its points at (ia, ta) and (ib, tb) on two
+// curves meeting at a vertex of the cut (a joint where it turns), leaves
+// the edge by more than the crossing distance (within it the vertex is taken
+// for a touch at the joint): two places it meets the edge that near each
+// other are then two crossings (out through the edge and back, round a
+// wire's vertex a hair past a panel's joint), not one found twice. On one
+// curve, or across a smooth joint, two places that near are one crossing
+// found twice (a fitted contact meeting a line it crosses).
+bool CutLeavesEdgeBetween(const KrxWire& cut, int ia, double ta, int ib, double tb, const KrxCurve& edge) {
+    const int n = cut.GetCurveCount();
+    std::vector<Krx3DPoint> between;
+    const auto sample = [&](const KrxCurve* c, double a, double b) {
+        for (int k = 1; k < 8; ++k) between.push_back(CurvePoint(c, a + (b - a) * k / 8.0));
+    };
+    if (ia == ib) return false;
+    // In the cut's order: a on the curve before the joint, b after it.
+    const bool aFirst = ib == ia + 1 || (cut.IsClosed() && ia == n - 1 && ib == 0);
+    const bool bFirst = ia == ib + 1 || (cut.IsClosed() && ib == n - 1 && ia == 0);
+    if (!aFirst && !bFirst) return false;
+    const int i0 = aFirst ? ia : ib, i1 = aFirst ? ib : ia;
+    const double t0 = aFirst ? ta : tb, t1 = aFirst ? tb : ta;
+    const KrxCurve* c0 = CurveAt(cut, i0);
+    const KrxCurve* c1 = CurveAt(cut, i1);
+    if (!CutTurnsAt(cut, i0, c0->GetEndParameter())) return false;
+    sample(c0, t0, c0->GetEndParameter());
+    between.push_back(CurvePoint(c1, c1->GetStartParameter()));
+    sample(c1, c1->GetStartParameter(), t1);
+    KrxCurve* e = const_cast<KrxCurve*>(&edge);
+    for (const Krx3DPoint& p : between) {
+        double u = e->GetStartParameter();
+        const double d = PointCurveDistance(e, p, u, false, 0.0);
+        if (d > kCrossingDistance) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary, const ON_BrepFace* face,
                                                  double trimTolerance, bool boxesInParameters,
                                                  HevKrTrimCutMeasures* measures) {
@@ -2888,7 +2961,26 @@ std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary
                                kCrossingDistance;
             known.push_back({ci, atStart ? c->GetStartParameter() : (atEnd ? c->GetEndParameter() : contacts.parameters1[i]),
                              contacts.curves2[i], meets});
-            if (!atStart && !atEnd) continue;
+            if (!atStart && !atEnd) {
+                // A contact within the crossing tolerance of a joint of the
+                // cut: the search merged the curve going on there into it,
+                // and that curve may cross the same edge again beside the
+                // joint (a wire's vertex a hair past a panel's joint). The
+                // curve going on is searched whole.
+                const Krx3DPoint at = CurvePoint(c, contacts.parameters1[i]);
+                for (const bool toEnd : {false, true}) {
+                    const int next = toEnd ? (ci + 1 < curves ? ci + 1 : (cut.IsClosed() ? 0 : -1))
+                                           : (ci > 0 ? ci - 1 : (cut.IsClosed() ? curves - 1 : -1));
+                    if (next < 0 || next == ci) continue;
+                    const double end = toEnd ? c->GetEndParameter() : c->GetStartParameter();
+                    if (CurvePoint(c, end).DistanceTo(at) > kCrossingTolerance) continue;
+                    const KrxCurve* n = CurveAt(cut, next);
+                    const double nt = toEnd ? n->GetStartParameter() : n->GetEndParameter();
+                    if (CurvePoint(n, nt).DistanceTo(CurvePoint(c, end)) > kCrossingDistance) continue;
+                    known.push_back({next, nt, contacts.curves2[i], false});
+                }
+                continue;
+            }
             const int next = atEnd ? (ci + 1 < curves ? ci + 1 : (cut.IsClosed() ? 0 : -1))
                                    : (ci > 0 ? ci - 1 : (cut.IsClosed() ? curves - 1 : -1));
             if (next < 0 || next == ci) continue;
@@ -3022,7 +3114,9 @@ std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary
                 for (std::size_t m = 0; m < crossings.size() && !again; ++m) {
                     const HevKrTrimCrossing& x = crossings[m];
                     const double apart = CurvePoint(CurveAt(cut, x.cutCurve), x.cutParameter).DistanceTo(q);
-                    again = apart <= kCrossingDistance || (x.boundaryCurve == k.edge && apart <= kCrossingTolerance);
+                    again = apart <= kCrossingDistance ||
+                            (x.boundaryCurve == k.edge && apart <= kCrossingTolerance &&
+                             !CutLeavesEdgeBetween(cut, x.cutCurve, x.cutParameter, k.curve, si, *edge));
                 }
                 if (!again) crossings.push_back({k.curve, si, k.edge, u});
                 beside(a, b, si);
@@ -3173,7 +3267,9 @@ std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary
                 bool found = false;
                 for (const HevKrTrimCrossing& x : crossings) {
                     const double apart = CurvePoint(CurveAt(cut, x.cutCurve), x.cutParameter).DistanceTo(q);
-                    found = found || apart <= kCrossingDistance || (x.boundaryCurve == j && apart <= kCrossingTolerance);
+                    found = found || apart <= kCrossingDistance ||
+                            (x.boundaryCurve == j && apart <= kCrossingTolerance &&
+                             !CutLeavesEdgeBetween(cut, x.cutCurve, x.cutParameter, i, si, *edge));
                 }
                 if (!found) crossings.push_back({i, si, j, u});
             }
@@ -3401,6 +3497,9 @@ bool HevKrTopTrimBodyAtWireImpl::Run() {
         if (!singleFaceTried && CountOrientationBreaks(m_body.Get()) == 0 && !faces.empty()) {
             bool failed = false;
             std::vector<std::pair<HevKrRefPtr<HevKrTopFaceImpl>, int>> untouched;
+            // The untouched faces the cut came to only where a vertex of it
+            // touches their boundary, by their index in the body.
+            std::vector<int> touchedAtVertex;
             // The faces the cut made pieces of, by their index in the body.
             std::vector<int> cutFaces;
             for (std::size_t j = 0; j < faces.size() && !failed; ++j) {
@@ -3413,6 +3512,13 @@ bool HevKrTopTrimBodyAtWireImpl::Run() {
                     // which side it lies on; the host cut, seeing the whole
                     // body, does.
                     failed = true;
+                } else if (local.empty() && m_sliverDropped && FaceCrossed()) {
+                    // The cut crosses the face and what it keeps of it is
+                    // a sliver thinner than the tolerance (a corner a wire's
+                    // vertex clips just past a joint, say): the face is cut,
+                    // with nothing kept, and the shell closes over the
+                    // sliver along the neighbours' edges, as within a face.
+                    if (const ON_BrepFace* host = faces[j]->GetFace().Get()) cutFaces.push_back(host->m_face_index);
                 } else if (local.empty() && wire &&
                            CutRunsThroughFace(*wire, faces[j].Get(), std::max(m_trimTolerance, m_joinTolerance))) {
                     // The cut enters the face and the face trim made no
@@ -3421,6 +3527,8 @@ bool HevKrTopTrimBodyAtWireImpl::Run() {
                     failed = true;
                 } else if (local.empty()) {
                     untouched.emplace_back(faces[j], orientationOf(j));
+                    const ON_BrepFace* host = faces[j]->GetFace().Get();
+                    if (m_touchedAtVertexOnly && host != nullptr) touchedAtVertex.push_back(host->m_face_index);
                 } else {
                     m_results.insert(m_results.end(), local.begin(), local.end());
                     if (const ON_BrepFace* host = faces[j]->GetFace().Get()) cutFaces.push_back(host->m_face_index);
@@ -3442,16 +3550,30 @@ bool HevKrTopTrimBodyAtWireImpl::Run() {
                         for (std::size_t u = 0; u < untouched.size() && !attached; ++u) {
                             std::vector<HevKrRefPtr<HevKrTopEdgeImpl>> edges;
                             untouched[u].first->GetOuterLoopEdges(edges);
+                            // A point of the face's edge joins a kept piece
+                            // where it lies on that piece's edges. Beside the
+                            // cut it tells nothing: the cut's own edge on the
+                            // piece lies there whichever side was kept (a wire's
+                            // vertex a hair short of the edge's middle), so
+                            // such a point is passed over for one farther
+                            // along the edge.
+                            const auto joinsKept = [&](const Krx3DPoint& p) {
+                                for (const auto& r : m_results) {
+                                    HevKrTopBodyImpl::EdgeList near;
+                                    const double d = r->GetClosestEdges(p, near, m_joinTolerance);
+                                    if (d >= 0.0 && !near.empty() && d <= m_joinTolerance) return true;
+                                }
+                                return false;
+                            };
                             for (const auto& e : edges) {
                                 if (!e || attached) continue;
                                 double t0 = 0.0, t1 = 0.0;
                                 e->GetDomain(t0, t1);
-                                Krx3DPoint p;
-                                e->Evaluate(0.5 * (t0 + t1), p);
-                                for (const auto& r : m_results) {
-                                    HevKrTopBodyImpl::EdgeList near;
-                                    const double d = r->GetClosestEdges(p, near, m_joinTolerance);
-                                    if (d >= 0.0 && !near.empty() && d <= m_joinTolerance) {
+                                for (const double f : {0.5, 0.25, 0.75}) {
+                                    Krx3DPoint p;
+                                    e->Evaluate(t0 + f * (t1 - t0), p);
+                                    if (!joinsKept(p)) break;
+                                    if (!wire || !(DistanceToWire(*wire, p) <= m_joinTolerance)) {
                                         attached = true;
                                         break;
                                     }
@@ -3476,7 +3598,14 @@ bool HevKrTopTrimBodyAtWireImpl::Run() {
                     // fillet). A face nothing tells so is left to the host,
                     // as before.
                     if (wire) {
-                        const double clear = std::max(m_trimTolerance, m_joinTolerance);
+                        // The face trim takes for crossings the places the
+                        // cut comes within the crossing distance of the
+                        // boundary, and an open cut's ends within the trim
+                        // tolerance of it: a cut keeping farther off does
+                        // not cross the face (a closed wire's vertex a hair
+                        // short of the face's edge, say).
+                        const double clear = 2.0 * kCrossingDistance;
+                        const double endClear = std::max(m_trimTolerance, m_joinTolerance);
                         std::vector<int> told = cutFaces;
                         std::vector<char> under(untouched.size(), 0);
                         // Whether the cut keeps clear of the face's boundary
@@ -3485,8 +3614,18 @@ bool HevKrTopTrimBodyAtWireImpl::Run() {
                         // passing it by); measured once a face.
                         std::vector<int> clearance(untouched.size(), -1);
                         const auto clearOfCut = [&](std::size_t u) {
+                            const ON_BrepFace* own = untouched[u].first->GetFace().Get();
+                            if (clearance[u] < 0 && own != nullptr &&
+                                std::find(touchedAtVertex.begin(), touchedAtVertex.end(), own->m_face_index) !=
+                                    touchedAtVertex.end()) {
+                                // A vertex of the cut touching the boundary
+                                // from outside (a wire's corner within the
+                                // crossing distance of a panel's joint) does
+                                // not cross the face either.
+                                clearance[u] = 1;
+                            }
                             if (clearance[u] < 0) {
-                                clearance[u] = WireClearOfFaceLoop(*wire, *untouched[u].first, clear) ? 1 : 0;
+                                clearance[u] = WireClearOfFaceLoop(*wire, *untouched[u].first, clear, endClear) ? 1 : 0;
                             }
                             return clearance[u] == 1;
                         };
@@ -3587,6 +3726,8 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
                                           std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& out) {
     out.clear();
     m_faceCrossed = false;
+    m_sliverDropped = false;
+    m_touchedAtVertexOnly = false;
     m_crossTests.clear();
     m_crossBoundary.Reset();
     if (face == nullptr || cuttingWire == nullptr) return false;
@@ -3899,7 +4040,11 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
         // it, which the cut does not pass through (on the face or off it on
         // both sides a step away), is dropped. A closed face's seam is
         // crossed once by a ring round it: that crossing stays.
-        if (crossings.size() % 2 == 1 && cut->IsClosed()) {
+        // Whether a vertex of the cut touching the boundary was so dropped.
+        bool vertexGraze = false;
+        // (A closed cut opened away from a face keeps its ends off the
+        // face: its crossings pair up as a closed cut's do.)
+        if (crossings.size() % 2 == 1 && (cut->IsClosed() || !openCut)) {
             const auto grazes = [&](const Crossing& x) {
                 const KrxCurve* edge = CurveAt(*boundary, x.boundaryCurve);
                 const KrxCurve* along = CurveAt(*cut, x.cutCurve);
@@ -3912,7 +4057,12 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
                 edge->Evaluate(x.boundaryParameter, p, db);
                 const Krx3DVector u(dc[0], dc[1], dc[2]), v(db[0], db[1], db[2]);
                 const bool tangent = !(u.Cross(v).Length() >= std::sin(0.05 * M_PI) * u.Length() * v.Length());
-                if (!atCorner && !tangent) return false;
+                // A vertex of the cut (a joint where it turns) touching the
+                // edge within the crossing distance and turning back is a
+                // touch as well (a wire's corner on a panel's joint).
+                const bool atVertex = CutTurnsAt(*cut, x.cutCurve, x.cutParameter) &&
+                                      CurvePoint(along, x.cutParameter).DistanceTo(at) <= kCrossingDistance;
+                if (!atCorner && !tangent && !atVertex) return false;
                 // One that keeps to the boundary a step away runs along an
                 // edge: the face alone cannot tell that apart, and it stays.
                 const Krx3DPoint before = PointAlongCut(*cut, x.cutCurve, x.cutParameter, -step);
@@ -3934,7 +4084,21 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
                 }
                 if (closest < before) graze = x;
             }
+            for (const Crossing& x : crossings) {
+                if (grazes(x) && CutTurnsAt(*cut, x.cutCurve, x.cutParameter)) vertexGraze = true;
+            }
             crossings.erase(std::remove_if(crossings.begin(), crossings.end(), grazes), crossings.end());
+            m_touchedAtVertexOnly = crossings.empty() && vertexGraze;
+        }
+        // A crossing is taken where the cut comes within the crossing
+        // distance of the boundary, at a joint of the cut that near it too:
+        // the loop then runs that hair off the face there.
+        bool crossingOffEdge = vertexGraze;
+        for (const Crossing& x : crossings) {
+            const Krx3DPoint on = CurvePoint(CurveAt(*cut, x.cutCurve), x.cutParameter);
+            if (on.DistanceTo(CurvePoint(CurveAt(*boundary, x.boundaryCurve), x.boundaryParameter)) > kEdgeTolerance) {
+                crossingOffEdge = true;
+            }
         }
         if (crossings.size() == 2) {
             std::sort(crossings.begin(), crossings.end(), CutOrder);
@@ -4089,6 +4253,7 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
                         (!PieceTestPoint(*cut, c[k].cutCurve, c[k].cutParameter, c[k + 1].cutCurve,
                                          c[k + 1].cutParameter, between) ||
                          DistanceToWire(*boundary, between) <= m_trimTolerance)) {
+                        m_sliverDropped = true;
                         continue;
                     }
                     auto part = HevKrMakeRef<KrxWire>();
@@ -4100,7 +4265,8 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
                     }
                     auto onSurface = HevKrMakeRef<KrxWire>();
                     for (int i = 0; i < part->GetCurveCount(); ++i) {
-                        CurvePtr q = OnSurfaceParameters(surface.Get(), CloneCurve(CurveAt(*part, i)));
+                        CurvePtr q = OnSurfaceParameters(surface.Get(), CloneCurve(CurveAt(*part, i)), -1, false,
+                                                         crossingOffEdge ? 2.0 * kCrossingDistance : 0.0);
                         if (q) onSurface->AddCurve(q);
                     }
                     HevKrRefPtr<HevKrTopBodyImpl> piece;
@@ -4108,18 +4274,27 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
                     if (!piece) return false;
                     GeometryRef<ON_Brep> pieceBrep = piece->GetBrep();
                     if (!pieceBrep || !pieceBrep->IsValid()) return false;
-                    if (!AreaReaches(*piece, m_trimTolerance * m_trimTolerance)) continue;
+                    if (!AreaReaches(*piece, m_trimTolerance * m_trimTolerance)) {
+                        m_sliverDropped = true;
+                        continue;
+                    }
                     out.push_back(piece);
                 }
                 m_faceCrossed = true;
                 continue;
             }
+            // The band: the two pieces of the cut, each followed by the
+            // boundary on to the next piece's start. The boundary is a loop:
+            // either of its stretches may run on round through its own start
+            // (which of them does depends only on where the face's loop
+            // begins, not on the cut).
+            const auto alongBoundary = boundary->IsClosed() ? ExtractPieceRound : ExtractPiece;
             bool ok = ExtractPiece(*cut, c[0].cutCurve, c[0].cutParameter, c[1].cutCurve, c[1].cutParameter, *loop);
-            ok = ok && ExtractPiece(*boundary, c[1].boundaryCurve, c[1].boundaryParameter, c[2].boundaryCurve,
-                                    c[2].boundaryParameter, *loop);
+            ok = ok && alongBoundary(*boundary, c[1].boundaryCurve, c[1].boundaryParameter, c[2].boundaryCurve,
+                                     c[2].boundaryParameter, *loop);
             ok = ok && ExtractPiece(*cut, c[2].cutCurve, c[2].cutParameter, c[3].cutCurve, c[3].cutParameter, *loop);
-            ok = ok && ExtractPiece(*boundary, c[3].boundaryCurve, c[3].boundaryParameter, c[0].boundaryCurve,
-                                    c[0].boundaryParameter, *loop);
+            ok = ok && alongBoundary(*boundary, c[3].boundaryCurve, c[3].boundaryParameter, c[0].boundaryCurve,
+                                     c[0].boundaryParameter, *loop);
             if (!ok) return false;
             pieceOrientation = 1;
         } else if (crossings.size() == 3 || crossings.size() > 4) {
@@ -4249,8 +4424,11 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
         if (!surface || loop->GetCurveCount() == 0) continue;
         auto onSurface = HevKrMakeRef<KrxWire>();
         for (int i = 0; i < loop->GetCurveCount(); ++i) {
-            CurvePtr c = OnSurfaceParameters(surface.Get(), CloneCurve(CurveAt(*loop, i)), -1, closedCut,
-                                              m_pullingCut ? m_trimTolerance : 0.0);
+            // A vertex of the cut taken for a touch, or a crossing taken a
+            // hair off the edge, may lie that hair past the face's edge: the
+            // image is pulled onto the domain as far.
+            const double pull = m_pullingCut ? m_trimTolerance : (crossingOffEdge ? 2.0 * kCrossingDistance : 0.0);
+            CurvePtr c = OnSurfaceParameters(surface.Get(), CloneCurve(CurveAt(*loop, i)), -1, closedCut, pull);
             if (c) onSurface->AddCurve(c);
         }
         loop = onSurface;
@@ -4308,7 +4486,10 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
         if (!pieceBrep || !pieceBrep->IsValid()) return false;
         // A cut along the face's own edge leaves a sliver beside it: the
         // sliver is no piece, as in the host cut.
-        if (!AreaReaches(*piece, m_trimTolerance * m_trimTolerance)) continue;
+        if (!AreaReaches(*piece, m_trimTolerance * m_trimTolerance)) {
+            m_sliverDropped = true;
+            continue;
+        }
         out.push_back(piece);
     }
     return true;

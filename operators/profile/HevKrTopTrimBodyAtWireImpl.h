@@ -152,6 +152,12 @@ private:
     // lie off the boundary) only where the face seems kept whole.
     bool FaceCrossed() const;
     bool m_faceCrossed = false;
+    // Whether the last face trim dropped a piece as a sliver (thinner than
+    // the trim tolerance, below its square in area).
+    bool m_sliverDropped = false;
+    // Whether the cut came to the last face trimmed only where a vertex of
+    // it touches the boundary and turns back (no crossing).
+    bool m_touchedAtVertexOnly = false;
     std::vector<std::pair<Krx3DPoint, double>> m_crossTests;
     HevKrRefPtr<KrxWire> m_crossBoundary;
     HevKrRefPtr<HevKrJournalImpl> m_journal;

@@ -10,14 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/base/tests/UtilityTestSupport.h"
+#include "platform/host/brep/opennurbs_brep.h"
 #include "topology/HevKrTopFaceImpl.h"
 
 namespace {
@@ -219,6 +222,228 @@ TEST_F(TrimBodyAtWireJoinedFaces, AClosedWireAcrossManyPanelsKeepsTheSideOfItsSi
                 insides += keepsInside ? 1 : 0;
             }
             EXPECT_EQ(insides, 1) << "edge " << edge;
+        }
+    }
+}
+
+// An octagon on a plate of 6 x 2 or 6 x 4 panels with one vertex a distance
+// d from a panel joint, short of it (d < 0) or past it into the next panel
+// (d > 0), the joint running along y or along x, the vertex pointing across
+// the joint or at a slant, near a joint's middle or not; the other vertices
+// keep clear of every joint. Kept on either side (the side point beside the
+// edges on either side of that vertex and one edge away from it, the
+// direction along the normal and against it), the trim hands out one valid
+// body: the octagon's inside or the plate around it, its area that of the
+// shoelace formula (plate area minus it outside), its free boundary the
+// octagon's perimeter (plus the plate's outside), every free edge on the
+// octagon or the plate's sides. Within the tolerance the trim may leave out
+// a sliver narrower than the tolerance past a joint (area below the
+// tolerance squared), and within the crossing distance of the joint it
+// takes the vertex onto the joint, which turns its two edges by up to d:
+// the area may differ by that much and no more. Also the octagon of the
+// tilted-polygon test across 6 panels, several of its vertices within 0.01
+// of a joint.
+TEST_F(TrimBodyAtWireJoinedFaces, AnOctagonWithAVertexBesideAPanelJointKeepsEitherSideWhereverTheVertexLies) {
+    const double kPi = 3.14159265358979323846;
+    const double tolerance = 0.01;  // the trim's own
+    const double snapReach = 0.001;  // within it a vertex lies on the joint
+    struct Octagon {
+        std::string name;
+        int up;  // panel rows; 6 columns over [0, 4] x [0, 3]
+        std::vector<Krx3DPoint> corners;
+        int vertex;  // the one beside a joint (-1: none named)
+        double d;
+    };
+    std::vector<Octagon> octagons;
+    const struct {
+        const char* name;
+        int up;
+        bool jointAlongY;  // the joint x = const (else y = const)
+        double joint, along;
+        int vertex;
+        double radius, turn;
+    } families[] = {
+        {"joint x = 10/3, 6 x 2, vertex pointing across", 2, true, 10.0 / 3.0, 1.6, 0, 0.9, -0.02},
+        {"joint x = 10/3, 6 x 4", 4, true, 10.0 / 3.0, 1.6, 0, 0.51, 0.0},
+        {"joint x = 2/3 from the right", 4, true, 2.0 / 3.0, 1.6, 4, 0.51, 0.0},
+        {"joint x = 10/3 at the middle of a panel's edge", 4, true, 10.0 / 3.0, 1.875, 0, 0.9, 0.02},
+        {"joint y = 2.25 from below", 4, false, 2.25, 2.15, 2, 0.98, 0.0},
+        {"joint y = 1.5 from above", 2, false, 1.5, 2.3, 6, 0.63, -0.05},
+        {"joint x = 8/3, the vertex pointing at 41 degrees", 4, true, 8.0 / 3.0, 2.3, 1, 1.24, -0.07},
+    };
+    for (const auto& f : families) {
+        for (const double d : {-0.05, -0.01, -0.004, -0.001, -0.0005, 0.0, 0.0005, 0.001, 0.004, 0.01, 0.05}) {
+            const double at = f.turn + 2.0 * kPi * f.vertex / 8.0;
+            const double across = f.jointAlongY ? std::cos(at) : std::sin(at);
+            const double sign = across > 0.0 ? 1.0 : -1.0;
+            const double vx = f.jointAlongY ? f.joint + sign * d : f.along;
+            const double vy = f.jointAlongY ? f.along : f.joint + sign * d;
+            const double cx = vx - f.radius * std::cos(at), cy = vy - f.radius * std::sin(at);
+            Octagon o{std::string(f.name) + ", d " + std::to_string(d), f.up, {}, f.vertex, d};
+            for (int k = 0; k < 8; ++k) {
+                const double a = f.turn + 2.0 * kPi * k / 8.0;
+                o.corners.emplace_back(cx + f.radius * std::cos(a), cy + f.radius * std::sin(a), 0.0);
+            }
+            octagons.push_back(o);
+        }
+    }
+    for (const int up : {2, 4}) {
+        Octagon o{"the tilted octagon across 6 x " + std::to_string(up), up, {}, -1, 0.0};
+        for (int k = 0; k < 8; ++k) {
+            const double a = 0.3 + 2.0 * kPi * k / 8.0;
+            o.corners.emplace_back(2.0 + 1.4 * std::cos(a), 1.5 + 1.1 * std::sin(a), 0.0);
+        }
+        octagons.push_back(o);
+    }
+    HevKrRefPtr<HevKrTopBodyImpl> plates[5];
+    for (const Octagon& o : octagons) {
+        SCOPED_TRACE(o.name);
+        HevKrRefPtr<HevKrTopBodyImpl>& plate = plates[o.up];
+        if (!plate) {
+            std::vector<std::array<double, 4>> boxes;
+            for (int i = 0; i < 6; ++i) {
+                for (int j = 0; j < o.up; ++j) {
+                    boxes.push_back({4.0 * i / 6, 4.0 * (i + 1) / 6, 3.0 * j / o.up, 3.0 * (j + 1) / o.up});
+                }
+            }
+            plate = Panels(boxes);
+        }
+        ASSERT_TRUE(plate);
+        const std::vector<Krx3DPoint>& corners = o.corners;
+        const std::size_t n = corners.size();
+        // The case as designed: every other vertex clear of the joints.
+        if (o.vertex >= 0) {
+            for (std::size_t k = 0; k < n; ++k) {
+                if (int(k) == o.vertex) continue;
+                const double x = corners[k].GetX(), y = corners[k].GetY();
+                ASSERT_GT(std::min({x, 4.0 - x, y, 3.0 - y}), 0.05) << k;
+                for (int i = 1; i < 6; ++i) ASSERT_GT(std::fabs(x - 4.0 * i / 6), 0.05) << k;
+                for (int j = 1; j < o.up; ++j) ASSERT_GT(std::fabs(y - 3.0 * j / o.up), 0.05) << k;
+            }
+        }
+        double inside = 0.0, perimeter = 0.0;
+        for (std::size_t k = 0; k < n; ++k) {
+            const Krx3DPoint& a = corners[k];
+            const Krx3DPoint& b = corners[(k + 1) % n];
+            inside += 0.5 * (a.GetX() * b.GetY() - b.GetX() * a.GetY());
+            perimeter += a.DistanceTo(b);
+        }
+        ASSERT_GT(inside, 0.0);
+        // How far the kept area may lie from the closed form: slivers below
+        // the tolerance squared, and a vertex taken onto the joint turning
+        // its two edges about their other ends.
+        double allowed = 2.0 * tolerance * tolerance;
+        if (o.vertex >= 0 && std::fabs(o.d) <= snapReach) {
+            const std::size_t v = std::size_t(o.vertex);
+            allowed += 0.5 * std::fabs(o.d) *
+                       (corners[v].DistanceTo(corners[(v + 1) % n]) + corners[v].DistanceTo(corners[(v + n - 1) % n]));
+        }
+        std::vector<Krx3DPoint> points(corners);
+        points.push_back(corners.front());
+        const HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::PolylineBody(points));
+        ASSERT_TRUE(wire);
+        auto beside = [&](std::size_t k, double offset) {
+            const Krx3DPoint& a = corners[k % n];
+            const Krx3DPoint& b = corners[(k + 1) % n];
+            const double dx = b.GetX() - a.GetX(), dy = b.GetY() - a.GetY(), l = std::hypot(dx, dy);
+            return Krx3DPoint(0.5 * (a.GetX() + b.GetX()) - offset * dy / l,
+                              0.5 * (a.GetY() + b.GetY()) + offset * dx / l, 0.0);
+        };
+        // The distance from a point to the octagon and to the plate's sides.
+        auto offOutline = [&](const Krx3DPoint& p, bool withPlate) {
+            double best = HUGE_VAL;
+            for (std::size_t k = 0; k < n; ++k) {
+                const Krx3DPoint& a = corners[k];
+                const Krx3DPoint& b = corners[(k + 1) % n];
+                const double ex = b.GetX() - a.GetX(), ey = b.GetY() - a.GetY();
+                double t = ((p.GetX() - a.GetX()) * ex + (p.GetY() - a.GetY()) * ey) / (ex * ex + ey * ey);
+                t = std::clamp(t, 0.0, 1.0);
+                best = std::min(best, std::hypot(p.GetX() - a.GetX() - t * ex, p.GetY() - a.GetY() - t * ey) +
+                                          std::fabs(p.GetZ()));
+            }
+            if (withPlate) {
+                const double x = p.GetX(), y = p.GetY();
+                const double sides = std::min(std::min(std::fabs(x), std::fabs(4.0 - x)), std::min(std::fabs(y), std::fabs(3.0 - y)));
+                best = std::min(best, sides + std::fabs(p.GetZ()));
+            }
+            return best;
+        };
+        // How many separate runs of the octagon pass through the panel that
+        // the most of them pass (the octagon walked in steps of a tenth of
+        // the crossing distance; a run enters a panel where it comes more
+        // than that distance inside and leaves where it goes more than that
+        // outside). The face trim cuts a face along one or two runs; a face
+        // crossed three times (a vertex past a joint beside a panel the
+        // octagon crosses twice already) may be refused, cleanly.
+        int mostRuns = 0;
+        for (int i = 0; i < 6; ++i) {
+            for (int j = 0; j < o.up; ++j) {
+                const double x0 = 4.0 * i / 6, x1 = 4.0 * (i + 1) / 6;
+                const double y0 = 3.0 * j / o.up, y1 = 3.0 * (j + 1) / o.up;
+                int runs = 0, entered = 0;
+                bool was = false, first = false;
+                for (std::size_t k = 0; k < n; ++k) {
+                    const Krx3DPoint& a = corners[k];
+                    const Krx3DPoint& b = corners[(k + 1) % n];
+                    const int steps = int(std::ceil(a.DistanceTo(b) / (0.1 * snapReach)));
+                    for (int q = 0; q < steps; ++q) {
+                        const double t = double(q) / steps;
+                        const double x = a.GetX() + t * (b.GetX() - a.GetX()), y = a.GetY() + t * (b.GetY() - a.GetY());
+                        const double depth = std::min(std::min(x - x0, x1 - x), std::min(y - y0, y1 - y));
+                        const bool in = (k == 0 && q == 0) ? depth > 0.0
+                                                           : (was ? depth >= -snapReach : depth > snapReach);
+                        if (k == 0 && q == 0) first = in;
+                        if (in && !was) ++entered;
+                        was = in;
+                    }
+                }
+                runs = entered - (first && was && entered > 0 ? 1 : 0);
+                mostRuns = std::max(mostRuns, runs);
+            }
+        }
+        const std::size_t v = o.vertex >= 0 ? std::size_t(o.vertex) : 0;
+        for (const std::size_t edge : {v, v + n - 1, v + 3}) {
+            int insides = 0;
+            for (const double towards : {1.0, -1.0}) {
+                const std::string run = "edge " + std::to_string(edge % n) + " towards " + std::to_string(int(towards));
+                HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
+                op.SetSidePoint(beside(edge, 0.05), Krx3DVector(0, 0, towards), 0);
+                const bool ran = op.Run();
+                std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces;
+                op.GetResults(pieces);
+                if (!ran) {
+                    EXPECT_GT(mostRuns, 2) << "refused: " << run;
+                    EXPECT_TRUE(pieces.empty()) << run;
+                    continue;
+                }
+                const ON_Brep* brep = pieces.size() == 1 ? pieces[0]->GetBrep().object : nullptr;
+                if (brep == nullptr) {
+                    ADD_FAILURE() << pieces.size() << " pieces (area " << Area(pieces) << "): " << run;
+                    continue;
+                }
+                EXPECT_TRUE(brep->IsValid()) << run;
+                const bool keepsInside = Contains(pieces, beside(edge, 0.02));
+                EXPECT_NEAR(Area(pieces), keepsInside ? inside : 12.0 - inside, allowed) << run;
+                for (std::size_t k = 0; k < n; ++k) {
+                    EXPECT_EQ(Contains(pieces, beside(k, 0.02)), keepsInside) << run << " beside " << k;
+                    EXPECT_NE(Contains(pieces, beside(k, -0.02)), keepsInside) << run << " beside " << k;
+                }
+                double freeLength = 0.0, farthest = 0.0;
+                for (int ei = 0; ei < brep->m_E.Count(); ++ei) {
+                    const ON_BrepEdge& e = brep->m_E[ei];
+                    double l = 0.0;
+                    if (e.m_ti.Count() != 1 || !e.GetLength(&l)) continue;
+                    freeLength += l;
+                    for (int s = 0; s <= 4; ++s) {
+                        const ON_3dPoint q = e.PointAt(e.Domain().ParameterAt(s / 4.0));
+                        farthest = std::max(farthest, offOutline(Krx3DPoint(q.x, q.y, q.z), !keepsInside));
+                    }
+                }
+                EXPECT_LE(farthest, tolerance) << run;
+                EXPECT_NEAR(freeLength, keepsInside ? perimeter : perimeter + 14.0, 0.03) << run;
+                insides += keepsInside ? 1 : 0;
+            }
+            if (mostRuns <= 2) EXPECT_EQ(insides, 1) << "edge " << edge % n;
         }
     }
 }
