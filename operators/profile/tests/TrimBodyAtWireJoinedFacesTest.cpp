@@ -443,7 +443,9 @@ TEST_F(TrimBodyAtWireJoinedFaces, AnOctagonWithAVertexBesideAPanelJointKeepsEith
                 EXPECT_NEAR(freeLength, keepsInside ? perimeter : perimeter + 14.0, 0.03) << run;
                 insides += keepsInside ? 1 : 0;
             }
-            if (mostRuns <= 2) EXPECT_EQ(insides, 1) << "edge " << edge % n;
+            if (mostRuns <= 2) {
+                EXPECT_EQ(insides, 1) << "edge " << edge % n;
+            }
         }
     }
 }
