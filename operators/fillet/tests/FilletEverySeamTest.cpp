@@ -37,6 +37,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/HevKrConfig.h"
@@ -2329,3 +2330,245 @@ TEST_F(FilletEverySeam, CrossingPipesTouchingAtAPointAsTheHostsDialogSetsThemUpA
 
 }  // namespace every_seam
 
+namespace every_seam {
+namespace {
+
+// A contact edge of a result: the edge, the fillet face along it and the
+// pipe it runs on (0 the main pipe, 1 the branch).
+struct ContactEdge {
+    TopoDS_Edge edge;
+    TopoDS_Face fillet;
+    int support;
+};
+
+// The largest angle between the fillet's normal and its pipe's along every
+// contact edge of the converted result, measured apart from the run: the
+// fillet face's own normal at its curve of the edge against the pipe's
+// closed-form normal at that point, at `steps` even samples an edge refined
+// round the largest by golden section and a fine scan beside it. Where the
+// fillet is narrower than `narrow` (the point lies within `narrow` of the
+// other pipe's contact, a dense polyline of both contacts) the point is
+// left out: the section there lies within half of it of one point and no
+// tangent plane across it is held by anything. `where` is the point.
+double TrueContactNormalAngle(const TopoDS_Shape& shape, const Pipes& c, int steps, double narrow, gp_Pnt& where) {
+    const double rb = c.rb, y = c.y;
+    const auto onMain = [](const gp_Pnt& p) { return std::fabs(std::hypot(p.Y(), p.Z()) - 10.0) < 1e-5; };
+    const auto onBranch = [rb, y](const gp_Pnt& p) { return std::fabs(std::hypot(p.X(), p.Y() - y) - rb) < 1e-5; };
+    std::vector<ContactEdge> contacts;
+    fillet_figures::ForEachSharedEdge(shape, [&](const TopoDS_Edge& edge, const TopoDS_Face& f0, const TopoDS_Face& f1) {
+        const gp_Pnt m0 = MiddleOf(f0), m1 = MiddleOf(f1);
+        const bool s0 = onMain(m0) || onBranch(m0), s1 = onMain(m1) || onBranch(m1);
+        if (s0 == s1) return;
+        contacts.push_back({edge, s0 ? f1 : f0, onMain(s0 ? m0 : m1) ? 0 : 1});
+    });
+    // Each pipe's contact as a polyline of segments a quarter of `narrow`
+    // long at most, filed in cells `narrow` wide by both ends: a point lies
+    // within `narrow` of it only if a segment of a neighbouring cell does.
+    std::vector<gp_Pnt> rails[2];
+    std::vector<std::pair<size_t, size_t>> segments[2];
+    for (const ContactEdge& e : contacts) {
+        const BRepAdaptor_Curve curve(e.edge);
+        const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
+        double length = 0.0;
+        for (int i = 0; i < 200; ++i) {
+            length += curve.Value(t0 + (t1 - t0) * i / 200).Distance(curve.Value(t0 + (t1 - t0) * (i + 1) / 200));
+        }
+        const int count = std::clamp(int(std::ceil(4.0 * length / narrow)), 100, 400000);
+        const size_t first = rails[e.support].size();
+        for (int i = 0; i <= count; ++i) rails[e.support].push_back(curve.Value(t0 + (t1 - t0) * i / count));
+        for (int i = 0; i < count; ++i) segments[e.support].push_back({first + size_t(i), first + size_t(i) + 1});
+    }
+    const auto cellOf = [narrow](const gp_Pnt& p, int dx, int dy, int dz) {
+        const long long ix = (long long)std::floor(p.X() / narrow) + dx, iy = (long long)std::floor(p.Y() / narrow) + dy,
+                        iz = (long long)std::floor(p.Z() / narrow) + dz;
+        return (ix * 73856093LL) ^ (iy * 19349663LL) ^ (iz * 83492791LL);
+    };
+    std::unordered_map<long long, std::vector<size_t>> cells[2];
+    for (int k = 0; k < 2; ++k) {
+        for (size_t i = 0; i < segments[k].size(); ++i) {
+            const long long a = cellOf(rails[k][segments[k][i].first], 0, 0, 0);
+            const long long b = cellOf(rails[k][segments[k][i].second], 0, 0, 0);
+            cells[k][a].push_back(i);
+            if (b != a) cells[k][b].push_back(i);
+        }
+    }
+    const auto near = [&](int k, const gp_Pnt& p) {
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dz = -1; dz <= 1; ++dz) {
+                    const auto found = cells[k].find(cellOf(p, dx, dy, dz));
+                    if (found == cells[k].end()) continue;
+                    for (const size_t i : found->second) {
+                        const gp_Pnt& a = rails[k][segments[k][i].first];
+                        const gp_Vec ab(a, rails[k][segments[k][i].second]), ap(a, p);
+                        const double l2 = ab.SquareMagnitude();
+                        const double t = l2 > 0.0 ? std::clamp(ab.Dot(ap) / l2, 0.0, 1.0) : 0.0;
+                        if (a.Translated(ab * t).Distance(p) < narrow) return true;
+                    }
+                }
+        return false;
+    };
+    double largest = 0.0;
+    for (const ContactEdge& e : contacts) {
+        const BRepAdaptor_Surface sf(e.fillet);
+        const BRepAdaptor_Curve2d cf(e.edge, e.fillet);
+        const double t0 = cf.FirstParameter(), t1 = cf.LastParameter();
+        const auto angleAt = [&](double t, gp_Pnt& p) {
+            const gp_Pnt2d a = cf.Value(t);
+            gp_Dir n;
+            if (!fillet_figures::FaceNormal(sf, e.fillet, a.X(), a.Y(), p, n)) return -1.0;
+            const gp_Vec radial = e.support == 0 ? gp_Vec(0, p.Y(), p.Z()) : gp_Vec(p.X(), p.Y() - y, 0);
+            if (!(radial.Magnitude() > 1e-9)) return -1.0;
+            const gp_Vec m = radial.Normalized();
+            return std::atan2(gp_Vec(n).Crossed(m).Magnitude(), std::fabs(gp_Vec(n).Dot(m)));
+        };
+        const auto negated = [&](double t) {
+            gp_Pnt p;
+            const double angle = angleAt(t, p);
+            return angle < 0.0 || near(1 - e.support, p) ? 0.0 : -angle;
+        };
+        double at = t0;
+        double best = -KrxGoldenSection::ScannedMinimum(negated, t0, t1, steps, 60, &at), bestAt = at;
+        for (int i = -20; i <= 20; ++i) {
+            const double t = std::clamp(at + (t1 - t0) * i / (20.0 * steps), t0, t1);
+            if (-negated(t) > best) best = -negated(t), bestAt = t;
+        }
+        if (best > largest) {
+            largest = best;
+            angleAt(bestAt, where);
+        }
+    }
+    return largest;
+}
+
+// The pipes as the host's demo model builds them (each a ruled surface
+// between two circles: the circle's parameter over [0, 2 pi], the ruling's
+// over [0, 1]) and as its designer then turns and widens them: the main
+// pipe turned about its axis, the branch scaled about its axis' foot to rb
+// (its height with it).
+HevKrRefPtr<KrxNurbsDiPar> RuledPipe(const Krx3DPoint& origin, const Krx3DVector& along, const Krx3DVector& first,
+                                     const Krx3DVector& second, double R, double h0, double h1) {
+    const double w = std::sqrt(0.5);
+    std::vector<double> net;
+    for (int k = 0; k <= 8; ++k) {
+        const double angle = k * M_PI / 4.0;
+        const double reach = k % 2 == 0 ? R : R * std::sqrt(2.0);
+        const double weight = k % 2 == 0 ? 1.0 : w;
+        const Krx3DVector radial = first * (reach * std::cos(angle)) + second * (reach * std::sin(angle));
+        for (double h : {h0, h1}) {
+            const Krx3DPoint p = origin + radial + along * h;
+            net.insert(net.end(), {weight * p[0], weight * p[1], weight * p[2], weight});
+        }
+    }
+    const double knots[5] = {0.0, 0.5 * M_PI, M_PI, 1.5 * M_PI, 2.0 * M_PI};
+    const int mult[5] = {3, 2, 2, 2, 3};
+    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(net, KrxKnotVector(3, 5, knots, mult), fillet_test::BezierKnots(2, 0, 1), 4, true));
+}
+
+PipePair PipesAsTheDemoBuildsThem(const Pipes& c) {
+    const double a = c.mainSeam * M_PI / 180.0, b = c.branchSeam * M_PI / 180.0;
+    const Krx3DVector x(1, 0, 0), z(0, 0, 1);
+    const Krx3DVector mainFirst(0, -std::sin(a), std::cos(a)), mainSecond(0, -std::cos(a), -std::sin(a));
+    const Krx3DVector branchFirst(std::cos(b), std::sin(b), 0), branchSecond(-std::sin(b), std::cos(b), 0);
+    return {Holder(UtilityTest::SurfaceBody(RuledPipe(Krx3DPoint(0, 0, 0), x, mainFirst, mainSecond, 10.0, -30.0, 30.0))),
+            Holder(UtilityTest::SurfaceBody(
+                RuledPipe(Krx3DPoint(0, c.y, 0), z, branchFirst, branchSecond, c.rb, 0.0, 30.0 * c.rb / 9.0)))};
+}
+
+}  // namespace
+
+namespace {
+
+// Touching pipes (branches 9.45 to 9.55 at y = 10 - rb), the main seam
+// turned all round, continuities mixed, r 1 to 2, the tests' pipes and the
+// demo's, run as the host's dialog sets the operator up at 0.001 and a
+// tenth of a degree: each built member's reported normals figure against
+// the dense reading of its contacts (TrueContactNormalAngle, sections
+// narrower than twice the tolerance left out). `bounded` checks too that
+// the figure is at most 1.05 times the reading or the tolerance and beyond
+// the tolerance exactly where the reading is.
+void ExpectTouchingPipesNormalsFigure(bool bounded) {
+    const struct {
+        double rb, y, r;
+        int continuity, continuity2;
+        double mainSeam;
+        bool demo;
+    } members[] = {
+        {9.5, 0.5, 1.0, 2, 2, 90.0, true},    {9.5, 0.5, 1.0, 1, 2, 0.0, true},     {9.5, 0.5, 1.0, 1, 1, 90.0, true},
+        {9.45, 0.55, 1.0, 2, 2, 0.0, true},   {9.5, 0.5, 2.0, 1, 1, 30.0, true},    {9.45, 0.55, 2.0, 1, 2, 60.0, true},
+        {9.55, 0.45, 2.0, 2, 1, 90.0, true},  {9.5, 0.5, 2.0, 2, 2, 120.0, true},   {9.5, 0.5, 1.5, 1, 2, 180.0, true},
+        {9.55, 0.45, 2.0, 2, 1, 270.0, true}, {9.55, 0.45, 1.5, 1, 1, 330.0, true}, {9.5, 0.5, 1.0, 1, 2, 90.0, false},
+        {9.5, 0.5, 2.0, 1, 1, 120.0, false},  {9.45, 0.55, 1.5, 2, 1, 120.0, false}, {9.55, 0.45, 1.5, 1, 1, 240.0, false},
+        {9.45, 0.55, 1.0, 2, 2, 270.0, false}, {9.55, 0.45, 1.5, 2, 2, 330.0, false}, {9.45, 0.55, 1.0, 1, 1, 180.0, false},
+    };
+    const double tolerance = 0.001, degree = M_PI / 180.0;
+    int built = 0;
+    for (const auto& e : members) {
+        const Pipes c{e.rb, e.y, e.r, e.continuity, e.mainSeam, 0.0};
+        char name[160];
+        std::snprintf(name, sizeof name, "%s pipes, branch %g at y %g, r %g, c%d/c%d, main seam %g",
+                      e.demo ? "the demo's" : "the tests'", e.rb, e.y, e.r, e.continuity, e.continuity2, e.mainSeam);
+        SCOPED_TRACE(name);
+        const PipePair pipes = e.demo ? PipesAsTheDemoBuildsThem(c) : PipesOf(c);
+        const FeatureRun run = RunAtContinuities(
+            pipes.main, pipes.branch, SideOf(pipes.main, Krx3DPoint(20, 0, 10), Krx3DVector(0, 0, 1)),
+            SideOf(pipes.branch, Krx3DPoint(0, c.y - c.rb, 20), Krx3DVector(0, -1, 0)), c.r, e.continuity,
+            e.continuity2, true, tolerance);
+        if (!run.ran) {
+            std::printf("%-72s refused (%s)\n", name, ErrorsSaid().c_str());
+            continue;
+        }
+        ++built;
+        std::string why;
+        const TopoDS_Shape shape = fillet_peer::ShapeOfBody(run.op->filletResult, why);
+        ASSERT_FALSE(shape.IsNull()) << why;
+        const double normalTolerance = run.op->normalTolerance;
+        ASSERT_NEAR(normalTolerance, 0.1 * degree, 1e-12);
+        gp_Pnt where;
+        const double measured = TrueContactNormalAngle(shape, c, 20000, 2.0 * tolerance, where);
+        const double figure = run.op->resultAngleDeviation;
+        std::printf("%-72s figure %.4f, measured %.4f degrees at (%.4f, %.4f, %.4f)\n", name, figure / degree,
+                    measured / degree, where.X(), where.Y(), where.Z());
+        EXPECT_GT(measured, 0.0);
+        EXPECT_GE(figure, measured - 0.01 * normalTolerance)
+            << "the figure misses the turn at " << where.X() << ", " << where.Y() << ", " << where.Z();
+        if (!bounded) continue;
+        EXPECT_LE(figure, std::max(1.05 * measured, normalTolerance));
+        EXPECT_EQ(figure > normalTolerance, measured > normalTolerance);
+    }
+    EXPECT_GE(built, 12);
+}
+
+}  // namespace
+
+// Crossing pipes touching at a point, run as the host's dialog sets the
+// operator up: the normals figure the run reports (by which the feature
+// warns that the fillet's normals differ from its supports') is at least
+// the largest angle a dense reading of every contact edge of the converted
+// result finds apart from the run, where the fillet is at least twice the
+// tolerance wide (less a hundredth of the tolerance, where the two read
+// the edge of the part left out a little apart). The rails' reading passed
+// over the turn just where the part left out begins (0.036 read against
+// 0.059 degrees) and within a tenth of a section's spacing beside the
+// touching point (0.020 against 0.023).
+TEST_F(FilletEverySeam, CrossingPipesTouchingAtAPointReportANormalsFigureNoSmallerThanTheirContactsTurn) {
+    ExpectTouchingPipesNormalsFigure(false);
+}
+
+// The same pipes: the figure is also at most 1.05 times that reading (or
+// the tolerance) and beyond the tolerance exactly where the reading is.
+// Not so today: the fit's figure read at its sections takes those closing
+// to the touching point too (the demo's pipes with the main seam opposite
+// the point, c2: 0.208 degrees at a section 0.0002 wide 0.003 from the
+// point, so the feature warns, while the contacts where the fillet is
+// twice the tolerance wide turn 0.044 at most). Leaving such sections out
+// of the fit's figure makes this pass and the dialog's touching-pipes
+// tests fail, whose reading counts every point outside twice the
+// tolerance of the touching point: which part of a section closing to a
+// point the figure answers for is to be decided.
+TEST_F(FilletEverySeam, DISABLED_CrossingPipesTouchingAtAPointWarnOfTheirNormalsExactlyWhereTheirContactsTurnBeyondTheTolerance) {
+    ExpectTouchingPipesNormalsFigure(true);
+}
+
+}  // namespace every_seam
