@@ -300,6 +300,8 @@ HevKrRefPtr<HevKrTopBody> HevKrTopFilletOperator310::CreateEndBoundaryCurve(
     const bool sShape = oG * oH < 0.0;
 
     HevKrRefPtr<HevKrTopBody> surfaceBody = factory->CreateBodyFromSurface(config.Get(), fittedSurface, 1);
+    // The first curve made but lying off the strip (see below).
+    HevKrRefPtr<HevKrTopBody> rejected;
     // Plane section when both end directions lie in one plane through the
     // chord.
     Krx3DVector Na = c.Cross(dG);
@@ -355,6 +357,7 @@ HevKrRefPtr<HevKrTopBody> HevKrTopFilletOperator310::CreateEndBoundaryCurve(
                     // gives way to the next try.
                     const double off = FarthestFromSurface(body, surface, uvG, approxTolerance, kEndCurveSteps);
                     if (off <= approxTolerance) return body;
+                    if (!rejected) rejected = body;
                     body.Reset();
                 }
             }
@@ -403,6 +406,7 @@ HevKrRefPtr<HevKrTopBody> HevKrTopFilletOperator310::CreateEndBoundaryCurve(
             // as the plane section is.
             const double off = FarthestFromSurface(body, surface, uvG, approxTolerance, kEndCurveSteps);
             if (off <= approxTolerance) return body;
+            if (!rejected) rejected = body;
             body.Reset();
         }
     }
@@ -461,14 +465,19 @@ HevKrRefPtr<HevKrTopBody> HevKrTopFilletOperator310::CreateEndBoundaryCurve(
         KrxGeodesicPCurve geodesic(&surface, uvG, uvH);
         haveCurve = geodesic.Compute(parameterCurve);
     }
-    if (!haveCurve || !surfaceBody) return body;
+    // A curve held off for lying farther from the strip than its tolerance
+    // is still the end where no later try makes one: without it the strip
+    // keeps its run past the supports (the full round's ends, whose plane
+    // sections lie within 0.01 of a strip fitted at a thousandth).
+    if (!haveCurve || !surfaceBody) return body = rejected;
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;
     surfaceBody->GetFaces(faces);
-    if (faces.empty()) return body;
+    if (faces.empty()) return body = rejected;
     HevKrRefPtr<KrxNurbsPCurve> onSurface =
         HevKrRefPtr<KrxNurbsPCurve>::Adopt(new KrxNurbsPCurve(parameterCurve, fittedSurface.Get()));
     body = factory->CreateBodyFromPCurveOnFace(config.Get(), onSurface, faces[0].Get(), true);
     MatchCurvatureEnds(body, factory, segment, atEnd, continuityG, continuityH);
+    if (!body) body = rejected;
     return body;
 }
 
