@@ -5855,9 +5855,18 @@ bool HevKrTopFilletOperator310::ContactSeamsClosed(const ObjectHolder& filletAlo
         if (!any) return true;
         // Not where the fillet's section is narrower than twice the
         // tolerance: the section there lies within the tolerance of a point.
+        // At curvature continuity a section closing to a point between
+        // supports that meet ever more nearly tangent there (a box corner's
+        // upright ball between the top's rounds, which leave the top with
+        // no curvature) narrows as the square of the distance from it: the
+        // stretch narrower than twice the tolerance runs a few tenths long,
+        // and a fit within the tolerance may turn its normals by degrees
+        // there, plainly to be seen. There only sections narrower than a
+        // tenth of the tolerance are left out.
+        const bool curvatureHeld = support1Continuity >= 2 || support2Continuity >= 2;
         ON_3dPoint turned;
-        const double turn =
-            WidestNormalTurnAcrossContacts(*joined, measuredEdges, turned, &filletFaces, 2.0 * tolerance);
+        const double turn = WidestNormalTurnAcrossContacts(*joined, measuredEdges, turned, &filletFaces,
+                                                           (curvatureHeld ? 0.1 : 2.0) * tolerance);
         if (!(turn > normalTolerance)) {
             // Measured within the tolerance on the result, the fit's own
             // figure may still be beyond it (the dialog warns by it): where

@@ -421,7 +421,9 @@ int HevKrTopFilletSegment310::BuildSurface(HevKrBaseUnknown* profileSolver, bool
     // even spacing its normals, held only at the sections, turn from the
     // supports' by degrees while its points stay well within the
     // tolerance. A section counts as a point when it is narrower than a
-    // fiftieth of the widest section of the strip.
+    // fiftieth of the widest section of the strip. Which sections were added
+    // so, and at which end (1 the end, 2 the start), is kept for step 11.
+    std::vector<char> pointedEnd(params.size(), 0);
     if (!linked && params.size() >= 3) {
         const auto widthAt = [&](double t) {
             double a[3], b[3];
@@ -451,6 +453,7 @@ int HevKrTopFilletSegment310::BuildSurface(HevKrBaseUnknown* profileSolver, bool
             const size_t at = atEnd ? n - 1 : 1;
             params.insert(params.begin() + static_cast<long>(at), addedParams.begin(), addedParams.end());
             placed.insert(placed.begin() + static_cast<long>(at), addedPlaced.begin(), addedPlaced.end());
+            pointedEnd.insert(pointedEnd.begin() + static_cast<long>(at), addedParams.size(), atEnd ? 1 : 2);
             for (int side = 0; side < 2; ++side) {
                 for (int& index : knotSections[side]) {
                     if (index - m >= static_cast<int>(at)) index += kHalvings;
@@ -478,6 +481,12 @@ int HevKrTopFilletSegment310::BuildSurface(HevKrBaseUnknown* profileSolver, bool
             ? 0
             : 2;
     double previousUV[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
+    struct PlacedSection {
+        int k;
+        size_t offset, normals;
+        int dimension, count;
+    };
+    std::vector<PlacedSection> pointedSections, builtSections;
     for (int k = 0; k < count; ++k) {
         const double t = params[k];
         HevKrFilletSection section;
@@ -506,6 +515,11 @@ int HevKrTopFilletSegment310::BuildSurface(HevKrBaseUnknown* profileSolver, bool
         if (section.count > 0 && !section.coordinates.empty()) {
             out.dimension = section.dimension;
             out.pointsPerSection = section.count;
+            if (static_cast<size_t>(k) < pointedEnd.size() && pointedEnd[size_t(k)] != 0) {
+                pointedSections.push_back({k, out.controlPoints.size(), out.normals.size(), section.dimension,
+                                           section.count});
+            }
+            builtSections.push_back({k, out.controlPoints.size(), out.normals.size(), section.dimension, section.count});
             out.controlPoints.insert(out.controlPoints.end(), section.coordinates.begin(), section.coordinates.end());
             const int d = section.dimension;
             const double* first = section.coordinates.data();
@@ -568,6 +582,110 @@ int HevKrTopFilletSegment310::BuildSurface(HevKrBaseUnknown* profileSolver, bool
         for (int side = 0; side < 2; ++side) {
             previousUV[side][0] = uv[side][0];
             previousUV[side][1] = uv[side][1];
+        }
+    }
+    // The sections added towards a pointed end lie closer to it than the
+    // even steps do, and their contacts may lie closer together than the
+    // section solve takes apart (it makes a section of contacts within a
+    // thousandth a point at their middle). Where the supports meet at an
+    // angle shrinking to nothing there (a curvature-continuous strip's
+    // round meeting the next one's where both reach the plane they leave),
+    // the contacts close in as the square of the distance: points in place
+    // of sections a few ten-thousandths wide drop the width from the last
+    // section solved to none in one step, and the fit through them
+    // overshoots past none, its rails crossing a few hundredths before
+    // the point, the strip inside out there. Such a section is the nearest
+    // section solved on the wide side, carried onto its own contacts by
+    // the similarity taking that section's chord and the supports' normals
+    // at its ends to this one's: the sections narrow as their contacts
+    // close in, never crossing, each leaving its contacts in the supports'
+    // tangent planes as the solved one does.
+    for (const PlacedSection& at : pointedSections) {
+        const int d = at.dimension, n = at.count;
+        if (n < 2 || (d != 3 && d != 4)) continue;
+        const auto cartesian = [&](size_t offset, int j, double* x) {
+            const double* c = &out.controlPoints[offset + size_t(d * j)];
+            const double w = d == 4 ? c[3] : 1.0;
+            for (int i = 0; i < 3; ++i) x[i] = c[i] / w;
+            return w;
+        };
+        double first[3], last[3];
+        cartesian(at.offset, 0, first);
+        cartesian(at.offset, n - 1, last);
+        if (std::sqrt((last[0] - first[0]) * (last[0] - first[0]) + (last[1] - first[1]) * (last[1] - first[1]) +
+                      (last[2] - first[2]) * (last[2] - first[2])) > 0.0) {
+            continue;  // solved as a section
+        }
+        double a[3], b[3];
+        if (!EvaluateContacts(params[size_t(at.k)], a, b)) continue;
+        const double f[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const double fl = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+        if (!(fl > 0.0)) continue;
+        // The nearest section solved on the wide side, with the same layout.
+        const bool atEnd = pointedEnd[size_t(at.k)] == 1;
+        const PlacedSection* reference = nullptr;
+        for (size_t r = 0; r < builtSections.size(); ++r) {
+            const PlacedSection& q = atEnd ? builtSections[builtSections.size() - 1 - r] : builtSections[r];
+            if (atEnd ? q.k >= at.k : q.k <= at.k) continue;
+            if (q.dimension != d || q.count != n) break;
+            double q0[3], q1[3];
+            cartesian(q.offset, 0, q0);
+            cartesian(q.offset, n - 1, q1);
+            const double e[3] = {q1[0] - q0[0], q1[1] - q0[1], q1[2] - q0[2]};
+            if (std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]) > 0.001) {
+                reference = &q;
+                break;
+            }
+        }
+        if (reference == nullptr) continue;
+        double r0[3], r1[3];
+        cartesian(reference->offset, 0, r0);
+        cartesian(reference->offset, n - 1, r1);
+        const double e[3] = {r1[0] - r0[0], r1[1] - r0[1], r1[2] - r0[2]};
+        const double el = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+        // The rotation taking the reference's frame to this section's: the
+        // chord first, then the supports' normals at the contacts (their sum
+        // square to the chord), so that the section leaves its contacts in
+        // the supports' tangent planes as the solved one does; the scale of
+        // the chords' lengths.
+        const auto frame = [&](const double* chord, size_t normals, double (&axes)[3][3]) {
+            const double* n1 = &out.normals[normals];
+            const double* n2 = &out.normals[normals + 3];
+            const double length = std::sqrt(chord[0] * chord[0] + chord[1] * chord[1] + chord[2] * chord[2]);
+            // The supports may be oriented either way: their normals taken alike.
+            const double alike = n1[0] * n2[0] + n1[1] * n2[1] + n1[2] * n2[2] < 0.0 ? -1.0 : 1.0;
+            double up[3] = {n1[0] + alike * n2[0], n1[1] + alike * n2[1], n1[2] + alike * n2[2]};
+            for (int i = 0; i < 3; ++i) axes[0][i] = chord[i] / length;
+            const double along = up[0] * axes[0][0] + up[1] * axes[0][1] + up[2] * axes[0][2];
+            for (int i = 0; i < 3; ++i) up[i] -= along * axes[0][i];
+            const double upLength = std::sqrt(up[0] * up[0] + up[1] * up[1] + up[2] * up[2]);
+            if (!(upLength > 1e-6)) return false;
+            for (int i = 0; i < 3; ++i) axes[1][i] = up[i] / upLength;
+            axes[2][0] = axes[0][1] * axes[1][2] - axes[0][2] * axes[1][1];
+            axes[2][1] = axes[0][2] * axes[1][0] - axes[0][0] * axes[1][2];
+            axes[2][2] = axes[0][0] * axes[1][1] - axes[0][1] * axes[1][0];
+            return true;
+        };
+        if (reference->normals + 6 > out.normals.size() || at.normals + 6 > out.normals.size()) continue;
+        double from[3][3], to[3][3];
+        if (!frame(e, reference->normals, from) || !frame(f, at.normals, to)) continue;
+        // The supports' normals must turn alike from one to the other.
+        const double* n1r = &out.normals[reference->normals];
+        const double* n1 = &out.normals[at.normals];
+        if (!(n1r[0] * n1[0] + n1r[1] * n1[1] + n1r[2] * n1[2] > 0.0)) continue;
+        const double scale = fl / el;
+        for (int j = 0; j < n; ++j) {
+            double x[3];
+            const double w = cartesian(reference->offset, j, x);
+            const double p[3] = {x[0] - r0[0], x[1] - r0[1], x[2] - r0[2]};
+            double local[3];
+            for (int r = 0; r < 3; ++r) local[r] = from[r][0] * p[0] + from[r][1] * p[1] + from[r][2] * p[2];
+            double* c = &out.controlPoints[at.offset + size_t(d * j)];
+            for (int i = 0; i < 3; ++i) {
+                const double q = local[0] * to[0][i] + local[1] * to[1][i] + local[2] * to[2][i];
+                c[i] = (a[i] + scale * q) * (d == 4 ? w : 1.0);
+            }
+            if (d == 4) c[3] = w;
         }
     }
     out.firstTraceLengths.insert(out.firstTraceLengths.end(), firstLengths.begin(), firstLengths.end());

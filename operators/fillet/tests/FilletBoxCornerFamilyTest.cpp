@@ -5567,8 +5567,14 @@ void ExpectBuiltAsThePeer(const TopFirstMember& k, const BodyTwice& t, double ga
         EXPECT_TRUE(std::fabs(m.X()) < 1e-3 || std::fabs(m.Y()) < 1e-3 || std::fabs(m.Z()) < 1e-3)
             << "a free edge off the model's limits at " << m.X() << ", " << m.Y() << ", " << m.Z();
     }
+    // At curvature continuity OpenCASCADE's fillet has no such section: its
+    // corner at the radii that put its contacts where the straight runs
+    // have them gives the planes only.
+    const bool curvature = k.continuity >= 2;
+    const double pu = curvature ? StraightRuns(0.0, k.ru, 2).rise : k.ru;
+    const double pt = curvature ? StraightRuns(0.0, k.rt, 2).rise : k.rt;
     std::string why;
-    const Figures peer = PeerBox(k.a, k.b, k.c, k.ru, k.rt, why);
+    const Figures peer = PeerBox(k.a, k.b, k.c, pu, pt, why);
     ASSERT_TRUE(why.empty()) << why;
     const auto onPlane = [&](const gp_Pnt& p) {
         return std::fabs(p.Z() - k.c) < 1e-6 || std::fabs(p.X() - k.a) < 1e-6 || std::fabs(p.Y() - k.b) < 1e-6;
@@ -5578,9 +5584,9 @@ void ExpectBuiltAsThePeer(const TopFirstMember& k, const BodyTwice& t, double ga
         for (const double area : g.areas) all += area;
         return all - AreaWhere(g, onPlane);
     };
-    EXPECT_NEAR(rounds(f), rounds(peer), 0.01 * rounds(peer));
+    if (!curvature) EXPECT_NEAR(rounds(f), rounds(peer), 0.01 * rounds(peer));
     EXPECT_NEAR(AreaWhere(f, onPlane), AreaWhere(peer, onPlane), 0.01 * AreaWhere(peer, onPlane));
-    EXPECT_NEAR(f.freeBoundary, peer.freeBoundary, 0.01 * peer.freeBoundary);
+    if (!curvature) EXPECT_NEAR(f.freeBoundary, peer.freeBoundary, 0.01 * peer.freeBoundary);
     gp_Pnt where;
     const double seam = fillet_figures::WidestSeam(f.shape, where);
     EXPECT_LE(seam, gap) << "faces apart at (" << where.X() << ", " << where.Y() << ", " << where.Z() << ")";
@@ -5627,7 +5633,10 @@ DenseSeams DenseSeamsOf(const TopoDS_Shape& shape, const std::vector<gp_Pnt>& aw
 }
 
 // A run on the body given twice built as the tests hand the corner over
-// (each side with its strip, the top left out, joined back after): one
+// (at curvature continuity against OpenCASCADE's corner at the radii that
+// put its contacts where the straight runs have them, the planes only,
+// the upright's point where the strips' contacts cross on the top at
+// that width) (each side with its strip, the top left out, joined back after): one
 // valid shell of the five faces trimmed and the upright's own, every free
 // edge on the model's limits, the top's and both sides' areas each and
 // the rounds' together those of OpenCASCADE's fillet of the three edges
@@ -5640,8 +5649,11 @@ void ExpectBuiltAsThePeerFaceByFace(const TopFirstMember& k, const BodyTwice& t,
     ExpectBuiltAsThePeer(k, t, gap);
     if (!t.run.ran) return;
     const Figures f = FiguresOf(t.run.op->filletResult);
+    const bool curvature = k.continuity >= 2;
+    const double pu = curvature ? StraightRuns(0.0, k.ru, 2).rise : k.ru;
+    const double pt = curvature ? StraightRuns(0.0, k.rt, 2).rise : k.rt;
     std::string why;
-    const Figures peer = PeerBox(k.a, k.b, k.c, k.ru, k.rt, why);
+    const Figures peer = PeerBox(k.a, k.b, k.c, pu, pt, why);
     ASSERT_TRUE(why.empty()) << why;
     const auto onTop = [&](const gp_Pnt& p) { return std::fabs(p.Z() - k.c) < 1e-6; };
     const auto onX = [&](const gp_Pnt& p) { return std::fabs(p.X() - k.a) < 1e-6; };
@@ -5652,7 +5664,7 @@ void ExpectBuiltAsThePeerFaceByFace(const TopFirstMember& k, const BodyTwice& t,
         const double ours = AreaWhere(f, on), theirs = AreaWhere(peer, on);
         EXPECT_NEAR(ours, theirs, 0.01 * theirs) << name;
     }
-    const double wt = k.rt, skip = 0.02 * k.rt;
+    const double wt = pt, skip = 0.02 * k.rt;
     std::vector<gp_Pnt> away{gp_Pnt(k.a - wt, k.b - wt, k.c)};
     double within = skip;
     if (k.ru == k.rt) {
@@ -5762,9 +5774,10 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesTheTopFirstOnTheFirstResultHandedOverAsT
                     // the tolerance wide): its fit turns from them most
                     // within a few hundredths of that point.
                     if (dialog && k.ru < k.rt) {
+                        const double wt = k.continuity >= 2 ? StraightRuns(0.0, k.rt, 2).rise : k.rt;
                         const DenseSeams d =
-                            DenseSeamsOf(FiguresOf(t.run.op->filletResult).shape,
-                                         {gp_Pnt(k.a - k.rt, k.b - k.rt, k.c)}, 0.01);
+                            DenseSeamsOf(FiguresOf(t.run.op->filletResult).shape, {gp_Pnt(k.a - wt, k.b - wt, k.c)},
+                                         0.01);
                         EXPECT_LE(d.turn, 0.1 * M_PI / 180.0)
                             << "normals apart by " << d.turn * 180.0 / M_PI << " deg at (" << d.turnAt.X() << ", "
                             << d.turnAt.Y() << ", " << d.turnAt.Z() << ")";
