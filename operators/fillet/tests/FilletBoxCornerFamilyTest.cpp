@@ -5584,9 +5584,13 @@ void ExpectBuiltAsThePeer(const TopFirstMember& k, const BodyTwice& t, double ga
         for (const double area : g.areas) all += area;
         return all - AreaWhere(g, onPlane);
     };
-    if (!curvature) EXPECT_NEAR(rounds(f), rounds(peer), 0.01 * rounds(peer));
+    if (!curvature) {
+        EXPECT_NEAR(rounds(f), rounds(peer), 0.01 * rounds(peer));
+    }
     EXPECT_NEAR(AreaWhere(f, onPlane), AreaWhere(peer, onPlane), 0.01 * AreaWhere(peer, onPlane));
-    if (!curvature) EXPECT_NEAR(f.freeBoundary, peer.freeBoundary, 0.01 * peer.freeBoundary);
+    if (!curvature) {
+        EXPECT_NEAR(f.freeBoundary, peer.freeBoundary, 0.01 * peer.freeBoundary);
+    }
     gp_Pnt where;
     const double seam = fillet_figures::WidestSeam(f.shape, where);
     EXPECT_LE(seam, gap) << "faces apart at (" << where.X() << ", " << where.Y() << ", " << where.Z() << ")";
