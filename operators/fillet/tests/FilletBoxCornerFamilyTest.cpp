@@ -1061,36 +1061,9 @@ Cube CubeCorner() { return SizedCube(40.0, 40.0, 40.0); }
 // x [0, c]: its three faces sewn, the upright edge at ru, the top edges at
 // rt.
 Figures PeerBoxMade(double a, double b, double c, double ru, double rt, std::string& why) {
-    using fillet_peer::Plane;
-    const gp_Vec ex(1, 0, 0), ey(0, 1, 0), ez(0, 0, 1);
-    BRepBuilderAPI_Sewing sewing(1e-6);
-    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(0, 0, c), ex, ey, 0, a, 0, b), 1e-7));
-    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(0, b, 0), ez, ex, 0, c, 0, a), 1e-7));
-    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(a, 0, 0), ey, ez, 0, b, 0, c), 1e-7));
-    sewing.Perform();
-    const TopoDS_Shape shell = sewing.SewedShape();
-    BRepFilletAPI_MakeFillet fillet(shell);
-    TopTools_IndexedDataMapOfShapeListOfShape owners;
-    TopExp::MapShapesAndAncestors(shell, TopAbs_EDGE, TopAbs_FACE, owners);
-    int edges = 0;
-    for (int i = 1; i <= owners.Extent(); ++i) {
-        if (owners(i).Extent() != 2) continue;
-        const TopoDS_Edge edge = TopoDS::Edge(owners.FindKey(i));
-        const BRepAdaptor_Curve curve(edge);
-        const gp_Pnt m = curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter()));
-        fillet.Add(std::fabs(m.Z() - c) < 1e-6 ? rt : ru, edge);
-        ++edges;
-    }
-    if (edges != 3) {
-        why = "the sewn corner has " + std::to_string(edges) + " shared edges";
-        return {};
-    }
-    fillet.Build();
-    if (!fillet.IsDone()) {
-        why = "the peer's fillet failed";
-        return {};
-    }
-    return FiguresOfShape(fillet.Shape());
+    const TopoDS_Shape shape = fillet_peer::BoxCornerFillet(a, b, c, ru, rt, why);
+    if (shape.IsNull()) return {};
+    return FiguresOfShape(shape);
 }
 
 // The peer's corner, made once per program for each box and pair of radii

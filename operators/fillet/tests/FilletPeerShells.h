@@ -4,10 +4,12 @@
 // analytic faces sewn along the foot circle.
 #pragma once
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -98,6 +100,41 @@ inline TopoDS_Shape ShapeOfBody(const HevKrRefPtr<HevKrTopObject>& object, std::
     }
     zh::ToShape(*brep, 1e-6, shape, nullptr, &why);
     return shape;
+}
+
+// OpenCASCADE's fillet of the corner (a, b, c) of the box [0, a] x [0, b]
+// x [0, c]: its three faces sewn, the upright edge at ru, the top edges at
+// rt. A null shape, with the reason in `why`, where it builds none.
+inline TopoDS_Shape BoxCornerFillet(double a, double b, double c, double ru, double rt, std::string& why) {
+    const gp_Vec ex(1, 0, 0), ey(0, 1, 0), ez(0, 0, 1);
+    BRepBuilderAPI_Sewing sewing(1e-6);
+    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(0, 0, c), ex, ey, 0, a, 0, b), 1e-7));
+    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(0, b, 0), ez, ex, 0, c, 0, a), 1e-7));
+    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(a, 0, 0), ey, ez, 0, b, 0, c), 1e-7));
+    sewing.Perform();
+    const TopoDS_Shape shell = sewing.SewedShape();
+    BRepFilletAPI_MakeFillet fillet(shell);
+    TopTools_IndexedDataMapOfShapeListOfShape owners;
+    TopExp::MapShapesAndAncestors(shell, TopAbs_EDGE, TopAbs_FACE, owners);
+    int edges = 0;
+    for (int i = 1; i <= owners.Extent(); ++i) {
+        if (owners(i).Extent() != 2) continue;
+        const TopoDS_Edge edge = TopoDS::Edge(owners.FindKey(i));
+        const BRepAdaptor_Curve curve(edge);
+        const gp_Pnt m = curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter()));
+        fillet.Add(std::fabs(m.Z() - c) < 1e-6 ? rt : ru, edge);
+        ++edges;
+    }
+    if (edges != 3) {
+        why = "the sewn corner has " + std::to_string(edges) + " shared edges";
+        return {};
+    }
+    fillet.Build();
+    if (!fillet.IsDone()) {
+        why = "the peer's fillet failed";
+        return {};
+    }
+    return fillet.Shape();
 }
 
 }  // namespace fillet_peer

@@ -34,6 +34,7 @@
 #include "operators/base/tests/FreshFactoryTest.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/fillet/tests/FilletFeatureDriver.h"
+#include "operators/fillet/tests/FilletPeerShells.h"
 #include "operators/fillet/tests/FilletFeatureRun.h"
 #include "operators/fillet/tests/FilletPointToShape.h"
 #include "operators/fillet/tests/FilletShapeFigures.h"
@@ -159,26 +160,10 @@ Straight StraightRun(double r, int continuity, bool dialog) {
 // sewn: the upright edge at ru, the top edges at rt. Its planes are the
 // closed form of any fillet whose contacts lie ru and rt from their edges.
 Figures PeerCorner(double a, double b, double c, double ru, double rt) {
-    using fillet_peer::Plane;
-    const gp_Vec ex(1, 0, 0), ey(0, 1, 0), ez(0, 0, 1);
-    BRepBuilderAPI_Sewing sewing(1e-6);
-    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(0, 0, c), ex, ey, 0, a, 0, b), 1e-7));
-    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(0, b, 0), ez, ex, 0, c, 0, a), 1e-7));
-    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(a, 0, 0), ey, ez, 0, b, 0, c), 1e-7));
-    sewing.Perform();
-    const TopoDS_Shape shell = sewing.SewedShape();
-    BRepFilletAPI_MakeFillet fillet(shell);
-    TopTools_IndexedDataMapOfShapeListOfShape owners;
-    TopExp::MapShapesAndAncestors(shell, TopAbs_EDGE, TopAbs_FACE, owners);
-    for (int i = 1; i <= owners.Extent(); ++i) {
-        if (owners(i).Extent() != 2) continue;
-        const BRepAdaptor_Curve curve(TopoDS::Edge(owners.FindKey(i)));
-        const gp_Pnt m = curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter()));
-        fillet.Add(std::fabs(m.Z() - c) < 1e-6 ? rt : ru, TopoDS::Edge(owners.FindKey(i)));
-    }
-    fillet.Build();
-    if (!fillet.IsDone()) return {};
-    return FiguresOfShape(fillet.Shape());
+    std::string why;
+    const TopoDS_Shape shape = fillet_peer::BoxCornerFillet(a, b, c, ru, rt, why);
+    if (shape.IsNull()) return {};
+    return FiguresOfShape(shape);
 }
 
 // The upright fillet's contacts against its rolling ball. The contact rule
