@@ -24,7 +24,8 @@
 // the parallels of 80, 60, 50 and 45 degrees (a cap near the pole to a zone whose
 // top ring lies just above the contact), at radii 1, 4 and 10; a bicubic pair on an S-shaped edge at radii 1, 3 and 7; the inside of a box
 // corner (two edges) at radii 1, 4 and 10; the convex corner of three edges in two
-// runs (corner3) at radii 1, 4 and 10, on other box sizes and with the upright's radius below the top's; a fold cut into 1, 4, 16 and 64 strips (an
+// runs (corner3) at radii 1, 4 and 10, on other box sizes, with the upright's radius below the top's and, at
+// curvature continuity, above it (against the peer's circular sections); a fold cut into 1, 4, 16 and 64 strips (an
 // open chain) at radius 6. Each row: ours and the peer in turn, 7 runs each, in a
 // process pinned to one core, min and median of both and their ratios; then the
 // faces and free boundary of our joined result against the peer's shape, how far
@@ -71,6 +72,7 @@
 #include "operators/base/tests/OperatorTestSupport.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/fillet/tests/FilletFeatureDriver.h"
 #include "operators/fillet/tests/FilletPeerShells.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "operators/fillet/tests/FilletTwinRuns.h"
@@ -591,6 +593,9 @@ void PrintTwinRows(const std::vector<std::string>& groups) {
 // edges of the same faces sewn into one shell at once.
 struct Corner3Row {
     double a, b, c, ru, rt;
+    // 2: both runs curvature-continuous, set up as the fillet feature sets
+    // them up; the peer's fillet has circular sections of the same radii.
+    int continuity = 1;
 };
 
 std::vector<Corner3Row> Corner3Rows() {
@@ -601,6 +606,10 @@ std::vector<Corner3Row> Corner3Rows() {
     // The upright fillet tighter than the top's ball.
     rows.push_back({40, 40, 40, 2, 6});
     rows.push_back({40, 70, 25, 1, 10});
+    // Curvature continuity, the upright wider than the top: the top's strips
+    // close over the upright strip with a four-sided corner patch.
+    rows.push_back({40, 40, 40, 8.4, 7, 2});
+    rows.push_back({40, 40, 40, 3.6, 3, 2});
     return rows;
 }
 
@@ -625,9 +634,16 @@ int Corner3Side(const HevKrRefPtr<HevKrTopObject>& support, const Krx3DPoint& po
 }
 
 HevKrRefPtr<HevKrTopFilletOperator310> Corner3Operator(const HevKrRefPtr<HevKrTopObject>& first, int sign1,
-                                                       const HevKrRefPtr<HevKrTopObject>& second, int sign2, double r) {
+                                                       const HevKrRefPtr<HevKrTopObject>& second, int sign2, double r,
+                                                       int continuity = 1) {
     HevKrRefPtr<HevKrTopFilletOperator310> op(
         dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
+    if (continuity == 2) {
+        fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(r, sign1, sign2, 2, 0.01));
+        driver.withPick = false;
+        driver.SetUp(*op, first, second, fillet_feature::Holder(), true);
+        return op;
+    }
     op->SetRadii(r, r, 1.5, 0);
     op->support1 = first;
     op->support2 = second;
@@ -647,13 +663,15 @@ HevKrRefPtr<HevKrTopFilletOperator310> RunCorner3(const Corner3Row& k, const Cor
     const HevKrRefPtr<HevKrTopObject> top(UtilityTest::SurfaceBody(faces.top));
     HevKrRefPtr<HevKrTopFilletOperator310> upright =
         Corner3Operator(sideX, Corner3Side(sideX, Krx3DPoint(k.a, k.b / 2, k.c / 2), Krx3DVector(-1, 0, 0)), sideY,
-                        Corner3Side(sideY, Krx3DPoint(k.a / 2, k.b, k.c / 2), Krx3DVector(0, -1, 0)), k.ru);
+                        Corner3Side(sideY, Krx3DPoint(k.a / 2, k.b, k.c / 2), Krx3DVector(0, -1, 0)), k.ru,
+                        k.continuity);
     int trimmed = 0;
     if (!upright->Run(trimmed) || !upright->filletResult) return {};
     const HevKrRefPtr<HevKrTopObject> sides(upright->filletResult);
     HevKrRefPtr<HevKrTopFilletOperator310> run =
         Corner3Operator(top, Corner3Side(top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1)), sides,
-                        Corner3Side(sides, Krx3DPoint(k.a, k.b / 4, k.c / 2), Krx3DVector(-1, 0, 0)), k.rt);
+                        Corner3Side(sides, Krx3DPoint(k.a, k.b / 4, k.c / 2), Krx3DVector(-1, 0, 0)), k.rt,
+                        k.continuity);
     if (!run->Run(trimmed)) return {};
     return run;
 }
@@ -696,7 +714,8 @@ void PrintCorner3Group() {
                            kTwinRuns);
     for (const Corner3Row& k : Corner3Rows()) {
         char label[96];
-        std::snprintf(label, sizeof label, "box %gx%gx%g corner, r %g / %g", k.a, k.b, k.c, k.ru, k.rt);
+        std::snprintf(label, sizeof label, "box %gx%gx%g corner, r %g / %g%s", k.a, k.b, k.c, k.ru, k.rt,
+                      k.continuity == 2 ? ", c2" : "");
         const Corner3Faces faces = Corner3Surfaces(k);
         HevKrRefPtr<HevKrTopFilletOperator310> ours = RunCorner3(k, faces);
         const TopoDS_Shape peer = PeerCorner3(k);
