@@ -2944,6 +2944,12 @@ std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary
     // search takes only a point of the part that near) and is not searched.
     {
         const int curves = cut.GetCurveCount();
+        // The curve the cut goes on with after (or before) curve ci; -1 past
+        // an open cut's end.
+        const auto goesOnWith = [&](int ci, bool after) {
+            return after ? (ci + 1 < curves ? ci + 1 : (cut.IsClosed() ? 0 : -1))
+                         : (ci > 0 ? ci - 1 : (cut.IsClosed() ? curves - 1 : -1));
+        };
         struct Known {
             int curve;
             double t;  // where the curve meets the edge, or comes nearest it
@@ -2969,8 +2975,7 @@ std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary
                 // curve going on is searched whole.
                 const Krx3DPoint at = CurvePoint(c, contacts.parameters1[i]);
                 for (const bool toEnd : {false, true}) {
-                    const int next = toEnd ? (ci + 1 < curves ? ci + 1 : (cut.IsClosed() ? 0 : -1))
-                                           : (ci > 0 ? ci - 1 : (cut.IsClosed() ? curves - 1 : -1));
+                    const int next = goesOnWith(ci, toEnd);
                     if (next < 0 || next == ci) continue;
                     const double end = toEnd ? c->GetEndParameter() : c->GetStartParameter();
                     if (CurvePoint(c, end).DistanceTo(at) > kCrossingTolerance) continue;
@@ -2981,8 +2986,7 @@ std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary
                 }
                 continue;
             }
-            const int next = atEnd ? (ci + 1 < curves ? ci + 1 : (cut.IsClosed() ? 0 : -1))
-                                   : (ci > 0 ? ci - 1 : (cut.IsClosed() ? curves - 1 : -1));
+            const int next = goesOnWith(ci, atEnd);
             if (next < 0 || next == ci) continue;
             const KrxCurve* n = CurveAt(cut, next);
             const double nt = atEnd ? n->GetStartParameter() : n->GetEndParameter();
