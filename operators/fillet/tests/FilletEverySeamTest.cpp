@@ -2484,11 +2484,11 @@ namespace {
 // turned all round, continuities mixed, r 1 to 2, the tests' pipes and the
 // demo's, run as the host's dialog sets the operator up at 0.001 and a
 // tenth of a degree: each built member's reported normals figure against
-// the dense reading of its contacts (TrueContactNormalAngle, sections
-// narrower than twice the tolerance left out). `bounded` checks too that
-// the figure is at most 1.05 times the reading or the tolerance and beyond
-// the tolerance exactly where the reading is.
-void ExpectTouchingPipesNormalsFigure(bool bounded) {
+// the dense reading of its contacts (TrueContactNormalAngle) down to where
+// the fillet is a tenth of the tolerance wide: the figure answers for the
+// sections closing to the touching point too, where the normals turn the
+// most (within a thousandth from the point on most members).
+void ExpectTouchingPipesNormalsFigure() {
     const struct {
         double rb, y, r;
         int continuity, continuity2;
@@ -2501,6 +2501,8 @@ void ExpectTouchingPipesNormalsFigure(bool bounded) {
         {9.55, 0.45, 2.0, 2, 1, 270.0, true}, {9.55, 0.45, 1.5, 1, 1, 330.0, true}, {9.5, 0.5, 1.0, 1, 2, 90.0, false},
         {9.5, 0.5, 2.0, 1, 1, 120.0, false},  {9.45, 0.55, 1.5, 2, 1, 120.0, false}, {9.55, 0.45, 1.5, 1, 1, 240.0, false},
         {9.45, 0.55, 1.0, 2, 2, 270.0, false}, {9.55, 0.45, 1.5, 2, 2, 330.0, false}, {9.45, 0.55, 1.0, 1, 1, 180.0, false},
+        // The main seam opposite the touching point at curvature continuity.
+        {9.5, 0.5, 1.5, 2, 2, 180.0, true},   {9.5, 0.5, 1.0, 2, 2, 180.0, true},   {9.55, 0.45, 2.0, 2, 2, 180.0, false},
     };
     const double tolerance = 0.001, degree = M_PI / 180.0;
     int built = 0;
@@ -2526,14 +2528,13 @@ void ExpectTouchingPipesNormalsFigure(bool bounded) {
         const double normalTolerance = run.op->normalTolerance;
         ASSERT_NEAR(normalTolerance, 0.1 * degree, 1e-12);
         gp_Pnt where;
-        const double measured = TrueContactNormalAngle(shape, c, 20000, 2.0 * tolerance, where);
+        const double measured = TrueContactNormalAngle(shape, c, 20000, 0.1 * tolerance, where);
         const double figure = run.op->resultAngleDeviation;
         std::printf("%-72s figure %.4f, measured %.4f degrees at (%.4f, %.4f, %.4f)\n", name, figure / degree,
                     measured / degree, where.X(), where.Y(), where.Z());
         EXPECT_GT(measured, 0.0);
         EXPECT_GE(figure, measured - 0.01 * normalTolerance)
             << "the figure misses the turn at " << where.X() << ", " << where.Y() << ", " << where.Z();
-        if (!bounded) continue;
         EXPECT_LE(figure, std::max(1.05 * measured, normalTolerance));
         EXPECT_EQ(figure > normalTolerance, measured > normalTolerance);
     }
@@ -2544,31 +2545,16 @@ void ExpectTouchingPipesNormalsFigure(bool bounded) {
 
 // Crossing pipes touching at a point, run as the host's dialog sets the
 // operator up: the normals figure the run reports (by which the feature
-// warns that the fillet's normals differ from its supports') is at least
-// the largest angle a dense reading of every contact edge of the converted
-// result finds apart from the run, where the fillet is at least twice the
-// tolerance wide (less a hundredth of the tolerance, where the two read
-// the edge of the part left out a little apart). The rails' reading passed
-// over the turn just where the part left out begins (0.036 read against
-// 0.059 degrees) and within a tenth of a section's spacing beside the
-// touching point (0.020 against 0.023).
-TEST_F(FilletEverySeam, CrossingPipesTouchingAtAPointReportANormalsFigureNoSmallerThanTheirContactsTurn) {
-    ExpectTouchingPipesNormalsFigure(false);
-}
-
-// The same pipes: the figure is also at most 1.05 times that reading (or
-// the tolerance) and beyond the tolerance exactly where the reading is.
-// Not so today: the fit's figure read at its sections takes those closing
-// to the touching point too (the demo's pipes with the main seam opposite
-// the point, c2: 0.208 degrees at a section 0.0002 wide 0.003 from the
-// point, so the feature warns, while the contacts where the fillet is
-// twice the tolerance wide turn 0.044 at most). Leaving such sections out
-// of the fit's figure makes this pass and the dialog's touching-pipes
-// tests fail, whose reading counts every point outside twice the
-// tolerance of the touching point: which part of a section closing to a
-// point the figure answers for is to be decided.
-TEST_F(FilletEverySeam, DISABLED_CrossingPipesTouchingAtAPointWarnOfTheirNormalsExactlyWhereTheirContactsTurnBeyondTheTolerance) {
-    ExpectTouchingPipesNormalsFigure(true);
+// warns that the fillet's normals differ from its supports') is the
+// largest angle a dense reading of every contact edge of the converted
+// result finds apart from the run, down to where the fillet is a tenth of
+// the tolerance wide: at least it (less a hundredth of the tolerance), at
+// most 1.05 times it (or the tolerance), and beyond the tolerance exactly
+// where it is. The rails' reading once passed over the turn beside the
+// touching point (0.020 against 0.023 degrees within a tenth of a
+// section's spacing).
+TEST_F(FilletEverySeam, CrossingPipesTouchingAtAPointReportTheLargestTurnOfTheirNormalsAtTheContacts) {
+    ExpectTouchingPipesNormalsFigure();
 }
 
 }  // namespace every_seam
