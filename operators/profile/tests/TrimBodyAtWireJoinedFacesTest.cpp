@@ -154,6 +154,20 @@ protected:
         EXPECT_NEAR(freeLength, keepsInside ? perimeter : perimeter + 14.0, 0.03);
         return keepsInside ? 1 : 0;
     }
+    // The trim at the polygon with the side point beside its edge `edge`,
+    // the direction along the plate's normal and against it: each built as
+    // TrimAtPolygon checks, one keeping the inside and one the outside.
+    static void ExpectEitherSideKept(const HevKrRefPtr<HevKrTopBodyImpl>& plate, const std::vector<Krx3DPoint>& corners,
+                                     std::size_t edge, double allowed, double tolerance) {
+        int insides = 0;
+        for (const double towards : {1.0, -1.0}) {
+            SCOPED_TRACE("edge " + std::to_string(edge) + " towards " + std::to_string(int(towards)));
+            const int kept = TrimAtPolygon(plate, corners, edge, towards, allowed, tolerance);
+            EXPECT_GE(kept, 0) << "refused";
+            insides += kept == 1 ? 1 : 0;
+        }
+        EXPECT_EQ(insides, 1) << "edge " << edge;
+    }
 };
 
 // A closed polygon on the plate of two faces joined along x = 2: the
@@ -270,14 +284,7 @@ TEST_F(TrimBodyAtWireJoinedFaces, AClosedWireAcrossManyPanelsKeepsTheSideOfItsSi
         ASSERT_EQ(plate->GetNumberOfFaces(), c.across * c.up);
         const std::vector<Krx3DPoint>& corners = *c.corners;
         for (std::size_t edge = 0; edge < corners.size(); ++edge) {
-            int insides = 0;
-            for (const double towards : {1.0, -1.0}) {
-                SCOPED_TRACE("edge " + std::to_string(edge) + " towards " + std::to_string(int(towards)));
-                const int kept = TrimAtPolygon(plate, corners, edge, towards, 1e-6, 0.01);
-                EXPECT_GE(kept, 0) << "refused";
-                insides += kept == 1 ? 1 : 0;
-            }
-            EXPECT_EQ(insides, 1) << "edge " << edge;
+            ExpectEitherSideKept(plate, corners, edge, 1e-6, 0.01);
         }
     }
 }
@@ -388,14 +395,7 @@ TEST_F(TrimBodyAtWireJoinedFaces, AnOctagonWithAVertexBesideAPanelJointKeepsEith
         }
         const std::size_t v = o.vertex >= 0 ? std::size_t(o.vertex) : 0;
         for (const std::size_t edge : {v, v + n - 1, v + 3}) {
-            int insides = 0;
-            for (const double towards : {1.0, -1.0}) {
-                SCOPED_TRACE("edge " + std::to_string(edge % n) + " towards " + std::to_string(int(towards)));
-                const int kept = TrimAtPolygon(plate, corners, edge, towards, allowed, tolerance);
-                EXPECT_GE(kept, 0) << "refused";
-                insides += kept == 1 ? 1 : 0;
-            }
-            EXPECT_EQ(insides, 1) << "edge " << edge % n;
+            ExpectEitherSideKept(plate, corners, edge % n, allowed, tolerance);
         }
     }
 }
@@ -459,14 +459,7 @@ TEST_F(TrimBodyAtWireJoinedFaces, AClosedWireCrossingAPanelManyTimesKeepsEitherS
                 corners.insert(corners.end(), shape->begin(), shape->begin() + long(start));
                 // The side point beside a tooth's foot, its side and the spine.
                 for (const std::size_t edge : {(n - start) % n, (n - start + 1) % n, (2 * n - start - 1) % n}) {
-                    int insides = 0;
-                    for (const double towards : {1.0, -1.0}) {
-                        SCOPED_TRACE("edge " + std::to_string(edge) + " towards " + std::to_string(int(towards)));
-                        const int kept = TrimAtPolygon(plate, corners, edge, towards, 1e-6, 0.01);
-                        EXPECT_GE(kept, 0) << "refused";
-                        insides += kept == 1 ? 1 : 0;
-                    }
-                    EXPECT_EQ(insides, 1) << "edge " << edge;
+                    ExpectEitherSideKept(plate, corners, edge, 1e-6, 0.01);
                 }
             }
         }
