@@ -1205,10 +1205,20 @@ void TrimsPacedToTheirEdges(ON_Brep& brep, double outOfStep, double well, const 
         // the limit; it keeps the fixed coordinate, so it stays on the line.
         ON_NurbsCurve* paced = nullptr;
         double after = HUGE_VAL;
+        // Each doubling takes the previous steps' values at its even steps:
+        // 2k / 2n is k / n to the last bit, so the values are the same.
+        std::vector<double> previous;
         for (int spans = 32; spans <= 1024 && !(after <= 1e-4 * outOfStep); spans *= 2) {
             std::vector<double> w(size_t(spans) + 1);
             bool ok = true;
-            for (int k = 0; k <= spans && ok; ++k) ok = freeAt(double(k) / spans, w[size_t(k)]);
+            for (int k = 0; k <= spans && ok; ++k) {
+                if (k % 2 == 0 && size_t(k / 2) < previous.size()) {
+                    w[size_t(k)] = previous[size_t(k / 2)];
+                } else {
+                    ok = freeAt(double(k) / spans, w[size_t(k)]);
+                }
+            }
+            if (ok) previous = w;
             // The new trim must run along its line one way, as the old one.
             for (int k = 1; k <= spans && ok; ++k) ok = (w[size_t(k)] - w[size_t(k - 1)]) * (b[1 - fixed] - a[1 - fixed]) > 0.0;
             if (!ok) break;
