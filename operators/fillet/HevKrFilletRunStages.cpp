@@ -37,6 +37,7 @@
 #include "operators/fillet/HevKrFilletCurvesNearby.h"
 #include "operators/fillet/HevKrFilletSeamProbe.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/fillet/HevKrFilletTouchingPoint.h"
 #include "operators/profile/HevKrTopTrimBodyAtWire.h"
 #include "operators/segments/HevKrFilletNormalCurvature.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
@@ -6762,6 +6763,9 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
             lists.segments[k]->SetAuxiliaryValue(fittedSurfaceIndices[k]);
         }
     }
+    // Strips whose section closes where the supports touch close on the
+    // touching point itself, not a share of the fit's tolerance beside it.
+    fillet_touch::CloseStripsOnTouchingPoints(lists.surfaces, lists.segments, approxTolerance);
     MakeStandingBallsExact(lists);
     AddEndBoundaries(lists);
     // An end whose curve was made and cuts no strip onto its supports, every
@@ -6808,6 +6812,7 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
                 lists.segments[k]->SetAuxiliaryValue(fittedSurfaceIndices[k]);
             }
         }
+        fillet_touch::CloseStripsOnTouchingPoints(lists.surfaces, lists.segments, approxTolerance);
         MakeStandingBallsExact(lists);
         AddEndBoundaries(lists);
         // Limited ends need no curve; one that still runs past a support

@@ -2175,6 +2175,9 @@ struct DialogOutcome {
     bool valid = false;
     std::array<double, 3> areas{};
     double freeBoundary = 0.0;
+    // How far the body's vertex nearest the touching point (0, 10, 0) lies
+    // from it.
+    double touchingVertex = -1.0;
 };
 
 DialogOutcome RunAsTheHostsDialog(const Pipes& c, int continuity2, double tolerance) {
@@ -2221,6 +2224,11 @@ DialogOutcome RunAsTheHostsDialog(const Pipes& c, int continuity2, double tolera
         }
     });
     for (const char b : bins) out.degrees += b;
+    const gp_Pnt touching(0.0, 10.0, 0.0);
+    for (TopExp_Explorer v(shape, TopAbs_VERTEX); v.More(); v.Next()) {
+        const double d = BRep_Tool::Pnt(TopoDS::Vertex(v.Current())).Distance(touching);
+        if (out.touchingVertex < 0.0 || d < out.touchingVertex) out.touchingVertex = d;
+    }
     return out;
 }
 
@@ -2282,6 +2290,14 @@ TEST_F(FilletEverySeam, CrossingPipesTouchingAtAPointAsTheHostsDialogSetsThemUpA
         // Found by a sweep of the main seam every 15 degrees over the three
         // branches, r 1, 1.5 and 2, c1 and c2.
         {9.5, 0.5, 2.0, 2, 2, 0.001, 0.0},    {9.55, 0.45, 1.0, 1, 1, 0.001, 165.0},
+        // The strips that close to the touching point fitted to within a
+        // share of the tolerance of it (0.00025 at 0.01), their joint
+        // landing 0.00013 beside it, inside the branch face whose bottom
+        // edge runs through the point: the branch's trim opened there
+        // ("TrimmingSupport2Fails", or "FilletFaceBoundaryOpen" at r 1).
+        {9.55, 0.45, 2.0, 1, 1, 0.01, 105.0}, {9.55, 0.45, 1.5, 2, 2, 0.01, 105.0},
+        {9.55, 0.45, 2.0, 2, 2, 0.001, 75.0}, {9.55, 0.45, 2.0, 2, 2, 0.01, 75.0},
+        {9.5, 0.5, 1.0, 1, 1, 0.001, 0.0},    {9.45, 0.55, 1.0, 1, 1, 0.001, 0.0},
     };
     const double away = 180.0;
     // The seam-away run of each set of pipes, run once.
@@ -2318,6 +2334,86 @@ TEST_F(FilletEverySeam, CrossingPipesTouchingAtAPointAsTheHostsDialogSetsThemUpA
         EXPECT_EQ(ours.trimmed, reference.trimmed);
         EXPECT_TRUE(ours.valid);
         EXPECT_EQ(ours.shells, 1);
+        EXPECT_EQ(ours.degrees, reference.degrees);
+        EXPECT_NEAR(ours.freeBoundary, reference.freeBoundary, 1e-3 * reference.freeBoundary);
+        const char* names[3] = {"main pipe", "branch", "fillet"};
+        for (size_t k = 0; k < 3; ++k) {
+            EXPECT_GT(reference.areas[k], 0.0) << names[k];
+            EXPECT_NEAR(ours.areas[k], reference.areas[k], 1e-3 * reference.areas[k]) << names[k];
+        }
+    }
+}
+
+// Crossing pipes touching at a point, of branches the table above does not
+// hold (radius 8 to 9.6 at y = 10 - rb, so touching the main pipe at
+// (0, 10, 0)), the main seam turned round its axis, r 1 to 2, the fillet
+// tangent or curvature-continuous on each pipe, at 0.001 and 0.01, run as
+// the host's dialog sets the operator up. Where the strips of the ring
+// close to that point, they close on it: the point is where the two pipes
+// touch, and a strip ending a share of the tolerance beside it left its
+// joint inside the branch face whose bottom edge runs through the point,
+// where the branch's trim opened (branch 9 at r 1, c2, 0.01: refused
+// "TrimmingSupport2Fails" with the seam away as with it turned).
+// Every member and its seam-away run (the main seam on the bottom line)
+// are built: trimmed on both pipes, one valid shell round the whole ring
+// with its free boundary (both main ends and the branch's top circle,
+// 2 (2 pi 10) + 2 pi rb); the member with the seam-away run's ring angle,
+// main pipe's, branch's and fillet's areas within 0.1 % of that run's; and
+// in both, a vertex of the body within the tolerance of the touching point
+// (where the strips meet there) lies on it within 1e-7.
+TEST_F(FilletEverySeam, CrossingPipesTouchingAtAPointOfOtherBranchesCloseTheirStripsOnTheTouchingPoint) {
+    const struct {
+        double rb, y, r;
+        int continuity, continuity2;
+        double tolerance, mainSeam;
+    } members[] = {
+        {9.0, 1.0, 1.0, 2, 2, 0.01, 0.0},    {9.0, 1.0, 1.0, 2, 2, 0.01, 150.0}, {9.0, 1.0, 2.0, 1, 1, 0.001, 45.0},
+        {9.4, 0.6, 1.0, 1, 1, 0.01, 270.0},  {9.4, 0.6, 1.5, 2, 2, 0.001, 105.0}, {9.4, 0.6, 2.0, 1, 2, 0.01, 330.0},
+        {9.6, 0.4, 1.0, 1, 1, 0.001, 75.0},  {9.6, 0.4, 2.0, 2, 2, 0.01, 210.0}, {9.6, 0.4, 2.0, 2, 2, 0.01, 240.0},
+        {9.6, 0.4, 1.5, 1, 1, 0.01, 15.0},   {8.0, 2.0, 1.0, 1, 1, 0.01, 120.0}, {8.0, 2.0, 2.0, 2, 2, 0.001, 300.0},
+        {8.0, 2.0, 1.5, 2, 1, 0.01, 240.0},
+    };
+    const double away = 180.0;
+    std::map<std::array<double, 6>, DialogOutcome> awayRuns;
+    const auto expectOnThePoint = [](const DialogOutcome& o, double tolerance) {
+        if (o.touchingVertex >= 0.0 && o.touchingVertex < tolerance) {
+            EXPECT_LT(o.touchingVertex, 1e-7);
+        }
+    };
+    for (const auto& e : members) {
+        char name[160];
+        std::snprintf(name, sizeof name, "branch %g at y %g, r %g, c%d/c%d, main seam %g, at %g", e.rb, e.y, e.r,
+                      e.continuity, e.continuity2, e.mainSeam, e.tolerance);
+        SCOPED_TRACE(name);
+        const std::array<double, 6> key{e.rb, e.y, e.r, double(e.continuity), double(e.continuity2), e.tolerance};
+        if (awayRuns.count(key) == 0) {
+            SCOPED_TRACE("the main seam away from the ring");
+            const DialogOutcome reference =
+                RunAsTheHostsDialog({e.rb, e.y, e.r, e.continuity, away, 0.0}, e.continuity2, e.tolerance);
+            awayRuns[key] = reference;
+            EXPECT_TRUE(reference.ran) << "refused (" << reference.said << ")";
+            if (reference.ran) {
+                const double freeBoundary = 4.0 * M_PI * 10.0 + 2.0 * M_PI * e.rb;
+                EXPECT_EQ(reference.trimmed, 3);
+                EXPECT_TRUE(reference.valid);
+                EXPECT_EQ(reference.shells, 1);
+                EXPECT_EQ(reference.degrees, 360);
+                EXPECT_NEAR(reference.freeBoundary, freeBoundary, 1e-3 * freeBoundary);
+                expectOnThePoint(reference, e.tolerance);
+            }
+        }
+        const DialogOutcome& reference = awayRuns[key];
+        const DialogOutcome ours =
+            RunAsTheHostsDialog({e.rb, e.y, e.r, e.continuity, e.mainSeam, 0.0}, e.continuity2, e.tolerance);
+        std::printf("%-64s %s, vertex %.2g from the point; seam away %s\n", name,
+                    ours.ran ? "built" : ("refused (" + ours.said + ")").c_str(), ours.touchingVertex,
+                    reference.ran ? "built" : ("refused (" + reference.said + ")").c_str());
+        ASSERT_TRUE(ours.ran) << "refused (" << ours.said << ")";
+        EXPECT_EQ(ours.trimmed, 3);
+        EXPECT_TRUE(ours.valid);
+        EXPECT_EQ(ours.shells, 1);
+        expectOnThePoint(ours, e.tolerance);
+        if (!reference.ran) continue;
         EXPECT_EQ(ours.degrees, reference.degrees);
         EXPECT_NEAR(ours.freeBoundary, reference.freeBoundary, 1e-3 * reference.freeBoundary);
         const char* names[3] = {"main pipe", "branch", "fillet"};
