@@ -3307,8 +3307,18 @@ bool CurvatureAcrossSection(const KrxNurbsDiPar& surface, double u, double v, co
 // keep the row within `reach` (a share of the strip's parameter range) of
 // the end. The largest distance the strip moved, -1 where it cannot bend so
 // (rational or not three-dimensional, too few rows, no tangent plane).
+// Each column moves the curvature across the end section over the stretch
+// of the section its basis function covers; a strip of a few columns
+// across (one span) moves it only in broad waves. Where the fit left the
+// curvature wavering along the section (a strip rolling from a flat side
+// onto a small curvature-continuous round, its sections crowded beside the
+// joint: up to 0.013 either side of none, a tenth of 1 / r being 0.0047),
+// least squares over so few columns leaves waves about that bound high.
+// With `piecesAcross` above one the strip is given knots across first,
+// splitting its section into that many spans (the surface unchanged by
+// them), so that its columns reach narrower stretches.
 double BendEndCurvature(KrxNurbsDiPar& surface, bool atStart, double reach, const std::vector<double>& vs,
-                        const std::vector<double>& target, const Krx3DVector& orient) {
+                        const std::vector<double>& target, const Krx3DVector& orient, int piecesAcross = 1) {
     if (surface.IsRational() || surface.GetDimension() != 3 || surface.GetOrderU() < 4 || vs.size() != target.size() ||
         vs.empty()) {
         return -1.0;
@@ -3323,6 +3333,12 @@ double BendEndCurvature(KrxNurbsDiPar& surface, bool atStart, double reach, cons
         bool known = false;
         for (const double b : surface.GetKnotVectorU().GetKnots()) known = known || std::fabs(b - t) <= 1e-9 * (u1 - u0);
         if (!known) surface.InsertKnot(t, 1, 0);
+    }
+    for (int k = 1; k < piecesAcross; ++k) {
+        const double t = v0 + (v1 - v0) * k / piecesAcross;
+        bool known = false;
+        for (const double b : surface.GetKnotVectorV().GetKnots()) known = known || std::fabs(b - t) <= 1e-9 * (v1 - v0);
+        if (!known) surface.InsertKnot(t, 1, 1);
     }
     const int rows = surface.GetNumberOfControlPointsU(), columns = surface.GetNumberOfControlPointsV();
     // The rows 0 .. 2 from either end stay apart.
@@ -4076,14 +4092,19 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
             const double stretch = kReaches[std::size(kReaches) - 1];
             double bestMiss = -1.0;
             KrxNurbsDiPar best;
-            for (const double reach : kReaches) {
-                bent = unbent;
-                const double moved = BendEndCurvature(bent, bendB, reach, vs, target, orient);
-                if (!(moved >= 0.0) || !(moved <= 0.1 * approxTolerance)) continue;
-                const double after = JointCurvatureByFeet(lists, i, nullptr, 1e-3);
-                if (!(after >= 0.0) || !(after <= 0.8 * bound)) continue;
-                const double miss = railMiss(bentIndex, bent, bendB, stretch);
-                if (miss >= 0.0 && (bestMiss < 0.0 || miss < bestMiss)) bestMiss = miss, best = bent;
+            // Bent as fitted first; where no reach brings the joint within
+            // the bound so, with its section split into eighths across.
+            for (const int pieces : {1, 8}) {
+                for (const double reach : kReaches) {
+                    bent = unbent;
+                    const double moved = BendEndCurvature(bent, bendB, reach, vs, target, orient, pieces);
+                    if (!(moved >= 0.0) || !(moved <= 0.1 * approxTolerance)) continue;
+                    const double after = JointCurvatureByFeet(lists, i, nullptr, 1e-3);
+                    if (!(after >= 0.0) || !(after <= 0.8 * bound)) continue;
+                    const double miss = railMiss(bentIndex, bent, bendB, stretch);
+                    if (miss >= 0.0 && (bestMiss < 0.0 || miss < bestMiss)) bestMiss = miss, best = bent;
+                }
+                if (bestMiss >= 0.0) break;
             }
             bent = bestMiss >= 0.0 ? best : unbent;
             // A bent joint is the miss a closer fit's refusal of its own
