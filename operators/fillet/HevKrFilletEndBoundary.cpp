@@ -24,6 +24,7 @@
 #include "operators/base/HevKrTopSectionOperator.h"
 #include "operators/base/HevKrWireBodyUtilities.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/fillet/HevKrFilletEndCurvature.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
@@ -106,8 +107,10 @@ bool SetEndCurvatureByControlPoint(KrxNurbsMonoForm& curve, bool atEnd, const Kr
     return true;
 }
 
-// The curve's curvature within the surface's tangent plane at t (its
-// bending across the surface, as a boundary edge bends within its face).
+}  // namespace
+
+namespace fillet_end {
+
 double GeodesicCurvature(const KrxNurbsPCurve& curve, double t) {
     double p[3], n[3], d1[3], dN[3], d2[3];
     if (!curve.EvaluateWithSurfaceFrame(t, false, p, n, d1, dN, d2)) return 0.0;
@@ -117,18 +120,22 @@ double GeodesicCurvature(const KrxNurbsPCurve& curve, double t) {
     return std::fabs(a.Cross(b).Dot(Krx3DVector(n[0], n[1], n[2]))) / (speed * speed * speed);
 }
 
-// The curvature at the start (end) of a curve on a surface, within the
-// surface's tangent plane, made equal to k by moving the third control
-// point from that end of its parameter curve along the parameter
-// direction; one unknown, found by secant steps. False (curve unchanged)
-// when no step reaches it.
+// One unknown, found by secant steps.
 bool MatchEndCurvature(KrxNurbsPCurve& curve, const Krx2DDirection& direction, double k, bool atEnd) {
     KrxNurbsMonoForm* planar = curve.GetParameterCurvePtr();
     if (planar == nullptr || planar->GetNumberOfControlPoints() < 3) return false;
     const int index = atEnd ? planar->GetNumberOfControlPoints() - 3 : 2;
     const double t = atEnd ? curve.GetEndParameter() : curve.GetStartParameter();
-    Krx3DPoint original;
-    planar->GetControlPoint(0, index, original);
+    // The parameter curve is planar: its control point is read from the
+    // stored (homogeneous) values, which the point form leaves unread at two
+    // coordinates.
+    std::vector<double> stored;
+    planar->GetControlPoint(0, index, stored);
+    const int coordinates = planar->GetDimension();
+    if (coordinates < 2 || stored.size() < std::size_t(coordinates + (planar->IsRational() ? 1 : 0))) return false;
+    const double w = planar->IsRational() ? stored[std::size_t(coordinates)] : 1.0;
+    if (!(w > 0.0)) return false;
+    const Krx3DPoint original(stored[0] / w, stored[1] / w, coordinates > 2 ? stored[2] / w : 0.0);
     auto residual = [&](double s) {
         planar->SetControlPoint(0, index,
                                 Krx3DPoint(original[0] + s * direction.GetX(), original[1] + s * direction.GetY(),
@@ -152,6 +159,10 @@ bool MatchEndCurvature(KrxNurbsPCurve& curve, const Krx2DDirection& direction, d
     residual(0.0);
     return false;
 }
+
+}  // namespace fillet_end
+
+namespace {
 
 // The curvature, within the support's tangent plane, of the support
 // boundary edge nearest to the point, and its direction.
@@ -704,7 +715,7 @@ void HevKrTopFilletOperator310::MatchCurvatureEnds(HevKrRefPtr<HevKrTopBody>& bo
             if (planar != nullptr && planar->GetNumberOfControlPoints() < 6) {
                 planar->ElevateOrder(6 - planar->GetOrder());
             }
-            MatchEndCurvature(*onSurface, Krx2DDirection(1.0, 0.0), k, atCurveEnd);
+            fillet_end::MatchEndCurvature(*onSurface, Krx2DDirection(1.0, 0.0), k, atCurveEnd);
         } else if (auto* nurbs = dynamic_cast<KrxNurbsMonoForm*>(copy.Get())) {
             // A space curve lying on the fillet keeps the bending along the
             // support's normal that the surface gives it; only its bending
