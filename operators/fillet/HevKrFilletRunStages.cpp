@@ -2820,7 +2820,6 @@ void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
         Krx3DVector vector;
         CreateEndBoundaryCurve(body, factory.Get(), segment, lists.surfaces[size_t(surfaceIndex)], atEnd, level,
                                level, point, vector);
-        LayEndCurveAlongLimits(body, factory.Get(), segment, lists.surfaces[size_t(surfaceIndex)], atEnd, level, level);
         // Where the fitted surface reaches past a support here (a corner of
         // its end off both), the curve is what brings the fillet back onto
         // it: in a run made again because the first left a free edge ending
@@ -2843,8 +2842,6 @@ void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
             endCurveOnRails = true;
             CreateEndBoundaryCurve(onRails, factory.Get(), segment, lists.surfaces[size_t(surfaceIndex)], atEnd,
                                    level, level, railPoint, railVector);
-            LayEndCurveAlongLimits(onRails, factory.Get(), segment, lists.surfaces[size_t(surfaceIndex)], atEnd,
-                                   level, level);
             endCurveOnRails = false;
             body.Reset();
             if (onRails &&
@@ -2866,8 +2863,6 @@ void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
                 endCurveLaidOnSurface = true;
                 CreateEndBoundaryCurve(laid, factory.Get(), segment, lists.surfaces[size_t(surfaceIndex)], atEnd,
                                        level, level, laidPoint, laidVector);
-                LayEndCurveAlongLimits(laid, factory.Get(), segment, lists.surfaces[size_t(surfaceIndex)], atEnd,
-                                       level, level);
                 endCurveLaidOnSurface = false;
                 if (laid &&
                     cutEndsOnSupports(lists.surfaces[size_t(surfaceIndex)], surfaceIndex, atEnd, laid, laidPoint, laidVector)) {
