@@ -745,20 +745,20 @@ void PrintCorner3Group() {
     std::printf("  (goal: ours / peer at most 1.0 on every row)\n");
 }
 
-int RunCorner3OursOnly(int only) {
+int RunCorner3OursOnly(int only, int runs) {
     GetBoundTopFactory(nullptr);
     const std::vector<Corner3Row> rows = Corner3Rows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (only >= 0 && static_cast<std::size_t>(only) != i) continue;
         const Corner3Faces faces = Corner3Surfaces(rows[i]);
-        for (int k = 0; k < 20; ++k) benchmark::DoNotOptimize(static_cast<bool>(RunCorner3(rows[i], faces)));
+        for (int k = 0; k < runs; ++k) benchmark::DoNotOptimize(static_cast<bool>(RunCorner3(rows[i], faces)));
     }
     return 0;
 }
 
-// Our side of a group's rows alone (or of its row `only`, counted from 0), 20 runs
-// of each, nothing printed: for a profiler. 2 for an unknown group.
-int RunOursOnly(const std::string& group, int only) {
+// Our side of a group's rows alone (or of its row `only`, counted from 0), `runs`
+// runs of each, nothing printed: for a profiler. 2 for an unknown group.
+int RunOursOnly(const std::string& group, int only, int runs) {
     GetBoundTopFactory(nullptr);
     const std::vector<TwinRow> rows = TwinRows(group);
     if (rows.empty()) {
@@ -769,7 +769,7 @@ int RunOursOnly(const std::string& group, int only) {
         if (only >= 0 && static_cast<std::size_t>(only) != i) continue;
         const TwinRow& row = rows[i];
         const FilletTwins twins = OrvaneTestBreps::BuildPair(row.pair);
-        for (int k = 0; k < 20; ++k) {
+        for (int k = 0; k < runs; ++k) {
             int trimmed = 0;
             benchmark::DoNotOptimize(fillet_twins::TwinOperator(twins, row.radius, row.heldEnds)->Run(trimmed));
         }
@@ -784,27 +784,30 @@ int RunOursOnly(const std::string& group, int only) {
 // built twice; or one group of them: folds, ring, cap, bicubic, corner, chain, corner3
 // (the three-edge corner in two runs); or bicubicradii (the bicubic pairs at more radii,
 // only by name);
-// "GROUP ours [ROW]" runs only our side of that group's rows (or of the row counted
-// from 0), 20 times each, for a profiler.
+// "GROUP ours [ROW [RUNS]]" runs only our side of that group's rows (or of the row
+// counted from 0), 20 times each (or RUNS times), for a profiler.
 int main(int argc, char** argv) {
     benchpeer::PinToOneCore();
     std::string group;
     bool oursOnly = false;
     int only = -1;
+    int runs = 20;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (argv[i][0] != '-' && group.empty()) {
             group = argv[i];
         } else if (std::strcmp(argv[i], "ours") == 0 && !group.empty()) {
             oursOnly = true;
-        } else if (oursOnly && std::isdigit(static_cast<unsigned char>(argv[i][0])) != 0) {
+        } else if (oursOnly && only < 0 && std::isdigit(static_cast<unsigned char>(argv[i][0])) != 0) {
             only = std::atoi(argv[i]);
+        } else if (oursOnly && only >= 0 && std::isdigit(static_cast<unsigned char>(argv[i][0])) != 0) {
+            runs = std::max(1, std::atoi(argv[i]));
         } else {
             argv[kept++] = argv[i];
         }
     }
     argc = kept;
-    if (oursOnly) return group == "corner3" ? RunCorner3OursOnly(only) : RunOursOnly(group, only);
+    if (oursOnly) return group == "corner3" ? RunCorner3OursOnly(only, runs) : RunOursOnly(group, only, runs);
     if (group == "corner3") {
         PrintCorner3Group();
         return 0;

@@ -6,6 +6,7 @@
 #include "framework/HevKrConfig.h"
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxWire.h"
+#include "kernel/linalg/KrxSparseMatrix.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
 namespace {

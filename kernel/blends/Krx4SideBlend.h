@@ -13,6 +13,7 @@
 // measures of one computation; every run rebuilds the working data.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,7 @@
 
 class HevKrConfig;
 class KrxCurve;
+class KrxSparseMatrix;
 class KrxWire;
 class Krx4SideBlendSpanPolynomials;
 
@@ -416,8 +418,18 @@ protected:
     // abscissae, spacings; vector form: one unknown per control point and
     // three right-hand-side columns, else one per coordinate.
     void BeginLayout(bool vectorForm);
-    // Plain, zeroed system of rows x unknowns and a zeroed right-hand side.
+    // Plain, empty system of rows x unknowns and a zeroed right-hand side.
     void BeginSystem(int rows);
+    // Adds value to the built system's entry (row, column).
+    void AddEntry(int row, int column, double value) {
+        m_systemValues[static_cast<size_t>(row) * m_systemColumns + column] += value;
+        m_rowFirst[static_cast<size_t>(row)] = std::min(m_rowFirst[static_cast<size_t>(row)], column);
+        m_rowLast[static_cast<size_t>(row)] = std::max(m_rowLast[static_cast<size_t>(row)], column);
+    }
+    // The built system as a dense rows x unknowns matrix, made afresh from
+    // the entries (the matrix is also the stages' scratch and the dense
+    // solve's work space).
+    KrxFullMatrix& SystemMatrix();
     // A vector condition with target 0 on reference control points (flat
     // indices i * nv + j): three scalar rows or one vector row.
     void AddNetRow(const int* points, const double* coefficients, int count);
@@ -446,6 +458,18 @@ protected:
     // Basis of the reference knots at uv: first indices, values and first
     // and second derivatives (order values each).
     void ReferenceBasis(const double* uv, int& firstU, int& firstV);
+
+    // The system being built, rows x unknowns row by row, with the columns
+    // each row touches from first to last (first > last: none). Each row
+    // touches a few control points of the net: the solves read the rows
+    // within those columns alone, and the next system clears only them.
+    std::vector<double> m_systemValues;
+    std::vector<int> m_rowFirst;
+    std::vector<int> m_rowLast;
+    int m_systemColumns = 0;
+    // The iterative solve's rows over the free unknowns (kept for its
+    // storage between the solves).
+    std::unique_ptr<KrxSparseMatrix> m_freeRows;
 
     int m_nu = 0;
     int m_nv = 0;

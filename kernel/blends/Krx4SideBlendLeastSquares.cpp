@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "kernel/blends/Krx4SideBlend.h"
+#include "kernel/linalg/KrxSparseMatrix.h"
 
 void Krx4SideBlend::ComputeThirdDifferenceWeights(double t0, double t1, double t2, double t3, double x,
                                                   double* w) {
@@ -76,9 +78,27 @@ void Krx4SideBlend::BeginSystem(int rows) {
         m_rhs.resize(needed);
     }
     std::fill(m_rhs.begin(), m_rhs.end(), 0.0);
+    // The last system's values are zero but where its rows touched them:
+    // those cleared, every value is zero in any layout.
+    for (size_t r = 0; r < m_rowFirst.size(); ++r) {
+        if (m_rowFirst[r] <= m_rowLast[r]) {
+            double* row = m_systemValues.data() + r * static_cast<size_t>(m_systemColumns);
+            std::fill(row + m_rowFirst[r], row + m_rowLast[r] + 1, 0.0);
+        }
+    }
+    m_systemColumns = unknowns;
+    m_systemValues.resize(static_cast<size_t>(std::max(rows, 0)) * static_cast<size_t>(std::max(unknowns, 0)), 0.0);
+    m_rowFirst.assign(static_cast<size_t>(std::max(rows, 0)), std::max(unknowns, 0));
+    m_rowLast.assign(static_cast<size_t>(std::max(rows, 0)), -1);
+}
+
+KrxFullMatrix& Krx4SideBlend::SystemMatrix() {
     m_systemMatrix.ResetState();
-    m_systemMatrix.Resize(rows, unknowns, false);
-    m_systemMatrix.SetZero();
+    m_systemMatrix.Resize(m_rowCount, m_systemColumns, false);
+    std::copy(m_systemValues.begin(),
+              m_systemValues.begin() + static_cast<size_t>(m_rowCount) * static_cast<size_t>(m_systemColumns),
+              m_systemMatrix.GetData());
+    return m_systemMatrix;
 }
 
 void Krx4SideBlend::AddNetRow(const int* points, const double* coefficients, int count) {
@@ -86,8 +106,6 @@ void Krx4SideBlend::AddNetRow(const int* points, const double* coefficients, int
     if (m_nextRow + rows > m_rowCount) {
         return;
     }
-    const int width = m_systemMatrix.GetColumnCount();
-    double* a = m_systemMatrix.GetData();
     double current[3] = {0.0, 0.0, 0.0};
     for (int k = 0; k < count; ++k) {
         const int p = points[k];
@@ -97,10 +115,10 @@ void Krx4SideBlend::AddNetRow(const int* points, const double* coefficients, int
             current[c] += coefficients[k] * q[c];
         }
         if (m_vectorForm) {
-            a[static_cast<size_t>(m_nextRow) * width + p] += coefficients[k];
+            AddEntry(m_nextRow, p, coefficients[k]);
         } else {
             for (int c = 0; c < 3; ++c) {
-                a[static_cast<size_t>(m_nextRow + c) * width + 3 * p + c] += coefficients[k];
+                AddEntry(m_nextRow + c, 3 * p + c, coefficients[k]);
             }
         }
     }
@@ -283,6 +301,46 @@ void GatherFreeRows(const KrxFullMatrix& matrix, int m, const std::vector<int>& 
     rows.runStart.push_back(static_cast<int>(rows.runEntry.size()));
 }
 
+// The same free rows from a row-major system whose row r is zero outside
+// the columns first[r]..last[r]: each row read within those alone.
+void GatherFreeRowsWithin(const double* a, int n, int m, const std::vector<int>& first,
+                          const std::vector<int>& last, const std::vector<int>& index, FreeRows& rows) {
+    rows.start.clear();
+    rows.column.clear();
+    rows.value.clear();
+    rows.source.clear();
+    rows.runStart.clear();
+    rows.runEntry.clear();
+    rows.runLength.clear();
+    for (int i = 0; i < m; ++i) {
+        const double* row = a + static_cast<size_t>(i) * n;
+        const size_t before = rows.column.size();
+        const size_t runsBefore = rows.runEntry.size();
+        const int c1 = std::min(last[static_cast<size_t>(i)], n - 1);
+        for (int c = std::max(first[static_cast<size_t>(i)], 0); c <= c1; ++c) {
+            const int f = index[static_cast<size_t>(c)];
+            if (f >= 0 && row[c] != 0.0) {
+                const int at = static_cast<int>(rows.column.size());
+                if (rows.runEntry.size() > runsBefore && rows.column.back() + 1 == f) {
+                    ++rows.runLength.back();
+                } else {
+                    rows.runEntry.push_back(at);
+                    rows.runLength.push_back(1);
+                }
+                rows.column.push_back(f);
+                rows.value.push_back(row[c]);
+            }
+        }
+        if (rows.column.size() > before) {
+            rows.start.push_back(static_cast<int>(before));
+            rows.source.push_back(i);
+            rows.runStart.push_back(static_cast<int>(runsBefore));
+        }
+    }
+    rows.start.push_back(static_cast<int>(rows.column.size()));
+    rows.runStart.push_back(static_cast<int>(rows.runEntry.size()));
+}
+
 // Two doubles handled by one instruction where the target has one; each
 // lane is rounded exactly as the scalar operation would be.
 typedef double Lanes __attribute__((vector_size(16)));
@@ -304,13 +362,14 @@ void AddScaled(double* __restrict y, const double* __restrict x, double a, int n
 }
 
 // x := (L L^T)^-1 x for `count` interleaved columns, L in the lower
-// triangle of g (free x free).
-void SolveWithFactor(const std::vector<double>& g, int free, int count, double* x) {
+// triangle of g (free x free), its row i zero before reach[i] (the sums
+// leave out only products that are zero).
+void SolveWithFactor(const std::vector<double>& g, const std::vector<int>& reach, int free, int count, double* x) {
     for (int t = 0; t < count; ++t) {
         for (int i = 0; i < free; ++i) {
             const double* gi = &g[static_cast<size_t>(i) * free];
             double v = x[static_cast<size_t>(i) * count + t];
-            for (int k = 0; k < i; ++k) {
+            for (int k = reach[static_cast<size_t>(i)]; k < i; ++k) {
                 v -= gi[k] * x[static_cast<size_t>(k) * count + t];
             }
             x[static_cast<size_t>(i) * count + t] = v / gi[i];
@@ -318,7 +377,9 @@ void SolveWithFactor(const std::vector<double>& g, int free, int count, double* 
         for (int i = free - 1; i >= 0; --i) {
             double v = x[static_cast<size_t>(i) * count + t];
             for (int k = i + 1; k < free; ++k) {
-                v -= g[static_cast<size_t>(k) * free + i] * x[static_cast<size_t>(k) * count + t];
+                if (reach[static_cast<size_t>(k)] <= i) {
+                    v -= g[static_cast<size_t>(k) * free + i] * x[static_cast<size_t>(k) * count + t];
+                }
             }
             x[static_cast<size_t>(i) * count + t] = v / g[static_cast<size_t>(i) * free + i];
         }
@@ -342,6 +403,30 @@ void SolveWithFactor(const std::vector<double>& g, int free, int count, double* 
 // where the free unknowns are not all determined well enough for the
 // factor (a pivot below 1e-10 of the largest diagonal) or the refinement
 // does not settle: the caller's QR decides there.
+namespace {
+
+// The free unknowns' numbering (-1 for a fixed one) and their count.
+int NumberFree(const char* fixed, int n, std::vector<int>& index) {
+    index.assign(static_cast<size_t>(n), -1);
+    int free = 0;
+    for (int c = 0; c < n; ++c) {
+        if (fixed[c] == 0) {
+            index[static_cast<size_t>(c)] = free++;
+        }
+    }
+    return free;
+}
+
+// Whether the normal equations may answer the system at all.
+bool NormalEquationsApply(int free, int m, int count, double damping, const std::vector<double>& rhs) {
+    return count >= 1 && free > 0 && (damping != 0.0 || m >= free) && rhs.size() >= static_cast<size_t>(m) * count;
+}
+
+bool SolveFreeRowsByNormalEquations(const FreeRows& rows, int n, const std::vector<int>& index, int free,
+                                    int count, double damping, std::vector<double>& rhs);
+
+}  // namespace
+
 bool Krx4SideBlend::SolveByNormalEquations(const KrxFullMatrix& matrix, int rowCount, const char* fixed, int count,
                                            double damping, std::vector<double>& rhs) {
     const int n = matrix.GetColumnCount();
@@ -349,19 +434,21 @@ bool Krx4SideBlend::SolveByNormalEquations(const KrxFullMatrix& matrix, int rowC
     if (count < 1 || fixed == nullptr) {
         return false;
     }
-    std::vector<int> index(static_cast<size_t>(n), -1);
-    int free = 0;
-    for (int c = 0; c < n; ++c) {
-        if (fixed[c] == 0) {
-            index[static_cast<size_t>(c)] = free++;
-        }
-    }
-    const bool damped = damping != 0.0;
-    if (free == 0 || (!damped && m < free) || rhs.size() < static_cast<size_t>(m) * count) {
+    std::vector<int> index;
+    const int free = NumberFree(fixed, n, index);
+    if (!NormalEquationsApply(free, m, count, damping, rhs)) {
         return false;
     }
     FreeRows rows;
     GatherFreeRows(matrix, m, index, rows);
+    return SolveFreeRowsByNormalEquations(rows, n, index, free, count, damping, rhs);
+}
+
+namespace {
+
+bool SolveFreeRowsByNormalEquations(const FreeRows& rows, int n, const std::vector<int>& index, int free,
+                                    int count, double damping, std::vector<double>& rhs) {
+    const bool damped = damping != 0.0;
     const int kept = static_cast<int>(rows.source.size());
     // The kept rows' right-hand sides, read before the solution overwrites
     // the buffer.
@@ -372,14 +459,40 @@ bool Krx4SideBlend::SolveByNormalEquations(const KrxFullMatrix& matrix, int rowC
         }
     }
     std::vector<double> g(static_cast<size_t>(free) * free, 0.0), b(static_cast<size_t>(free) * count, 0.0);
+    // Each unknown's rows (the row and the entry there), rising: the normal
+    // equations are formed unknown by unknown, each row of the Gram matrix
+    // summed over its rows in the order of the rows, so every sum is the
+    // same as row by row while one row of it is in work at a time.
+    std::vector<int> byUnknown(static_cast<size_t>(free) + 1, 0);
+    for (const int c : rows.column) {
+        ++byUnknown[static_cast<size_t>(c) + 1];
+    }
+    for (int c = 0; c < free; ++c) {
+        byUnknown[static_cast<size_t>(c) + 1] += byUnknown[static_cast<size_t>(c)];
+    }
+    std::vector<int> place(byUnknown.begin(), byUnknown.end() - 1), holder(rows.column.size()), at(rows.column.size());
+    // The first unknown each unknown's rows reach: the Gram matrix, and its
+    // factor, are zero before it in that unknown's row.
+    std::vector<int> reach(static_cast<size_t>(free), free);
     for (int r = 0; r < kept; ++r) {
         const int e0 = rows.start[static_cast<size_t>(r)], e1 = rows.start[static_cast<size_t>(r) + 1];
-        const double* y = &target[static_cast<size_t>(r) * count];
-        const int r0 = rows.runStart[static_cast<size_t>(r)], r1 = rows.runStart[static_cast<size_t>(r) + 1];
+        const int lowest = rows.column[static_cast<size_t>(e0)];
         for (int p = e0; p < e1; ++p) {
-            const double vp = rows.value[static_cast<size_t>(p)];
             const int cp = rows.column[static_cast<size_t>(p)];
-            double* gp = &g[static_cast<size_t>(cp) * free];
+            const int slot = place[static_cast<size_t>(cp)]++;
+            holder[static_cast<size_t>(slot)] = r;
+            at[static_cast<size_t>(slot)] = p;
+            reach[static_cast<size_t>(cp)] = std::min(reach[static_cast<size_t>(cp)], lowest);
+        }
+    }
+    for (int cp = 0; cp < free; ++cp) {
+        double* gp = &g[static_cast<size_t>(cp) * free];
+        double* bp = &b[static_cast<size_t>(cp) * count];
+        for (int slot = byUnknown[static_cast<size_t>(cp)]; slot < byUnknown[static_cast<size_t>(cp) + 1]; ++slot) {
+            const int r = holder[static_cast<size_t>(slot)];
+            const int p = at[static_cast<size_t>(slot)];
+            const double vp = rows.value[static_cast<size_t>(p)];
+            const int r0 = rows.runStart[static_cast<size_t>(r)], r1 = rows.runStart[static_cast<size_t>(r) + 1];
             // The lower triangle only (the factor reads no other), run by
             // run of consecutive unknowns.
             for (int u = r0; u < r1; ++u) {
@@ -391,7 +504,7 @@ bool Krx4SideBlend::SolveByNormalEquations(const KrxFullMatrix& matrix, int rowC
                 const int length = std::min(rows.runLength[static_cast<size_t>(u)], cp - c0 + 1);
                 AddScaled(gp + c0, &rows.value[static_cast<size_t>(e)], vp, length);
             }
-            double* bp = &b[static_cast<size_t>(rows.column[static_cast<size_t>(p)]) * count];
+            const double* y = &target[static_cast<size_t>(r) * count];
             for (int t = 0; t < count; ++t) {
                 bp[t] += vp * y[t];
             }
@@ -410,11 +523,13 @@ bool Krx4SideBlend::SolveByNormalEquations(const KrxFullMatrix& matrix, int rowC
     if (!(largest > 0.0) || !std::isfinite(largest)) {
         return false;
     }
-    // Lower triangle of g becomes L (g = L L^T).
+    // Lower triangle of g becomes L (g = L L^T). Row i of L is zero before
+    // reach[i], as g's is: the sums leave out only products that are zero.
     for (int k = 0; k < free; ++k) {
         double* gk = &g[static_cast<size_t>(k) * free];
+        const int from = reach[static_cast<size_t>(k)];
         double d = gk[k];
-        for (int t = 0; t < k; ++t) {
+        for (int t = from; t < k; ++t) {
             d -= gk[t] * gk[t];
         }
         if (!(d > 1e-10 * largest)) {
@@ -424,15 +539,21 @@ bool Krx4SideBlend::SolveByNormalEquations(const KrxFullMatrix& matrix, int rowC
         gk[k] = d;
         // Four rows at a time: each sum is still taken in the order of t
         // (the same values as one row at a time), the four chains of
-        // subtractions no longer waiting on one another.
+        // subtractions no longer waiting on one another. Rows whose reach
+        // lies beyond k stay zero in column k.
         int i = k + 1;
         for (; i + 3 < free; i += 4) {
+            const int nearest = std::min(std::min(reach[static_cast<size_t>(i)], reach[static_cast<size_t>(i) + 1]),
+                                         std::min(reach[static_cast<size_t>(i) + 2], reach[static_cast<size_t>(i) + 3]));
+            if (nearest > k) {
+                continue;
+            }
             double* g0 = &g[static_cast<size_t>(i) * free];
             double* g1 = g0 + free;
             double* g2 = g1 + free;
             double* g3 = g2 + free;
             double v0 = g0[k], v1 = g1[k], v2 = g2[k], v3 = g3[k];
-            for (int t = 0; t < k; ++t) {
+            for (int t = std::max(from, nearest); t < k; ++t) {
                 const double x = gk[t];
                 v0 -= g0[t] * x;
                 v1 -= g1[t] * x;
@@ -445,15 +566,18 @@ bool Krx4SideBlend::SolveByNormalEquations(const KrxFullMatrix& matrix, int rowC
             g3[k] = v3 / d;
         }
         for (; i < free; ++i) {
+            if (reach[static_cast<size_t>(i)] > k) {
+                continue;
+            }
             double* gi = &g[static_cast<size_t>(i) * free];
             double v = gi[k];
-            for (int t = 0; t < k; ++t) {
+            for (int t = std::max(from, reach[static_cast<size_t>(i)]); t < k; ++t) {
                 v -= gi[t] * gk[t];
             }
             gi[k] = v / d;
         }
     }
-    SolveWithFactor(g, free, count, b.data());
+    SolveWithFactor(g, reach, free, count, b.data());
     {
         constexpr int kRefinements = 4;
         std::vector<double> residual(static_cast<size_t>(kept) * count), step(static_cast<size_t>(free) * count);
@@ -483,7 +607,7 @@ bool Krx4SideBlend::SolveByNormalEquations(const KrxFullMatrix& matrix, int rowC
             for (size_t k = 0; k < step.size(); ++k) {
                 step[k] -= s2 * b[k];
             }
-            SolveWithFactor(g, free, count, step.data());
+            SolveWithFactor(g, reach, free, count, step.data());
             double size = 0.0, change = 0.0;
             for (size_t k = 0; k < step.size(); ++k) {
                 b[k] += step[k];
@@ -525,17 +649,64 @@ bool Krx4SideBlend::SolveByNormalEquations(const KrxFullMatrix& matrix, int rowC
     return true;
 }
 
+}  // namespace
+
+
 bool Krx4SideBlend::SolveSystem(double damping, int mode) {
     const int count = m_vectorForm ? 3 : 1;
-    // The matrix's iterative solve (a few steps only, of one column) stays
-    // as it is: its iterate is the regularisation the stage asks for. Every
-    // direct solve goes through the normal equations where they hold.
-    const bool iterative = mode != 0 && count == 1;
-    if (!iterative && m_fixed.size() >= static_cast<size_t>(m_systemMatrix.GetColumnCount()) &&
-        SolveByNormalEquations(m_systemMatrix, m_rowCount, m_fixed.data(), count, damping, m_rhs)) {
+    const int n = m_systemColumns;
+    if (m_fixed.size() < static_cast<size_t>(n)) {
+        return SystemMatrix().SolveWithFixedUnknowns(m_rhs.data(), m_fixed.data(), count, damping, mode);
+    }
+    // The solves work on the rows' free entries alone, gathered as from the
+    // dense matrix.
+    std::vector<int> index;
+    const int free = NumberFree(m_fixed.data(), n, index);
+    FreeRows rows;
+    GatherFreeRowsWithin(m_systemValues.data(), n, m_rowCount, m_rowFirst, m_rowLast, index, rows);
+    // The iterative solve (a few steps only, of one column) is the dense
+    // matrix's, on the same rows in the same order: its products form the
+    // same sums in the same order over the nonzero entries, so its iterate,
+    // the regularisation the stage asks for, is the same.
+    if (mode != 0 && count == 1) {
+        const int kept = static_cast<int>(rows.source.size());
+        if (!m_freeRows) {
+            m_freeRows.reset(new KrxSparseMatrix());
+        }
+        KrxSparseMatrix& a = *m_freeRows;
+        a.SetRowCount(kept);
+        a.SetColumnCount(free);
+        for (int r = 0; r < kept; ++r) {
+            const int e0 = rows.start[static_cast<size_t>(r)], e1 = rows.start[static_cast<size_t>(r) + 1];
+            a.SetRowSize(r, e1 - e0, false);
+            std::copy(rows.column.begin() + e0, rows.column.begin() + e1, a.GetRowColumns(r));
+            std::copy(rows.value.begin() + e0, rows.value.begin() + e1, a.GetRowValues(r));
+        }
+        // The kept rows' right-hand sides moved up, as the dense solve
+        // compacts them, then the solve from zero into the free unknowns.
+        for (int r = 0; r < kept; ++r) {
+            m_rhs[static_cast<size_t>(r)] = m_rhs[static_cast<size_t>(rows.source[static_cast<size_t>(r)])];
+        }
+        std::vector<double> target(m_rhs.begin(), m_rhs.begin() + kept);
+        std::fill(m_rhs.begin(), m_rhs.begin() + free, 0.0);
+        a.SolveIterative(target.data(), m_rhs.data(), damping, mode, 1e-6, 1e7);
+        // The free unknowns' values spread back over every unknown, the
+        // fixed ones 0.
+        int next = free - 1;
+        for (int c = n - 1; c >= 0; --c) {
+            m_rhs[static_cast<size_t>(c)] = m_fixed[static_cast<size_t>(c)] != 0 ? 0.0 : m_rhs[static_cast<size_t>(next)];
+            if (m_fixed[static_cast<size_t>(c)] == 0) {
+                --next;
+            }
+        }
         return true;
     }
-    return m_systemMatrix.SolveWithFixedUnknowns(m_rhs.data(), m_fixed.data(), count, damping, mode);
+    // Every direct solve goes through the normal equations where they hold.
+    if (NormalEquationsApply(free, m_rowCount, count, damping, m_rhs) &&
+        SolveFreeRowsByNormalEquations(rows, n, index, free, count, damping, m_rhs)) {
+        return true;
+    }
+    return SystemMatrix().SolveWithFixedUnknowns(m_rhs.data(), m_fixed.data(), count, damping, mode);
 }
 
 void Krx4SideBlend::ApplyCorrection(KrxNurbsDiPar& patch) {

@@ -44,8 +44,6 @@ bool Krx4SideBlend::SolveTangentStage(KrxNurbsDiPar& patch) {
             AddNaturalBoundaryRows(side, 1.0);
         }
     }
-    const int width = m_systemMatrix.GetColumnCount();
-    double* a = m_systemMatrix.GetData();
     for (int side = 0; side < 4; ++side) {
         const int n = SampleCount(side);
         const bool acrossU = CrossesAlongU(side);
@@ -77,9 +75,9 @@ bool Krx4SideBlend::SolveTangentStage(KrxNurbsDiPar& patch) {
                     const int p = (fu + k) * nv + fv + j;
                     for (int c = 0; c < 3; ++c) {
                         if (tangency) {
-                            a[static_cast<size_t>(tangencyRow) * width + 3 * p + c] += b * N[c];
+                            AddEntry(tangencyRow, 3 * p + c, b * N[c]);
                         }
-                        a[static_cast<size_t>(magnitudeRow) * width + 3 * p + c] += 0.1 * b * T[c];
+                        AddEntry(magnitudeRow, 3 * p + c, 0.1 * b * T[c]);
                     }
                 }
             }
@@ -133,8 +131,6 @@ bool Krx4SideBlend::SolveCurvatureStage(KrxNurbsDiPar& patch) {
         m_interiorPointError = 0.0;
         m_interiorNormalError = 0.0;
         BeginSystem(rows);
-        const int width = m_systemMatrix.GetColumnCount();
-        double* a = m_systemMatrix.GetData();
         // Interior points: the Newton step of the foot point's distance,
         // the foot moving with the net.
         for (int q = 0; q < interior && m_nextRow + 3 <= m_rowCount; ++q) {
@@ -187,16 +183,15 @@ bool Krx4SideBlend::SolveCurvatureStage(KrxNurbsDiPar& patch) {
                     const int p = (fu + k) * nv + fv + j;
                     for (int r = 0; r < 3; ++r) {
                         for (int c = 0; c < 3; ++c) {
-                            a[static_cast<size_t>(r0 + r) * width + 3 * p + c] +=
-                                Su[r] * gu[c] + Sv[r] * gv[c] + (r == c ? B : 0.0);
+                            AddEntry(r0 + r, 3 * p + c, Su[r] * gu[c] + Sv[r] * gv[c] + (r == c ? B : 0.0));
                         }
                     }
                     if (withNormalRows) {
                         for (int c = 0; c < 3; ++c) {
-                            a[static_cast<size_t>(r0 + 3) * width + 3 * p + c] +=
-                                0.1 * (Vec3Dot(Nt, Suu) * gu[c] + Bu * Nt[c] + Vec3Dot(Nt, Suv) * gv[c]);
-                            a[static_cast<size_t>(r0 + 4) * width + 3 * p + c] +=
-                                0.1 * (Vec3Dot(Nt, Suv) * gu[c] + Bv * Nt[c] + Vec3Dot(Nt, Svv) * gv[c]);
+                            AddEntry(r0 + 3, 3 * p + c,
+                                     0.1 * (Vec3Dot(Nt, Suu) * gu[c] + Bu * Nt[c] + Vec3Dot(Nt, Suv) * gv[c]));
+                            AddEntry(r0 + 4, 3 * p + c,
+                                     0.1 * (Vec3Dot(Nt, Suv) * gu[c] + Bv * Nt[c] + Vec3Dot(Nt, Svv) * gv[c]));
                         }
                     }
                 }
@@ -216,7 +211,6 @@ bool Krx4SideBlend::SolveCurvatureStage(KrxNurbsDiPar& patch) {
                 AddNaturalBoundaryRows(side, 0.01);
             }
         }
-        a = m_systemMatrix.GetData();
         for (int side = 0; side < 4; ++side) {
             const int n = SampleCount(side);
             const int cont = m_continuity[side];
@@ -265,16 +259,15 @@ bool Krx4SideBlend::SolveCurvatureStage(KrxNurbsDiPar& patch) {
                         }
                         const int p = (fu + k) * nv + fv + j;
                         for (int cc = 0; cc < 3; ++cc) {
-                            const size_t col = static_cast<size_t>(3 * p + cc);
+                            const int col = 3 * p + cc;
                             if (cont >= 1) {
-                                a[static_cast<size_t>(tangencyRow) * width + col] +=
-                                    bx * (N[cc] / L + r * X[cc] / L2);
+                                AddEntry(tangencyRow, col, bx * (N[cc] / L + r * X[cc] / L2));
                             }
-                            a[static_cast<size_t>(magnitudeRow) * width + col] += magScale * bx * T[cc];
+                            AddEntry(magnitudeRow, col, magScale * bx * T[cc]);
                             if (K != nullptr) {
-                                a[static_cast<size_t>(curvatureRowIndex) * width + col] +=
-                                    (2.0 * wc / L2) * bx * KX[cc] - (wc / L2) * bxx * N[cc] -
-                                    2.0 * wc * c * bx * X[cc] / L2;
+                                AddEntry(curvatureRowIndex, col,
+                                         (2.0 * wc / L2) * bx * KX[cc] - (wc / L2) * bxx * N[cc] -
+                                             2.0 * wc * c * bx * X[cc] / L2);
                             }
                         }
                     }
@@ -487,8 +480,6 @@ bool Krx4SideBlend::RunFinalPass(KrxNurbsDiPar& patch) {
         }
         for (int it = 0; it < 2; ++it) {
             BeginSystem(rows);
-            const int width = m_systemMatrix.GetColumnCount();
-            double* a = m_systemMatrix.GetData();
             for (int q = 0; q < interior && m_nextRow < m_rowCount; ++q) {
                 const double* Q = m_interiorPoints.GetRowPointer(q);
                 const double* uv = m_interiorParameters.GetRowPointer(q);
@@ -499,7 +490,7 @@ bool Krx4SideBlend::RunFinalPass(KrxNurbsDiPar& patch) {
                 for (size_t k = 0; k < m_refBasisU[0].size(); ++k) {
                     for (size_t j = 0; j < m_refBasisV[0].size(); ++j) {
                         const int p = (fu + static_cast<int>(k)) * nv + fv + static_cast<int>(j);
-                        a[static_cast<size_t>(m_nextRow) * width + p] += m_refBasisU[0][k] * m_refBasisV[0][j];
+                        AddEntry(m_nextRow, p, m_refBasisU[0][k] * m_refBasisV[0][j]);
                     }
                 }
                 for (int c = 0; c < 3; ++c) {
@@ -545,9 +536,9 @@ bool Krx4SideBlend::RunFinalPass(KrxNurbsDiPar& patch) {
                             const double bxx = acrossU ? m_refBasisU[2][k] * m_refBasisV[0][j]
                                                        : m_refBasisU[0][k] * m_refBasisV[2][j];
                             const int p = (fu + static_cast<int>(k)) * nv + fv + static_cast<int>(j);
-                            a[static_cast<size_t>(tangencyRow) * width + p] += bx / L;
+                            AddEntry(tangencyRow, p, bx / L);
                             if (curvatureRows) {
-                                a[static_cast<size_t>(curvatureRow) * width + p] += (wc / L2) * bxx;
+                                AddEntry(curvatureRow, p, (wc / L2) * bxx);
                             }
                         }
                     }

@@ -36,7 +36,13 @@ KrxNurbsMonoForm::KrxNurbsMonoForm(const KrxNurbsMonoForm& other)
       m_rational(other.m_rational),
       m_extrapolation(true),
       m_extensionMode(0),
-      m_lambda(other.m_lambda) {}
+      m_lambda(other.m_lambda),
+      // The span bounds are a function of the knots and control points
+      // alone, which the copy shares until either is edited; each use checks
+      // them against the family as it stands (`GetSpanBounds`), so a copy
+      // edited later builds its own. Copies made to be searched (a wire's
+      // curves copied for each face a cut crosses) keep the bounds built once.
+      m_spanBounds(other.m_spanBounds) {}
 
 KrxNurbsMonoForm::KrxNurbsMonoForm(const std::vector<double>& values, const KrxKnotVector& knots, int dimension,
                                    int forms, bool rational)
@@ -130,7 +136,7 @@ KrxNurbsMonoForm& KrxNurbsMonoForm::CopyFrom(const KrxNurbsMonoForm& other) {
     m_lambda = other.m_lambda;
     m_extrapolation = other.m_extrapolation;
     m_extensionMode = other.m_extensionMode;
-    DropSpanBounds();
+    m_spanBounds = other.m_spanBounds;
     return *this;
 }
 

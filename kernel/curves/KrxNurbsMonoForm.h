@@ -360,7 +360,8 @@ private:
     // evaluators keep the direct basis. Empty in every copy.
     mutable KrxSpanBasisCache m_spanCache;
     std::vector<unsigned char> m_formFlags;
-    // Lazily built span bounds (never copied or compared).
+    // Lazily built span bounds, shared with copies and checked against the
+    // family on each use (never compared).
     mutable std::shared_ptr<const KrxCurveSpanBounds> m_spanBounds;
 };
 

@@ -9,6 +9,7 @@
 // continuity) the normal curvature across the edge.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "framework/HevKrString.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
+#include "platform/host/geometry/zh_surface_closest.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopBodyImpl.h"
 
@@ -56,9 +59,25 @@ bool CurvatureAlong(const ON_Surface& surface, double u, double v, const ON_3dVe
     return true;
 }
 
-Foot FootOn(const ON_Surface& surface, const ON_3dPoint& p) {
+// A face's surface with its closest-point search made once for the many
+// points walked along its edges (the search's own answers, bit for bit).
+struct Searched {
+    explicit Searched(const ON_Surface& s)
+        : surface(s), nurbs(dynamic_cast<const ON_NurbsSurface*>(&s)) {
+        if (nurbs != nullptr) search.reset(new zh::SurfaceClosestPoints(*nurbs));
+    }
+    bool ClosestPoint(const ON_3dPoint& p, double* u, double* v) const {
+        return search ? search->GetClosestPoint(p, u, v) : surface.GetClosestPoint(p, u, v);
+    }
+    const ON_Surface& surface;
+    const ON_NurbsSurface* nurbs;
+    std::unique_ptr<zh::SurfaceClosestPoints> search;
+};
+
+Foot FootOn(const Searched& searched, const ON_3dPoint& p) {
+    const ON_Surface& surface = searched.surface;
     Foot foot;
-    if (!surface.GetClosestPoint(p, &foot.u, &foot.v)) return foot;
+    if (!searched.ClosestPoint(p, &foot.u, &foot.v)) return foot;
     ON_3dPoint q;
     ON_3dVector n;
     if (!surface.EvNormal(foot.u, foot.v, q, n)) return foot;
@@ -75,12 +94,14 @@ struct Figure {
 
 // One point of an edge between surfaces a and b: its feet's distances, the
 // normals' angle (as lines) and the curvatures across.
-void MeasureAt(const ON_Curve& curve, double t, const ON_Surface& a, const ON_Surface& b, bool curvature,
+void MeasureAt(const ON_Curve& curve, double t, const Searched& searchedA, const Searched& searchedB, bool curvature,
                Figure& figure, double* curvatureHere = nullptr) {
+    const ON_Surface& a = searchedA.surface;
+    const ON_Surface& b = searchedB.surface;
     ON_3dPoint p;
     ON_3dVector tangent;
     if (!curve.EvTangent(t, p, tangent)) return;
-    const Foot fa = FootOn(a, p), fb = FootOn(b, p);
+    const Foot fa = FootOn(searchedA, p), fb = FootOn(searchedB, p);
     if (!fa.found || !fb.found) return;
     const double apart = std::max({p.DistanceTo(fa.point), p.DistanceTo(fb.point), fa.point.DistanceTo(fb.point)});
     if (apart > figure.apart) figure.apart = apart, figure.apartAt = p;
@@ -140,6 +161,12 @@ bool HevKrTopFilletOperator310::CutPatchesMeet(bool everyFace) {
             }
         }
     }
+    // Each face's search made the first time one of its edges is measured.
+    std::vector<std::unique_ptr<Searched>> searched(size_t(brep->m_F.Count()));
+    const auto searchOf = [&](int f, const ON_Surface& surface) -> const Searched& {
+        if (!searched[size_t(f)]) searched[size_t(f)].reset(new Searched(surface));
+        return *searched[size_t(f)];
+    };
     const double ball = GetMaxRadius() > 0.0 ? 1.0 / GetMaxRadius() : 0.0;
     double worstExcess = 0.0;
     const char* key = nullptr;
@@ -164,10 +191,12 @@ bool HevKrTopFilletOperator310::CutPatchesMeet(bool everyFace) {
         // faces meet at a vertex collapsed to a point there is no tangent
         // plane to measure across.
         Figure figure;
+        const Searched& searchA = searchOf(fa, *a);
+        const Searched& searchB = searchOf(fb, *b);
         std::vector<double> curvatures(kSteps + 1, -1.0);
         for (int i = 0; i <= kSteps; ++i) {
             const double f = std::clamp(double(i) / kSteps, 1e-3, 1.0 - 1e-3);
-            MeasureAt(*curve, domain.ParameterAt(f), *a, *b, curvature, figure, &curvatures[size_t(i)]);
+            MeasureAt(*curve, domain.ParameterAt(f), searchA, searchB, curvature, figure, &curvatures[size_t(i)]);
         }
         // Round the step where the curvatures part most, refined between
         // its neighbours.
@@ -175,7 +204,7 @@ bool HevKrTopFilletOperator310::CutPatchesMeet(bool everyFace) {
         if (curvature && curvatures[size_t(peak)] >= 0.0) {
             const double lo = std::max(1e-3, double(peak - 1) / kSteps), hi = std::min(1.0 - 1e-3, double(peak + 1) / kSteps);
             for (int i = 0; i <= 40; ++i) {
-                MeasureAt(*curve, domain.ParameterAt(lo + (hi - lo) * i / 40.0), *a, *b, curvature, figure);
+                MeasureAt(*curve, domain.ParameterAt(lo + (hi - lo) * i / 40.0), searchA, searchB, curvature, figure);
             }
         }
         const auto weigh = [&](double value, double bound, const char* kind, const ON_3dPoint& at) {

@@ -37,6 +37,7 @@
 #include "operators/fillet/HevKrFilletCurvesNearby.h"
 #include "operators/fillet/HevKrFilletSeamProbe.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/fillet/HevKrFilletTouchingPoint.h"
 #include "operators/profile/HevKrTopTrimBodyAtWire.h"
 #include "operators/segments/HevKrFilletNormalCurvature.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
@@ -1205,10 +1206,20 @@ void TrimsPacedToTheirEdges(ON_Brep& brep, double outOfStep, double well, const 
         // the limit; it keeps the fixed coordinate, so it stays on the line.
         ON_NurbsCurve* paced = nullptr;
         double after = HUGE_VAL;
+        // Each doubling takes the previous steps' values at its even steps:
+        // 2k / 2n is k / n to the last bit, so the values are the same.
+        std::vector<double> previous;
         for (int spans = 32; spans <= 1024 && !(after <= 1e-4 * outOfStep); spans *= 2) {
             std::vector<double> w(size_t(spans) + 1);
             bool ok = true;
-            for (int k = 0; k <= spans && ok; ++k) ok = freeAt(double(k) / spans, w[size_t(k)]);
+            for (int k = 0; k <= spans && ok; ++k) {
+                if (k % 2 == 0 && size_t(k / 2) < previous.size()) {
+                    w[size_t(k)] = previous[size_t(k / 2)];
+                } else {
+                    ok = freeAt(double(k) / spans, w[size_t(k)]);
+                }
+            }
+            if (ok) previous = w;
             // The new trim must run along its line one way, as the old one.
             for (int k = 1; k <= spans && ok; ++k) ok = (w[size_t(k)] - w[size_t(k - 1)]) * (b[1 - fixed] - a[1 - fixed]) > 0.0;
             if (!ok) break;
@@ -2809,6 +2820,7 @@ void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
         Krx3DVector vector;
         CreateEndBoundaryCurve(body, factory.Get(), segment, lists.surfaces[size_t(surfaceIndex)], atEnd, level,
                                level, point, vector);
+        LayEndCurveAlongLimits(body, factory.Get(), segment, lists.surfaces[size_t(surfaceIndex)], atEnd, level, level);
         // Where the fitted surface reaches past a support here (a corner of
         // its end off both), the curve is what brings the fillet back onto
         // it: in a run made again because the first left a free edge ending
@@ -2847,6 +2859,8 @@ void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
             endCurveOnRails = true;
             CreateEndBoundaryCurve(onRails, factory.Get(), segment, lists.surfaces[size_t(surfaceIndex)], atEnd,
                                    level, level, railPoint, railVector);
+            LayEndCurveAlongLimits(onRails, factory.Get(), segment, lists.surfaces[size_t(surfaceIndex)], atEnd,
+                                   level, level);
             endCurveOnRails = false;
             body.Reset();
             if (onRails &&
@@ -2868,6 +2882,8 @@ void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
                 endCurveLaidOnSurface = true;
                 CreateEndBoundaryCurve(laid, factory.Get(), segment, lists.surfaces[size_t(surfaceIndex)], atEnd,
                                        level, level, laidPoint, laidVector);
+                LayEndCurveAlongLimits(laid, factory.Get(), segment, lists.surfaces[size_t(surfaceIndex)], atEnd,
+                                       level, level);
                 endCurveLaidOnSurface = false;
                 if (laid &&
                     cutEndsOnSupports(lists.surfaces[size_t(surfaceIndex)], surfaceIndex, atEnd, laid, laidPoint, laidVector)) {
@@ -3313,8 +3329,18 @@ bool CurvatureAcrossSection(const KrxNurbsDiPar& surface, double u, double v, co
 // keep the row within `reach` (a share of the strip's parameter range) of
 // the end. The largest distance the strip moved, -1 where it cannot bend so
 // (rational or not three-dimensional, too few rows, no tangent plane).
+// Each column moves the curvature across the end section over the stretch
+// of the section its basis function covers; a strip of a few columns
+// across (one span) moves it only in broad waves. Where the fit left the
+// curvature wavering along the section (a strip rolling from a flat side
+// onto a small curvature-continuous round, its sections crowded beside the
+// joint: up to 0.013 either side of none, a tenth of 1 / r being 0.0047),
+// least squares over so few columns leaves waves about that bound high.
+// With `piecesAcross` above one the strip is given knots across first,
+// splitting its section into that many spans (the surface unchanged by
+// them), so that its columns reach narrower stretches.
 double BendEndCurvature(KrxNurbsDiPar& surface, bool atStart, double reach, const std::vector<double>& vs,
-                        const std::vector<double>& target, const Krx3DVector& orient) {
+                        const std::vector<double>& target, const Krx3DVector& orient, int piecesAcross = 1) {
     if (surface.IsRational() || surface.GetDimension() != 3 || surface.GetOrderU() < 4 || vs.size() != target.size() ||
         vs.empty()) {
         return -1.0;
@@ -3329,6 +3355,12 @@ double BendEndCurvature(KrxNurbsDiPar& surface, bool atStart, double reach, cons
         bool known = false;
         for (const double b : surface.GetKnotVectorU().GetKnots()) known = known || std::fabs(b - t) <= 1e-9 * (u1 - u0);
         if (!known) surface.InsertKnot(t, 1, 0);
+    }
+    for (int k = 1; k < piecesAcross; ++k) {
+        const double t = v0 + (v1 - v0) * k / piecesAcross;
+        bool known = false;
+        for (const double b : surface.GetKnotVectorV().GetKnots()) known = known || std::fabs(b - t) <= 1e-9 * (v1 - v0);
+        if (!known) surface.InsertKnot(t, 1, 1);
     }
     const int rows = surface.GetNumberOfControlPointsU(), columns = surface.GetNumberOfControlPointsV();
     // The rows 0 .. 2 from either end stay apart.
@@ -4082,14 +4114,19 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
             const double stretch = kReaches[std::size(kReaches) - 1];
             double bestMiss = -1.0;
             KrxNurbsDiPar best;
-            for (const double reach : kReaches) {
-                bent = unbent;
-                const double moved = BendEndCurvature(bent, bendB, reach, vs, target, orient);
-                if (!(moved >= 0.0) || !(moved <= 0.1 * approxTolerance)) continue;
-                const double after = JointCurvatureByFeet(lists, i, nullptr, 1e-3);
-                if (!(after >= 0.0) || !(after <= 0.8 * bound)) continue;
-                const double miss = railMiss(bentIndex, bent, bendB, stretch);
-                if (miss >= 0.0 && (bestMiss < 0.0 || miss < bestMiss)) bestMiss = miss, best = bent;
+            // Bent as fitted first; where no reach brings the joint within
+            // the bound so, with its section split into eighths across.
+            for (const int pieces : {1, 8}) {
+                for (const double reach : kReaches) {
+                    bent = unbent;
+                    const double moved = BendEndCurvature(bent, bendB, reach, vs, target, orient, pieces);
+                    if (!(moved >= 0.0) || !(moved <= 0.1 * approxTolerance)) continue;
+                    const double after = JointCurvatureByFeet(lists, i, nullptr, 1e-3);
+                    if (!(after >= 0.0) || !(after <= 0.8 * bound)) continue;
+                    const double miss = railMiss(bentIndex, bent, bendB, stretch);
+                    if (miss >= 0.0 && (bestMiss < 0.0 || miss < bestMiss)) bestMiss = miss, best = bent;
+                }
+                if (bestMiss >= 0.0) break;
             }
             bent = bestMiss >= 0.0 ? best : unbent;
             // A bent joint is the miss a closer fit's refusal of its own
@@ -6778,6 +6815,9 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
             lists.segments[k]->SetAuxiliaryValue(fittedSurfaceIndices[k]);
         }
     }
+    // Strips whose section closes where the supports touch close on the
+    // touching point itself, not a share of the fit's tolerance beside it.
+    fillet_touch::CloseStripsOnTouchingPoints(lists.surfaces, lists.segments, approxTolerance);
     MakeStandingBallsExact(lists);
     AddEndBoundaries(lists);
     // An end whose curve was made and cuts no strip onto its supports, every
@@ -6825,6 +6865,7 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
                 lists.segments[k]->SetAuxiliaryValue(fittedSurfaceIndices[k]);
             }
         }
+        fillet_touch::CloseStripsOnTouchingPoints(lists.surfaces, lists.segments, approxTolerance);
         MakeStandingBallsExact(lists);
         AddEndBoundaries(lists);
         // Limited ends need no curve; one that still runs past a support

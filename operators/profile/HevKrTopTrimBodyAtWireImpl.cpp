@@ -4197,8 +4197,9 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
                 afterR1();
                 for (int i = c1.boundaryCurve + 1; i < n; ++i) AppendWhole(*boundary, i, *loop);
             }
-        } else if (crossings.size() == 4) {
+        } else if (crossings.size() >= 4 && crossings.size() % 2 == 0) {
             std::sort(crossings.begin(), crossings.end(), CutOrder);
+            const std::size_t count = crossings.size();
             auto inside = [&](const Crossing& a, const Crossing& b) {
                 Krx3DPoint p;
                 if (!PieceTestPoint(*cut, a.cutCurve, a.cutParameter, b.cutCurve, b.cutParameter, p)) return false;
@@ -4214,21 +4215,23 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
             if (cut->IsClosed() && !firstInside && secondInside)
                 std::rotate(crossings.begin(), crossings.begin() + 1, crossings.end());
             const Crossing* c = crossings.data();
-            // Where the boundary leads on from the end of each piece of the
-            // cut inside the face straight back to that piece's start (a
-            // cut clipping a face's corner beside its main crossing), the
-            // face keeps two pieces, each bounded by one piece of the cut
-            // and the boundary between its crossings; otherwise one band.
+            // Each piece of the cut inside the face runs from an even
+            // crossing to the next; the boundary leads on from the end of a
+            // piece to the start of another (or its own). Following the two
+            // in turn bounds the face's pieces on the kept side: one band
+            // through every piece, or pieces of their own (a cut clipping a
+            // face's corner beside its main crossing, a wire crossing a
+            // panel three times).
             const int n = boundary->GetCurveCount();
             const auto along = [&](const Crossing& x) {
                 const KrxCurve* b = CurveAt(*boundary, x.boundaryCurve);
                 const double span = b->GetEndParameter() - b->GetStartParameter();
                 return x.boundaryCurve + (span > 0.0 ? (x.boundaryParameter - b->GetStartParameter()) / span : 0.0);
             };
-            const auto nextOnBoundary = [&](int from) {
-                int best = -1;
+            const auto nextOnBoundary = [&](std::size_t from) {
+                std::size_t best = count;
                 double least = HUGE_VAL;
-                for (int k = 0; k < 4; ++k) {
+                for (std::size_t k = 0; k < count; ++k) {
                     if (k == from) continue;
                     double ahead = along(c[k]) - along(c[from]);
                     if (ahead <= 0.0) ahead += n;
@@ -4239,33 +4242,66 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
                 }
                 return best;
             };
-            if (holes.empty() && boundary->IsClosed() && nextOnBoundary(1) == 0 && nextOnBoundary(3) == 2) {
+            // The loops as lists of pieces of the cut (each by its first
+            // crossing), in the order the boundary joins them.
+            std::vector<std::vector<std::size_t>> loops;
+            bool paired = boundary->IsClosed();
+            std::vector<bool> taken(count / 2, false);
+            for (std::size_t first = 0; first < count && paired; first += 2) {
+                if (taken[first / 2]) continue;
+                std::vector<std::size_t> pieces;
+                std::size_t at = first;
+                while (paired && !taken[at / 2]) {
+                    taken[at / 2] = true;
+                    pieces.push_back(at);
+                    const std::size_t next = nextOnBoundary(at + 1);
+                    // The boundary leading from a piece's end to another's
+                    // end: the crossings do not bound pieces on one side.
+                    paired = next < count && next % 2 == 0;
+                    at = next;
+                }
+                paired = paired && at == first;
+                loops.push_back(pieces);
+            }
+            // Beyond two pieces the cut must enter and leave the face in
+            // turn: every other piece between its crossings lies over it.
+            for (std::size_t k = 0; k < count && paired && count > 4; k += 2) paired = inside(c[k], c[k + 1]);
+            if (!paired && count > 4) return false;
+            if (paired && holes.empty() && (loops.size() > 1 || count > 4)) {
                 if (!surface) face->GetSurface(surface, true, false, false, false, false, status);
                 if (!surface) return false;
                 HevKrRefPtr<HevKrTopFactoryImpl> factory = CreateTopFactoryImpl(m_body.Get(), false);
-                for (int k = 0; k < 4; k += 2) {
-                    // A piece between two crossings within the tolerance of
-                    // each other whose cut keeps that near the boundary (the
-                    // corner a cut clips by less than the tolerance) is a
-                    // sliver: it is dropped, and the shell closes over it.
-                    const Krx3DPoint p0 = CurvePoint(CurveAt(*cut, c[k].cutCurve), c[k].cutParameter);
-                    const Krx3DPoint p1 = CurvePoint(CurveAt(*cut, c[k + 1].cutCurve), c[k + 1].cutParameter);
-                    // (A piece too short to take a point between its ends is
-                    // one too.)
-                    Krx3DPoint between;
-                    if (p0.DistanceTo(p1) <= m_trimTolerance &&
-                        (!PieceTestPoint(*cut, c[k].cutCurve, c[k].cutParameter, c[k + 1].cutCurve,
-                                         c[k + 1].cutParameter, between) ||
-                         DistanceToWire(*boundary, between) <= m_trimTolerance)) {
-                        m_sliverDropped = true;
-                        continue;
+                for (const std::vector<std::size_t>& pieces : loops) {
+                    if (pieces.size() == 1) {
+                        // A piece between two crossings within the tolerance
+                        // of each other whose cut keeps that near the
+                        // boundary (the corner a cut clips by less than the
+                        // tolerance) is a sliver: it is dropped, and the
+                        // shell closes over it.
+                        const std::size_t k = pieces.front();
+                        const Krx3DPoint p0 = CurvePoint(CurveAt(*cut, c[k].cutCurve), c[k].cutParameter);
+                        const Krx3DPoint p1 = CurvePoint(CurveAt(*cut, c[k + 1].cutCurve), c[k + 1].cutParameter);
+                        // (A piece too short to take a point between its
+                        // ends is one too.)
+                        Krx3DPoint between;
+                        if (p0.DistanceTo(p1) <= m_trimTolerance &&
+                            (!PieceTestPoint(*cut, c[k].cutCurve, c[k].cutParameter, c[k + 1].cutCurve,
+                                             c[k + 1].cutParameter, between) ||
+                             DistanceToWire(*boundary, between) <= m_trimTolerance)) {
+                            m_sliverDropped = true;
+                            continue;
+                        }
                     }
                     auto part = HevKrMakeRef<KrxWire>();
-                    if (!ExtractPiece(*cut, c[k].cutCurve, c[k].cutParameter, c[k + 1].cutCurve, c[k + 1].cutParameter,
-                                      *part) ||
-                        !ExtractPieceRound(*boundary, c[k + 1].boundaryCurve, c[k + 1].boundaryParameter,
-                                           c[k].boundaryCurve, c[k].boundaryParameter, *part)) {
-                        return false;
+                    for (std::size_t q = 0; q < pieces.size(); ++q) {
+                        const std::size_t k = pieces[q];
+                        const std::size_t to = pieces[(q + 1) % pieces.size()];
+                        if (!ExtractPiece(*cut, c[k].cutCurve, c[k].cutParameter, c[k + 1].cutCurve,
+                                          c[k + 1].cutParameter, *part) ||
+                            !ExtractPieceRound(*boundary, c[k + 1].boundaryCurve, c[k + 1].boundaryParameter,
+                                               c[to].boundaryCurve, c[to].boundaryParameter, *part)) {
+                            return false;
+                        }
                     }
                     auto onSurface = HevKrMakeRef<KrxWire>();
                     for (int i = 0; i < part->GetCurveCount(); ++i) {
@@ -4287,6 +4323,7 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
                 m_faceCrossed = true;
                 continue;
             }
+            if (count > 4) return false;
             // The band: the two pieces of the cut, each followed by the
             // boundary on to the next piece's start. The boundary is a loop:
             // either of its stretches may run on round through its own start
@@ -4301,7 +4338,7 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
                                      c[0].boundaryParameter, *loop);
             if (!ok) return false;
             pieceOrientation = 1;
-        } else if (crossings.size() == 3 || crossings.size() > 4) {
+        } else if (crossings.size() % 2 == 1 && crossings.size() >= 3) {
             return false;
         } else if (cut->IsClosed() && !crossings.empty() && crossings.size() <= 2 && hostFace != nullptr &&
                    SeamCrossing(*cut, *boundary, crossings)) {

@@ -307,7 +307,9 @@ int HevKrTopTrimOperator::Execute(HevKrTopTrimParameter& record) {
 
     // A cut that separates nothing is no trim, and nothing of it is kept: a
     // split must give two pieces, a one-sided trim must cut something off.
-    const bool separated = side == 0 ? pieces.size() >= 2 : !pieces.empty() && CutsSomethingOff(pieces, body);
+    // A split into more pieces is refused too: the record holds two, and the
+    // pieces do not say which side each lies on.
+    const bool separated = side == 0 ? pieces.size() == 2 : !pieces.empty() && CutsSomethingOff(pieces, body);
     if (!separated) pieces.clear();
 
     if (record.m_reapproximation != 0) {
@@ -318,6 +320,24 @@ int HevKrTopTrimOperator::Execute(HevKrTopTrimParameter& record) {
             }
         }
         record.m_deviation = deviation;
+    }
+
+    // A one-sided trim whose kept side falls apart (the teeth of a comb cut
+    // off a face) keeps every piece, as the record's one result: the pieces
+    // are combined into one body (joined where they meet, side by side
+    // where they do not, which the assembly answers as not joined).
+    if (side != 0 && pieces.size() > 1) {
+        std::vector<HevKrRefPtr<HevKrTopObject>> objects(pieces.begin(), pieces.end());
+        HevKrTopAssembleOperator assemble(objects, nullptr);
+        assemble.SetTolerances(0.01, 0.001);
+        assemble.Execute();
+        HevKrRefPtr<HevKrTopObject> combined;
+        int count = 0;
+        assemble.GetResultInfo(combined, count);
+        HevKrRefPtr<HevKrTopBody> kept;
+        kept = combined;
+        pieces.clear();
+        if (count == 1 && kept) pieces.push_back(kept);
     }
 
     if (!pieces.empty()) record.m_firstResult = pieces[0];

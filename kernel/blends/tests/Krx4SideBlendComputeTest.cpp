@@ -122,10 +122,10 @@ public:
 protected:
     bool SolveSystem(double damping, int mode) override {
         const int index = solves++;
-        matrices.emplace_back(m_systemMatrix.GetData(),
-                              m_systemMatrix.GetData() +
-                                  static_cast<size_t>(m_systemMatrix.GetRowCount()) * m_systemMatrix.GetColumnCount());
-        columns.push_back(m_systemMatrix.GetColumnCount());
+        const KrxFullMatrix& system = SystemMatrix();
+        matrices.emplace_back(system.GetData(),
+                              system.GetData() + static_cast<size_t>(system.GetRowCount()) * system.GetColumnCount());
+        columns.push_back(system.GetColumnCount());
         if (index == failAt) {
             return false;
         }

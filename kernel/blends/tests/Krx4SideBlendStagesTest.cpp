@@ -31,7 +31,7 @@ public:
     static int Rows(const Krx4SideBlend& b) { return b.m_nextRow; }
     static const std::vector<char>& Fixed(const Krx4SideBlend& b) { return b.m_fixed; }
     static const std::vector<double>& Rhs(const Krx4SideBlend& b) { return b.m_rhs; }
-    static KrxFullMatrix& Matrix(Krx4SideBlend& b) { return b.m_systemMatrix; }
+    static KrxFullMatrix& Matrix(Krx4SideBlend& b) { return b.SystemMatrix(); }
     static KrxNurbsDiPar& Reference(Krx4SideBlend& b) { return b.m_referencePatch; }
     static void SetReferenceKnots(Krx4SideBlend& b, const KrxKnotVector& u, const KrxKnotVector& v) {
         b.m_referenceKnotsU = u;
@@ -54,6 +54,10 @@ public:
                                 std::vector<double>& rhs) {
         return Krx4SideBlend::SolveByNormalEquations(m, rows, fixed, count, damping, rhs);
     }
+    static void Add(Krx4SideBlend& b, int row, int column, double value) { b.AddEntry(row, column, value); }
+    static std::vector<double>& RhsOf(Krx4SideBlend& b) { return b.m_rhs; }
+    static bool Solve(Krx4SideBlend& b, double damping, int mode) { return b.SolveSystem(damping, mode); }
+    static int Unknowns(const Krx4SideBlend& b) { return b.m_nu * b.m_nv * (b.m_vectorForm ? 1 : 3); }
 
     // Working data as the setup would leave it: the initial patch on the
     // carrier's knots (boundary rows of the carrier, interior by a discrete
@@ -314,8 +318,8 @@ TEST(Krx4SideBlendMachinery, FairingAndNaturalRowsVanishOnQuadraticNetsAndScaleW
     for (int r = 0; r < 76 * 3; ++r) {
         EXPECT_NEAR(rhs[r], 0.0, 1e-10);
     }
-    std::vector<double> a3(Krx4SideBlendTestAccess::Matrix(f.blend).GetData(),
-                           Krx4SideBlendTestAccess::Matrix(f.blend).GetData() + 76 * 36);
+    const double* built3 = Krx4SideBlendTestAccess::Matrix(f.blend).GetData();
+    std::vector<double> a3(built3, built3 + 76 * 36);
     Krx4SideBlendTestAccess::Begin(f.blend, 76);
     Krx4SideBlendTestAccess::Fairing(f.blend, 6.0);
     const double* a6 = Krx4SideBlendTestAccess::Matrix(f.blend).GetData();
@@ -471,7 +475,7 @@ protected:
         const int count = m_vectorForm ? 3 : 1;
         if (mode == 0 || count > 1) {
             RecordedSystem r;
-            r.matrix = m_systemMatrix;
+            r.matrix = SystemMatrix();
             r.rhs = m_rhs;
             r.fixed = m_fixed;
             r.rows = m_rowCount;
@@ -649,6 +653,187 @@ TEST(Krx4SideBlendSolves, NormalEquationsGiveTheDenseQrsAnswerOrLeaveTheSolveToI
             EXPECT_LE(RelativeApart(qr, normal, k.columns * k.count), 1e-10);
         }
     }
+}
+
+// The solve of a built system as the dense matrix of its rows answers it: the
+// iterative solve's few steps (of one column) by the matrix's own iterative
+// solve, a direct solve by the normal equations of the dense matrix's free
+// rows or, where they do not answer, its QR. Both on copies of the system.
+bool DenseAnswer(KrxFullMatrix dense, std::vector<double> rhs, const std::vector<char>& fixed, int rows, int count,
+                 double damping, int mode, std::vector<double>& answer) {
+    bool solved = false;
+    if (mode != 0 && count == 1) {
+        solved = dense.SolveWithFixedUnknowns(rhs.data(), fixed.data(), count, damping, mode);
+    } else {
+        solved = Krx4SideBlendTestAccess::NormalEquations(dense, rows, fixed.data(), count, damping, rhs) ||
+                 dense.SolveWithFixedUnknowns(rhs.data(), fixed.data(), count, damping, mode);
+    }
+    answer = rhs;
+    return solved;
+}
+
+// A blend that answers every system of its stages also as the dense matrix
+// does, and counts where the two differ in any bit of any unknown.
+class ComparingSolves : public Krx4SideBlend {
+public:
+    using Krx4SideBlend::Krx4SideBlend;
+    int systems = 0, iterative = 0, apart = 0, outcomeApart = 0;
+
+protected:
+    bool SolveSystem(double damping, int mode) override {
+        const int count = m_vectorForm ? 3 : 1;
+        std::vector<double> dense;
+        const bool denseSolved =
+            DenseAnswer(SystemMatrix(), m_rhs, m_fixed, m_rowCount, count, damping, mode, dense);
+        const bool solved = Krx4SideBlend::SolveSystem(damping, mode);
+        ++systems;
+        iterative += mode != 0 && count == 1;
+        if (solved != denseSolved) {
+            ++outcomeApart;
+        } else if (solved) {
+            const size_t values = static_cast<size_t>(m_systemColumns) * count;
+            bool same = true;
+            for (size_t k = 0; k < values; ++k) same = same && dense[k] == m_rhs[k];
+            apart += same ? 0 : 1;
+        }
+        return solved;
+    }
+};
+
+// A carrier on cubic spans (knots at 2.5, 5, 7.5 over [0, 10]), bent and
+// twisted: nets whose rows reach a few control points only.
+KrxNurbsDiPar SpannedCarrier(double bend, double twist) {
+    const double knots[5] = {0.0, 2.5, 5.0, 7.5, 10.0};
+    const int multiplicities[5] = {4, 1, 1, 1, 4};
+    KrxKnotVector k(4, 5, knots, multiplicities);
+    std::vector<double> values;
+    const int n = k.GetNumberOfControlPoints();
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const double x = k.GetGrevilleAbscissa(i), y = k.GetGrevilleAbscissa(j);
+            const double z = bend * (0.04 * (x - 5) * (x - 5) - 0.03 * (y - 5) * (y - 5)) + twist * (x - 5) * (y - 5);
+            values.insert(values.end(), {x, y + 0.1 * std::sin(0.5 * x), z});
+        }
+    }
+    return KrxNurbsDiPar(values, k, k, 3, false);
+}
+
+// Every system the stages solve (the tangent stage's, the curvature stage's
+// iterative and direct ones, the final pass's three-column ones) on single-
+// span and cubic-span carriers of both continuities is answered bit for bit
+// as the dense matrix of its rows answers it.
+TEST(Krx4SideBlendSolves, TheStagesSystemsAreAnsweredAsTheirDenseMatricesAnswerThem) {
+    struct Member {
+        bool spans;
+        double bend, twist;
+    };
+    const Member members[] = {{false, 1.0, 0.0}, {false, -1.2, 0.04}, {true, 0.8, 0.0}, {true, 2.0, -0.03}};
+    int systems = 0, iterative = 0;
+    for (const Member& k : members) {
+        const KrxNurbsDiPar carrier = k.spans ? SpannedCarrier(k.bend, k.twist) : BentCarrier(k.bend, k.twist);
+        for (int cont : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << (k.spans ? "cubic spans" : "one span") << ", bend " << k.bend
+                                            << ", twist " << k.twist << ", continuity " << cont);
+            HevKrRefPtr<KrxCurve> c0 = Line(0, 0, 0, 10), c1 = Line(10, 0, 10, 10), c2 = Line(0, 0, 10, 0),
+                                  c3 = Line(0, 10, 10, 10);
+            HevKrConfig* config = new HevKrConfig();
+            {
+                ComparingSolves blend(c0.Get(), c1.Get(), c2.Get(), c3.Get(), config);
+                blend.SetContinuities(cont, cont, cont, cont);
+                KrxNurbsDiPar patch;
+                Krx4SideBlendTestAccess::FillFromCarrier(blend, carrier, patch);
+                ASSERT_TRUE(Krx4SideBlendTestAccess::Tangent(blend, patch));
+                Krx4SideBlendTestAccess::Curvature(blend, patch);
+                Krx4SideBlendTestAccess::Final(blend, patch);
+                EXPECT_EQ(blend.outcomeApart, 0);
+                EXPECT_EQ(blend.apart, 0) << "of " << blend.systems;
+                systems += blend.systems;
+                iterative += blend.iterative;
+            }
+            config->Release();
+        }
+    }
+    // The table reaches the iterative solve and the direct ones.
+    EXPECT_GT(iterative, 0);
+    EXPECT_GT(systems, iterative);
+}
+
+// Random systems added entry by entry over nets of several sizes (the
+// border fixed): short rows of neighbouring unknowns, long rows over a third
+// of them, rows touching only fixed unknowns, entries added twice to one
+// place and entries that cancel to zero, one and three columns, damped and
+// not, iterative and direct. Each is answered bit for bit as the dense
+// matrix of the same entries answers it.
+TEST(Krx4SideBlendSolves, SystemsAddedEntryByEntryAreAnsweredAsTheirDenseMatricesAnswerThem) {
+    struct Member {
+        int order, rows;
+        bool vectorForm;
+        double damping;
+        int mode;
+    };
+    const Member members[] = {{6, 400, false, 0.0, 0},  {6, 400, false, 1e-3, 3}, {8, 900, false, 2e-3, 3},
+                              {8, 900, false, 1e-4, 0}, {8, 300, true, 3e-5, 0},  {10, 500, true, 0.0, 0},
+                              {5, 120, false, 1e-2, 1}, {10, 1600, false, 0.0, 3}};
+    std::mt19937 random(2027);
+    std::uniform_real_distribution<double> value(-1.0, 1.0);
+    HevKrRefPtr<KrxCurve> c0 = Line(0, 0, 0, 10), c1 = Line(10, 0, 10, 10), c2 = Line(0, 0, 10, 0),
+                          c3 = Line(0, 10, 10, 10);
+    HevKrConfig* config = new HevKrConfig();
+    for (const Member& k : members) {
+        SCOPED_TRACE(testing::Message() << "order " << k.order << ", " << k.rows << " rows, "
+                                        << (k.vectorForm ? "vector form" : "coordinates") << ", damping "
+                                        << k.damping << ", mode " << k.mode);
+        Krx4SideBlend blend(c0.Get(), c1.Get(), c2.Get(), c3.Get(), config);
+        const KrxKnotVector knots(k.order, 0.0, 10.0, 0.001);
+        Krx4SideBlendTestAccess::SetReferenceKnots(blend, knots, knots);
+        Krx4SideBlendTestAccess::Layout(blend, k.vectorForm);
+        Krx4SideBlendTestAccess::Begin(blend, k.rows);
+        const int n = Krx4SideBlendTestAccess::Unknowns(blend);
+        const int count = k.vectorForm ? 3 : 1;
+        for (int r = 0; r < k.rows; ++r) {
+            if (r % 7 == 3) {
+                // A row over fixed unknowns alone (the border's first ones).
+                Krx4SideBlendTestAccess::Add(blend, r, 0, value(random));
+            } else if (r % 5 == 0) {
+                const int first = static_cast<int>(random() % static_cast<unsigned>(2 * n / 3));
+                for (int c = first; c < first + n / 3; ++c) Krx4SideBlendTestAccess::Add(blend, r, c, value(random));
+            } else {
+                const int width = 3 + static_cast<int>(random() % 4u);
+                const int first = static_cast<int>(random() % static_cast<unsigned>(n - width));
+                // Added from the last to the first, one of them twice.
+                for (int c = first + width - 1; c >= first; --c) {
+                    Krx4SideBlendTestAccess::Add(blend, r, c, value(random));
+                }
+                Krx4SideBlendTestAccess::Add(blend, r, first + 1, value(random));
+                if (r % 3 == 0) {
+                    // An entry that cancels: nothing there in the dense matrix.
+                    const double x = value(random);
+                    Krx4SideBlendTestAccess::Add(blend, r, first + width, x);
+                    Krx4SideBlendTestAccess::Add(blend, r, first + width, -x);
+                }
+            }
+        }
+        // Every unknown in some row.
+        for (int c = 0; c < n; ++c) Krx4SideBlendTestAccess::Add(blend, c % k.rows, c, 1.0);
+        std::vector<double>& rhs = Krx4SideBlendTestAccess::RhsOf(blend);
+        for (int i = 0; i < k.rows * count; ++i) rhs[static_cast<size_t>(i)] = value(random);
+        std::vector<double> dense;
+        const bool denseSolved = DenseAnswer(Krx4SideBlendTestAccess::Matrix(blend), rhs,
+                                             Krx4SideBlendTestAccess::Fixed(blend), k.rows, count, k.damping, k.mode,
+                                             dense);
+        ASSERT_TRUE(denseSolved);
+        ASSERT_TRUE(Krx4SideBlendTestAccess::Solve(blend, k.damping, k.mode));
+        const std::vector<double>& answer = Krx4SideBlendTestAccess::Rhs(blend);
+        int apart = 0;
+        double largest = 0.0;
+        for (int v = 0; v < n * count; ++v) {
+            apart += answer[static_cast<size_t>(v)] == dense[static_cast<size_t>(v)] ? 0 : 1;
+            largest = std::max(largest, std::fabs(dense[static_cast<size_t>(v)]));
+        }
+        EXPECT_EQ(apart, 0);
+        EXPECT_GT(largest, 0.0);
+    }
+    config->Release();
 }
 
 }  // namespace StageTests

@@ -101,9 +101,89 @@ TEST(CurveSpanBounds, FamilyBoundsFollowEdits) {
     family->GetKnotVector()->SetDomain(0.0, 4.0);
     const auto stretched = family->GetSpanBounds();
     EXPECT_DOUBLE_EQ(stretched->GetSpan(stretched->GetSpanCount() - 1).b, 4.0);
-    // A copy builds its own.
+    // A copy answers with the bounds already built while it is unchanged;
+    // edited, it builds its own (below, `CopiesKeepTheBoundsBuiltUntilEdited`).
     KrxNurbsMonoForm copy(*family);
+    EXPECT_EQ(copy.GetSpanBounds(), stretched);
+    copy.SetControlPoint(0, 0, Krx3DPoint(-40.0, 0.0, 0.0));
     EXPECT_NE(copy.GetSpanBounds(), stretched);
+    EXPECT_EQ(family->GetSpanBounds(), stretched);
+}
+
+// Whether every span of `bounds` holds the curve over its span and its
+// Bezier piece gives the curve's own points (de Casteljau at 11 parameters
+// of the span against the curve's evaluation).
+void ExpectBoundsOfCurve(const KrxCurveSpanBounds& bounds, const KrxNurbsMonoForm& curve, int order) {
+    ASSERT_EQ(bounds.GetSpanCount(), curve.GetKnotVectorConst().GetNumberOfSpans());
+    for (int s = 0; s < bounds.GetSpanCount(); ++s) {
+        const KrxCurveSpanBounds::Span& span = bounds.GetSpan(s);
+        ASSERT_TRUE(span.bounded);
+        const double* B = bounds.GetBezierPoints(s);
+        ASSERT_NE(B, nullptr);
+        for (int i = 0; i <= 10; ++i) {
+            const double u = 0.05 + 0.09 * i;
+            double p[3];
+            EvaluateCurve3(curve, span.a + u * (span.b - span.a), p);
+            EXPECT_TRUE(InBox(span, p)) << "span " << s << " at " << u;
+            std::vector<double> w(B, B + 4 * order);
+            for (int r = 1; r < order; ++r) {
+                for (int j = 0; j < order - r; ++j) {
+                    for (int c = 0; c < 4; ++c) w[4 * j + c] = (1.0 - u) * w[4 * j + c] + u * w[4 * (j + 1) + c];
+                }
+            }
+            for (int c = 0; c < 3; ++c) EXPECT_NEAR(w[c] / w[3], p[c], 1e-11 * (1.0 + std::fabs(p[c])));
+        }
+    }
+}
+
+// A copy of a curve whose bounds were built (by the copy constructor, by
+// assignment, by Clone) keeps them while it is unchanged, so that copies made
+// to be searched (a wire's curves copied for every face a cut crosses) do not
+// build them again; every edit of the copy (a control point moved, a knot
+// inserted, the domain stretched, the order raised) gives the copy bounds of
+// the copy as it is, and leaves the original's as they were. Checked against
+// the curves' own points on random curves of every order, plain and rational.
+TEST(CurveSpanBounds, CopiesKeepTheBoundsBuiltUntilEdited) {
+    std::mt19937 rng(29);
+    for (int order = 2; order <= 8; ++order) {
+        for (const bool rational : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "order " << order << (rational ? ", rational" : ""));
+            auto original = RandomFamily(rng, order, 5, rational, std::max(order - 2, 1));
+            const auto built = original->GetSpanBounds();
+            ASSERT_NE(built, nullptr);
+            KrxNurbsMonoForm constructed(*original);
+            KrxNurbsMonoForm assigned(*RandomFamily(rng, order, 2, rational, 1));
+            assigned.GetSpanBounds();
+            assigned = *original;
+            KrxCurve* cloned = nullptr;
+            original->Clone(cloned);
+            ASSERT_NE(cloned, nullptr);
+            auto* clone = static_cast<KrxNurbsMonoForm*>(cloned);
+            for (KrxNurbsMonoForm* copy : {&constructed, &assigned, clone}) {
+                EXPECT_EQ(copy->GetSpanBounds(), built);
+                ExpectBoundsOfCurve(*copy->GetSpanBounds(), *copy, order);
+            }
+            // Edited four ways, each copy answers for itself.
+            std::uniform_real_distribution<double> coordinate(-30.0, 30.0);
+            Krx3DPoint moved;
+            constructed.GetControlPoint(0, 2, moved);
+            constructed.SetControlPoint(0, 2, Krx3DPoint(moved[0] + coordinate(rng), moved[1] + coordinate(rng), moved[2]));
+            assigned.GetKnotVector()->SetDomain(-1.0, 7.0);
+            clone->InsertKnot(0.7, 1);
+            KrxNurbsMonoForm raised(*original);
+            ASSERT_TRUE(raised.ElevateOrder(1));
+            const std::pair<KrxNurbsMonoForm*, int> edited[] = {
+                {&constructed, order}, {&assigned, order}, {clone, order}, {&raised, order + 1}};
+            for (const auto& [copy, copyOrder] : edited) {
+                const auto own = copy->GetSpanBounds();
+                EXPECT_NE(own, built);
+                if (copyOrder <= 8) ExpectBoundsOfCurve(*own, *copy, copyOrder);
+            }
+            EXPECT_EQ(original->GetSpanBounds(), built);
+            ExpectBoundsOfCurve(*built, *original, order);
+            cloned->Release();
+        }
+    }
 }
 
 TEST(CurveSpanBounds, CurveOnSurfaceBoxesHoldTheCurve) {

@@ -153,3 +153,83 @@ TEST(LongCurvePairDistance, LongCurveAgainstACircleHasNoMiss) {
 }
 
 }  // namespace
+
+// A copy of a curve keeps the span bounds the curve built while it is
+// unchanged (the trim copies its cut's curves for every face it crosses):
+// the search on such copies gives, bit for bit, the answer on copies of
+// curves made afresh from the same data, which build their own bounds; and a
+// copy edited after it was made (a pole moved onto the other curve, or a
+// knot inserted) is searched as a copy of a curve made afresh from the
+// edited data, with no miss against the brute force.
+TEST(LongCurvePairDistance, CopiesKeepingTheirCurvesBoundsAreSearchedAsCurvesMadeAfresh) {
+    const LongCase cases[] = {
+        {40, 40, 4, false, 0.02, {0.3, 0.5, 2.5}, 0.6},
+        {60, 30, 4, true, 0.8, {10.0, -15.0, 1.0}, 0.8},
+        {25, 70, 3, false, -0.5, {5.0, 12.0, -0.5}, 1.0},
+        {50, 50, 6, true, 0.0, {0.0, 20.0, 8.0}, 0.5},
+    };
+    std::mt19937 rng(4412);
+    int index = 0;
+    for (const LongCase& c : cases) {
+        SCOPED_TRACE(index++);
+        const double origin1[3] = {0.0, 0.0, 0.0};
+        const LongWavyCurves::CurveData da =
+            LongWavyCurves::MakeWavyCurve(rng, c.order, c.spans1, c.rational, 0.0, origin1, c.roughness);
+        const LongWavyCurves::CurveData db =
+            LongWavyCurves::MakeWavyCurve(rng, c.order, c.spans2, c.rational, c.angle, c.origin, c.roughness);
+        const HevKrRefPtr<KrxNurbsMonoForm> a = LongWavyCurves::MakeOurs(da), b = LongWavyCurves::MakeOurs(db);
+        // The originals' bounds built by a first search, then copied.
+        ASSERT_TRUE(FindCurvePairNearest(*a, a->GetStartParameter(), a->GetEndParameter(), *b,
+                                         b->GetStartParameter(), b->GetEndParameter())
+                        .found);
+        const auto search = [](const KrxNurbsMonoForm& x, const KrxNurbsMonoForm& y) {
+            return FindCurvePairNearest(x, x.GetStartParameter(), x.GetEndParameter(), y, y.GetStartParameter(),
+                                        y.GetEndParameter());
+        };
+        const auto same = [](const KrxCurvePairNearestAnswer& p, const KrxCurvePairNearestAnswer& q, const char* what) {
+            SCOPED_TRACE(what);
+            EXPECT_EQ(p.found, q.found);
+            EXPECT_EQ(p.t1, q.t1);
+            EXPECT_EQ(p.t2, q.t2);
+            EXPECT_EQ(p.distanceSq, q.distanceSq);
+            EXPECT_EQ(p.pairsVisited, q.pairsVisited);
+        };
+        // A copy of a curve that never built its bounds builds its own.
+        const auto afresh = [](const LongWavyCurves::CurveData& data) {
+            return KrxNurbsMonoForm(*LongWavyCurves::MakeOurs(data));
+        };
+        KrxNurbsMonoForm copyA(*a), copyB(*b);
+        same(search(copyA, copyB), search(afresh(da), afresh(db)), "copies");
+        // A part of a copy searched, as the trim searches a cut near a face:
+        // the same as the part of a fresh curve. (Copies not evaluated yet,
+        // as the fresh ones: an evaluation's cache may round the next ones
+        // differently in the last bits.)
+        const double mid = 0.5 * (a->GetStartParameter() + a->GetEndParameter());
+        const KrxCurvePairNearestAnswer part = FindCurvePairNearest(
+            KrxNurbsMonoForm(*a), a->GetStartParameter(), mid, KrxNurbsMonoForm(*b), b->GetStartParameter(),
+            b->GetEndParameter());
+        same(part, FindCurvePairNearest(afresh(da), a->GetStartParameter(), mid, afresh(db), b->GetStartParameter(),
+                                        b->GetEndParameter()), "part");
+        // Edited after copying: a pole of a copy moved onto the other
+        // curve's middle pole, a knot inserted in the other copy.
+        KrxNurbsMonoForm editA(*a), editB(*b);
+        LongWavyCurves::CurveData movedData = da;
+        const std::size_t pole = movedData.weights.size() / 3, onB = db.weights.size() / 2;
+        for (int j = 0; j < 3; ++j) movedData.poles[3 * pole + size_t(j)] = db.poles[3 * onB + size_t(j)] + 0.01 * (j + 1);
+        Krx3DPoint target(movedData.poles[3 * pole], movedData.poles[3 * pole + 1], movedData.poles[3 * pole + 2]);
+        editA.SetControlPoint(0, static_cast<int>(pole), target);
+        const double knot = 0.37 * b->GetStartParameter() + 0.63 * b->GetEndParameter();
+        editB.InsertKnot(knot, 1);
+        KrxNurbsMonoForm movedFresh = afresh(movedData), insertedFresh = afresh(db);
+        insertedFresh.InsertKnot(knot, 1);
+        const KrxCurvePairNearestAnswer edited = search(editA, editB);
+        same(edited, search(movedFresh, insertedFresh), "edited");
+        ASSERT_TRUE(edited.found);
+        const double d = PointDistance(editA, edited.t1, editB, edited.t2);
+        const double reference = LongWavyCurves::BruteLongPairDistance(movedFresh, insertedFresh);
+        EXPECT_FALSE(KrxCurveBruteForce::IsMiss(d, reference)) << d << " above " << reference;
+        // The originals keep their bounds: copies of them answer as before
+        // the copies were edited.
+        same(search(KrxNurbsMonoForm(*a), KrxNurbsMonoForm(*b)), search(afresh(da), afresh(db)), "originals");
+    }
+}

@@ -4077,11 +4077,12 @@ namespace {
 
 // The normal curvature of `face` at p (projected onto its surface) in the
 // direction d of its tangent plane, its normal turned alike `orient`; false
-// where p does not lie on it or it has no tangent plane there.
+// where p does not lie on it (within `reach`) or it has no tangent plane
+// there.
 bool FaceCurvatureAt(const TopoDS_Face& face, const gp_Pnt& p, const gp_Vec& d, const gp_Dir& orient,
-                     double& curvature) {
+                     double& curvature, double reach = 1e-4) {
     GeomAPI_ProjectPointOnSurf projection(p, BRep_Tool::Surface(face));
-    if (projection.NbPoints() == 0 || !(projection.LowerDistance() < 1e-4)) return false;
+    if (projection.NbPoints() == 0 || !(projection.LowerDistance() < reach)) return false;
     double u = 0.0, v = 0.0;
     projection.LowerDistanceParameters(u, v);
     const BRepAdaptor_Surface surface(face);
@@ -4092,34 +4093,14 @@ bool FaceCurvatureAt(const TopoDS_Face& face, const gp_Pnt& p, const gp_Vec& d, 
     return CurvatureAcross(surface, u, v, d, n, curvature);
 }
 
-// A leaning corner's foot at curvature continuity (the upright edge first
-// at ru, then the foot along both sides at rf, as ExpectLeaningUprightFirst
-// runs them) whose strips pass from each flat side onto the upright fillet:
-// that fillet is curvature continuous to the sides, so an exact foot is too
-// across those joints (its curvatures equal its supports' along its rails,
-// in every direction, and the supports' agree where the upright fillet
-// meets a side). Built as one valid shell with the sides in closed form,
-// every seam within the tolerances (ExpectLeaningUprightFirst); measured
-// on the result converted to OpenCASCADE, the curvatures across each joint
-// between the foot's own faces, searched densely to its ends, lie within a
-// tenth of the foot's ball curvature 1 / rf; and where a joint meets the
-// sides, both of the foot's faces bend across it as the side faces there
-// do, within the same.
-void ExpectFootCurvatureContinuousOntoTheUpright(const LeaningUprightFirst& k) {
-    SCOPED_TRACE(testing::Message() << "lean " << k.lean << ", upright " << k.ru << ", foot " << k.rf
-                                    << (k.plateFirst ? "" : ", the sides first"));
-    ExpectLeaningUprightFirst(k);
+// The curvatures across the joints of a leaning corner's foot (its result
+// converted to OpenCASCADE, `f`), as ExpectFootCurvatureContinuousOntoTheUpright
+// measures them: between the foot's own faces, searched densely to the
+// joints' ends, within a tenth of 1 / rf; and at each joint's end on the
+// sides, both faces bending across it as the side faces there do, within
+// the same.
+void ExpectFootJointsCurvatureContinuous(const Figures& f, const LeaningUprightFirst& k) {
     const double t = std::tan(k.lean * M_PI / 180.0), length = std::sqrt(1.0 + t * t);
-    const LeaningSides made = UprightFilletedFirst(k);
-    ASSERT_TRUE(made.ran);
-    const int plateSign = SideOf(made.plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1));
-    const int sidesSign = SideOf(made.sides, Krx3DPoint(-50, 0, 50), Krx3DVector(0, 1, 0));
-    const FeatureRun run = k.plateFirst
-                               ? RunAsTheFeature(made.plate, made.sides, plateSign, sidesSign, k.rf, k.continuity)
-                               : RunAsTheFeature(made.sides, made.plate, sidesSign, plateSign, k.rf, k.continuity);
-    ASSERT_TRUE(run.ran) << MessagesSaid();
-    const Figures f = FiguresOf(run.op->filletResult);
-    ASSERT_TRUE(f.converted);
     // The foot's faces: off the three planes and low on the sides (the
     // upright fillet's faces run up to the top).
     const auto onPlane = [&](const gp_Pnt& p) {
@@ -4178,9 +4159,13 @@ void ExpectFootCurvatureContinuousOntoTheUpright(const LeaningUprightFirst& k) {
         bool onSide = false;
         for (const TopoDS_Face& side : sideFaces) onSide = onSide || FaceCurvatureAt(side, p, across, n, kSide);
         ASSERT_TRUE(onSide) << "no side face at the joint's end " << p.X() << ", " << p.Y() << ", " << p.Z();
+        // The joint's edge lies on one of its faces, and on the other within
+        // the tolerance the strips are joined at (0.0055 at a joint's end
+        // of one foot as the host's dialog runs it, where the feature's
+        // lies on both): the curvature is read at the nearest point.
         for (const TopoDS_Face& face : {f0, f1}) {
             double kFoot = 0.0;
-            ASSERT_TRUE(FaceCurvatureAt(face, p, across, n, kFoot));
+            ASSERT_TRUE(FaceCurvatureAt(face, p, across, n, kFoot, 0.01));
             railApart = std::max(railApart, std::fabs(kFoot - kSide));
             EXPECT_LE(std::fabs(kFoot - kSide), within)
                 << "the foot bends across its joint otherwise than the side at " << p.X() << ", " << p.Y() << ", "
@@ -4192,6 +4177,36 @@ void ExpectFootCurvatureContinuousOntoTheUpright(const LeaningUprightFirst& k) {
     std::printf("lean %g, upright %g, foot %g%s: %d joints, curvatures across %.5f apart, at the sides %.5f from "
                 "theirs (within %.5f)\n",
                 k.lean, k.ru, k.rf, k.plateFirst ? "" : " (sides first)", joints, apart, railApart, within);
+}
+
+// A leaning corner's foot at curvature continuity (the upright edge first
+// at ru, then the foot along both sides at rf, as ExpectLeaningUprightFirst
+// runs them) whose strips pass from each flat side onto the upright fillet:
+// that fillet is curvature continuous to the sides, so an exact foot is too
+// across those joints (its curvatures equal its supports' along its rails,
+// in every direction, and the supports' agree where the upright fillet
+// meets a side). Built as one valid shell with the sides in closed form,
+// every seam within the tolerances (ExpectLeaningUprightFirst); measured
+// on the result converted to OpenCASCADE, the curvatures across each joint
+// between the foot's own faces, searched densely to its ends, lie within a
+// tenth of the foot's ball curvature 1 / rf; and where a joint meets the
+// sides, both of the foot's faces bend across it as the side faces there
+// do, within the same.
+void ExpectFootCurvatureContinuousOntoTheUpright(const LeaningUprightFirst& k) {
+    SCOPED_TRACE(testing::Message() << "lean " << k.lean << ", upright " << k.ru << ", foot " << k.rf
+                                    << (k.plateFirst ? "" : ", the sides first"));
+    ExpectLeaningUprightFirst(k);
+    const LeaningSides made = UprightFilletedFirst(k);
+    ASSERT_TRUE(made.ran);
+    const int plateSign = SideOf(made.plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1));
+    const int sidesSign = SideOf(made.sides, Krx3DPoint(-50, 0, 50), Krx3DVector(0, 1, 0));
+    const FeatureRun run = k.plateFirst
+                               ? RunAsTheFeature(made.plate, made.sides, plateSign, sidesSign, k.rf, k.continuity)
+                               : RunAsTheFeature(made.sides, made.plate, sidesSign, plateSign, k.rf, k.continuity);
+    ASSERT_TRUE(run.ran) << MessagesSaid();
+    const Figures f = FiguresOf(run.op->filletResult);
+    ASSERT_TRUE(f.converted);
+    ExpectFootJointsCurvatureContinuous(f, k);
 }
 
 }  // namespace
@@ -4532,8 +4547,10 @@ namespace {
 // both contact edges on the contact ball's, BallsAlongTheRails) within the
 // tolerance, and the figure the run reports is no smaller than that
 // distance less a tenth of the tolerance. Refused, a cause is named, nothing
-// is handed out and both supports are as they were.
-void ExpectFootOnTheBallOrRefused(const LeaningUprightFirst& k, bool asTheHost) {
+// is handed out and both supports are as they were. With `mustBuild` the
+// foot is to be built, and at curvature continuity its joints are measured
+// too (ExpectFootJointsCurvatureContinuous).
+void ExpectFootOnTheBallOrRefused(const LeaningUprightFirst& k, bool asTheHost, bool mustBuild = false) {
     SCOPED_TRACE(testing::Message() << "lean " << k.lean << ", upright " << k.ru << ", foot " << k.rf
                                     << ", continuity " << k.continuity << (k.plateFirst ? "" : ", the sides first")
                                     << (asTheHost ? ", as the host's dialog" : ", as the feature"));
@@ -4561,6 +4578,7 @@ void ExpectFootOnTheBallOrRefused(const LeaningUprightFirst& k, bool asTheHost) 
     if (!run.ran) {
         std::printf("%s: lean %g, upright %g, foot %g, c%d%s: refused%s\n", setUp, k.lean, k.ru, k.rf, k.continuity,
                     k.plateFirst ? "" : " (sides first)", MessagesSaid().c_str());
+        EXPECT_FALSE(mustBuild) << "refused:" << MessagesSaid();
         EXPECT_FALSE(fillet_feature::ErrorsSaid().empty()) << "refused without a cause";
         EXPECT_FALSE(run.op->filletResult);
         EXPECT_FALSE(run.op->support1Trimmed);
@@ -4602,6 +4620,7 @@ void ExpectFootOnTheBallOrRefused(const LeaningUprightFirst& k, bool asTheHost) 
                 reported);
     EXPECT_LE(off, kTolerance) << "the foot off the ball at " << at.X() << ", " << at.Y() << ", " << at.Z();
     EXPECT_GE(reported, off - 0.1 * kTolerance) << "the run reported less than the foot lies off the ball";
+    if (mustBuild && k.continuity == 2) ExpectFootJointsCurvatureContinuous(f, k);
 }
 
 }  // namespace
@@ -4654,6 +4673,46 @@ TEST_F(FilletBoxCornerFamily, LeaningCornersFeetAtCurvatureContinuityOverSmallUp
                                            {-14.4, 2.8, 20.3, 2, false}, {8.4, 2.4, 17.2, 2, false},
                                            {-6.3, 4.4, 15.1, 2, true},  {11.5, 3.1, 21.8, 2, true},
                                            {-12.9, 3.6, 16.8, 2, true}};
+    for (const LeaningUprightFirst& k : members) {
+        for (const bool asTheHost : {true, false}) ExpectFootOnTheBallOrRefused(k, asTheHost);
+    }
+}
+
+// Leaning corners' feet at curvature continuity whose contact on the sides
+// rolls from a flat side onto a small upright fillet (1.6 to 3.3 under feet
+// of 16.9 to 21.1, leans 8.8 to 15.8 degrees either way, either support
+// first, as the host's dialog and as the feature set the runs up). The
+// strip over the upright fillet is fitted through sections crowded beside
+// that joint, and its curvature across the joint wavers along the section
+// by more than a tenth of the ball's curvature, more finely than the
+// strip's few columns across could bend out: each was refused for its
+// joint's curvature, though the strips can be bent to meet there. Each is
+// built, on the contact ball (BallsAlongTheRails) within the tolerance with
+// a reported figure covering that distance, and its curvatures across every
+// joint between the foot's faces within a tenth of 1 / rf, measured densely
+// on the result (ExpectFootJointsCurvatureContinuous).
+TEST_F(FilletBoxCornerFamily, LeaningCornersFeetOverSmallUprightFilletsAreBuiltOnTheBallWithTheirJointsCurvatureContinuous) {
+    const LeaningUprightFirst members[] = {{13.7, 2.3, 21.1, 2, false},  {12.2, 2.0, 19.6, 2, true},
+                                           {15.8, 1.6, 18.7, 2, false},  {-14.4, 2.8, 20.3, 2, false},
+                                           {9.7, 1.9, 17.4, 2, true},    {12.8, 3.3, 18.1, 2, false},
+                                           {-10.9, 2.2, 16.9, 2, false}, {-8.8, 3.0, 20.1, 2, true},
+                                           {15.1, 2.5, 17.3, 2, false}};
+    for (const LeaningUprightFirst& k : members) {
+        for (const bool asTheHost : {true, false}) ExpectFootOnTheBallOrRefused(k, asTheHost, true);
+    }
+}
+
+// Feet of that family whose strips are bent to meet at their joints but
+// whose fits then turn their normals from the side's beside the joint (0.54
+// and 1.03 degrees against 0.5 at lean 10.6, upright 1.8, foot 16.2, at the
+// first two tolerances the run tries): built on the ball as above, or
+// refused with nothing changed. Made again with closer normal fits, the one
+// at lean -12.3 (upright 1.9, foot 18.4) came out 0.0111 off the ball with
+// 0.0098 reported.
+TEST_F(FilletBoxCornerFamily, LeaningCornersFeetOverSmallUprightFilletsTurnedOffTheSideBesideTheJointAreOnTheBallOrRefused) {
+    const LeaningUprightFirst members[] = {{10.6, 1.8, 16.2, 2, true},  {14.1, 2.1, 20.6, 2, false},
+                                           {-13.2, 2.4, 21.4, 2, false}, {-15.6, 1.8, 19.2, 2, true},
+                                           {13.1, 1.5, 22.6, 2, true},  {-12.3, 1.9, 18.4, 2, true}};
     for (const LeaningUprightFirst& k : members) {
         for (const bool asTheHost : {true, false}) ExpectFootOnTheBallOrRefused(k, asTheHost);
     }

@@ -2175,6 +2175,9 @@ struct DialogOutcome {
     bool valid = false;
     std::array<double, 3> areas{};
     double freeBoundary = 0.0;
+    // How far the body's vertex nearest the touching point (0, 10, 0) lies
+    // from it.
+    double touchingVertex = -1.0;
 };
 
 DialogOutcome RunAsTheHostsDialog(const Pipes& c, int continuity2, double tolerance) {
@@ -2221,6 +2224,11 @@ DialogOutcome RunAsTheHostsDialog(const Pipes& c, int continuity2, double tolera
         }
     });
     for (const char b : bins) out.degrees += b;
+    const gp_Pnt touching(0.0, 10.0, 0.0);
+    for (TopExp_Explorer v(shape, TopAbs_VERTEX); v.More(); v.Next()) {
+        const double d = BRep_Tool::Pnt(TopoDS::Vertex(v.Current())).Distance(touching);
+        if (out.touchingVertex < 0.0 || d < out.touchingVertex) out.touchingVertex = d;
+    }
     return out;
 }
 
@@ -2282,6 +2290,14 @@ TEST_F(FilletEverySeam, CrossingPipesTouchingAtAPointAsTheHostsDialogSetsThemUpA
         // Found by a sweep of the main seam every 15 degrees over the three
         // branches, r 1, 1.5 and 2, c1 and c2.
         {9.5, 0.5, 2.0, 2, 2, 0.001, 0.0},    {9.55, 0.45, 1.0, 1, 1, 0.001, 165.0},
+        // The strips that close to the touching point fitted to within a
+        // share of the tolerance of it (0.00025 at 0.01), their joint
+        // landing 0.00013 beside it, inside the branch face whose bottom
+        // edge runs through the point: the branch's trim opened there
+        // ("TrimmingSupport2Fails", or "FilletFaceBoundaryOpen" at r 1).
+        {9.55, 0.45, 2.0, 1, 1, 0.01, 105.0}, {9.55, 0.45, 1.5, 2, 2, 0.01, 105.0},
+        {9.55, 0.45, 2.0, 2, 2, 0.001, 75.0}, {9.55, 0.45, 2.0, 2, 2, 0.01, 75.0},
+        {9.5, 0.5, 1.0, 1, 1, 0.001, 0.0},    {9.45, 0.55, 1.0, 1, 1, 0.001, 0.0},
     };
     const double away = 180.0;
     // The seam-away run of each set of pipes, run once.
@@ -2318,6 +2334,86 @@ TEST_F(FilletEverySeam, CrossingPipesTouchingAtAPointAsTheHostsDialogSetsThemUpA
         EXPECT_EQ(ours.trimmed, reference.trimmed);
         EXPECT_TRUE(ours.valid);
         EXPECT_EQ(ours.shells, 1);
+        EXPECT_EQ(ours.degrees, reference.degrees);
+        EXPECT_NEAR(ours.freeBoundary, reference.freeBoundary, 1e-3 * reference.freeBoundary);
+        const char* names[3] = {"main pipe", "branch", "fillet"};
+        for (size_t k = 0; k < 3; ++k) {
+            EXPECT_GT(reference.areas[k], 0.0) << names[k];
+            EXPECT_NEAR(ours.areas[k], reference.areas[k], 1e-3 * reference.areas[k]) << names[k];
+        }
+    }
+}
+
+// Crossing pipes touching at a point, of branches the table above does not
+// hold (radius 8 to 9.6 at y = 10 - rb, so touching the main pipe at
+// (0, 10, 0)), the main seam turned round its axis, r 1 to 2, the fillet
+// tangent or curvature-continuous on each pipe, at 0.001 and 0.01, run as
+// the host's dialog sets the operator up. Where the strips of the ring
+// close to that point, they close on it: the point is where the two pipes
+// touch, and a strip ending a share of the tolerance beside it left its
+// joint inside the branch face whose bottom edge runs through the point,
+// where the branch's trim opened (branch 9 at r 1, c2, 0.01: refused
+// "TrimmingSupport2Fails" with the seam away as with it turned).
+// Every member and its seam-away run (the main seam on the bottom line)
+// are built: trimmed on both pipes, one valid shell round the whole ring
+// with its free boundary (both main ends and the branch's top circle,
+// 2 (2 pi 10) + 2 pi rb); the member with the seam-away run's ring angle,
+// main pipe's, branch's and fillet's areas within 0.1 % of that run's; and
+// in both, a vertex of the body within the tolerance of the touching point
+// (where the strips meet there) lies on it within 1e-7.
+TEST_F(FilletEverySeam, CrossingPipesTouchingAtAPointOfOtherBranchesCloseTheirStripsOnTheTouchingPoint) {
+    const struct {
+        double rb, y, r;
+        int continuity, continuity2;
+        double tolerance, mainSeam;
+    } members[] = {
+        {9.0, 1.0, 1.0, 2, 2, 0.01, 0.0},    {9.0, 1.0, 1.0, 2, 2, 0.01, 150.0}, {9.0, 1.0, 2.0, 1, 1, 0.001, 45.0},
+        {9.4, 0.6, 1.0, 1, 1, 0.01, 270.0},  {9.4, 0.6, 1.5, 2, 2, 0.001, 105.0}, {9.4, 0.6, 2.0, 1, 2, 0.01, 330.0},
+        {9.6, 0.4, 1.0, 1, 1, 0.001, 75.0},  {9.6, 0.4, 2.0, 2, 2, 0.01, 210.0}, {9.6, 0.4, 2.0, 2, 2, 0.01, 240.0},
+        {9.6, 0.4, 1.5, 1, 1, 0.01, 15.0},   {8.0, 2.0, 1.0, 1, 1, 0.01, 120.0}, {8.0, 2.0, 2.0, 2, 2, 0.001, 300.0},
+        {8.0, 2.0, 1.5, 2, 1, 0.01, 240.0},
+    };
+    const double away = 180.0;
+    std::map<std::array<double, 6>, DialogOutcome> awayRuns;
+    const auto expectOnThePoint = [](const DialogOutcome& o, double tolerance) {
+        if (o.touchingVertex >= 0.0 && o.touchingVertex < tolerance) {
+            EXPECT_LT(o.touchingVertex, 1e-7);
+        }
+    };
+    for (const auto& e : members) {
+        char name[160];
+        std::snprintf(name, sizeof name, "branch %g at y %g, r %g, c%d/c%d, main seam %g, at %g", e.rb, e.y, e.r,
+                      e.continuity, e.continuity2, e.mainSeam, e.tolerance);
+        SCOPED_TRACE(name);
+        const std::array<double, 6> key{e.rb, e.y, e.r, double(e.continuity), double(e.continuity2), e.tolerance};
+        if (awayRuns.count(key) == 0) {
+            SCOPED_TRACE("the main seam away from the ring");
+            const DialogOutcome reference =
+                RunAsTheHostsDialog({e.rb, e.y, e.r, e.continuity, away, 0.0}, e.continuity2, e.tolerance);
+            awayRuns[key] = reference;
+            EXPECT_TRUE(reference.ran) << "refused (" << reference.said << ")";
+            if (reference.ran) {
+                const double freeBoundary = 4.0 * M_PI * 10.0 + 2.0 * M_PI * e.rb;
+                EXPECT_EQ(reference.trimmed, 3);
+                EXPECT_TRUE(reference.valid);
+                EXPECT_EQ(reference.shells, 1);
+                EXPECT_EQ(reference.degrees, 360);
+                EXPECT_NEAR(reference.freeBoundary, freeBoundary, 1e-3 * freeBoundary);
+                expectOnThePoint(reference, e.tolerance);
+            }
+        }
+        const DialogOutcome& reference = awayRuns[key];
+        const DialogOutcome ours =
+            RunAsTheHostsDialog({e.rb, e.y, e.r, e.continuity, e.mainSeam, 0.0}, e.continuity2, e.tolerance);
+        std::printf("%-64s %s, vertex %.2g from the point; seam away %s\n", name,
+                    ours.ran ? "built" : ("refused (" + ours.said + ")").c_str(), ours.touchingVertex,
+                    reference.ran ? "built" : ("refused (" + reference.said + ")").c_str());
+        ASSERT_TRUE(ours.ran) << "refused (" << ours.said << ")";
+        EXPECT_EQ(ours.trimmed, 3);
+        EXPECT_TRUE(ours.valid);
+        EXPECT_EQ(ours.shells, 1);
+        expectOnThePoint(ours, e.tolerance);
+        if (!reference.ran) continue;
         EXPECT_EQ(ours.degrees, reference.degrees);
         EXPECT_NEAR(ours.freeBoundary, reference.freeBoundary, 1e-3 * reference.freeBoundary);
         const char* names[3] = {"main pipe", "branch", "fillet"};
@@ -2484,11 +2580,11 @@ namespace {
 // turned all round, continuities mixed, r 1 to 2, the tests' pipes and the
 // demo's, run as the host's dialog sets the operator up at 0.001 and a
 // tenth of a degree: each built member's reported normals figure against
-// the dense reading of its contacts (TrueContactNormalAngle, sections
-// narrower than twice the tolerance left out). `bounded` checks too that
-// the figure is at most 1.05 times the reading or the tolerance and beyond
-// the tolerance exactly where the reading is.
-void ExpectTouchingPipesNormalsFigure(bool bounded) {
+// the dense reading of its contacts (TrueContactNormalAngle) down to where
+// the fillet is a tenth of the tolerance wide: the figure answers for the
+// sections closing to the touching point too, where the normals turn the
+// most (within a thousandth from the point on most members).
+void ExpectTouchingPipesNormalsFigure() {
     const struct {
         double rb, y, r;
         int continuity, continuity2;
@@ -2501,6 +2597,8 @@ void ExpectTouchingPipesNormalsFigure(bool bounded) {
         {9.55, 0.45, 2.0, 2, 1, 270.0, true}, {9.55, 0.45, 1.5, 1, 1, 330.0, true}, {9.5, 0.5, 1.0, 1, 2, 90.0, false},
         {9.5, 0.5, 2.0, 1, 1, 120.0, false},  {9.45, 0.55, 1.5, 2, 1, 120.0, false}, {9.55, 0.45, 1.5, 1, 1, 240.0, false},
         {9.45, 0.55, 1.0, 2, 2, 270.0, false}, {9.55, 0.45, 1.5, 2, 2, 330.0, false}, {9.45, 0.55, 1.0, 1, 1, 180.0, false},
+        // The main seam opposite the touching point at curvature continuity.
+        {9.5, 0.5, 1.5, 2, 2, 180.0, true},   {9.5, 0.5, 1.0, 2, 2, 180.0, true},   {9.55, 0.45, 2.0, 2, 2, 180.0, false},
     };
     const double tolerance = 0.001, degree = M_PI / 180.0;
     int built = 0;
@@ -2526,14 +2624,13 @@ void ExpectTouchingPipesNormalsFigure(bool bounded) {
         const double normalTolerance = run.op->normalTolerance;
         ASSERT_NEAR(normalTolerance, 0.1 * degree, 1e-12);
         gp_Pnt where;
-        const double measured = TrueContactNormalAngle(shape, c, 20000, 2.0 * tolerance, where);
+        const double measured = TrueContactNormalAngle(shape, c, 20000, 0.1 * tolerance, where);
         const double figure = run.op->resultAngleDeviation;
         std::printf("%-72s figure %.4f, measured %.4f degrees at (%.4f, %.4f, %.4f)\n", name, figure / degree,
                     measured / degree, where.X(), where.Y(), where.Z());
         EXPECT_GT(measured, 0.0);
         EXPECT_GE(figure, measured - 0.01 * normalTolerance)
             << "the figure misses the turn at " << where.X() << ", " << where.Y() << ", " << where.Z();
-        if (!bounded) continue;
         EXPECT_LE(figure, std::max(1.05 * measured, normalTolerance));
         EXPECT_EQ(figure > normalTolerance, measured > normalTolerance);
     }
@@ -2544,31 +2641,16 @@ void ExpectTouchingPipesNormalsFigure(bool bounded) {
 
 // Crossing pipes touching at a point, run as the host's dialog sets the
 // operator up: the normals figure the run reports (by which the feature
-// warns that the fillet's normals differ from its supports') is at least
-// the largest angle a dense reading of every contact edge of the converted
-// result finds apart from the run, where the fillet is at least twice the
-// tolerance wide (less a hundredth of the tolerance, where the two read
-// the edge of the part left out a little apart). The rails' reading passed
-// over the turn just where the part left out begins (0.036 read against
-// 0.059 degrees) and within a tenth of a section's spacing beside the
-// touching point (0.020 against 0.023).
-TEST_F(FilletEverySeam, CrossingPipesTouchingAtAPointReportANormalsFigureNoSmallerThanTheirContactsTurn) {
-    ExpectTouchingPipesNormalsFigure(false);
-}
-
-// The same pipes: the figure is also at most 1.05 times that reading (or
-// the tolerance) and beyond the tolerance exactly where the reading is.
-// Not so today: the fit's figure read at its sections takes those closing
-// to the touching point too (the demo's pipes with the main seam opposite
-// the point, c2: 0.208 degrees at a section 0.0002 wide 0.003 from the
-// point, so the feature warns, while the contacts where the fillet is
-// twice the tolerance wide turn 0.044 at most). Leaving such sections out
-// of the fit's figure makes this pass and the dialog's touching-pipes
-// tests fail, whose reading counts every point outside twice the
-// tolerance of the touching point: which part of a section closing to a
-// point the figure answers for is to be decided.
-TEST_F(FilletEverySeam, DISABLED_CrossingPipesTouchingAtAPointWarnOfTheirNormalsExactlyWhereTheirContactsTurnBeyondTheTolerance) {
-    ExpectTouchingPipesNormalsFigure(true);
+// warns that the fillet's normals differ from its supports') is the
+// largest angle a dense reading of every contact edge of the converted
+// result finds apart from the run, down to where the fillet is a tenth of
+// the tolerance wide: at least it (less a hundredth of the tolerance), at
+// most 1.05 times it (or the tolerance), and beyond the tolerance exactly
+// where it is. The rails' reading once passed over the turn beside the
+// touching point (0.020 against 0.023 degrees within a tenth of a
+// section's spacing).
+TEST_F(FilletEverySeam, CrossingPipesTouchingAtAPointReportTheLargestTurnOfTheirNormalsAtTheContacts) {
+    ExpectTouchingPipesNormalsFigure();
 }
 
 }  // namespace every_seam

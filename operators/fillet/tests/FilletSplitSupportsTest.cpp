@@ -29,6 +29,7 @@
 #include <array>
 #include <ctime>
 #include <cmath>
+#include <map>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -824,24 +825,30 @@ TEST_F(FilletSplitSupports, ABicubicPairSplitAcrossTheContactIntoStripsIsTheOneF
     }
 }
 
-// A support whose trim fails where every free edge of both supports lies on
-// the model's limits (the bicubic floor split along its length beside the
-// contact, where the contact's end at the wall's end lies inside the floor)
-// is refused naming the support it could not trim, nothing handed out and
+// The bicubic floor split along its length beside the contact, where the
+// contact's end at the wall's end lies inside the floor and every free edge
+// of both supports lies on the model's limits: the floor's piece beside the
+// split is crossed by the contact several times. Built, the result is the
+// one-face run's (one whole shell, both supports trimmed, areas within
+// 1e-4, the same free boundary, every free edge on the one-face run's);
+// refused, it names the support it could not trim, nothing handed out and
 // both supports as they were: no strip runs off a support into the model
 // there, so the run-off refusal (a strip leaving a support across a free
 // edge of its own inside the model, as at a leaning corner's notch) is not
 // what is said.
-TEST_F(FilletSplitSupports, ASupportTrimFailingAtTheModelsLimitsIsRefusedNamingTheTrimNotARunOff) {
+TEST_F(FilletSplitSupports, ASupportSplitBesideTheContactAtTheModelsLimitsIsTheOneFaceRunOrRefusedNamingTheTrim) {
     const HevKrRefPtr<KrxNurbsDiPar> floor = SEdgeFloor(), wall = SEdgeWall();
     const Holder floorWhole(UtilityTest::SurfaceBody(floor)), wallWhole(UtilityTest::SurfaceBody(wall));
     const int sign1 = SideOf(floorWhole, Krx3DPoint(15, -7, 0), Krx3DVector(0, 0, 1));
     const int sign2 = SideOf(wallWhole, Krx3DPoint(15, 0, 7), Krx3DVector(0, -1, 0));
     const Distance none = [](const gp_Pnt&) { return 1e300; };
+    const auto to = split_supports::DistanceToBody;
+    const Distance toFloor = to(floorWhole), toWall = to(wallWhole);
     const struct {
         double r;
         std::vector<double> floorU;
-    } cases[] = {{5.44, {0.3793}}};
+    } cases[] = {{5.44, {0.3793}}, {5.44, {0.37}}, {5.44, {0.39}}, {5.0, {0.3793}}, {5.2, {0.385}}};
+    std::map<double, Figures> oneFace;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "r " << c.r << ", floor u " << c.floorU[0]);
         const Holder first(fillet_pairs::JoinedFaces(PiecesUV(floor, c.floorU, {})));
@@ -850,7 +857,21 @@ TEST_F(FilletSplitSupports, ASupportTrimFailingAtTheModelsLimitsIsRefusedNamingT
         HevKrErrorMsgHandler::Instance()->ClearMessages();
         const FeatureRun run = RunAsTheFeature(first, second, sign1, sign2, c.r, 1);
         const std::string said = fillet_feature::ErrorsSaid();
-        ASSERT_FALSE(run.ran) << "the trim the member was chosen for is taken now: " << said;
+        if (run.ran) {
+            if (oneFace.count(c.r) == 0) {
+                const FeatureRun reference = RunAsTheFeature(floorWhole, wallWhole, sign1, sign2, c.r, 1);
+                oneFace[c.r] = Measure(reference.op->filletResult, toFloor, toWall);
+                ASSERT_TRUE(fillet_feature::OneWholeShell(reference, oneFace[c.r]));
+            }
+            const Figures& one = oneFace[c.r];
+            const Figures f = Measure(run.op->filletResult, toFloor, toWall);
+            EXPECT_TRUE(fillet_feature::OneWholeShell(run, f));
+            EXPECT_EQ(run.trimmed, 3);
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(f.area[k], one.area[k], 1e-4 * one.area[k]) << k;
+            EXPECT_NEAR(f.freeBoundary, one.freeBoundary, 1e-4 * one.freeBoundary);
+            EXPECT_LT(FarthestFreeEdgePoint(f, one), 0.01);
+            continue;
+        }
         fillet_whole::ExpectTrimRefused(*run.op, run.ran, run.trimmed);
         EXPECT_FALSE(fillet_pairs::Posted("FilletRunsOffSupport")) << said;
         const Figures now[2] = {Measure(first, none, none), Measure(second, none, none)};

@@ -63,6 +63,111 @@ protected:
         }
         return false;
     }
+    // The point `offset` beside the middle of the closed polygon's edge k,
+    // on its left.
+    static Krx3DPoint Beside(const std::vector<Krx3DPoint>& corners, std::size_t k, double offset) {
+        const std::size_t n = corners.size();
+        const Krx3DPoint& a = corners[k % n];
+        const Krx3DPoint& b = corners[(k + 1) % n];
+        const double dx = b.GetX() - a.GetX(), dy = b.GetY() - a.GetY(), l = std::hypot(dx, dy);
+        return Krx3DPoint(0.5 * (a.GetX() + b.GetX()) - offset * dy / l, 0.5 * (a.GetY() + b.GetY()) + offset * dx / l,
+                          0.0);
+    }
+    // The plate of panels over [0, 4] x [0, 3] trimmed at the closed
+    // polygon (counter-clockwise), the side point beside its edge `edge`,
+    // the direction `towards` along z. A run that is built hands out one
+    // valid body on one side of the polygon: its area that of the shoelace
+    // formula (the plate's 12 less it, outside) within `allowed`, points
+    // 0.02 either side of every edge on their sides, its free boundary the
+    // polygon's perimeter (plus the plate's 14, outside) within 0.03, every
+    // free edge within `tolerance` of the polygon or the plate's sides.
+    // 1: the inside kept, 0: the outside, -1: refused (nothing handed out).
+    static int TrimAtPolygon(const HevKrRefPtr<HevKrTopBodyImpl>& plate, const std::vector<Krx3DPoint>& corners,
+                             std::size_t edge, double towards, double allowed, double tolerance) {
+        const std::size_t n = corners.size();
+        double inside = 0.0, perimeter = 0.0;
+        for (std::size_t k = 0; k < n; ++k) {
+            const Krx3DPoint& a = corners[k];
+            const Krx3DPoint& b = corners[(k + 1) % n];
+            inside += 0.5 * (a.GetX() * b.GetY() - b.GetX() * a.GetY());
+            perimeter += a.DistanceTo(b);
+        }
+        EXPECT_GT(inside, 0.0);
+        std::vector<Krx3DPoint> points(corners);
+        points.push_back(corners.front());
+        const HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::PolylineBody(points));
+        EXPECT_TRUE(wire);
+        if (!wire) return -1;
+        // The distance from a point to the polygon and to the plate's sides.
+        auto offOutline = [&](const Krx3DPoint& p, bool withPlate) {
+            double best = HUGE_VAL;
+            for (std::size_t k = 0; k < n; ++k) {
+                const Krx3DPoint& a = corners[k];
+                const Krx3DPoint& b = corners[(k + 1) % n];
+                const double ex = b.GetX() - a.GetX(), ey = b.GetY() - a.GetY();
+                double t = ((p.GetX() - a.GetX()) * ex + (p.GetY() - a.GetY()) * ey) / (ex * ex + ey * ey);
+                t = std::clamp(t, 0.0, 1.0);
+                best = std::min(best, std::hypot(p.GetX() - a.GetX() - t * ex, p.GetY() - a.GetY() - t * ey) +
+                                          std::fabs(p.GetZ()));
+            }
+            if (withPlate) {
+                const double x = p.GetX(), y = p.GetY();
+                const double sides =
+                    std::min(std::min(std::fabs(x), std::fabs(4.0 - x)), std::min(std::fabs(y), std::fabs(3.0 - y)));
+                best = std::min(best, sides + std::fabs(p.GetZ()));
+            }
+            return best;
+        };
+        HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
+        op.SetSidePoint(Beside(corners, edge, 0.05), Krx3DVector(0, 0, towards), 0);
+        const bool ran = op.Run();
+        std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces;
+        op.GetResults(pieces);
+        if (!ran) {
+            EXPECT_TRUE(pieces.empty());
+            return -1;
+        }
+        const ON_Brep* brep = pieces.size() == 1 ? pieces[0]->GetBrep().object : nullptr;
+        if (brep == nullptr) {
+            ADD_FAILURE() << pieces.size() << " pieces (area " << Area(pieces) << ")";
+            return -1;
+        }
+        EXPECT_TRUE(brep->IsValid());
+        const bool keepsInside = Contains(pieces, Beside(corners, edge, 0.02));
+        EXPECT_NEAR(Area(pieces), keepsInside ? inside : 12.0 - inside, allowed);
+        for (std::size_t k = 0; k < n; ++k) {
+            EXPECT_EQ(Contains(pieces, Beside(corners, k, 0.02)), keepsInside) << "beside " << k;
+            EXPECT_NE(Contains(pieces, Beside(corners, k, -0.02)), keepsInside) << "beside " << k;
+        }
+        double freeLength = 0.0, farthest = 0.0;
+        for (int ei = 0; ei < brep->m_E.Count(); ++ei) {
+            const ON_BrepEdge& e = brep->m_E[ei];
+            double l = 0.0;
+            if (e.m_ti.Count() != 1 || !e.GetLength(&l)) continue;
+            freeLength += l;
+            for (int s = 0; s <= 4; ++s) {
+                const ON_3dPoint q = e.PointAt(e.Domain().ParameterAt(s / 4.0));
+                farthest = std::max(farthest, offOutline(Krx3DPoint(q.x, q.y, q.z), !keepsInside));
+            }
+        }
+        EXPECT_LE(farthest, tolerance);
+        EXPECT_NEAR(freeLength, keepsInside ? perimeter : perimeter + 14.0, 0.03);
+        return keepsInside ? 1 : 0;
+    }
+    // The trim at the polygon with the side point beside its edge `edge`,
+    // the direction along the plate's normal and against it: each built as
+    // TrimAtPolygon checks, one keeping the inside and one the outside.
+    static void ExpectEitherSideKept(const HevKrRefPtr<HevKrTopBodyImpl>& plate, const std::vector<Krx3DPoint>& corners,
+                                     std::size_t edge, double allowed, double tolerance) {
+        int insides = 0;
+        for (const double towards : {1.0, -1.0}) {
+            SCOPED_TRACE("edge " + std::to_string(edge) + " towards " + std::to_string(int(towards)));
+            const int kept = TrimAtPolygon(plate, corners, edge, towards, allowed, tolerance);
+            EXPECT_GE(kept, 0) << "refused";
+            insides += kept == 1 ? 1 : 0;
+        }
+        EXPECT_EQ(insides, 1) << "edge " << edge;
+    }
 };
 
 // A closed polygon on the plate of two faces joined along x = 2: the
@@ -140,9 +245,10 @@ TEST_F(TrimBodyAtWireJoinedFaces, AClosedWireCutsBothFacesWhereverItStarts) {
 // octagon, a long thin hexagon, a triangle) over grids of 2 x 2 up to 7 x 2 and 5 x 3
 // panels, the side point beside each edge in turn, on the inside of the
 // polygon, the direction along the plate's normal or against it: kept on
-// the one side the pieces are the polygon's inside (its area by the
-// shoelace formula), on the other the plate around it, with points just
-// inside and outside every edge on their sides.
+// the one side the result is one valid body, the polygon's inside (its area
+// by the shoelace formula), on the other the plate around it, with points
+// just inside and outside every edge on their sides and its free boundary
+// the polygon's (and the plate's) outline.
 TEST_F(TrimBodyAtWireJoinedFaces, AClosedWireAcrossManyPanelsKeepsTheSideOfItsSidePointWhereverThatLies) {
     const double kPi = 3.14159265358979323846;
     std::vector<Krx3DPoint> octagon, hexagon;
@@ -177,51 +283,8 @@ TEST_F(TrimBodyAtWireJoinedFaces, AClosedWireAcrossManyPanelsKeepsTheSideOfItsSi
         ASSERT_TRUE(plate);
         ASSERT_EQ(plate->GetNumberOfFaces(), c.across * c.up);
         const std::vector<Krx3DPoint>& corners = *c.corners;
-        const std::size_t n = corners.size();
-        double inside = 0.0;  // the shoelace area, counterclockwise positive
-        for (std::size_t k = 0; k < n; ++k) {
-            const Krx3DPoint& a = corners[k];
-            const Krx3DPoint& b = corners[(k + 1) % n];
-            inside += 0.5 * (a.GetX() * b.GetY() - b.GetX() * a.GetY());
-        }
-        ASSERT_GT(inside, 0.0);
-        std::vector<Krx3DPoint> points(corners);
-        points.push_back(corners.front());
-        const HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::PolylineBody(points));
-        ASSERT_TRUE(wire);
-        // Points a little inside and outside the middle of every edge (the
-        // polygon runs counterclockwise: its inside lies left).
-        auto beside = [&](std::size_t k, double offset) {
-            const Krx3DPoint& a = corners[k];
-            const Krx3DPoint& b = corners[(k + 1) % n];
-            const double dx = b.GetX() - a.GetX(), dy = b.GetY() - a.GetY(), l = std::hypot(dx, dy);
-            return Krx3DPoint(0.5 * (a.GetX() + b.GetX()) - offset * dy / l,
-                              0.5 * (a.GetY() + b.GetY()) + offset * dx / l, 0.0);
-        };
-        for (std::size_t edge = 0; edge < n; ++edge) {
-            int insides = 0;
-            for (double towards : {1.0, -1.0}) {
-                HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
-                op.SetSidePoint(beside(edge, 0.05), Krx3DVector(0, 0, towards), 0);
-                if (!op.Run()) {
-                    ADD_FAILURE() << "refused: edge " << edge << " towards " << towards;
-                    continue;
-                }
-                std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces;
-                op.GetResults(pieces);
-                const double area = Area(pieces);
-                const bool keepsInside = Contains(pieces, beside(edge, 0.02));
-                EXPECT_NEAR(area, keepsInside ? inside : 12.0 - inside, 1e-6)
-                    << "edge " << edge << " towards " << towards;
-                for (std::size_t k = 0; k < n; ++k) {
-                    EXPECT_EQ(Contains(pieces, beside(k, 0.02)), keepsInside)
-                        << "edge " << edge << " towards " << towards << " beside " << k;
-                    EXPECT_NE(Contains(pieces, beside(k, -0.02)), keepsInside)
-                        << "edge " << edge << " towards " << towards << " beside " << k;
-                }
-                insides += keepsInside ? 1 : 0;
-            }
-            EXPECT_EQ(insides, 1) << "edge " << edge;
+        for (std::size_t edge = 0; edge < corners.size(); ++edge) {
+            ExpectEitherSideKept(plate, corners, edge, 1e-6, 0.01);
         }
     }
 }
@@ -321,14 +384,6 @@ TEST_F(TrimBodyAtWireJoinedFaces, AnOctagonWithAVertexBesideAPanelJointKeepsEith
                 for (int j = 1; j < o.up; ++j) ASSERT_GT(std::fabs(y - 3.0 * j / o.up), 0.05) << k;
             }
         }
-        double inside = 0.0, perimeter = 0.0;
-        for (std::size_t k = 0; k < n; ++k) {
-            const Krx3DPoint& a = corners[k];
-            const Krx3DPoint& b = corners[(k + 1) % n];
-            inside += 0.5 * (a.GetX() * b.GetY() - b.GetX() * a.GetY());
-            perimeter += a.DistanceTo(b);
-        }
-        ASSERT_GT(inside, 0.0);
         // How far the kept area may lie from the closed form: slivers below
         // the tolerance squared, and a vertex taken onto the joint turning
         // its two edges about their other ends.
@@ -338,113 +393,74 @@ TEST_F(TrimBodyAtWireJoinedFaces, AnOctagonWithAVertexBesideAPanelJointKeepsEith
             allowed += 0.5 * std::fabs(o.d) *
                        (corners[v].DistanceTo(corners[(v + 1) % n]) + corners[v].DistanceTo(corners[(v + n - 1) % n]));
         }
-        std::vector<Krx3DPoint> points(corners);
-        points.push_back(corners.front());
-        const HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::PolylineBody(points));
-        ASSERT_TRUE(wire);
-        auto beside = [&](std::size_t k, double offset) {
-            const Krx3DPoint& a = corners[k % n];
-            const Krx3DPoint& b = corners[(k + 1) % n];
-            const double dx = b.GetX() - a.GetX(), dy = b.GetY() - a.GetY(), l = std::hypot(dx, dy);
-            return Krx3DPoint(0.5 * (a.GetX() + b.GetX()) - offset * dy / l,
-                              0.5 * (a.GetY() + b.GetY()) + offset * dx / l, 0.0);
-        };
-        // The distance from a point to the octagon and to the plate's sides.
-        auto offOutline = [&](const Krx3DPoint& p, bool withPlate) {
-            double best = HUGE_VAL;
-            for (std::size_t k = 0; k < n; ++k) {
-                const Krx3DPoint& a = corners[k];
-                const Krx3DPoint& b = corners[(k + 1) % n];
-                const double ex = b.GetX() - a.GetX(), ey = b.GetY() - a.GetY();
-                double t = ((p.GetX() - a.GetX()) * ex + (p.GetY() - a.GetY()) * ey) / (ex * ex + ey * ey);
-                t = std::clamp(t, 0.0, 1.0);
-                best = std::min(best, std::hypot(p.GetX() - a.GetX() - t * ex, p.GetY() - a.GetY() - t * ey) +
-                                          std::fabs(p.GetZ()));
-            }
-            if (withPlate) {
-                const double x = p.GetX(), y = p.GetY();
-                const double sides = std::min(std::min(std::fabs(x), std::fabs(4.0 - x)), std::min(std::fabs(y), std::fabs(3.0 - y)));
-                best = std::min(best, sides + std::fabs(p.GetZ()));
-            }
-            return best;
-        };
-        // How many separate runs of the octagon pass through the panel that
-        // the most of them pass (the octagon walked in steps of a tenth of
-        // the crossing distance; a run enters a panel where it comes more
-        // than that distance inside and leaves where it goes more than that
-        // outside). The face trim cuts a face along one or two runs; a face
-        // crossed three times (a vertex past a joint beside a panel the
-        // octagon crosses twice already) may be refused, cleanly.
-        int mostRuns = 0;
-        for (int i = 0; i < 6; ++i) {
-            for (int j = 0; j < o.up; ++j) {
-                const double x0 = 4.0 * i / 6, x1 = 4.0 * (i + 1) / 6;
-                const double y0 = 3.0 * j / o.up, y1 = 3.0 * (j + 1) / o.up;
-                int runs = 0, entered = 0;
-                bool was = false, first = false;
-                for (std::size_t k = 0; k < n; ++k) {
-                    const Krx3DPoint& a = corners[k];
-                    const Krx3DPoint& b = corners[(k + 1) % n];
-                    const int steps = int(std::ceil(a.DistanceTo(b) / (0.1 * snapReach)));
-                    for (int q = 0; q < steps; ++q) {
-                        const double t = double(q) / steps;
-                        const double x = a.GetX() + t * (b.GetX() - a.GetX()), y = a.GetY() + t * (b.GetY() - a.GetY());
-                        const double depth = std::min(std::min(x - x0, x1 - x), std::min(y - y0, y1 - y));
-                        const bool in = (k == 0 && q == 0) ? depth > 0.0
-                                                           : (was ? depth >= -snapReach : depth > snapReach);
-                        if (k == 0 && q == 0) first = in;
-                        if (in && !was) ++entered;
-                        was = in;
-                    }
-                }
-                runs = entered - (first && was && entered > 0 ? 1 : 0);
-                mostRuns = std::max(mostRuns, runs);
-            }
-        }
         const std::size_t v = o.vertex >= 0 ? std::size_t(o.vertex) : 0;
         for (const std::size_t edge : {v, v + n - 1, v + 3}) {
-            int insides = 0;
-            for (const double towards : {1.0, -1.0}) {
-                const std::string run = "edge " + std::to_string(edge % n) + " towards " + std::to_string(int(towards));
-                HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
-                op.SetSidePoint(beside(edge, 0.05), Krx3DVector(0, 0, towards), 0);
-                const bool ran = op.Run();
-                std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces;
-                op.GetResults(pieces);
-                if (!ran) {
-                    EXPECT_GT(mostRuns, 2) << "refused: " << run;
-                    EXPECT_TRUE(pieces.empty()) << run;
-                    continue;
-                }
-                const ON_Brep* brep = pieces.size() == 1 ? pieces[0]->GetBrep().object : nullptr;
-                if (brep == nullptr) {
-                    ADD_FAILURE() << pieces.size() << " pieces (area " << Area(pieces) << "): " << run;
-                    continue;
-                }
-                EXPECT_TRUE(brep->IsValid()) << run;
-                const bool keepsInside = Contains(pieces, beside(edge, 0.02));
-                EXPECT_NEAR(Area(pieces), keepsInside ? inside : 12.0 - inside, allowed) << run;
-                for (std::size_t k = 0; k < n; ++k) {
-                    EXPECT_EQ(Contains(pieces, beside(k, 0.02)), keepsInside) << run << " beside " << k;
-                    EXPECT_NE(Contains(pieces, beside(k, -0.02)), keepsInside) << run << " beside " << k;
-                }
-                double freeLength = 0.0, farthest = 0.0;
-                for (int ei = 0; ei < brep->m_E.Count(); ++ei) {
-                    const ON_BrepEdge& e = brep->m_E[ei];
-                    double l = 0.0;
-                    if (e.m_ti.Count() != 1 || !e.GetLength(&l)) continue;
-                    freeLength += l;
-                    for (int s = 0; s <= 4; ++s) {
-                        const ON_3dPoint q = e.PointAt(e.Domain().ParameterAt(s / 4.0));
-                        farthest = std::max(farthest, offOutline(Krx3DPoint(q.x, q.y, q.z), !keepsInside));
-                    }
-                }
-                EXPECT_LE(farthest, tolerance) << run;
-                EXPECT_NEAR(freeLength, keepsInside ? perimeter : perimeter + 14.0, 0.03) << run;
-                insides += keepsInside ? 1 : 0;
+            ExpectEitherSideKept(plate, corners, edge % n, allowed, tolerance);
+        }
+    }
+}
+
+// A comb: a closed polygon whose spine lies in the upper row of panels and
+// whose teeth reach down across the joint y = 1.5 into the lower row, so
+// that a panel of the lower row is crossed by two to five teeth (four to
+// ten crossings of its boundary), each tooth a piece of its own inside the
+// panel or a notch of the piece outside. The teeth all in one panel of a
+// plate of 6 x 2, spread over several of its panels, or across the lower
+// half of a plate of two faces; pointing down or, mirrored, up; the
+// polygon starting at any of its vertices. Kept on either side, the result
+// is one valid body as the closed form has it (see TrimAtPolygon).
+TEST_F(TrimBodyAtWireJoinedFaces, AClosedWireCrossingAPanelManyTimesKeepsEitherSideWhereverItStarts) {
+    const struct {
+        const char* name;
+        int across;  // panel columns; the rows are split at y = 1.5
+        std::vector<double> teeth;  // each tooth's left side
+        double width;
+    } combs[] = {
+        {"three teeth in one panel of 6 x 2", 6, {1.40, 1.58, 1.76}, 0.08},
+        {"four teeth in one panel of 6 x 2", 6, {1.38, 1.52, 1.66, 1.80}, 0.07},
+        {"two teeth in one panel, two in the next", 6, {1.45, 1.75, 2.10, 2.40}, 0.1},
+        {"three teeth across the lower of two faces", 1, {0.6, 1.7, 2.9}, 0.35},
+        {"five teeth across the lower of two faces", 1, {0.5, 1.1, 1.7, 2.3, 2.9}, 0.3},
+    };
+    for (const auto& comb : combs) {
+        std::vector<std::array<double, 4>> boxes;
+        for (int i = 0; i < comb.across; ++i) {
+            for (int j = 0; j < 2; ++j) {
+                boxes.push_back({4.0 * i / comb.across, 4.0 * (i + 1) / comb.across, 1.5 * j, 1.5 * (j + 1)});
             }
-            if (mostRuns <= 2) {
-                EXPECT_EQ(insides, 1) << "edge " << edge % n;
+        }
+        const HevKrRefPtr<HevKrTopBodyImpl> plate = Panels(boxes);
+        ASSERT_TRUE(plate);
+        // Counter-clockwise: along each tooth's foot, up its right side,
+        // along the spine's underside to the next tooth, and back along the
+        // spine's top to the first tooth's left side.
+        const double foot = 0.8, under = 1.9, top = 2.6;
+        std::vector<Krx3DPoint> down;
+        for (std::size_t i = 0; i < comb.teeth.size(); ++i) {
+            const double x = comb.teeth[i];
+            down.emplace_back(x, foot, 0.0);
+            down.emplace_back(x + comb.width, foot, 0.0);
+            if (i + 1 < comb.teeth.size()) {
+                down.emplace_back(x + comb.width, under, 0.0);
+                down.emplace_back(comb.teeth[i + 1], under, 0.0);
+            }
+        }
+        down.emplace_back(comb.teeth.back() + comb.width, top, 0.0);
+        down.emplace_back(comb.teeth.front(), top, 0.0);
+        // Mirrored in y = 1.5 (and walked back to stay counter-clockwise).
+        std::vector<Krx3DPoint> up;
+        for (auto k = down.rbegin(); k != down.rend(); ++k) up.emplace_back(k->GetX(), 3.0 - k->GetY(), 0.0);
+        for (const auto* shape : {&down, &up}) {
+            const std::size_t n = shape->size();
+            for (std::size_t start = 0; start < n; start += 3) {
+                SCOPED_TRACE(std::string(comb.name) + (shape == &up ? ", pointing up" : ", pointing down") +
+                             ", starting at vertex " + std::to_string(start));
+                std::vector<Krx3DPoint> corners(shape->begin() + long(start), shape->end());
+                corners.insert(corners.end(), shape->begin(), shape->begin() + long(start));
+                // The side point beside a tooth's foot, its side and the spine.
+                for (const std::size_t edge : {(n - start) % n, (n - start + 1) % n, (2 * n - start - 1) % n}) {
+                    ExpectEitherSideKept(plate, corners, edge, 1e-6, 0.01);
+                }
             }
         }
     }

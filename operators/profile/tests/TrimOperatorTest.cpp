@@ -137,6 +137,66 @@ TEST_F(TrimOperator, SurfaceAndCurveTrimmingObjectsCut) {
     }
 }
 
+// A closed comb whose teeth reach down into the plate from beyond its top
+// edge: one side of it is the teeth, each a piece of its own, the other
+// the plate with the notches. Kept on either side, the one result holds
+// every piece of that side: each tooth's point and none between them, or
+// the other way round, the areas n 0.6 and 12 - n 0.6 (each tooth 0.4 wide
+// reaching 1.5 into the plate), whatever the teeth's count. A split into
+// the teeth and the rest is refused.
+TEST_F(TrimOperator, AOneSidedTrimWhoseSideFallsApartKeepsEveryPiece) {
+    HevKrTopTrimOperator op;
+    for (const int teeth : {2, 3, 4}) {
+        SCOPED_TRACE(testing::Message() << teeth << " teeth");
+        std::vector<Krx3DPoint> comb;
+        std::vector<Krx3DPoint> inTeeth, between;
+        const double width = 0.4, foot = 1.5, under = 3.4, top = 3.8;
+        const double pitch = 3.2 / teeth;
+        for (int i = 0; i < teeth; ++i) {
+            const double x = 0.5 + i * pitch;
+            comb.emplace_back(x, foot, 0.0);
+            comb.emplace_back(x + width, foot, 0.0);
+            if (i + 1 < teeth) {
+                comb.emplace_back(x + width, under, 0.0);
+                comb.emplace_back(x + pitch, under, 0.0);
+                between.emplace_back(x + 0.5 * (width + pitch), 2.5, 0.0);
+            }
+            inTeeth.emplace_back(x + 0.5 * width, 2.5, 0.0);
+        }
+        comb.emplace_back(0.5 + (teeth - 1) * pitch + width, top, 0.0);
+        comb.emplace_back(0.5, top, 0.0);
+        comb.push_back(comb.front());
+        double areas = 0.0;
+        int toothSides = 0;
+        for (const int side : {1, -1}) {
+            SCOPED_TRACE(side);
+            auto record = Record(side);
+            record->m_trimmingObject = UtilityTest::PolylineBody(comb);
+            ASSERT_EQ(op.Execute(*record), HevKrTopTrimOperator::kSucceeded) << Std(record->m_errorKey);
+            ASSERT_TRUE(record->m_firstResult);
+            EXPECT_FALSE(record->m_secondResult);
+            const bool teethKept = Holds(record->m_firstResult, inTeeth.front());
+            for (const Krx3DPoint& p : inTeeth) EXPECT_EQ(Holds(record->m_firstResult, p), teethKept);
+            for (const Krx3DPoint& p : between) EXPECT_NE(Holds(record->m_firstResult, p), teethKept);
+            EXPECT_NE(Holds(record->m_firstResult, Krx3DPoint(2.0, 0.5, 0.0)), teethKept);
+            const double area = TrimOperatorArea(record->m_firstResult);
+            EXPECT_NEAR(area, teethKept ? 0.6 * teeth : 12.0 - 0.6 * teeth, 1e-6);
+            areas += area;
+            toothSides += teethKept ? 1 : 0;
+        }
+        EXPECT_EQ(toothSides, 1);
+        EXPECT_NEAR(areas, 12.0, 1e-6);
+        // Split, the comb makes more pieces than the record's two: refused,
+        // never two of them handed out as the two sides.
+        auto split = Record(0);
+        split->m_trimmingObject = UtilityTest::PolylineBody(comb);
+        EXPECT_EQ(op.Execute(*split), HevKrTopTrimOperator::kFailed);
+        EXPECT_EQ(Std(split->m_errorKey), "TrimOperationFailed");
+        EXPECT_FALSE(split->m_firstResult);
+        EXPECT_FALSE(split->m_secondResult);
+    }
+}
+
 // Rebuilding is asked for: each cut piece of the plate lies between two
 // opposite iso sides of the plate's surface, so the basic-face conversion
 // rebuilds it as one untrimmed plane face of the same area. (The rebuild

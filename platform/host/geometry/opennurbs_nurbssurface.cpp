@@ -4,6 +4,7 @@
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/zh_bspline.h"
 #include "platform/host/geometry/zh_closest.h"
+#include "platform/host/geometry/zh_surface_closest.h"
 
 #include <algorithm>
 #include <cmath>
@@ -543,27 +544,98 @@ ON_Curve* ON_NurbsSurface::IsoCurve(int dir, double c) const
     return crv;
 }
 
+namespace {
+
+// A knot line across which the surface is only C0 (multiplicity of at least the
+// degree), or the border of the domain: the distance may be least there without a
+// zero gradient.
+bool HardKnotLine(const ON_NurbsSurface& s, int dir, int i)
+{
+    const std::vector<double>& k = s.m_knot[dir];
+    const double x = k[static_cast<size_t>(i)];
+    if (x <= k[static_cast<size_t>(s.m_order[dir] - 2)] || x >= k[static_cast<size_t>(s.m_cv_count[dir] - 1)]) return true;
+    int mult = 0;
+    for (double y : k)
+        if (y == x) ++mult;
+    return mult >= s.m_order[dir] - 1;
+}
+
+// The Euclidean control points acting on span pair (iu, iv), [r (u)][c (v)] into eu;
+// false where one is not finite.
+bool SpanHullPoints(const ON_NurbsSurface& s, int iu, int iv, double* eu)
+{
+    const int ou = s.m_order[0], ov = s.m_order[1], pu = ou - 1, pv = ov - 1;
+    for (int r = 0; r <= pu; ++r)
+        for (int c = 0; c <= pv; ++c) {
+            const double* h = s.CV(iu - pu + 1 + r, iv - pv + 1 + c);
+            double* o = &eu[static_cast<size_t>((r * ov + c) * 3)];
+            if (!zh::ToEuclidean3(s.m_dim, s.m_is_rat, h, 1, o) || !std::isfinite(o[0]) || !std::isfinite(o[1]) ||
+                !std::isfinite(o[2]))
+                return false;
+        }
+    return true;
+}
+
+// Bezier patch of span pair (iu, iv) as an (x, y, z, w) net into net, layout [r (u)][c (v)]:
+// the v-Bezier of each of the order-u rows, then the u-Bezier of each column. patch, tmp
+// and l1 are work space (ou * ov * cs, max(ou, ov) * cs, the same). False where the net
+// cannot be made or has a point that is not finite or a weight that is not positive.
+bool SpanBezierNet(const ON_NurbsSurface& s, int iu, int iv, std::vector<double>& patch, std::vector<double>& tmp,
+                   std::vector<double>& l1, double* net)
+{
+    const int ou = s.m_order[0], ov = s.m_order[1], cs = s.CVSize(), pu = ou - 1, pv = ov - 1;
+    for (int r = 0; r <= pu; ++r) {
+        const double* c0 = s.CV(iu - pu + 1 + r, iv - pv + 1);
+        if (!zh::PieceToBezier(ov, cs, s.m_knot[1].data() + (iv - pv + 1), c0, s.m_cv_stride[1],
+                               &patch[static_cast<size_t>(r * ov * cs)]))
+            return false;
+    }
+    for (int c = 0; c <= pv; ++c) {
+        for (int r = 0; r <= pu; ++r)
+            for (int k = 0; k < cs; ++k) tmp[static_cast<size_t>(r * cs + k)] = patch[static_cast<size_t>((r * ov + c) * cs + k)];
+        if (!zh::PieceToBezier(ou, cs, s.m_knot[0].data() + (iu - pu + 1), tmp.data(), cs, l1.data())) return false;
+        for (int r = 0; r <= pu; ++r)
+            for (int k = 0; k < cs; ++k) patch[static_cast<size_t>((r * ov + c) * cs + k)] = l1[static_cast<size_t>(r * cs + k)];
+    }
+    for (int i = 0; i < ou * ov; ++i) {
+        const double* h = &patch[static_cast<size_t>(i * cs)];
+        double* o = &net[static_cast<size_t>(4 * i)];
+        for (int k = 0; k < 3; ++k) o[k] = k < s.m_dim ? h[k] : 0.0;
+        o[3] = s.m_is_rat ? h[s.m_dim] : 1.0;
+        if (!std::isfinite(o[0]) || !std::isfinite(o[1]) || !std::isfinite(o[2]) || !(o[3] > 0.0) ||
+            !std::isfinite(o[3]))
+            return false;
+    }
+    return true;
+}
+
+zh::BezierPatchDomain SpanDomain(const ON_NurbsSurface& s, int iu, int iv)
+{
+    const double a0 = s.m_knot[0][static_cast<size_t>(iu)], a1 = s.m_knot[0][static_cast<size_t>(iu + 1)];
+    const double b0 = s.m_knot[1][static_cast<size_t>(iv)], b1 = s.m_knot[1][static_cast<size_t>(iv + 1)];
+    return zh::BezierPatchDomain{
+        a0, a1, b0, b1, {HardKnotLine(s, 0, iu), HardKnotLine(s, 0, iu + 1), HardKnotLine(s, 1, iv), HardKnotLine(s, 1, iv + 1)}};
+}
+
+// The search's leaf size: a thousandth of the surface's box diagonal (1 for an empty
+// or unbounded box).
+double SearchScale(const ON_NurbsSurface& s)
+{
+    double scale = s.BoundingBox().Diagonal().Length();
+    if (!(scale > 0.0) || !std::isfinite(scale)) scale = 1.0;
+    return scale;
+}
+
+}  // namespace
+
 bool ON_NurbsSurface::GetClosestPoint(const ON_3dPoint& P, double* u, double* v, double maximum_distance) const
 {
     if (!IsValid() || !P.IsValid() || m_dim > 3) return false;
     const int ou = m_order[0], ov = m_order[1], cs = CVSize();
     if (ou > 64 || ov > 64) return false;
-    const int pu = ou - 1, pv = ov - 1;
     const size_t psize = static_cast<size_t>(ou * ov * cs), n4 = static_cast<size_t>(ou * ov * 4);
     double best = maximum_distance > 0.0 ? maximum_distance : std::numeric_limits<double>::infinity();
     double bu = std::numeric_limits<double>::quiet_NaN(), bv = bu;
-    // A knot line across which the surface is only C0 (multiplicity of at least the
-    // degree), or the border of the domain: the distance may be least there without a
-    // zero gradient.
-    auto hard = [this](int dir, int i) {
-        const std::vector<double>& k = m_knot[dir];
-        const double x = k[static_cast<size_t>(i)];
-        if (x <= k[static_cast<size_t>(m_order[dir] - 2)] || x >= k[static_cast<size_t>(m_cv_count[dir] - 1)]) return true;
-        int mult = 0;
-        for (double y : k)
-            if (y == x) ++mult;
-        return mult >= m_order[dir] - 1;
-    };
     std::vector<double> patch(psize), tmp(static_cast<size_t>(std::max(ou, ov) * cs)), l1(tmp.size());
     std::vector<double> net(n4), eu(static_cast<size_t>(ou * ov * 3));
     // Span pairs nearest by the hulls of their control points first (a span pair's piece
@@ -575,52 +647,77 @@ bool ON_NurbsSurface::GetClosestPoint(const ON_3dPoint& P, double* u, double* v,
         if (!(m_knot[0][static_cast<size_t>(iu)] < m_knot[0][static_cast<size_t>(iu + 1)])) continue;
         for (int iv = ov - 2; iv < m_cv_count[1] - 1; ++iv) {
             if (!(m_knot[1][static_cast<size_t>(iv)] < m_knot[1][static_cast<size_t>(iv + 1)])) continue;
-            for (int r = 0; r <= pu; ++r)
-                for (int c = 0; c <= pv; ++c) {
-                    const double* h = CV(iu - pu + 1 + r, iv - pv + 1 + c);
-                    double* o = &eu[static_cast<size_t>((r * ov + c) * 3)];
-                    if (!zh::ToEuclidean3(m_dim, m_is_rat, h, 1, o) || !std::isfinite(o[0]) || !std::isfinite(o[1]) ||
-                        !std::isfinite(o[2]))
-                        return false;
-                }
+            if (!SpanHullPoints(*this, iu, iv, eu.data())) return false;
             spans.push_back({zh::HullLowerBound(eu.data(), ou * ov, P, nullptr), iu, iv});
         }
     }
     std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.lb < b.lb; });
-    double scale = BoundingBox().Diagonal().Length();
-    if (!(scale > 0.0) || !std::isfinite(scale)) scale = 1.0;
+    const double scale = SearchScale(*this);
     long work = 0;
     for (const Span& sp : spans) {
         if (sp.lb >= best - 1e-13 * best) break;
-        const int iu = sp.iu, iv = sp.iv;
-        const double a0 = m_knot[0][static_cast<size_t>(iu)], a1 = m_knot[0][static_cast<size_t>(iu + 1)];
-        const double b0 = m_knot[1][static_cast<size_t>(iv)], b1 = m_knot[1][static_cast<size_t>(iv + 1)];
-        // Bezier patch of the span pair as an (x, y, z, w) net, layout [r (u)][c (v)]: the
-        // v-Bezier of each of the order-u rows, then the u-Bezier of each column.
-        for (int r = 0; r <= pu; ++r) {
-            const double* c0 = CV(iu - pu + 1 + r, iv - pv + 1);
-            if (!zh::PieceToBezier(ov, cs, m_knot[1].data() + (iv - pv + 1), c0, m_cv_stride[1],
-                                   &patch[static_cast<size_t>(r * ov * cs)]))
-                return false;
-        }
-        for (int c = 0; c <= pv; ++c) {
-            for (int r = 0; r <= pu; ++r)
-                for (int k = 0; k < cs; ++k) tmp[static_cast<size_t>(r * cs + k)] = patch[static_cast<size_t>((r * ov + c) * cs + k)];
-            if (!zh::PieceToBezier(ou, cs, m_knot[0].data() + (iu - pu + 1), tmp.data(), cs, l1.data())) return false;
-            for (int r = 0; r <= pu; ++r)
-                for (int k = 0; k < cs; ++k) patch[static_cast<size_t>((r * ov + c) * cs + k)] = l1[static_cast<size_t>(r * cs + k)];
-        }
-        for (int i = 0; i < ou * ov; ++i) {
-            const double* h = &patch[static_cast<size_t>(i * cs)];
-            double* o = &net[static_cast<size_t>(4 * i)];
-            for (int k = 0; k < 3; ++k) o[k] = k < m_dim ? h[k] : 0.0;
-            o[3] = m_is_rat ? h[m_dim] : 1.0;
-            if (!std::isfinite(o[0]) || !std::isfinite(o[1]) || !std::isfinite(o[2]) || !(o[3] > 0.0) ||
-                !std::isfinite(o[3]))
-                return false;
-        }
-        const zh::BezierPatchDomain d{a0, a1, b0, b1, {hard(0, iu), hard(0, iu + 1), hard(1, iv), hard(1, iv + 1)}};
+        if (!SpanBezierNet(*this, sp.iu, sp.iv, patch, tmp, l1, net.data())) return false;
+        const zh::BezierPatchDomain d = SpanDomain(*this, sp.iu, sp.iv);
         if (!zh::BezierPatchesClosestPoint(ou, ov, net.data(), &d, 1, P, 1e-3 * scale, best, bu, bv, work)) return false;
+    }
+    if (std::isnan(bu)) return false;
+    if (maximum_distance > 0.0 && best > maximum_distance) return false;
+    if (u) *u = bu;
+    if (v) *v = bv;
+    return true;
+}
+
+zh::SurfaceClosestPoints::SurfaceClosestPoints(const ON_NurbsSurface& s)
+{
+    if (!s.IsValid() || s.m_dim > 3 || s.m_order[0] > 64 || s.m_order[1] > 64) return;
+    m_ou = s.m_order[0];
+    m_ov = s.m_order[1];
+    const int cs = s.CVSize(), n = m_ou * m_ov;
+    std::vector<double> patch(static_cast<size_t>(n * cs)), tmp(static_cast<size_t>(std::max(m_ou, m_ov) * cs)),
+        l1(tmp.size());
+    for (int iu = m_ou - 2; iu < s.m_cv_count[0] - 1; ++iu) {
+        if (!(s.m_knot[0][static_cast<size_t>(iu)] < s.m_knot[0][static_cast<size_t>(iu + 1)])) continue;
+        for (int iv = m_ov - 2; iv < s.m_cv_count[1] - 1; ++iv) {
+            if (!(s.m_knot[1][static_cast<size_t>(iv)] < s.m_knot[1][static_cast<size_t>(iv + 1)])) continue;
+            const size_t k = m_spans.size();
+            m_hulls.resize((k + 1) * static_cast<size_t>(n * 3));
+            m_nets.resize((k + 1) * static_cast<size_t>(n * 4));
+            // A hull point that is not finite fails every search, as it fails the surface's.
+            if (!SpanHullPoints(s, iu, iv, &m_hulls[k * static_cast<size_t>(n * 3)])) return;
+            Span span;
+            span.iu = iu;
+            span.iv = iv;
+            span.made = SpanBezierNet(s, iu, iv, patch, tmp, l1, &m_nets[k * static_cast<size_t>(n * 4)]);
+            span.domain = SpanDomain(s, iu, iv);
+            m_spans.push_back(span);
+        }
+    }
+    m_scale = SearchScale(s);
+    m_valid = true;
+}
+
+bool zh::SurfaceClosestPoints::GetClosestPoint(const ON_3dPoint& P, double* u, double* v, double maximum_distance) const
+{
+    if (!m_valid || !P.IsValid()) return false;
+    const int n = m_ou * m_ov;
+    double best = maximum_distance > 0.0 ? maximum_distance : std::numeric_limits<double>::infinity();
+    double bu = std::numeric_limits<double>::quiet_NaN(), bv = bu;
+    // The surface's search: span pairs by their hulls' lower bounds, in the same order.
+    struct Near { double lb; int iu, iv; size_t k; };
+    std::vector<Near> spans;
+    spans.reserve(m_spans.size());
+    for (size_t k = 0; k < m_spans.size(); ++k)
+        spans.push_back({zh::HullLowerBound(&m_hulls[k * static_cast<size_t>(n * 3)], n, P, nullptr), m_spans[k].iu,
+                         m_spans[k].iv, k});
+    std::sort(spans.begin(), spans.end(), [](const Near& a, const Near& b) { return a.lb < b.lb; });
+    long work = 0;
+    for (const Near& sp : spans) {
+        if (sp.lb >= best - 1e-13 * best) break;
+        const Span& span = m_spans[sp.k];
+        if (!span.made) return false;
+        if (!zh::BezierPatchesClosestPoint(m_ou, m_ov, &m_nets[sp.k * static_cast<size_t>(n * 4)], &span.domain, 1, P,
+                                           1e-3 * m_scale, best, bu, bv, work))
+            return false;
     }
     if (std::isnan(bu)) return false;
     if (maximum_distance > 0.0 && best > maximum_distance) return false;
