@@ -2832,9 +2832,25 @@ void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
         // is refitted within the contacts' common range (failedEnds).
         const std::vector<Krx3DPoint> ends = ownCorners(*lists.surfaces[size_t(surfaceIndex)], atEnd);
         bool cutsTried = false;
-        if (tryEndCuts && body && RunsPastItsRange(segment, atEnd) &&
-            !std::all_of(ends.begin(), ends.end(), onASupport) &&
-            !cutEndsOnSupports(lists.surfaces[size_t(surfaceIndex)], surfaceIndex, atEnd, body, point, vector)) {
+        const bool cutNeeded = tryEndCuts && body && RunsPastItsRange(segment, atEnd) &&
+                               !std::all_of(ends.begin(), ends.end(), onASupport);
+        std::vector<RunLists::Boundary> backups;
+        if (cutNeeded &&
+            cutEndsOnSupports(lists.surfaces[size_t(surfaceIndex)], surfaceIndex, atEnd, body, point, vector)) {
+            // The strip is met with its neighbour at their joint after this
+            // (the joints improved): a curve whose end the projection left a
+            // hair inside a rail may cut the strip as it is now and miss it
+            // by that hair then. The curve on the rails is kept to cut with
+            // where it does.
+            HevKrRefPtr<HevKrTopBody> onRails;
+            Krx3DPoint railPoint;
+            Krx3DVector railVector;
+            endCurveOnRails = true;
+            CreateEndBoundaryCurve(onRails, factory.Get(), segment, lists.surfaces[size_t(surfaceIndex)], atEnd,
+                                   level, level, railPoint, railVector);
+            endCurveOnRails = false;
+            if (onRails) backups.push_back({onRails, railPoint, railVector, surfaceIndex});
+        } else if (cutNeeded) {
             cutsTried = true;
             HevKrRefPtr<HevKrTopBody> onRails;
             Krx3DPoint railPoint;
@@ -2899,6 +2915,7 @@ void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
         }
         if (body) {
             lists.boundaries.push_back({body, point, vector, surfaceIndex});
+            for (auto& backup : backups) lists.boundaryBackups.emplace_back(body, std::move(backup));
         } else if (RunsPastItsRange(segment, atEnd)) {
             // The fitted surface was continued past where both contacts
             // lie on their faces, for this curve to cut it back: without
@@ -4383,8 +4400,17 @@ void HevKrTopFilletOperator310::MakeFilletBodies(RunLists& lists) {
         if (boundary.index < 0 || boundary.index >= static_cast<int>(lists.bodies.size())) continue;
         Krx3DVector normal;
         const bool known = stripNormalAt(boundary.index, boundary.point, normal);
-        trim(lists.bodies[size_t(boundary.index)], boundary.body, &boundary.point, &boundary.vector, true,
-             known ? &normal : nullptr);
+        bool cut = trim(lists.bodies[size_t(boundary.index)], boundary.body, &boundary.point, &boundary.vector, true,
+                        known ? &normal : nullptr);
+        // A curve that misses the strip as it was finally made: the one kept
+        // beside it (on the strip's rails) cuts it.
+        for (const auto& [of, backup] : lists.boundaryBackups) {
+            if (cut) break;
+            if (of.Get() != boundary.body.Get()) continue;
+            const bool normalKnown = stripNormalAt(boundary.index, backup.point, normal);
+            cut = trim(lists.bodies[size_t(boundary.index)], backup.body, &backup.point, &backup.vector, true,
+                       normalKnown ? &normal : nullptr);
+        }
     }
     for (const auto& patch : lists.patches) {
         if (patch.second >= 0 && patch.second < static_cast<int>(lists.bodies.size())) {
@@ -6819,6 +6845,7 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
         lists.failedEnds.clear();
         lists.endsNotCut = 0;
         lists.boundaries.clear();
+        lists.boundaryBackups.clear();
         if (globalFitting) {
             FitSegmentsGlobally(lists);
         } else {

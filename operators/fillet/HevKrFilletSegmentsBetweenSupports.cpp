@@ -93,10 +93,16 @@ Krx3DVector NearestEdgeDirection(HevKrTopFactory* factory, const HevKrRefPtr<Hev
 }
 
 // The two faces' surfaces as one, where one continues the other across a
-// common iso-line (an iso-line cut of one surface): the first's points kept
-// at its own parameters, the second's part lying on the second (its
-// parameters may differ from the second's own). None where they do not join
-// so.
+// common iso-line (an iso-line cut of one surface), whichever of the two
+// comes first along the cut's direction and whichever direction that is:
+// the first's points kept at its own parameters, the second's part lying on
+// the second. Each face of a support carries parameters of its own (its
+// length along each direction), so the second is first mapped onto the
+// first's parameters across the joint and onto a length along it at which
+// its parameters run on across the joint at the first's speed: the joined
+// surface is then the surface that was cut, up to an affine change of its
+// parameters, with the joint as a knot of full multiplicity. None where the
+// two do not join so.
 HevKrRefPtr<KrxNurbsDiPar> SurfacesJoined(KrxNurbsDiPar& a, KrxNurbsDiPar& b) {
     auto sizeOf = [](const KrxNurbsDiPar& s) {
         Krx3DPoint m;
@@ -119,26 +125,54 @@ HevKrRefPtr<KrxNurbsDiPar> SurfacesJoined(KrxNurbsDiPar& a, KrxNurbsDiPar& b) {
     };
     for (const bool swapped : {false, true}) {
         for (const bool aFirst : {true, false}) {
-            HevKrRefPtr<KrxNurbsDiPar> joined = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(aFirst ? a : b));
-            KrxNurbsDiPar other(aFirst ? b : a);
-            double a0 = 0.0, a1 = 0.0, av0 = 0.0, av1 = 0.0;
-            a.GetDomain(a0, a1, av0, av1);
+            // In the frame where the joint is an iso-line of u.
+            KrxNurbsDiPar first(a), second(b);
             if (swapped) {
-                joined->SwapUV();
-                other.SwapUV();
+                first.SwapUV();
+                second.SwapUV();
             }
+            double fu0 = 0.0, fu1 = 0.0, fv0 = 0.0, fv1 = 0.0, su0 = 0.0, su1 = 0.0, sv0 = 0.0, sv1 = 0.0;
+            first.GetDomain(fu0, fu1, fv0, fv1);
+            second.GetDomain(su0, su1, sv0, sv1);
+            if (!second.SetDomainChecked(fv0, fv1, 1)) continue;
+            // The joint: the first's end and the second's start when the
+            // first comes first, else the second's end and the first's start.
+            const double atFirst = aFirst ? fu1 : fu0, atSecond = aFirst ? su0 : su1;
+            double speedFirst = 0.0, speedSecond = 0.0;
+            bool meet = true;
+            for (int k = 0; k <= 4 && meet; ++k) {
+                const double v = fv0 + (fv1 - fv0) * k / 4.0;
+                const double p[2] = {atFirst, v}, q[2] = {atSecond, v};
+                Krx3DPoint x, y;
+                first.EvaluatePointTo(p, x);
+                second.EvaluatePointTo(q, y);
+                meet = x.DistanceTo(y) <= same;
+                Krx3DVector fu, fv, gu, gv;
+                first.EvaluateFirstTo(p, fu, fv);
+                second.EvaluateFirstTo(q, gu, gv);
+                speedFirst += fu.Length();
+                speedSecond += gu.Length();
+            }
+            if (!meet || !(speedFirst > 0.0) || !(speedSecond > 0.0)) continue;
+            const double length = (su1 - su0) * speedSecond / speedFirst;
+            if (!(length > 0.0) || !second.SetDomainChecked(su0, su0 + length, 0)) continue;
+            HevKrRefPtr<KrxNurbsDiPar> joined =
+                HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(aFirst ? first : second));
             double joint = 0.0;
             int flag = 0;
-            if (joined->Join(other, joint, flag) != 0) continue;
+            if (joined->Join(aFirst ? second : first, joint, flag) != 0) continue;
             if (!aFirst) {
                 // The first surface's part moved along with the joint: it
                 // goes back to its own parameters.
                 double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
                 joined->GetDomain(u0, u1, v0, v1);
-                const double shift = (swapped ? av0 : a0) - joint;
+                const double shift = fu0 - joint;
                 if (!joined->SetDomainChecked(u0 + shift, u1 + shift, 0)) continue;
             }
             if (swapped) joined->SwapUV();
+            double lambdaU = 1.0, lambdaV = 1.0;
+            a.GetLambda(lambdaU, lambdaV);
+            joined->SetLambda(lambdaU, lambdaV);
             const bool keepsFirst = grid(a, [&](const double* uv, const Krx3DPoint& p) {
                 Krx3DPoint q;
                 joined->EvaluatePointTo(uv, q);
@@ -161,13 +195,80 @@ HevKrRefPtr<KrxNurbsDiPar> SurfacesJoined(KrxNurbsDiPar& a, KrxNurbsDiPar& b) {
 }
 
 // The joint of two surfaces joined where one was cut from the other keeps
-// the cut's knot at full multiplicity; the extension beyond the joined
-// surface's boundary is damped over a length of the parameters of the
-// knots next to that boundary (their Greville abscissa), which such a knot
-// near the boundary shortens to the narrow piece's own. The damping factor
-// of each direction is scaled so that the extension at the end nearer a
-// multiple knot is damped as it would be with every inner knot simple, as
-// the surface before the cut was.
+// the cut's knot at full multiplicity. Where the joined surface's
+// parameters run on across a joint as one surface's do (as
+// `SurfacesJoined` makes them), the joint's knot is taken out, else left
+// simple, as far as the surface stays the same without it (measured
+// densely): the surface before the cut, whose extension beyond its
+// boundary (damped over a length of the parameters of the knots next to
+// that boundary) is the uncut surface's at both ends.
+void TakeOutJoints(KrxNurbsDiPar& surface) {
+    auto sizeOf = [](const KrxNurbsDiPar& s) {
+        Krx3DPoint m;
+        s.GetMidPoint(m);
+        return 1.0 + std::fabs(m[0]) + std::fabs(m[1]) + std::fabs(m[2]);
+    };
+    const double same = 1e-8 * sizeOf(surface);
+    double lambda[2] = {1.0, 1.0};
+    surface.GetLambda(lambda[0], lambda[1]);
+    for (int direction = 0; direction < 2; ++direction) {
+        const KrxKnotVector& knots = direction == 0 ? surface.GetKnotVectorU() : surface.GetKnotVectorV();
+        const int p = knots.GetOrder() - 1, count = knots.GetNumberOfKnots();
+        if (p < 1 || count < 3) continue;
+        // Each inner knot of full multiplicity (a joint) taken out, else
+        // left simple, while the surface stays the same.
+        for (int k = count - 2; k >= 1; --k) {
+            const KrxKnotVector& now = direction == 0 ? surface.GetKnotVectorU() : surface.GetKnotVectorV();
+            if (k >= now.GetNumberOfKnots() - 1 || now.GetMultiplicities()[size_t(k)] < p) continue;
+            for (const int keep : {0, 1}) {
+                std::vector<double> values;
+                std::vector<int> multiplicities;
+                for (int q = 0; q < now.GetNumberOfKnots(); ++q) {
+                    const int m = q == k ? keep : now.GetMultiplicities()[size_t(q)];
+                    if (m == 0) continue;
+                    values.push_back(now.GetKnots()[size_t(q)]);
+                    multiplicities.push_back(m);
+                }
+                const KrxKnotVector fewer(now.GetOrder(), int(values.size()), values.data(), multiplicities.data());
+                KrxNurbsDiPar refitted(surface);
+                double deviation = 0.0;
+                if (!refitted.RefitOnKnotVector(fewer, deviation, direction, 0)) continue;
+                // Five points on every span of the surface as it is, in both
+                // directions (a narrow piece's spans too).
+                auto samples = [](const KrxKnotVector& t) {
+                    std::vector<double> at;
+                    const std::vector<double>& values = t.GetKnots();
+                    for (size_t q = 0; q + 1 < values.size(); ++q) {
+                        for (int r = 0; r < 5; ++r) at.push_back(values[q] + (values[q + 1] - values[q]) * r / 4.0);
+                    }
+                    return at;
+                };
+                const std::vector<double> us = samples(surface.GetKnotVectorU()), vs = samples(surface.GetKnotVectorV());
+                bool kept = true;
+                for (size_t i = 0; i < us.size() && kept; ++i) {
+                    for (size_t j = 0; j < vs.size() && kept; ++j) {
+                        const double uv[2] = {us[i], vs[j]};
+                        Krx3DPoint x, y;
+                        surface.EvaluatePointTo(uv, x);
+                        refitted.EvaluatePointTo(uv, y);
+                        kept = x.DistanceTo(y) <= same;
+                    }
+                }
+                if (!kept) continue;
+                surface = refitted;
+                break;
+            }
+        }
+    }
+    surface.SetLambda(lambda[0], lambda[1]);
+}
+
+// A joint left in (a knot of full multiplicity near the boundary, where
+// `TakeOutJoints` could not take it out) shortens the damping of the
+// extension there to the narrow piece's own. The damping factor of each
+// direction is scaled so that the extension at the end nearer a multiple
+// knot is damped as it would be with every inner knot simple, as the
+// surface before the cut was.
 void DampAsUncut(KrxNurbsDiPar& surface) {
     double lambda[2] = {1.0, 1.0};
     surface.GetLambda(lambda[0], lambda[1]);
@@ -797,8 +898,11 @@ void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std
             }
             int i1 = -1, i2 = -1;
             g->GetFaceIndices(&i1, &i2);
-            bool acrossJoin = false;
-            for (int k = 0; k < 2 && !acrossJoin; ++k) {
+            // Each side in turn, the second on the segment the first retraced
+            // (its support surface then the joined one): a contact leaving its
+            // face through a join on one support and the ball rolling on past
+            // the other's limit may meet at one end.
+            for (int k = 0; k < 2; ++k) {
                 HevKrRefPtr<KrxNurbsDiPar> s1, s2;
                 g->GetSupportSurfaces(s1, s2);
                 HevKrRefPtr<HevKrTopFace> f1, f2;
@@ -861,6 +965,7 @@ void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std
                 if (next < 0) continue;
                 const HevKrRefPtr<KrxNurbsDiPar> joined = SurfacesJoined(*(first ? s1 : s2), *surfaces[size_t(next)]);
                 if (!joined) continue;
+                TakeOutJoints(*joined);
                 if (onLimit) DampAsUncut(*joined);
                 const int sign1 = support1Orientation * signOf(support1FaceSigns, size_t(i1)) *
                                   signOf(support1FaceSenses, size_t(i1));
@@ -969,7 +1074,6 @@ void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std
                 if (!chosen) continue;
                 chosen->SetFaceIndices(i1, i2);
                 g = chosen;
-                acrossJoin = !onLimit;
             }
         }
     }

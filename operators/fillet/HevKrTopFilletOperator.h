@@ -721,6 +721,9 @@ public:
             int index = -1;
         };
         std::vector<Boundary> boundaries;
+        // Other curves for a boundary's end (keyed by the boundary's own
+        // curve), tried in turn where the strip is not cut by the first.
+        std::vector<std::pair<HevKrRefPtr<HevKrTopBody>, Boundary>> boundaryBackups;
         // The segment ends whose fitted surface runs past a support and
         // that got no boundary curve to cut it back (segment, at its end).
         std::vector<std::pair<HevKrTopFilletSegment310*, bool>> failedEnds;

@@ -826,3 +826,115 @@ TEST_F(FilletSplitBicubic, ANarrowPieceAtASupportsLimitCarriesTheOneFaceRunsBall
     };
     for (const Member& m : members) ExpectTheOneFaceRunsEndSections(m.split, m.dialogs);
 }
+
+namespace {
+
+// The split run against the one-face run at the same tolerances, where a
+// support is cut near the fillet's far end (or both are): built as one
+// valid shell with both supports trimmed and no free edge of the result on
+// a support away from that support's limits (every face trimmed along the
+// contact); the floor's, wall's and fillet's areas and the free boundary
+// within 0.05 % of the one-face run's; and each end of each end edge (where
+// a contact leaves its support, and the end section runs from there across
+// to the other) within twice the tolerance asked of the one-face run's:
+// each run puts its section within the tolerance of the same section.
+void ExpectTheOneFaceRunsEndsAndAreas(const SplitCase& c, bool dialogs) {
+    const HevKrRefPtr<KrxNurbsDiPar> floor = SEdgeFloor(), wall = SEdgeWall();
+    const Holder floorWhole(UtilityTest::SurfaceBody(floor)), wallWhole(UtilityTest::SurfaceBody(wall));
+    const Distance toSupport[2] = {DistanceToBody(floorWhole), DistanceToBody(wallWhole)};
+    const Figures* supports = WholeSupportsFigures(toSupport, floorWhole, wallWhole);
+    const int sign1 = fillet_feature::SideOf(floorWhole, Krx3DPoint(15, -7, 0), Krx3DVector(0, 0, 1));
+    const int sign2 = fillet_feature::SideOf(wallWhole, Krx3DPoint(15, 0, 7), Krx3DVector(0, -1, 0));
+    const double tolerance = dialogs ? 0.001 : 0.01;
+    const std::string name = SplitName(c.r, c.continuity, c.floorU, c.floorV, c.wallU, c.wallV);
+    SCOPED_TRACE(name + (dialogs ? " at 0.001" : " at 0.01"));
+    const OneFaceReference& reference =
+        OneFaceRun(c.r, c.continuity, dialogs, floorWhole, wallWhole, sign1, sign2, toSupport);
+    ASSERT_FALSE(reference.fellBack) << reference.refused;
+    const Figures& one = reference.one;
+    ASSERT_TRUE(fillet_feature::OneWholeShell(reference.run, one)) << reference.said;
+    const Holder first(fillet_pairs::JoinedFaces(PiecesUV(floor, c.floorU, c.floorV)));
+    const Holder second(fillet_pairs::JoinedFaces(PiecesUV(wall, c.wallU, c.wallV)));
+    const FeatureRun run = fillet_feature::RunAsTheHostsDialog(first, second, sign1, sign2, c.r, c.continuity, dialogs);
+    const Figures f = Measure(run.op->filletResult, toSupport[0], toSupport[1]);
+    const Holder wholes[2] = {floorWhole, wallWhole};
+    const double inside = FarthestFreeEdgeInsideSupports(f, toSupport, wholes, supports);
+    auto endPoints = [&](const Figures& figures) {
+        std::vector<gp_Pnt> points;
+        for (const TopoDS_Edge& edge : figures.freeEdges) {
+            const BRepAdaptor_Curve curve(edge);
+            const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
+            const gp_Pnt middle = curve.Value(0.5 * (t0 + t1));
+            if (toSupport[0](middle) < 0.02 || toSupport[1](middle) < 0.02) continue;
+            points.push_back(curve.Value(t0));
+            points.push_back(curve.Value(t1));
+        }
+        return points;
+    };
+    const std::vector<gp_Pnt> mine = endPoints(f), theirs = endPoints(one);
+    double apart = 0.0;
+    gp_Pnt where;
+    for (const gp_Pnt& p : mine) {
+        double nearest = 1e300;
+        for (const gp_Pnt& q : theirs) nearest = std::min(nearest, p.Distance(q));
+        if (nearest > apart) apart = nearest, where = p;
+    }
+    std::printf("%-58s at %.3f: run %d, trimmed %d; floor %.3f (one face %.3f), wall %.3f (%.3f), fillet %.3f "
+                "(%.3f), free %.3f (%.3f); end edges' ends %zu (%zu), farthest from the one-face run's %.4f at "
+                "(%.3f, %.3f, %.3f); free edge inside a support %.2e [%s]\n",
+                name.c_str(), tolerance, int(run.ran), run.trimmed, f.area[0], one.area[0], f.area[1], one.area[1],
+                f.area[2], one.area[2], f.freeBoundary, one.freeBoundary, mine.size(), theirs.size(), apart,
+                where.X(), where.Y(), where.Z(), inside, fillet_feature::ErrorsSaid().c_str());
+    ASSERT_TRUE(run.ran);
+    EXPECT_TRUE(fillet_feature::OneWholeShell(run, f));
+    EXPECT_LT(inside, 0.01);
+    EXPECT_EQ(mine.size(), theirs.size());
+    EXPECT_LE(apart, 2.0 * tolerance);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(f.area[k], one.area[k], 0.0005 * one.area[k]) << k;
+    EXPECT_NEAR(f.freeBoundary, one.freeBoundary, 0.0005 * one.freeBoundary);
+}
+
+}  // namespace
+
+// Supports cut near the fillet's far end: the floor across its length (v
+// 0.95 to 0.995, the piece at its limit 1.5 to 0.15 long), the wall along
+// it (u 0.95 to 0.995), both at once, and the floor cut along its length
+// too, at radii 4 to 6, both continuities and both tolerance sets. Where the
+// floor's contact reaches the floor's limit the ball rolls on past it on
+// the floor's extension until the wall's contact reaches the wall's limit;
+// the floor's pieces follow each other along v, the narrow one last, and
+// had no surface joined across their joint to retrace the ball on, so it
+// rolled on the narrow piece's own extension (damped over that piece's
+// parameters) and the end section stood up to 0.41 from the one-face run's
+// (r 6 c2, v 0.99: the wall 0.18 % larger). A wall cut near its far end
+// left its near piece's extension at the start, damped over that piece's
+// own length: the floor's contact at x = 0 0.004 to 0.15 off. Each member
+// is built as the one-face run by `ExpectTheOneFaceRunsEndsAndAreas`.
+TEST_F(FilletSplitBicubic, ACutNearTheFarEndKeepsTheOneFaceRunsEndSectionsAndAreas) {
+    struct Member {
+        SplitCase split;
+        bool dialogs;
+    };
+    const Member members[] = {
+        // The floor cut across near its far end.
+        {{5.5, 2, {}, {0.99}, {}, {}}, true},
+        {{4.0, 1, {}, {0.97}, {}, {}}, true},
+        {{5.0, 1, {}, {0.995}, {}, {}}, true},
+        {{6.0, 2, {}, {0.95}, {}, {}}, true},
+        {{4.0, 2, {}, {0.98}, {}, {}}, true},
+        {{5.0, 1, {}, {0.98}, {}, {}}, false},
+        {{6.0, 2, {}, {0.97}, {}, {}}, false},
+        {{5.5, 2, {}, {0.995}, {}, {}}, false},
+        // The wall cut along its length near its far end.
+        {{5.0, 2, {}, {}, {0.97}, {}}, true},
+        {{6.0, 1, {}, {}, {0.99}, {}}, true},
+        {{4.0, 1, {}, {}, {0.95}, {}}, true},
+        {{6.0, 2, {}, {}, {0.99}, {}}, false},
+        {{4.5, 1, {}, {}, {0.98}, {}}, false},
+        // Both near the far end, and the floor cut along its length too.
+        {{5.5, 2, {}, {0.985}, {0.96}, {}}, true},
+        {{5.0, 1, {}, {0.97}, {0.99}, {}}, false},
+        {{5.5, 2, {0.3}, {0.99}, {}, {}}, true},
+    };
+    for (const Member& m : members) ExpectTheOneFaceRunsEndsAndAreas(m.split, m.dialogs);
+}
