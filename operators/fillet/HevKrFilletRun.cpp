@@ -765,6 +765,17 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             ~KeepCutting() { mode = 0; }
         } keepCutting{cutTraceLoops};
         bool seen = false;
+        // What the last try closing the corner said where it was refused
+        // only for lying off the ball asked beyond the tolerance (the patch
+        // over the hole rounding the corner the ball's contact makes, or
+        // the ball narrowed): that is the run's reason where no try stands.
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> offTheBall;
+        const auto offTheBallRefuses = [&]() {
+            if (ContactsOnTheBall()) return false;
+            offTheBall.clear();
+            handler->CollectMessages(0, offTheBall);
+            return true;
+        };
         for (const int mode : {1, 2}) {
             if (mode == 2 && !crossed) break;
             takeBackSince(queued);
@@ -773,6 +784,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             loopCutSeen = false;
             loopCutEnds.clear();
             done = runAtTolerances() && CutPatchesMeet() && resultDomains <= 1;
+            if (done && offTheBallRefuses()) done = false;
             seen = seen || loopCutSeen;
             if (done || !loopCutSeen) break;
         }
@@ -807,9 +819,16 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             ComputeImplicitSpine(spine, orthogonalMode > 0);
             const std::vector<std::pair<double, double>> holes = spine ? LoopCutHolesOnSpine(*spine, ends)
                                                                        : std::vector<std::pair<double, double>>{};
-            // Narrowed by a hundredth of the radius at most: a ball
-            // narrowed further strays from the radius asked by more than
-            // such a hole needs.
+            // Narrowed by a hundredth of the radius at most. Each body built
+            // is measured against the ball asked (ContactsOnTheBall, its
+            // figure taken into the run's): the narrowed ball's contacts
+            // lie off that ball in proportion to how much it is narrowed
+            // (0.2 % of a radius of 7.5: 0.0156; 0.1 %: 0.0076; 0.05 %:
+            // 0.0038). A body off it beyond the tolerance is refused saying
+            // by how much; the narrowings that figure puts beyond the
+            // tolerance are not tried again (over the widened span either),
+            // and the lesser ones it allows are tried after it, the most
+            // narrowed first.
             // A hole may be far shorter than the ball (where the support's
             // tightest curvature radius lies within a hair of the ball's,
             // the loop is a few hundredths of a unit long, often as two
@@ -831,9 +850,20 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             }
             closerWhereFolded = true;
             narrowedBallTry = true;
+            // The figure off the ball per share of narrowing, where a body
+            // was measured off it.
+            double offPerNarrowing = -1.0;
+            const double askedTolerance = asked;
+            const auto beyondTolerance = [&](double share) {
+                return offPerNarrowing >= 0.0 && offPerNarrowing * (1.0 - share) > askedTolerance;
+            };
             for (const auto& narrowedOver : spans) {
-                for (const double share : {0.998, 0.995, 0.99}) {
+                std::vector<double> shares{0.998, 0.995, 0.99};
+                if (offPerNarrowing >= 0.0) shares.insert(shares.end(), {0.999, 0.9995});
+                for (size_t i = 0; i < shares.size(); ++i) {
+                    const double share = shares[i];
                     if (narrowedOver.empty() || done) break;
+                    if (beyondTolerance(share)) continue;
                     std::vector<double> parameters, values;
                     NarrowedBallLaw(narrowedOver, r, share * r, parameters, values);
                     takeBackSince(queued);
@@ -844,6 +874,15 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
                     loopCutSeen = false;
                     loopCutEnds.clear();
                     done = runAtTolerances() && resultDomains <= 1 && CutPatchesMeet(true);
+                    if (done && offTheBallRefuses()) {
+                        done = false;
+                        offPerNarrowing = std::max(offPerNarrowing, lastOffTheBall / (1.0 - share));
+                        for (const double lesser : {0.999, 0.9995}) {
+                            if (lesser > share && std::find(shares.begin(), shares.end(), lesser) == shares.end()) {
+                                shares.push_back(lesser);
+                            }
+                        }
+                    }
                 }
                 if (done || radiusLawRefused) break;
             }
@@ -852,7 +891,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             // Refused again, the run is refused as the tries before left it.
             if (!done) {
                 handler->ClearMessages();
-                for (const auto& m : afterCuts) handler->AddMessage(m);
+                for (const auto& m : offTheBall.empty() ? afterCuts : offTheBall) handler->AddMessage(m);
                 ballNotClear = notClearAfterCuts;
             }
             radiusLawParameters = lawParameters;
@@ -862,12 +901,17 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             kindGiven = 0;
             settingsAsGiven();
         }
-        // Only where the first run's sections crossed does a try's own
-        // refusal stand: elsewhere the first run's reason is the run's.
+        // Only where the first run's sections crossed, or a try closed the
+        // corner only off the ball asked, does a try's own refusal stand:
+        // elsewhere the first run's reason is the run's.
         const HevKrRefPtr<HevKrErrorMessage> last = handler->GetLastMessage(HevKrMessageError);
-        const bool named = !done && crossed && seen && handler->GetMessageCount() > queued && last &&
-                           last->GetArgumentCount() > 0;
-        if (!done && !named) {
+        const bool named = !done && ((crossed && seen && handler->GetMessageCount() > queued && last &&
+                                      last->GetArgumentCount() > 0) ||
+                                     !offTheBall.empty());
+        if (!done && !offTheBall.empty()) {
+            handler->ClearMessages();
+            for (const auto& m : offTheBall) handler->AddMessage(m);
+        } else if (!done && !named) {
             handler->ClearMessages();
             for (const auto& m : said) handler->AddMessage(m);
             ballNotClear = notClear;

@@ -1043,6 +1043,21 @@ public:
     // measured (a ball narrowed over a cut's hole leaves no cut to find the
     // faces beside it by).
     bool CutPatchesMeet(bool everyFace = false);
+    // How far the contacts of a constant-radius result lie off the ball
+    // asked, where farthest (and where): at each point of an edge between a
+    // fillet face and a support face, the ball of the kernel's radius
+    // tangent to that support on the fillet's side, its distance from the
+    // other support less that radius; -1 where the result or its supports
+    // cannot be read.
+    double ContactsOffTheBall(Krx3DPoint& at);
+    // That figure taken into the run's, and the result refused
+    // ("FilletNotWithinTolerance") where it lies beyond the tolerance asked:
+    // a try that rolls a ball other than the one asked (narrowed over a
+    // hole) or closes a hole with a patch is measured against its own
+    // trace only.
+    bool ContactsOnTheBall();
+    // The figure ContactsOnTheBall last measured (-1 before any).
+    double lastOffTheBall = -1.0;
     // The share of that scale the curvatures across a joint may lie apart.
     double jointCurvatureShare = 0.1;
     // Whether the run measures the normals across its strips' rails against

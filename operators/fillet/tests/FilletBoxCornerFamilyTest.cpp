@@ -80,6 +80,22 @@
 
 namespace {
 
+// Whether the run was refused for its contacts lying off the ball asked
+// beyond the tolerance: the closings it has for the hole a corner leaves
+// where the top's ball outgrows the upright's curvature (a patch across
+// the hole, or the ball narrowed over it) stray from that ball, and such
+// a refusal names its figure, beyond the tolerance.
+bool RefusedOffTheBall(const std::vector<HevKrRefPtr<HevKrErrorMessage>>& messages, double tolerance) {
+    for (const auto& m : messages) {
+        if (m->GetId() == nullptr || std::string(m->GetId()) != "FilletNotWithinTolerance") continue;
+        if (m->GetArgumentCount() != 2) continue;
+        const double figure = std::stod(ToUtf8StdString(m->GetArgumentList()[0]));
+        const double bound = std::stod(ToUtf8StdString(m->GetArgumentList()[1]));
+        if (figure > tolerance && std::fabs(bound - tolerance) <= 1e-6 * tolerance + 1e-12) return true;
+    }
+    return false;
+}
+
 using Holder = HevKrTopFilletOperator::ObjectHolder;
 using fillet_figures::AreaWhere;
 using fillet_figures::FaceNormal;
@@ -1537,6 +1553,17 @@ void ExpectTightCornerClosed(const TightCorner& k) {
     HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
     for (const auto& m : messages) said += std::string(" ") + (m->GetId() != nullptr ? m->GetId() : "?");
     SCOPED_TRACE(testing::Message() << "messages:" << said);
+    // Closed only off the ball asked beyond the tolerance, the corner is
+    // refused saying so, nothing handed out and both supports as they were.
+    if (!run.ran && RefusedOffTheBall(messages, 0.01)) {
+        std::printf("box %g x %g x %g, upright %g, top %g%s: refused off the ball,%s\n", k.a, k.b, k.c, k.ru, k.rt,
+                    k.sidesFirst ? " (sides first)" : "", said.c_str());
+        EXPECT_EQ(run.trimmed, 0);
+        EXPECT_FALSE(run.op->filletResult);
+        EXPECT_FALSE(run.op->support1Trimmed);
+        EXPECT_FALSE(run.op->support2Trimmed);
+        return;
+    }
     const Figures f = FiguresOf(run.op->filletResult);
     ASSERT_TRUE(fillet_feature::OneWholeShell(run, f));
     EXPECT_FALSE(fillet_pairs::Posted("FilletCornerAtRoundedEdgeNeedsTangency"));
@@ -1657,7 +1684,8 @@ struct WiderRefused {
 };
 // 6 / 5 was refused so both ways; the ball narrowed over the hole the cut
 // loops left closes it with its strip through the corner (seven faces),
-// checked as the corners closed above.
+// checked as the corners closed above; that strip lies 0.0156 off the ball
+// asked at 0.01 (narrowed by 0.2 %), and the corner is refused saying so.
 const WiderRefused kWiderRefused[] = {{6, 5, "FilletCornerNotClosedAtRoundedEdge", false, true, true}};
 
 }  // namespace
@@ -2115,8 +2143,13 @@ void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst, double tol
     // builds the corner, and the peer finds its normals that far apart
     // beside the point named.
     const bool railRefused = asTheDialog && fillet_pairs::Posted("FilletNormalsApartAtContact");
-    EXPECT_TRUE(run.ran || !k.built || jointRefused || railRefused) << "a corner that closes was refused";
-    EXPECT_TRUE(run.ran || !mustBuild) << "a corner built within the bound was refused";
+    // Or for its contacts lying off the ball asked beyond the tolerance
+    // (RefusedOffTheBall): where the hole the top's ball leaves is closed
+    // only so, no corner within the tolerance was found.
+    const bool offBallRefused = RefusedOffTheBall(messages, tolerance);
+    EXPECT_TRUE(run.ran || !k.built || jointRefused || railRefused || offBallRefused)
+        << "a corner that closes was refused";
+    EXPECT_TRUE(run.ran || !mustBuild || offBallRefused) << "a corner built within the bound was refused";
     if (!run.ran) {
         EXPECT_EQ(run.trimmed, 0);
         int named = 0;
@@ -2137,7 +2170,7 @@ void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst, double tol
             EXPECT_TRUE(y > k.b - 1.1 * dt && y < k.b + 0.01) << where;
             EXPECT_TRUE(z > k.c - 1.1 * straightT.rise && z < k.c + 0.01) << where;
         }
-        EXPECT_EQ(named, railRefused ? 0 : 1);
+        EXPECT_EQ(named, railRefused || offBallRefused ? 0 : 1);
         EXPECT_FALSE(run.op->filletResult);
         EXPECT_FALSE(run.op->support1Trimmed);
         EXPECT_FALSE(run.op->support2Trimmed);
@@ -2456,7 +2489,9 @@ Oriented OrientedSeamsOf(const TopoDS_Shape& shape) {
 // and without a normal at each (it was answered as success with the
 // strip's normal and the top's some 90 degrees apart there, 0.12 from
 // that corner), and then the corner was refused. With the ball narrowed
-// over the hole the loops left, the strip runs through the corner: one
+// over the hole the loops left, the strip runs through the corner (but
+// 0.0156 off the ball asked at 0.01, so that it is refused saying so, the
+// supports as they were; where built, it is checked as follows): one
 // valid shell, every seam within the tolerances (a tenth of 1 / rt in
 // curvature across), no face's normal as the shell orients it turned
 // against its neighbour's anywhere along a seam, and no edge turning back
@@ -2484,7 +2519,14 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheRollingStri
             const int sidesSign = SideOf(sides, Krx3DPoint(k.a, k.b / 4, k.c / 2), Krx3DVector(-1, 0, 0));
             const FeatureRun run = sidesFirst ? RunAsTheFeature(sides, cube.top, sidesSign, topSign, 5.0, 2)
                                               : RunAsTheFeature(cube.top, sides, topSign, sidesSign, 5.0, 2);
-            {
+            std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+            HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
+            if (!run.ran && RefusedOffTheBall(messages, 0.01)) {
+                EXPECT_EQ(run.trimmed, 0);
+                EXPECT_FALSE(run.op->filletResult);
+                EXPECT_FALSE(run.op->support1Trimmed);
+                EXPECT_FALSE(run.op->support2Trimmed);
+            } else {
                 const Figures built = FiguresOf(run.op->filletResult);
                 ASSERT_TRUE(fillet_feature::OneWholeShell(run, built));
                 const auto onPlane = [&](const gp_Pnt& p) {
@@ -3039,7 +3081,9 @@ void ExpectOutgrownMembers(const std::vector<OutgrownMember>& members, double to
 // within the tolerance, 0.5 degrees and a tenth of 1 / rt in curvature
 // across, the sides and the top the closed forms of the straight strips at
 // rt (so the narrowed ball stays within the hole); or refused naming the
-// corner, nothing handed out and both supports as they were. The members
+// corner, or for its contacts lying off the ball asked beyond the
+// tolerance (RefusedOffTheBall: a ball narrowed by 0.2 % of rt = 5 lies
+// 0.0156 off it), nothing handed out and both supports as they were. The members
 // at r_u = 1.2 r_t were refused every way but the few the cuts' own
 // patches close. On the uneven box 3 / 2.5 with the sides first and
 // 4.8 / 4 with the top first were refused naming the corner: their holes,
@@ -3111,8 +3155,10 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesWithTheUprightWiderByAFewHundredthsToAFi
 }
 
 // The same members at a tenth of the tolerance (0.001, as the fillet
-// dialog runs), every one built, its seams within 0.001 (each was refused
-// at this tolerance, no patch of the cuts' tries meeting its strips).
+// dialog runs), its seams within 0.001 (each was refused at this
+// tolerance, no patch of the cuts' tries meeting its strips); the ball
+// narrowed by 0.05 % or more lies farther than 0.001 off the ball asked,
+// so these are refused saying so (RefusedOffTheBall).
 TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheTopsBallOutgrowsTheUprightAreClosedAtATighterTolerance) {
     std::vector<OutgrownMember> members;
     for (const auto& [ru, rt] : {std::pair<double, double>{6, 5}, {3, 2.5}, {4.8, 4}, {2.4, 2}}) {

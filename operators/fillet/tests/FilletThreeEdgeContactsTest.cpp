@@ -28,8 +28,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "framework/HevKrErrorMessage.h"
+#include "framework/HevKrString.h"
 #include "operators/base/tests/FreshFactoryTest.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/fillet/tests/FilletFeatureRun.h"
@@ -54,7 +58,15 @@ struct Member {
     double a, b, c, ru, rt;
     bool sidesFirst;
     double tolerance;
+    // Both runs' continuity, and whether they are set up as the host's
+    // dialog sets them up (at 0.001) rather than as the feature does.
+    int continuity = 2;
+    bool asTheDialog = false;
 };
+
+// The ball whose contacts the top's sections have, as a share of r_t: at
+// tangent continuity the section is the ball's own arc.
+double ContactBallOf(const Member& k) { return k.continuity >= 2 ? kContactBall : 1.0; }
 
 struct Offsets {
     bool built = false;
@@ -66,6 +78,11 @@ struct Offsets {
     double cut = 0.0;  // how far a ball at a side contact cuts into the sides
     gp_Pnt cutAt;
     int topEdges = 0, sideEdges = 0;
+    // Refused: what the second run said, and whether it left everything as
+    // it was (no result, nothing trimmed, both supports as given).
+    std::vector<std::string> said;
+    double refusedFigure = -1.0, refusedBound = -1.0;  // "FilletNotWithinTolerance"'s
+    bool leftAsItWas = false;
 };
 
 // Kind of a result face: 0 the top, 1 the first result (the sides), 2 the
@@ -82,17 +99,39 @@ Offsets MeasureMember(const Member& k) {
     const fillet_pairs::Cube cube = fillet_pairs::SizedCube(k.a, k.b, k.c);
     const int xSign = fillet_feature::SideOf(cube.sideX, Krx3DPoint(k.a, k.b / 2, k.c / 2), Krx3DVector(-1, 0, 0));
     const int ySign = fillet_feature::SideOf(cube.sideY, Krx3DPoint(k.a / 2, k.b, k.c / 2), Krx3DVector(0, -1, 0));
-    const fillet_feature::FeatureRun upright =
-        fillet_feature::RunAsTheFeature(cube.sideX, cube.sideY, xSign, ySign, k.ru, 2, k.tolerance);
+    const auto runOf = [&k](const Holder& first, const Holder& second, int sign1, int sign2, double radius) {
+        return k.asTheDialog
+                   ? fillet_feature::RunAsTheHostsDialog(first, second, sign1, sign2, radius, k.continuity, true)
+                   : fillet_feature::RunAsTheFeature(first, second, sign1, sign2, radius, k.continuity, k.tolerance);
+    };
+    const fillet_feature::FeatureRun upright = runOf(cube.sideX, cube.sideY, xSign, ySign, k.ru);
     EXPECT_TRUE(upright.ran);
     if (!upright.ran) return out;
     const Holder sides = upright.op->filletResult;
     const int topSign = fillet_feature::SideOf(cube.top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1));
     const int sidesSign = fillet_feature::SideOf(sides, Krx3DPoint(k.a, k.b / 4, k.c / 2), Krx3DVector(-1, 0, 0));
-    const fillet_feature::FeatureRun run =
-        k.sidesFirst ? fillet_feature::RunAsTheFeature(sides, cube.top, sidesSign, topSign, k.rt, 2, k.tolerance)
-                     : fillet_feature::RunAsTheFeature(cube.top, sides, topSign, sidesSign, k.rt, 2, k.tolerance);
-    if (!run.ran) return out;
+    const fillet_figures::Figures topBefore = fillet_figures::FiguresOf(cube.top);
+    const fillet_figures::Figures sidesBefore = fillet_figures::FiguresOf(sides);
+    const fillet_feature::FeatureRun run = k.sidesFirst ? runOf(sides, cube.top, sidesSign, topSign, k.rt)
+                                                        : runOf(cube.top, sides, topSign, sidesSign, k.rt);
+    if (!run.ran) {
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+        HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
+        for (const auto& m : messages) {
+            if (m->GetId() == nullptr) continue;
+            out.said.push_back(m->GetId());
+            if (std::string(m->GetId()) == "FilletNotWithinTolerance" && m->GetArgumentCount() == 2) {
+                out.refusedFigure = std::stod(ToUtf8StdString(m->GetArgumentList()[0]));
+                out.refusedBound = std::stod(ToUtf8StdString(m->GetArgumentList()[1]));
+            }
+        }
+        const fillet_figures::Figures topAfter = fillet_figures::FiguresOf(cube.top);
+        const fillet_figures::Figures sidesAfter = fillet_figures::FiguresOf(sides);
+        out.leftAsItWas = run.trimmed == 0 && !run.op->filletResult && !run.op->support1Trimmed &&
+                          !run.op->support2Trimmed && topAfter.areas == topBefore.areas &&
+                          sidesAfter.areas == sidesBefore.areas && sidesAfter.freeBoundary == sidesBefore.freeBoundary;
+        return out;
+    }
     out.built = true;
     {
         double dev = 0, ang = 0, cur = 0, inn = 0, minR = 0, chord = 0, b1 = 0, b2 = 0;
@@ -108,7 +147,7 @@ Offsets MeasureMember(const Member& k) {
     const fillet_figures::Figures first = fillet_figures::FiguresOf(sides);
     EXPECT_TRUE(result.converted && first.converted);
     if (!result.converted || !first.converted) return out;
-    const double rho = kContactBall * k.rt;
+    const double rho = ContactBallOf(k) * k.rt;
     fillet_figures::PointToShape toSides(first.shape);
     TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
     TopExp::MapShapesAndAncestors(result.shape, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
@@ -172,7 +211,7 @@ Offsets MeasureMember(const Member& k) {
             if (off > worst) worst = off, worstAt = p;
             // Beyond the upright strip's reach the ball rolls on the two
             // planes alone: its contacts there are straight lines.
-            const double reach = kContactBall * (k.ru + k.rt) + 1.0;
+            const double reach = ContactBallOf(k) * (k.ru + k.rt) + 1.0;
             if ((p.X() < k.a - reach || p.Y() < k.b - reach) && off > out.straight) {
                 out.straight = off, out.straightAt = p;
             }
@@ -201,6 +240,55 @@ Offsets MeasureMember(const Member& k) {
     return out;
 }
 
+// What the test asks of a member: built, every contact edge it keeps lies
+// on its support within the tolerance (the top, or the first result);
+// along the straight runs, beyond the upright strip's reach, on the exact
+// ball's contact lines within it; the ball through each contact (touching
+// the top there and the prism, or the prism there and the top) neither
+// narrower nor wider than the ball asked by more than the tolerance, nor
+// cutting into the sides; and the run's figure within the tolerance and no
+// smaller than the farthest of those contacts lies off the ball (read here
+// at three times the run's points, so a twentieth of the tolerance is
+// left to what lies between them). Or refused with its reason, nothing
+// handed out and both supports as they were; refused for its figure, the
+// figure it names lies beyond the tolerance. `mustBuild` members are
+// built.
+void ExpectOnTheBallOrRefused(const Member& k, const Offsets& o, bool mustBuild) {
+    std::string said;
+    for (const std::string& id : o.said) said += " " + id;
+    std::printf("  built %d reported %.6f; off the full ball: top %.6f at (%.3f, %.3f, %.3f) over %d edges, "
+                "side %.6f at (%.3f, %.3f, %.3f) over %d edges; off the supports %.6f; narrowest ball %.6f at "
+                "(%.3f, %.3f, %.3f), widest %.6f at (%.3f, %.3f, %.3f); straight runs off %.6f;%s%s\n",
+                o.built, o.reported, o.top, o.topAt.X(), o.topAt.Y(), o.topAt.Z(), o.topEdges, o.side, o.sideAt.X(),
+                o.sideAt.Y(), o.sideAt.Z(), o.sideEdges, o.onSupport, o.narrowest, o.narrowestAt.X(),
+                o.narrowestAt.Y(), o.narrowestAt.Z(), o.widest, o.widestAt.X(), o.widestAt.Y(), o.widestAt.Z(),
+                o.straight, o.built ? "" : " refused:", said.c_str());
+    EXPECT_TRUE(o.built || !mustBuild) << "refused:" << said;
+    if (!o.built) {
+        EXPECT_FALSE(o.said.empty()) << "refused without a reason";
+        EXPECT_TRUE(o.leftAsItWas) << "refused, something was handed out or changed";
+        if (o.refusedFigure >= 0.0) {
+            EXPECT_GT(o.refusedFigure, k.tolerance);
+            EXPECT_NEAR(o.refusedBound, k.tolerance, 1e-9 + 1e-6 * k.tolerance);
+        }
+        return;
+    }
+    const double rho = ContactBallOf(k) * k.rt;
+    const auto at = [](const gp_Pnt& p) {
+        return testing::Message() << "at (" << p.X() << ", " << p.Y() << ", " << p.Z() << ")";
+    };
+    EXPECT_GE(o.topEdges, 1);
+    EXPECT_GE(o.sideEdges, 1);
+    EXPECT_LE(o.reported, k.tolerance);
+    EXPECT_LE(o.onSupport, k.tolerance) << at(o.onSupportAt);
+    EXPECT_LE(o.straight, k.tolerance) << at(o.straightAt);
+    EXPECT_GE(o.narrowest, rho - k.tolerance) << at(o.narrowestAt) << ", the run reporting " << o.reported;
+    EXPECT_LE(o.widest, rho + k.tolerance) << at(o.widestAt) << ", the run reporting " << o.reported;
+    EXPECT_LE(o.cut, k.tolerance) << at(o.cutAt);
+    const double offTheBall = std::max(rho - o.narrowest, o.widest - rho);
+    EXPECT_GE(o.reported, offTheBall - 0.05 * k.tolerance) << "the run's figure says less than its contacts lie off";
+}
+
 }  // namespace three_edge_contacts
 
 namespace {
@@ -210,55 +298,31 @@ using three_edge_contacts::Offsets;
 using three_edge_contacts::FilletThreeEdgeContacts;
 
 // Upright wider than the top, the top first and the sides first, at 0.01
-// and 0.001. Every contact edge the built corner keeps lies on its support
-// within the tolerance (the top, or the first result); along the straight
-// runs, beyond the upright strip's reach, on the exact ball's contact lines
-// within the tolerance; and the ball through each contact (touching the
-// top there and the prism, or the prism there and the top) is nowhere
-// narrower than the radius asked by more than a hundredth of it, nor cuts
-// into the sides. Near the corner the strips close the hole over the
-// upright strip with the ball narrowed: their contacts there leave the
-// full ball's by up to 0.055 at 0.01 (8.4 / 7: the ball 10.4446 for
-// 10.5) and 0.024 at 0.001, the top's and the side's contacts agreeing on
-// the same narrowed ball; the run's own figures stay within the tolerance
-// and count no radius violation. Measured against the full ball there,
-// the contacts look far off; they are not off their supports. On the cube
-// at upright 6, top 5, at 0.001, the top strip is fitted with sections
-// added where its rails ran off the traced contact between sections, and
-// the hole is closed on a ball 1.01 % narrower (7.4244 for 7.5, 0.53 %
-// before those sections); that member is held to a fiftieth.
+// and 0.001 (see ExpectOnTheBallOrRefused). Near the corner the top's
+// ball outgrows the upright strip's tightest curvature by a hair, so its
+// centre path loops there and the hole between the strips' contacts is
+// closed either by a patch or by the strip itself with the ball narrowed
+// over the hole; either is measured against the ball asked. The ball
+// narrowed by 0.2 % (8.4 / 7: 10.478 for 10.5) was handed out 0.022 off
+// the ball at both tolerances, and by 1.01 % (the cube at 6 / 5 at 0.001)
+// 0.076 off, reporting 0.0006 to 0.0009; the least narrowing that closes
+// the hole is now the one kept, and a result off the ball beyond the
+// tolerance is refused saying by how much (8.4 / 7 at 0.01 is built
+// 0.0053 off, narrowed by 0.05 %).
 TEST_F(FilletThreeEdgeContacts, ContactsOfTheTopsFilletLieOnTheirSupportsAndOnAtMostSlightlyNarrowedBalls) {
-    const Member members[] = {{40, 40, 40, 8.4, 7, false, 0.01}, {40, 40, 40, 8.4, 7, false, 0.001},
-                              {40, 40, 40, 8.4, 7, true, 0.001}, {60, 45, 35, 3.6, 3, true, 0.01},
-                              {40, 40, 40, 3.6, 3, false, 0.01}, {40, 40, 40, 6, 5, false, 0.001}};
-    for (const Member& k : members) {
+    const std::pair<Member, bool> members[] = {{{40, 40, 40, 8.4, 7, false, 0.01}, true},
+                                               {{40, 40, 40, 8.4, 7, false, 0.001}, false},
+                                               {{40, 40, 40, 8.4, 7, true, 0.001}, false},
+                                               {{60, 45, 35, 3.6, 3, true, 0.01}, true},
+                                               {{40, 40, 40, 3.6, 3, false, 0.01}, true},
+                                               {{40, 40, 40, 6, 5, false, 0.001}, false}};
+    for (const auto& [k, mustBuild] : members) {
         SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
                                         << ", top " << k.rt << (k.sidesFirst ? ", the sides first" : "")
                                         << ", tolerance " << k.tolerance);
         std::printf("box %g x %g x %g, upright %g, top %g%s, tolerance %g\n", k.a, k.b, k.c, k.ru, k.rt,
                     k.sidesFirst ? ", the sides first" : "", k.tolerance);
-        const Offsets o = three_edge_contacts::MeasureMember(k);
-        std::printf("  built %d reported %.6f; off the full ball: top %.6f at (%.3f, %.3f, %.3f) over %d edges, "
-                    "side %.6f at (%.3f, %.3f, %.3f) over %d edges; off the supports %.6f; narrowest ball %.6f at "
-                    "(%.3f, %.3f, %.3f), widest %.6f at (%.3f, %.3f, %.3f); straight runs off %.6f\n",
-                    o.built, o.reported, o.top, o.topAt.X(), o.topAt.Y(), o.topAt.Z(), o.topEdges, o.side,
-                    o.sideAt.X(), o.sideAt.Y(), o.sideAt.Z(), o.sideEdges, o.onSupport, o.narrowest,
-                    o.narrowestAt.X(), o.narrowestAt.Y(), o.narrowestAt.Z(), o.widest, o.widestAt.X(), o.widestAt.Y(),
-                    o.widestAt.Z(), o.straight);
-        EXPECT_TRUE(o.built);
-        if (!o.built) continue;
-        const double rho = three_edge_contacts::kContactBall * k.rt;
-        const double narrowing = k.ru == 6 && k.rt == 5 ? 0.02 : 0.01;
-        EXPECT_GE(o.topEdges, 1);
-        EXPECT_GE(o.sideEdges, 1);
-        EXPECT_LE(o.reported, k.tolerance);
-        EXPECT_LE(o.onSupport, k.tolerance) << "at (" << o.onSupportAt.X() << ", " << o.onSupportAt.Y() << ", "
-                                            << o.onSupportAt.Z() << ")";
-        EXPECT_LE(o.straight, k.tolerance) << "at (" << o.straightAt.X() << ", " << o.straightAt.Y() << ", "
-                                           << o.straightAt.Z() << ")";
-        EXPECT_GE(o.narrowest, (1.0 - narrowing) * rho) << "at (" << o.narrowestAt.X() << ", " << o.narrowestAt.Y() << ", "
-                                           << o.narrowestAt.Z() << ")";
-        EXPECT_LE(o.cut, k.tolerance) << "at (" << o.cutAt.X() << ", " << o.cutAt.Y() << ", " << o.cutAt.Z() << ")";
+        three_edge_contacts::ExpectOnTheBallOrRefused(k, three_edge_contacts::MeasureMember(k), mustBuild);
     }
 }
 
@@ -267,30 +331,60 @@ TEST_F(FilletThreeEdgeContacts, ContactsOfTheTopsFilletLieOnTheirSupportsAndOnAt
 namespace {
 
 // Where the contacts round the upright nearly cross on the top (the cube,
-// upright 3.6, top 3, at 0.01), the strip rolling round the upright
-// meets the top 0.017 farther from the sides than the ball does, over a
-// stretch 0.25 long at (35.44, 35.43, 40), while its contact on the sides
-// lies on the prism at the ball's height: no ball of the radius asked
-// touches the top there, and the run reports 0.0008 at tolerance 0.01.
-// On the cube at upright 6, top 5, at 0.001, the strip round the upright
-// meets the sides 0.0017 below the ball's height at (38.62, 36.64, 32.50),
-// the run reporting 0.00001. (The sides first at 3.6 / 3 stays within.)
-// Every kept contact should lie within the tolerance of a ball no wider
-// than the one asked.
-TEST_F(FilletThreeEdgeContacts, DISABLED_ContactsWhereTheStripsRoundTheUprightNearlyCrossAreNoWiderThanTheBall) {
-    const three_edge_contacts::Member members[] = {{40, 40, 40, 3.6, 3, false, 0.01},
-                                                   {40, 40, 40, 3.6, 3, true, 0.01},
-                                                   {40, 40, 40, 6, 5, false, 0.001}};
-    for (const three_edge_contacts::Member& k : members) {
+// upright 3.6, top 3, at 0.01), the patch closing the hole between the
+// strips cut either side of the loop met the top 0.017 farther from the
+// sides than the ball does, over a stretch 0.25 long at (35.44, 35.43,
+// 40), the run reporting 0.0008: it rounded the corner the ball's contact
+// on the top makes there. Such a patch is now measured against the ball
+// where a ball touches, and refused; the strip with the ball narrowed by
+// 0.2 % closes the hole 0.0094 off. On the cube at upright 6, top 5, at
+// 0.001 no closing comes within the tolerance of the ball (narrowed by
+// 0.05 % it lies 0.0038 off), and it is refused saying so.
+TEST_F(FilletThreeEdgeContacts, ContactsWhereTheStripsRoundTheUprightNearlyCrossAreNoWiderThanTheBall) {
+    const std::pair<Member, bool> members[] = {{{40, 40, 40, 3.6, 3, false, 0.01}, true},
+                                               {{40, 40, 40, 3.6, 3, true, 0.01}, true},
+                                               {{40, 40, 40, 6, 5, false, 0.001}, false}};
+    for (const auto& [k, mustBuild] : members) {
         SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
                                         << ", top " << k.rt << (k.sidesFirst ? ", the sides first" : "")
                                         << ", tolerance " << k.tolerance);
-        const three_edge_contacts::Offsets o = three_edge_contacts::MeasureMember(k);
-        ASSERT_TRUE(o.built);
-        const double rho = three_edge_contacts::kContactBall * k.rt;
-        EXPECT_LE(o.onSupport, k.tolerance);
-        EXPECT_LE(o.widest, rho + k.tolerance) << "at (" << o.widestAt.X() << ", " << o.widestAt.Y() << ", "
-                                               << o.widestAt.Z() << "), the run reporting " << o.reported;
+        three_edge_contacts::ExpectOnTheBallOrRefused(k, three_edge_contacts::MeasureMember(k), mustBuild);
+    }
+}
+
+// Members of our own: boxes of other proportions, upright / top pairs with
+// the upright wider by 4 to 25 %, the top first and the sides first, at
+// curvature continuity (the top's ball outgrowing the upright's tightest
+// curvature) and at tangent continuity (the ball rolling round the
+// upright cylinder), at the feature's tolerance and as the host's dialog
+// sets the runs up (0.001); each within the tolerance of the ball asked
+// or refused with its reason, as ExpectOnTheBallOrRefused asks. Those at
+// 0.01 and at tangent continuity are built. Every member at curvature
+// continuity was handed out off the ball beyond its tolerance before the
+// closings were measured against it (4.2 / 3.5 at 0.001 0.027 off, 5.4 /
+// 4.5 at 0.01 0.034, 2.4 / 2 at 0.01 0.015 wider on the top).
+TEST_F(FilletThreeEdgeContacts, ThreeEdgeCornersOfOtherBoxesAndRadiiLieOnTheBallAskedOrAreRefused) {
+    const std::pair<Member, bool> members[] = {
+        {{50, 35, 45, 4.2, 3.5, false, 0.01}, true},
+        {{50, 35, 45, 4.2, 3.5, true, 0.001}, false},
+        {{60, 45, 35, 5.4, 4.5, false, 0.01}, true},
+        {{40, 40, 40, 7.2, 6, true, 0.01}, true},
+        {{45, 50, 40, 3, 2.5, false, 0.001, 2, true}, false},
+        {{40, 40, 40, 2.4, 2, false, 0.01}, true},
+        {{45, 50, 40, 4.8, 4, true, 0.01}, true},
+        {{50, 35, 45, 6, 5, false, 0.01, 1}, true},
+        {{40, 40, 40, 5.2, 5, true, 0.001, 1, true}, true},
+        {{60, 45, 35, 3, 2.4, false, 0.01, 1}, true},
+    };
+    for (const auto& [k, mustBuild] : members) {
+        SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
+                                        << ", top " << k.rt << (k.sidesFirst ? ", the sides first" : "")
+                                        << ", tolerance " << k.tolerance << ", continuity " << k.continuity
+                                        << (k.asTheDialog ? ", as the host's dialog" : ""));
+        std::printf("box %g x %g x %g, upright %g, top %g%s, tolerance %g, continuity %d%s\n", k.a, k.b, k.c, k.ru,
+                    k.rt, k.sidesFirst ? ", the sides first" : "", k.tolerance, k.continuity,
+                    k.asTheDialog ? ", as the host's dialog" : "");
+        three_edge_contacts::ExpectOnTheBallOrRefused(k, three_edge_contacts::MeasureMember(k), mustBuild);
     }
 }
 

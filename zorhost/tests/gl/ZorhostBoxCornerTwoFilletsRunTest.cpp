@@ -157,9 +157,10 @@ const CornerCase kCornerCases[] = {
     // fillet's curvature and the traces loop. With the loops cut, the
     // strips ended either side of the cut with nothing closing the hole
     // between them (that fillet in pieces was kept with a warning), then
-    // it was refused; the strip now runs through the corner with its ball
-    // narrowed over the hole alone, one shell with the faces' closed forms.
-    {"corner-tight-6-5", 6, 5, 2, 2, false},
+    // it was refused; the strip running through the corner with its ball
+    // narrowed over the hole alone lies off the ball asked beyond the
+    // dialog's tolerance, and the build is refused saying so.
+    {"corner-tight-6-5", 6, 5, 2, 2, true, "its surfaces lie up to "},
 };
 
 QByteArray CornerMacro(const CornerCase& c)
