@@ -19,6 +19,7 @@
 #include "kernel/fillets/KrxGeoFillet.h"
 #include "kernel/fitting/KrxDiParFitting.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/fillet/HevKrFilletRailsOffTheTrace.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/segments/HevKrFilletStrip.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
@@ -282,6 +283,8 @@ double SectionsOffSurface(KrxNurbsDiPar& surface, const HevKrFilletStrip& strip,
     return widest;
 }
 
+}  // namespace
+
 // How far the fitted surface's rails lie from the traced contacts between
 // the sections it was fitted through. The fit holds its rails to the
 // sections' end points; between them a rail may run on along its support
@@ -289,8 +292,8 @@ double SectionsOffSurface(KrxNurbsDiPar& surface, const HevKrFilletStrip& strip,
 // small upright fillet turns by about 30 degrees within a quarter of a
 // section spacing there), which no distance from the support shows. Each
 // pair of neighbouring sections on the segment's own trace (their end
-// points the trace's rails at their parameters) is read at its midpoint
-// and at every trace point between them: the trace's rail point against
+// points the trace's rails at their parameters) is read at its midpoint,
+// its quarter points and at every trace point between them: the trace's rail point against
 // the nearest point of the fitted rail, searched from the parameter the fit
 // maps it to within four sections either way (the rail may run a little
 // ahead or behind its sections' parameters: held to the pair's own span, a
@@ -300,8 +303,8 @@ double SectionsOffSurface(KrxNurbsDiPar& surface, const HevKrFilletStrip& strip,
 // parameters) of the pairs read beyond `target` go to `missed` where given.
 // -1 where nothing is measurable.
 double RailsOffTheTrace(const KrxNurbsDiPar& surface, HevKrTopFilletSegment310* segment, const HevKrFilletStrip& strip,
-                        const std::vector<double>& fitted, Krx3DPoint& where, double target = 0.0,
-                        std::vector<double>* missed = nullptr) {
+                        const std::vector<double>& fitted, Krx3DPoint& where, double target,
+                        std::vector<double>* missed) {
     const int n = strip.pointsPerSection, d = strip.dimension, rows = strip.sectionCount;
     if (segment == nullptr || surface.GetDimension() != 3 || surface.IsRational() || d < 3 || n < 2 || rows < 2 ||
         fitted.size() != size_t(rows) || strip.parameters.size() != size_t(rows) ||
@@ -334,7 +337,23 @@ double RailsOffTheTrace(const KrxNurbsDiPar& surface, HevKrTopFilletSegment310* 
         double f[3], l[3];
         endPoint(i, false, f);
         endPoint(i, true, l);
-        const double match = 1e-7 * (1.0 + std::fabs(f[0]) + std::fabs(f[1]) + std::fabs(f[2]));
+        // A section lies on the trace to the precision it was solved to, not
+        // to rounding (a few millionths off the trace's interpolated
+        // contacts round a tilted branch), and one moved onto a support's
+        // knot line to the precision its crossing was found to (up to about
+        // 1e-4 there): read beside them too, where they lie within a tenth
+        // of the rails' target of the trace, or within the target for a
+        // knot-line section. Left out, the pairs beside them were not read
+        // where the rails ran furthest from the contact (0.0049 off it with
+        // 0.0017 reported round a tilted branch whose ring was fitted
+        // together, between two knot-line sections).
+        const bool onKnotLine =
+            std::find(strip.firstKnotSections.begin(), strip.firstKnotSections.end(), i) !=
+                strip.firstKnotSections.end() ||
+            std::find(strip.secondKnotSections.begin(), strip.secondKnotSections.end(), i) !=
+                strip.secondKnotSections.end();
+        const double match = std::max(1e-7 * (1.0 + std::fabs(f[0]) + std::fabs(f[1]) + std::fabs(f[2])),
+                                      (onKnotLine ? 1.0 : 0.1) * target);
         for (const int s : {1, -1}) {
             double a[3], b[3];
             contacts(s * strip.parameters[size_t(i)], a, b);
@@ -373,7 +392,9 @@ double RailsOffTheTrace(const KrxNurbsDiPar& surface, HevKrTopFilletSegment310* 
         const double p0 = strip.parameters[size_t(i)], p1 = strip.parameters[size_t(i + 1)];
         if (s == 0 || sign[size_t(i + 1)] != s || swapped[size_t(i)] != swapped[size_t(i + 1)] || !(p1 > p0)) continue;
         if (widest < 0.0) widest = 0.0;
-        at.assign(1, 0.5 * (p0 + p1));
+        // The quarter points besides the midpoint: a rail's distance from
+        // the contact peaks anywhere between two sections, not only midway.
+        at.assign({0.5 * (p0 + p1), 0.75 * p0 + 0.25 * p1, 0.25 * p0 + 0.75 * p1});
         if (trace != nullptr) {
             const int count = trace->GetCount();
             for (int j = 0; j < count; ++j) {
@@ -407,6 +428,8 @@ double RailsOffTheTrace(const KrxNurbsDiPar& surface, HevKrTopFilletSegment310* 
     }
     return widest;
 }
+
+namespace {
 
 double DistanceToLine(const double* p, const double* a, const double* b) {
     double ab[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};

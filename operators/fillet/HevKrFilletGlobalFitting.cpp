@@ -3,6 +3,7 @@
 // one grid, fitted as one surface and cut back at the junction sections, so
 // that each segment keeps its own piece and the pieces meet by construction.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "framework/HevKrTimer.h"
 #include "framework/HevKrTrace.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/fillet/HevKrFilletRailsOffTheTrace.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/segments/HevKrFilletStrip.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
@@ -162,6 +164,9 @@ struct Group {
     HevKrFilletStrip strip;
     std::vector<int> junctions;       // section index of each inner junction
     std::vector<int> members;         // chain indices of the group's segments
+    std::vector<HevKrFilletStrip> strips;  // each member's own strip, as built
+    std::vector<int> firstRows;       // the grid row of each member's first section
+    std::vector<std::array<int, 2>> continuities;  // each member's start and end continuity
     double smallestMaximum = -1.0;    // smallest of the segments' largest sections
     double largestMinimum = -1.0;     // largest of the segments' smallest sections
     Krx3DPoint curvaturePoint;
@@ -222,8 +227,12 @@ void HevKrTopFilletOperator310::FitSegmentsGlobally(RunLists& lists) {
                 group.curvaturePoint = minRadiusPoint;
                 group.curvatureTested = true;
             }
+            // The strip's first section becomes the group's last (their mean).
+            group.firstRows.push_back(std::max(group.strip.sectionCount - 1, 0));
             JoinStrip(group.strip, strip, group.junctions);
             group.members.push_back(k);
+            group.strips.push_back(std::move(strip));
+            group.continuities.push_back({startContinuity, endContinuity});
 
             // A sharp or open junction, or a corner gap after this segment,
             // ends the group.
@@ -250,8 +259,6 @@ void HevKrTopFilletOperator310::FitSegmentsGlobally(RunLists& lists) {
         if (group.members.empty()) continue;
 
         // ---- one surface for the group, cut at its junctions
-        FitOutcome outcome;
-        std::vector<double> fitted;
         Segment* first = lists.segments[size_t(group.members.front())].Get();
         // Cuts the surface at the given sections of the grid it was fitted
         // to; pieces empty where a cut fails.
@@ -268,8 +275,6 @@ void HevKrTopFilletOperator310::FitSegmentsGlobally(RunLists& lists) {
             }
             return cut;
         };
-        HevKrRefPtr<KrxNurbsDiPar> surface;
-        std::vector<HevKrRefPtr<KrxNurbsDiPar>> pieces;
         // A curvature-continuous ring of several strips, all of them in the
         // group and smooth across its closing junction too: fitted wrapped
         // round its closing section, unless the run asks for the ring as one
@@ -283,34 +288,154 @@ void HevKrTopFilletOperator310::FitSegmentsGlobally(RunLists& lists) {
             (n - 1 >= static_cast<int>(lists.transitions.size()) ||
              (lists.transitions[size_t(n - 1)].firstTangentAngle <= kGroupAngle &&
               lists.transitions[size_t(n - 1)].secondTangentAngle <= kGroupAngle));
-        WrappedRing wrapped;
-        if (closesSmoothly && wrapClosedRing && WrapClosedStrip(group.strip, group.junctions, wrapped)) {
-            std::vector<int> twos(wrapped.cuts.size(), 2);
-            FitOutcome wrappedOutcome;
-            std::vector<double> used;
-            HevKrRefPtr<KrxNurbsDiPar> whole = FitStrip(first, wrapped.strip, &wrapped.cuts, &twos, lowContinuity, false,
-                                                        group.smallestMaximum, wrappedOutcome, &used, false);
-            std::vector<HevKrRefPtr<KrxNurbsDiPar>> cut;
-            if (whole) cut = cutAt(whole, wrapped.cuts, used, wrapped.strip.parameters);
-            if (cut.size() == group.members.size() + 2) {
-                surface = whole;
-                outcome = wrappedOutcome;
-                pieces.resize(group.members.size());
-                for (size_t g = 0; g < group.members.size(); ++g) {
-                    pieces[(size_t(wrapped.firstMember) + g) % group.members.size()] = cut[g + 1];
+        // One fit of the group's grid: the surface, its pieces (one a
+        // member, in the members' order), the fitted grid's parameters and
+        // the row of each member's first section in that grid.
+        struct GroupFit {
+            FitOutcome outcome;
+            HevKrRefPtr<KrxNurbsDiPar> surface;
+            std::vector<HevKrRefPtr<KrxNurbsDiPar>> pieces;
+            std::vector<double> gridParameters;
+            std::vector<int> gridFirstRows;
+        };
+        const auto fitGroup = [&](HevKrFilletStrip& grid, const std::vector<int>& junctions,
+                                  const std::vector<int>& firstRows, GroupFit& out) {
+            out = GroupFit();
+            WrappedRing wrapped;
+            if (closesSmoothly && wrapClosedRing && WrapClosedStrip(grid, junctions, wrapped)) {
+                std::vector<int> twos(wrapped.cuts.size(), 2);
+                FitOutcome wrappedOutcome;
+                std::vector<double> used;
+                HevKrRefPtr<KrxNurbsDiPar> whole = FitStrip(first, wrapped.strip, &wrapped.cuts, &twos, lowContinuity,
+                                                            false, group.smallestMaximum, wrappedOutcome, &used, false);
+                std::vector<HevKrRefPtr<KrxNurbsDiPar>> cut;
+                if (whole) cut = cutAt(whole, wrapped.cuts, used, wrapped.strip.parameters);
+                if (cut.size() == group.members.size() + 2) {
+                    out.surface = whole;
+                    out.outcome = wrappedOutcome;
+                    out.pieces.resize(group.members.size());
+                    out.gridFirstRows.assign(group.members.size(), 0);
+                    for (size_t g = 0; g < group.members.size(); ++g) {
+                        const size_t member = (size_t(wrapped.firstMember) + g) % group.members.size();
+                        out.pieces[member] = cut[g + 1];
+                        out.gridFirstRows[member] = wrapped.cuts[g];
+                    }
+                    out.gridParameters = std::move(used);
                 }
             }
+            if (out.pieces.empty()) {
+                std::vector<int> twos(junctions.size(), 2);
+                std::vector<double> fitted;
+                out.surface = FitStrip(first, grid, &junctions, &twos, lowContinuity, group.members.size() == 1,
+                                       group.smallestMaximum, out.outcome, &fitted,
+                                       lists.closed != 0 && lists.segments.size() == 1);
+                if (out.surface) out.pieces = cutAt(out.surface, junctions, fitted, grid.parameters);
+                out.gridParameters = std::move(fitted);
+                out.gridFirstRows = firstRows;
+            }
+            return !out.pieces.empty();
+        };
+        // How far the fitted rails lie from each member's traced contacts
+        // between its sections (RailsOffTheTrace, on the member's own strip
+        // at the grid's parameters of its rows); the pairs read beyond the
+        // rails' target go to `missed`, a list a member. -1 where nothing
+        // is measurable.
+        const double railTarget = closerRailShare * approxTolerance;
+        const auto offTheTrace = [&](const GroupFit& fit, const std::vector<HevKrFilletStrip>& strips,
+                                     Krx3DPoint& where, std::vector<std::vector<double>>* missed) {
+            double widest = -1.0;
+            if (missed != nullptr) missed->assign(group.members.size(), {});
+            for (size_t g = 0; g < group.members.size() && g < fit.gridFirstRows.size(); ++g) {
+                const HevKrFilletStrip& own = strips[g];
+                std::vector<double> rows;
+                for (int j = 0; j < own.sectionCount; ++j) {
+                    const int row = fit.gridFirstRows[g] + j;
+                    if (row >= static_cast<int>(fit.gridParameters.size())) break;
+                    rows.push_back(fit.gridParameters[size_t(row)]);
+                }
+                if (rows.size() != size_t(own.sectionCount)) continue;
+                Krx3DPoint at;
+                const double off = RailsOffTheTrace(*fit.surface, lists.segments[size_t(group.members[g])].Get(), own,
+                                                    rows, at, railTarget, missed != nullptr ? &(*missed)[g] : nullptr);
+                if (off > widest) widest = off, where = at;
+            }
+            return widest;
+        };
+        GroupFit fit;
+        fitGroup(group.strip, group.junctions, group.firstRows, fit);
+        // The fit is held to its sections; between them its rails may run
+        // on along a support while the contact turns away. Where they leave
+        // a member's traced contact by more than they are held to, the
+        // members take sections midway in the pairs read beyond that (and
+        // their neighbours) and the group is fitted again, up to three
+        // times; the fit that comes closest by the larger of that distance
+        // and its own figure, each over what it is held to, is kept. What
+        // is left is the run's figure.
+        Krx3DPoint tracePoint;
+        std::vector<std::vector<double>> missed;
+        double offTrace = fit.surface && !fit.pieces.empty() ? offTheTrace(fit, group.strips, tracePoint, &missed) : -1.0;
+        if (offTrace > railTarget) {
+            std::vector<std::vector<double>> before, extra;
+            for (int index : group.members) before.push_back(lists.segments[size_t(index)]->GetExtraSections());
+            extra = before;
+            std::vector<std::vector<double>> keptExtra = before;
+            const auto score = [&](double off, double position) {
+                return std::max(off / std::max(railTarget, 1e-12), position / std::max(approxTolerance, 1e-12));
+            };
+            double keptScore = score(offTrace, fit.outcome.position);
+            for (int round = 0; round < 3 && offTrace > railTarget; ++round) {
+                bool more = false;
+                for (size_t g = 0; g < group.members.size(); ++g) {
+                    if (missed[g].empty()) continue;
+                    extra[g].insert(extra[g].end(), missed[g].begin(), missed[g].end());
+                    more = true;
+                }
+                if (!more) break;
+                HevKrFilletStrip grid;
+                std::vector<int> junctions, firstRows;
+                std::vector<HevKrFilletStrip> strips(group.members.size());
+                bool built = true;
+                for (size_t g = 0; g < group.members.size() && built; ++g) {
+                    Segment* member = lists.segments[size_t(group.members[g])].Get();
+                    member->SetExtraSections(extra[g]);
+                    built = BuildSegmentStrip(member, group.continuities[g][0], group.continuities[g][1], arcModeArg,
+                                              strips[g]) >= 0 &&
+                            strips[g].pointsPerSection == group.strip.pointsPerSection &&
+                            strips[g].dimension == group.strip.dimension;
+                    if (!built) break;
+                    firstRows.push_back(std::max(grid.sectionCount - 1, 0));
+                    HevKrFilletStrip copy = strips[g];
+                    JoinStrip(grid, copy, junctions);
+                }
+                GroupFit denser;
+                if (!built || !fitGroup(grid, junctions, firstRows, denser) ||
+                    !(denser.outcome.position <= approxTolerance))
+                    break;
+                Krx3DPoint at;
+                std::vector<std::vector<double>> stillMissed;
+                const double off = offTheTrace(denser, strips, at, &stillMissed);
+                if (!(off >= 0.0)) break;
+                missed = std::move(stillMissed);
+                const double candidate = score(off, denser.outcome.position);
+                if (!(candidate < keptScore)) continue;
+                keptScore = candidate;
+                keptExtra = extra;
+                fit = std::move(denser);
+                group.strips = std::move(strips);
+                offTrace = off;
+                tracePoint = at;
+            }
+            for (size_t g = 0; g < group.members.size(); ++g)
+                lists.segments[size_t(group.members[g])]->SetExtraSections(keptExtra[g]);
         }
-        if (pieces.empty()) {
-            std::vector<int> twos(group.junctions.size(), 2);
-            surface = FitStrip(first, group.strip, &group.junctions, &twos, lowContinuity, group.members.size() == 1,
-                               group.smallestMaximum, outcome, &fitted, lists.closed != 0 && lists.segments.size() == 1);
-            if (surface) pieces = cutAt(surface, group.junctions, fitted, group.strip.parameters);
-        }
+        FitOutcome& outcome = fit.outcome;
+        HevKrRefPtr<KrxNurbsDiPar>& surface = fit.surface;
+        std::vector<HevKrRefPtr<KrxNurbsDiPar>>& pieces = fit.pieces;
         if (!pieces.empty()) {
             std::vector<Segment*> members;
             for (int index : group.members) members.push_back(lists.segments[size_t(index)].Get());
             const double normal = RecordFit(outcome, *surface, worstPoint, members);
+            resultDeviation = std::max(resultDeviation, offTrace);
             for (size_t g = 0; g < group.members.size(); ++g) {
                 const int index = group.members[g];
                 Segment* segment = lists.segments[size_t(index)].Get();

@@ -1164,6 +1164,33 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         }
         PostErrorMessage("RadiusTooLargeForSupports", kFilletGroup, HevKrMessageError);
     }
+    // A result whose figure lies beyond the tolerance, its fit having left
+    // its rails off the traced contacts between its sections by more than
+    // that where the strips given closer sections could not bring them in
+    // (where the contact turns fast, as in the pinch of a branch nearly
+    // touching the main pipe's side): the run is made again with the fits'
+    // rails held to half the tolerance, as the closer fits are made for a
+    // contact edge apart. Refused, the run is refused with the first
+    // figure; beyond the tolerance still, below with the closer one's.
+    if (done && filletResult && resultDeviation > asked * (1.0 + 1e-9) && !(closerRailShare < 1.0)) {
+        const double firstFigure = resultDeviation;
+        struct KeepRails {
+            double& share;
+            ~KeepRails() { share = 1.0; }
+        } keepRails{closerRailShare};
+        takeBackSince(queued);
+        settingsAsGiven();
+        closerRailShare = 0.5;
+        done = runAtTolerances();
+        if (!done) {
+            takeBackSince(queued);
+            RefuseResult(nullptr);
+            trimStatus = 0;
+            const std::string figure = HevKrFormatC("%.6g", firstFigure), tolerance = HevKrFormatC("%.6g", asked);
+            PostErrorMessage("FilletNotWithinTolerance", kFilletGroup,
+                             {Utf8ToWString(figure), Utf8ToWString(tolerance)}, HevKrMessageError);
+        }
+    }
     // The figure the run reports is its result's distance from the fillet
     // where largest: a result whose figure lies beyond the tolerance asked
     // (more than a rounding hair) is no result within it, however its tries
