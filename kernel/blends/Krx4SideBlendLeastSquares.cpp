@@ -263,9 +263,11 @@ struct FreeRows {
     std::vector<int> runLength;
 };
 
-void GatherFreeRows(const KrxFullMatrix& matrix, int m, const std::vector<int>& index, FreeRows& rows) {
-    const int n = matrix.GetColumnCount();
-    const double* a = matrix.GetData();
+// The free rows of a row-major system of n columns, each row read over
+// the columns `within` gives it (first and last; all of them unless it
+// narrows them).
+template <typename Within>
+void GatherFreeRowsOver(const double* a, int n, int m, Within within, const std::vector<int>& index, FreeRows& rows) {
     rows.start.clear();
     rows.column.clear();
     rows.value.clear();
@@ -277,7 +279,9 @@ void GatherFreeRows(const KrxFullMatrix& matrix, int m, const std::vector<int>& 
         const double* row = a + static_cast<size_t>(i) * n;
         const size_t before = rows.column.size();
         const size_t runsBefore = rows.runEntry.size();
-        for (int c = 0; c < n; ++c) {
+        int c0 = 0, c1 = n - 1;
+        within(i, c0, c1);
+        for (int c = c0; c <= c1; ++c) {
             const int f = index[static_cast<size_t>(c)];
             if (f >= 0 && row[c] != 0.0) {
                 const int at = static_cast<int>(rows.column.size());
@@ -301,44 +305,21 @@ void GatherFreeRows(const KrxFullMatrix& matrix, int m, const std::vector<int>& 
     rows.runStart.push_back(static_cast<int>(rows.runEntry.size()));
 }
 
+void GatherFreeRows(const KrxFullMatrix& matrix, int m, const std::vector<int>& index, FreeRows& rows) {
+    GatherFreeRowsOver(matrix.GetData(), matrix.GetColumnCount(), m, [](int, int&, int&) {}, index, rows);
+}
+
 // The same free rows from a row-major system whose row r is zero outside
 // the columns first[r]..last[r]: each row read within those alone.
 void GatherFreeRowsWithin(const double* a, int n, int m, const std::vector<int>& first,
                           const std::vector<int>& last, const std::vector<int>& index, FreeRows& rows) {
-    rows.start.clear();
-    rows.column.clear();
-    rows.value.clear();
-    rows.source.clear();
-    rows.runStart.clear();
-    rows.runEntry.clear();
-    rows.runLength.clear();
-    for (int i = 0; i < m; ++i) {
-        const double* row = a + static_cast<size_t>(i) * n;
-        const size_t before = rows.column.size();
-        const size_t runsBefore = rows.runEntry.size();
-        const int c1 = std::min(last[static_cast<size_t>(i)], n - 1);
-        for (int c = std::max(first[static_cast<size_t>(i)], 0); c <= c1; ++c) {
-            const int f = index[static_cast<size_t>(c)];
-            if (f >= 0 && row[c] != 0.0) {
-                const int at = static_cast<int>(rows.column.size());
-                if (rows.runEntry.size() > runsBefore && rows.column.back() + 1 == f) {
-                    ++rows.runLength.back();
-                } else {
-                    rows.runEntry.push_back(at);
-                    rows.runLength.push_back(1);
-                }
-                rows.column.push_back(f);
-                rows.value.push_back(row[c]);
-            }
-        }
-        if (rows.column.size() > before) {
-            rows.start.push_back(static_cast<int>(before));
-            rows.source.push_back(i);
-            rows.runStart.push_back(static_cast<int>(runsBefore));
-        }
-    }
-    rows.start.push_back(static_cast<int>(rows.column.size()));
-    rows.runStart.push_back(static_cast<int>(rows.runEntry.size()));
+    GatherFreeRowsOver(
+        a, n, m,
+        [&](int i, int& c0, int& c1) {
+            c0 = std::max(first[static_cast<size_t>(i)], 0);
+            c1 = std::min(last[static_cast<size_t>(i)], n - 1);
+        },
+        index, rows);
 }
 
 // Two doubles handled by one instruction where the target has one; each

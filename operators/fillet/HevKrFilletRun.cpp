@@ -1121,6 +1121,18 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         tolerances = given;
         if (!done) restoreRefusal(first);
     }
+    // The run made again with each strip's rails held to half the
+    // tolerance (the share given back after it).
+    const auto runWithCloserRails = [&]() {
+        struct KeepRails {
+            double& share;
+            ~KeepRails() { share = 1.0; }
+        } keepRails{closerRailShare};
+        takeBackSince(queued);
+        settingsAsGiven();
+        closerRailShare = 0.5;
+        return runAtTolerances();
+    };
     // A run refused because a contact edge of its result leaves the fillet
     // by more than the tolerance, where the fit's own figure had its rails
     // within it: the support's trim curve is a projection of the rail
@@ -1133,14 +1145,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     // first one said.
     if (!done && contactEdgeApartSeen && refusedFor("FilletSeamApart")) {
         const Refusal first = keepRefusal();
-        struct KeepRails {
-            double& share;
-            ~KeepRails() { share = 1.0; }
-        } keepRails{closerRailShare};
-        takeBackSince(queued);
-        settingsAsGiven();
-        closerRailShare = 0.5;
-        done = runAtTolerances();
+        done = runWithCloserRails();
         if (!done) restoreRefusal(first);
     }
     // Supports left untrimmed by a fillet whose ball was turned back where
@@ -1174,14 +1179,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     // figure; beyond the tolerance still, below with the closer one's.
     if (done && filletResult && resultDeviation > asked * (1.0 + 1e-9) && !(closerRailShare < 1.0)) {
         const double firstFigure = resultDeviation;
-        struct KeepRails {
-            double& share;
-            ~KeepRails() { share = 1.0; }
-        } keepRails{closerRailShare};
-        takeBackSince(queued);
-        settingsAsGiven();
-        closerRailShare = 0.5;
-        done = runAtTolerances();
+        done = runWithCloserRails();
         if (!done) {
             takeBackSince(queued);
             RefuseResult(nullptr);

@@ -2835,6 +2835,14 @@ void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
         const bool cutNeeded = tryEndCuts && body && RunsPastItsRange(segment, atEnd) &&
                                !std::all_of(ends.begin(), ends.end(), onASupport);
         std::vector<RunLists::Boundary> backups;
+        // The end curve made with its ends put on the strip's rails.
+        const auto curveOnRails = [&](HevKrRefPtr<HevKrTopBody>& onRails, Krx3DPoint& railPoint,
+                                      Krx3DVector& railVector) {
+            endCurveOnRails = true;
+            CreateEndBoundaryCurve(onRails, factory.Get(), segment, lists.surfaces[size_t(surfaceIndex)], atEnd,
+                                   level, level, railPoint, railVector);
+            endCurveOnRails = false;
+        };
         if (cutNeeded &&
             cutEndsOnSupports(lists.surfaces[size_t(surfaceIndex)], surfaceIndex, atEnd, body, point, vector)) {
             // The strip is met with its neighbour at their joint after this
@@ -2845,20 +2853,14 @@ void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
             HevKrRefPtr<HevKrTopBody> onRails;
             Krx3DPoint railPoint;
             Krx3DVector railVector;
-            endCurveOnRails = true;
-            CreateEndBoundaryCurve(onRails, factory.Get(), segment, lists.surfaces[size_t(surfaceIndex)], atEnd,
-                                   level, level, railPoint, railVector);
-            endCurveOnRails = false;
+            curveOnRails(onRails, railPoint, railVector);
             if (onRails) backups.push_back({onRails, railPoint, railVector, surfaceIndex});
         } else if (cutNeeded) {
             cutsTried = true;
             HevKrRefPtr<HevKrTopBody> onRails;
             Krx3DPoint railPoint;
             Krx3DVector railVector;
-            endCurveOnRails = true;
-            CreateEndBoundaryCurve(onRails, factory.Get(), segment, lists.surfaces[size_t(surfaceIndex)], atEnd,
-                                   level, level, railPoint, railVector);
-            endCurveOnRails = false;
+            curveOnRails(onRails, railPoint, railVector);
             body.Reset();
             if (onRails &&
                 cutEndsOnSupports(lists.surfaces[size_t(surfaceIndex)], surfaceIndex, atEnd, onRails, railPoint, railVector)) {

@@ -692,6 +692,34 @@ void ExpectEndEdgesOnFaceAndSupports(const SplitCase& c, bool dialogs) {
 // continuity a contact leaves the floor so slowly that its end on the
 // floor's limit slides along it far more than the section moves (on the
 // piece's own extension it slid by 0.3 to 1.6).
+// The ends of the end edges (free edges off both supports) of a result
+// and of the one-face run, and how far the farthest of the first lies from
+// the nearest of the second (where: that end).
+double EndEdgeEndsApart(const Figures& f, const Figures& one, const Distance toSupport[2], std::vector<gp_Pnt>& mine,
+                        std::vector<gp_Pnt>& theirs, gp_Pnt& where) {
+    auto endPoints = [&](const Figures& figures) {
+        std::vector<gp_Pnt> points;
+        for (const TopoDS_Edge& edge : figures.freeEdges) {
+            const BRepAdaptor_Curve curve(edge);
+            const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
+            const gp_Pnt middle = curve.Value(0.5 * (t0 + t1));
+            if (toSupport[0](middle) < 0.02 || toSupport[1](middle) < 0.02) continue;
+            points.push_back(curve.Value(t0));
+            points.push_back(curve.Value(t1));
+        }
+        return points;
+    };
+    mine = endPoints(f);
+    theirs = endPoints(one);
+    double apart = 0.0;
+    for (const gp_Pnt& p : mine) {
+        double nearest = 1e300;
+        for (const gp_Pnt& q : theirs) nearest = std::min(nearest, p.Distance(q));
+        if (nearest > apart) apart = nearest, where = p;
+    }
+    return apart;
+}
+
 void ExpectTheOneFaceRunsEndSections(const SplitCase& c, bool dialogs) {
     const HevKrRefPtr<KrxNurbsDiPar> floor = SEdgeFloor(), wall = SEdgeWall();
     const Holder floorWhole(UtilityTest::SurfaceBody(floor)), wallWhole(UtilityTest::SurfaceBody(wall));
@@ -709,27 +737,9 @@ void ExpectTheOneFaceRunsEndSections(const SplitCase& c, bool dialogs) {
     const Holder second(fillet_pairs::JoinedFaces(PiecesUV(wall, c.wallU, c.wallV)));
     const FeatureRun run = fillet_feature::RunAsTheHostsDialog(first, second, sign1, sign2, c.r, c.continuity, dialogs);
     const Figures f = Measure(run.op->filletResult, toSupport[0], toSupport[1]);
-    // The ends of the end edges (free edges off both supports).
-    auto endPoints = [&](const Figures& figures) {
-        std::vector<gp_Pnt> points;
-        for (const TopoDS_Edge& edge : figures.freeEdges) {
-            const BRepAdaptor_Curve curve(edge);
-            const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
-            const gp_Pnt middle = curve.Value(0.5 * (t0 + t1));
-            if (toSupport[0](middle) < 0.02 || toSupport[1](middle) < 0.02) continue;
-            points.push_back(curve.Value(t0));
-            points.push_back(curve.Value(t1));
-        }
-        return points;
-    };
-    const std::vector<gp_Pnt> mine = endPoints(f), theirs = endPoints(one);
-    double apart = 0.0;
+    std::vector<gp_Pnt> mine, theirs;
     gp_Pnt where;
-    for (const gp_Pnt& p : mine) {
-        double nearest = 1e300;
-        for (const gp_Pnt& q : theirs) nearest = std::min(nearest, p.Distance(q));
-        if (nearest > apart) apart = nearest, where = p;
-    }
+    const double apart = EndEdgeEndsApart(f, one, toSupport, mine, theirs, where);
     std::printf("%-58s at %.3f: run %d, trimmed %d; floor %.3f (one face %.3f), wall %.3f (%.3f), fillet %.3f "
                 "(%.3f); end edges' ends %zu (%zu), farthest from the one-face run's %.4f at (%.3f, %.3f, %.3f) [%s]\n",
                 name.c_str(), dialogs ? 0.001 : 0.01, int(run.ran), run.trimmed, f.area[0], one.area[0], f.area[1],
@@ -859,26 +869,9 @@ void ExpectTheOneFaceRunsEndsAndAreas(const SplitCase& c, bool dialogs) {
     const Figures f = Measure(run.op->filletResult, toSupport[0], toSupport[1]);
     const Holder wholes[2] = {floorWhole, wallWhole};
     const double inside = FarthestFreeEdgeInsideSupports(f, toSupport, wholes, supports);
-    auto endPoints = [&](const Figures& figures) {
-        std::vector<gp_Pnt> points;
-        for (const TopoDS_Edge& edge : figures.freeEdges) {
-            const BRepAdaptor_Curve curve(edge);
-            const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
-            const gp_Pnt middle = curve.Value(0.5 * (t0 + t1));
-            if (toSupport[0](middle) < 0.02 || toSupport[1](middle) < 0.02) continue;
-            points.push_back(curve.Value(t0));
-            points.push_back(curve.Value(t1));
-        }
-        return points;
-    };
-    const std::vector<gp_Pnt> mine = endPoints(f), theirs = endPoints(one);
-    double apart = 0.0;
+    std::vector<gp_Pnt> mine, theirs;
     gp_Pnt where;
-    for (const gp_Pnt& p : mine) {
-        double nearest = 1e300;
-        for (const gp_Pnt& q : theirs) nearest = std::min(nearest, p.Distance(q));
-        if (nearest > apart) apart = nearest, where = p;
-    }
+    const double apart = EndEdgeEndsApart(f, one, toSupport, mine, theirs, where);
     std::printf("%-58s at %.3f: run %d, trimmed %d; floor %.3f (one face %.3f), wall %.3f (%.3f), fillet %.3f "
                 "(%.3f), free %.3f (%.3f); end edges' ends %zu (%zu), farthest from the one-face run's %.4f at "
                 "(%.3f, %.3f, %.3f); free edge inside a support %.2e [%s]\n",
