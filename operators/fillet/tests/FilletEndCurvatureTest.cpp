@@ -100,7 +100,9 @@ TEST(FilletEndCurvature, TheEndsBendingAcrossItsSurfaceIsMatchedByItsThirdContro
                             // Only the third point from the end moves, and
                             // only along the direction.
                             EXPECT_NEAR(b[d == 0 ? 1 : 0], a[d == 0 ? 1 : 0], 1e-14) << "control point " << i;
-                            if (i != index) EXPECT_NEAR(b[d], a[d], 1e-14) << "control point " << i;
+                            if (i != index) {
+                                EXPECT_NEAR(b[d], a[d], 1e-14) << "control point " << i;
+                            }
                         }
                         const EndReading now = ReadEnd(curve, surfaces[s], atEnd);
                         EXPECT_LT(now.point.DistanceTo(was.point), 1e-12);
