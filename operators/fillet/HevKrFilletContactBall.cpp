@@ -4,11 +4,10 @@
 // edge's point, on the fillet's side, must touch the other support (where
 // such a ball clears its own support: where it would reach into it, as
 // over a hole between the strips a patch closes, no ball touches there).
-// Tries
-// that change what the trace rolls (the ball narrowed over a hole, or the
-// loops cut out of the traces and the hole closed by a patch) are measured
-// so: their own figures read the result against what they traced, not
-// against the ball asked.
+// Tries that change what the trace rolls (the ball narrowed over a hole,
+// or the loops cut out of the traces and the hole closed by a patch) are
+// measured so: their own figures read the result against what they
+// traced, not against the ball asked.
 #include <algorithm>
 #include <cmath>
 #include <string>
