@@ -367,6 +367,59 @@ double RailsOffTheTrace(const KrxNurbsDiPar& surface, HevKrTopFilletSegment310* 
                 break;
             }
         }
+        // A section moved onto a support's knot line (and one beside it)
+        // may keep a parameter its ends are not the trace's contacts at,
+        // each end slid along its contact by its own amount (round crossing
+        // pipes at a thousandth, where the branch's and the main pipe's knot
+        // lines cross the ring close together, one end 1.5e-3 one way, the
+        // other 1.2e-3 the other). Its ends lie on the traced contacts
+        // still: each is looked for along its contact within half the
+        // spacing to the section's neighbours. Left out, the pairs beside
+        // it were not read where the rails lay furthest off the ball.
+        if (sign[size_t(i)] == 0 && rows > 1) {
+            const double t = strip.parameters[size_t(i)];
+            double w = 1e300;
+            if (i > 0) w = std::min(w, std::fabs(t - strip.parameters[size_t(i - 1)]));
+            if (i + 1 < rows) w = std::min(w, std::fabs(strip.parameters[size_t(i + 1)] - t));
+            w *= 0.5;
+            // The least distance of `p` from rail `second` of the trace over
+            // the trace parameters s * [t - w, t + w].
+            const auto nearestOnRail = [&](int s, bool second, const double* p) {
+                const auto miss = [&](double q) {
+                    double a[3], b[3];
+                    contacts(s * q, a, b);
+                    return apart(second ? b : a, p);
+                };
+                const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+                double lo = t - w, hi = t + w;
+                double c = hi - g * (hi - lo), e = lo + g * (hi - lo);
+                double fc = miss(c), fe = miss(e);
+                for (int iteration = 0; iteration < 48; ++iteration) {
+                    if (fc < fe) {
+                        hi = e, e = c, fe = fc;
+                        c = hi - g * (hi - lo);
+                        fc = miss(c);
+                    } else {
+                        lo = c, c = e, fc = fe;
+                        e = lo + g * (hi - lo);
+                        fe = miss(e);
+                    }
+                }
+                return std::min(fc, fe);
+            };
+            for (const int s : {1, -1}) {
+                if (!(w > 0.0) || !(w < 1e299)) break;
+                if (nearestOnRail(s, false, f) <= match && nearestOnRail(s, true, l) <= match) {
+                    sign[size_t(i)] = s;
+                    break;
+                }
+                if (nearestOnRail(s, true, f) <= match && nearestOnRail(s, false, l) <= match) {
+                    sign[size_t(i)] = s;
+                    swapped[size_t(i)] = 1;
+                    break;
+                }
+            }
+        }
     }
     // The nearest point of the rail at v to p, from u within [lo, hi].
     const auto offRail = [&](const double* p, double v, double u, double lo, double hi) {
@@ -1794,14 +1847,14 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
         // sections read beyond that, and is fitted again, up to five times
         // (each halving the spacing there); a fit is kept where it comes
         // closer by the larger of that distance and its rails' excess. What
-        // is left is the run's figure. A ring fitted as one surface is
-        // measured against its sections between them instead (below).
+        // is left is the run's figure. A ring fitted as one surface is read
+        // so too (its sections at the sections only, round a tilted branch
+        // its contacts lay 2.5 times its figure off the ball), and measured
+        // against its sections between them besides (below).
         Krx3DPoint tracePoint;
         std::vector<double> missed;
         double offTrace =
-            lists.closed != 0 && lists.segments.size() == 1
-                ? -1.0
-                : RailsOffTheTrace(*surface, segment, *keptStrip, usedParameters, tracePoint, railTarget, &missed);
+            RailsOffTheTrace(*surface, segment, *keptStrip, usedParameters, tracePoint, railTarget, &missed);
         if (offTrace > railTarget) {
             const std::vector<double> before = segment->GetExtraSections();
             std::vector<double> extra = before;
@@ -1875,6 +1928,7 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
             return off;
         };
         const bool wholeRing = lists.closed != 0 && lists.segments.size() == 1;
+        const KrxNurbsDiPar* tracedSurface = surface.Get();
         Krx3DPoint offPoint;
         double offSections =
             approxTolerance > 0.0 && wholeRing
@@ -1986,6 +2040,13 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
                 measured = std::max(off, 1e-3 * approxTolerance);
                 keep(refitted, refit, refitParameters, off, at);
             }
+        }
+        // A ring fitted again against its sections is read between them
+        // again: its figure is the kept surface's.
+        if (surface.Get() != tracedSurface && offTrace >= 0.0) {
+            Krx3DPoint at;
+            const double off = RailsOffTheTrace(*surface, segment, *keptStrip, usedParameters, at, railTarget);
+            if (off >= 0.0) offTrace = off, tracePoint = at;
         }
         // Beyond the tolerance asked after that, no fillet within it was
         // found: the run has no surfaces.

@@ -120,6 +120,7 @@ struct Member {
     double tolerance = 0.01;
     bool global = false;  // the strips fitted together as one grid
     bool asTheFeature = false;  // set up as the fillet feature does, not as the host's dialog
+    bool oneSurface = false;  // a closed ring fitted as one surface: built, its fillet one face
     // At tangent continuity, where the ball's fillet has a closed form: a
     // point's distance from it.
     std::function<double(const gp_Pnt&)> offBallsFillet;
@@ -243,6 +244,7 @@ double SurfaceRailsOffTheBall(const TopoDS_Shape& shape, const Member& m, gp_Pnt
 void ExpectContactsWithinTheReportedFigure(const Member& m) {
     SCOPED_TRACE(m.name);
     const FeatureRun run = RunMember(m);
+    if (m.oneSurface) EXPECT_TRUE(run.ran) << "refused: " << fillet_feature::ErrorsSaid();
     if (!run.ran) {
         std::printf("%-96s refused: %s\n", m.name.c_str(), fillet_feature::ErrorsSaid().c_str());
         EXPECT_FALSE(fillet_feature::ErrorsSaid().empty()) << "refused without a cause";
@@ -272,6 +274,11 @@ void ExpectContactsWithinTheReportedFigure(const Member& m) {
     ASSERT_TRUE(run.op->resultCopy);
     const TopoDS_Shape fillet = fillet_peer::ShapeOfBody(run.op->resultCopy, why);
     ASSERT_FALSE(fillet.IsNull()) << why;
+    if (m.oneSurface) {
+        int faces = 0;
+        for (TopExp_Explorer f(fillet, TopAbs_FACE); f.More(); f.Next()) ++faces;
+        EXPECT_EQ(faces, 1) << "the ring was not fitted as one surface";
+    }
     gp_Pnt railAt;
     const double rails = SurfaceRailsOffTheBall(fillet, m, railAt);
     EXPECT_LE(rails, reported + 0.05 * m.tolerance)
@@ -316,6 +323,29 @@ Member PostMember(int faces, double r, int continuity, double tolerance, bool gl
     m.s1 = Floor();
     m.s2 = Cylinder(gp_Pnt(0, 0, 0), gp_Vec(0, 0, 1), R);
     m.r = r, m.continuity = continuity, m.tolerance = tolerance, m.global = global;
+    if (continuity == 1) {
+        m.offBallsFillet = [r, R](const gp_Pnt& p) {
+            return std::fabs(std::hypot(std::hypot(p.X(), p.Y()) - (R + r), p.Z() - r) - r);
+        };
+    }
+    return m;
+}
+
+// The post of radius R standing on a whole floor (one face each, the post's
+// seam at (R, 0)), as the host's demo model has them: the floor is cut
+// along the ring's contact.
+Member PostOnFloorMember(double R, double r, int continuity, double tolerance) {
+    const fillet_pairs::Supports pair = fillet_pairs::PostOnFloor(R);
+    Member m;
+    char what[80];
+    std::snprintf(what, sizeof what, "post %g on a whole floor", R);
+    m.name = NameOf(what, r, continuity, tolerance, false);
+    m.first = Holder(UtilityTest::SurfaceBody(pair.s1));
+    m.second = Holder(UtilityTest::SurfaceBody(pair.s2));
+    m.sign1 = pair.sign1, m.sign2 = pair.sign2;
+    m.s1 = Floor();
+    m.s2 = Cylinder(gp_Pnt(0, 0, 0), gp_Vec(0, 0, 1), R);
+    m.r = r, m.continuity = continuity, m.tolerance = tolerance;
     if (continuity == 1) {
         m.offBallsFillet = [r, R](const gp_Pnt& p) {
             return std::fabs(std::hypot(std::hypot(p.X(), p.Y()) - (R + r), p.Z() - r) - r);
@@ -493,6 +523,61 @@ TEST_F(FilletRailsBetweenSections, PostsFoldsBicubicsAndTouchingPipesLieOnTheBal
                 }
             }
         }
+    }
+}
+
+// Closed rings fitted strip by strip as one surface (the ring one segment,
+// neither support split across it): crossing pipes on a main pipe of one
+// face with its seam below the ring or turned, branches tilted and off the
+// main pipe's axis, and posts on a whole floor, at both continuities and
+// both tolerances, as the host's dialog sets them up. Such a ring was read
+// at its sections only: round the main pipe 6.8 with the branch 3.46 at
+// -1.8 tilted 29.16, r 2.84 at the feature's tolerance, its contacts lay
+// 0.00418 off the ball with 0.00166 reported, and at a thousandth c2 0.00089
+// with 0.00023. Sections moved onto the pipes' knot lines, their two ends
+// slid along the contacts by their own amounts, left the pairs beside them
+// unread where the rails lay furthest (the crossing pipes at a thousandth,
+// 0.00088 off with 0.00075 reported). Each ring is built as one surface;
+// its contacts, its fitted rails and (tangent) its whole fillet lie on the
+// ball within its reported figure and the tolerance.
+TEST_F(FilletRailsBetweenSections, RingsFittedAsOneSurfaceLieOnTheBallWithinTheirReportedFigure) {
+    const struct {
+        Pipes pipes;
+        double r;
+        int continuity;
+        double tolerance;
+    } pipes[] = {
+        // The crossing pipes, the main pipe's seam below the ring.
+        {{10, 9, 0.5, 0, 180, false, 0}, 2, 1, 0.01},
+        {{10, 9, 0.5, 0, 180, false, 0}, 2, 1, 0.001},
+        {{10, 9, 0.5, 0, 180, false, 0}, 2, 2, 0.001},
+        {{10, 9, 0.5, 0, 180, false, 90}, 1.5, 2, 0.01},
+        {{10, 8, 1, 0, 150, false, 90}, 1.5, 1, 0.001},
+        {{10, 6, -2, 0, 200, false, 45}, 3, 2, 0.01},
+        // Tilted branches.
+        {{6.8, 3.46, -1.8, 29.16, 180, false, 270}, 2.84, 1, 0.01},
+        {{6.8, 3.46, -1.8, 29.16, 180, false, 270}, 2.84, 2, 0.001},
+        {{7, 4, -1.5, 28, 180, false, 90}, 2.4, 1, 0.001},
+        {{6, 3, -1, 25, 160, false, 0}, 2.5, 2, 0.01},
+        {{8, 5, 0.7, 15, 200, false, 180}, 2, 1, 0.01},
+        {{6.3, 5.11, 1, 24.8, 180, false, 0}, 2.67, 1, 0.001},
+    };
+    for (const auto& e : pipes) {
+        Member m = PipesMember(e.pipes, e.r, e.continuity, e.tolerance, false, false);
+        m.oneSurface = true;
+        ExpectContactsWithinTheReportedFigure(m);
+    }
+    const struct {
+        double R, r;
+        int continuity;
+        double tolerance;
+    } posts[] = {
+        {20, 5, 2, 0.001}, {20, 5, 1, 0.01}, {15, 3, 2, 0.01}, {30, 8, 1, 0.001}, {12, 4, 2, 0.001},
+    };
+    for (const auto& e : posts) {
+        Member m = PostOnFloorMember(e.R, e.r, e.continuity, e.tolerance);
+        m.oneSurface = true;
+        ExpectContactsWithinTheReportedFigure(m);
     }
 }
 
