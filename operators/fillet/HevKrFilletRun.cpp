@@ -24,6 +24,7 @@
 #include "operators/fillet/HevKrFilletSectionFlaws.h"
 #include "operators/base/HevKrTopSectionOperator.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/profile/HevKrHostCut.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
 #include "topology/HevKrTopBody.h"
@@ -551,6 +552,9 @@ bool HevKrTopFilletOperator310::CorrectSpine(RunLists& lists) {
 }
 
 bool HevKrTopFilletOperator310::Run(int& trimStatus) {
+    // The tries below repeat the trims of the tries before them; a host cut
+    // that failed once is not asked again with the same inputs.
+    const HostCutMemo hostCuts;
     // Asked for curvature continuity, strips fitted within the tolerance
     // may still meet their neighbours with curvatures across too far apart
     // where a support's curvature changes quickly (a strip rolling round a
