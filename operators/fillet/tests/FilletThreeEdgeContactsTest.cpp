@@ -397,6 +397,37 @@ TEST_F(FilletThreeEdgeContacts, ThreeEdgeCornersOfOtherBoxesAndRadiiLieOnTheBall
 
 namespace {
 
+// Members of our own where the top's ball outgrows the upright's tightest
+// curvature by a hair (the upright a fifth or a quarter wider), held to
+// 0.001: as the feature sets the runs up, every one has its loops' cuts
+// closed by the fans of the balls standing at the crossings and is built
+// on the ball asked; before, each was refused "FilletNotWithinTolerance"
+// (the narrowed ball's strip lying off the ball). As the host's dialog
+// sets the runs up (single spans), the fan's strips may still fold and the
+// member is refused, with nothing handed out.
+TEST_F(FilletThreeEdgeContacts, ThreeEdgeCornersWhereTheTopsBallOutgrowsTheUprightAreBuiltOnTheBallAtTheDialogsTolerance) {
+    const std::pair<Member, bool> members[] = {
+        {{45, 50, 40, 5.4, 4.5, false, 0.001}, true},
+        {{50, 35, 45, 2.4, 2, true, 0.001}, true},
+        {{60, 45, 35, 7.2, 6, false, 0.001}, true},
+        {{40, 40, 40, 5, 4, true, 0.001}, true},
+        {{40, 40, 40, 4.2, 3.5, true, 0.001, 2, true}, false},
+        {{60, 45, 35, 6, 5, false, 0.001, 2, true}, false},
+    };
+    for (const auto& [k, mustBuild] : members) {
+        SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
+                                        << ", top " << k.rt << (k.sidesFirst ? ", the sides first" : "")
+                                        << (k.asTheDialog ? ", as the host's dialog" : ""));
+        std::printf("box %g x %g x %g, upright %g, top %g%s%s\n", k.a, k.b, k.c, k.ru, k.rt,
+                    k.sidesFirst ? ", the sides first" : "", k.asTheDialog ? ", as the host's dialog" : "");
+        three_edge_contacts::ExpectOnTheBallOrRefused(k, three_edge_contacts::MeasureMember(k), mustBuild);
+    }
+}
+
+}  // namespace
+
+namespace {
+
 // The whole family by hand (not run in CI): three boxes, upright / top
 // pairs with the upright a fifth wider (the top's ball outgrowing the
 // upright's tightest curvature by a hair), the top first and the sides
