@@ -162,6 +162,165 @@ void WrapAcrossSeams(KrxRadiusOrChordEdgeFunc& edge, bool onFirst, const double*
     }
 }
 
+// A point of the support nearest to `target`, by Gauss-Newton from uv on
+// the support's raw form (its extension past the domain included, as the
+// trace rolls on it): the distance, or -1 where it does not settle.
+double FootFrom(const KrxNurbsDiPar* surface, const double* target, double* uv, double* foot) {
+    double S[8], Su[8], Sv[8];
+    for (int it = 0; it < 30; ++it) {
+        surface->EvaluateRaw(uv, true, true, S, Su, Sv);
+        const double d[3] = {target[0] - S[0], target[1] - S[1], target[2] - S[2]};
+        const double a = Su[0] * Su[0] + Su[1] * Su[1] + Su[2] * Su[2];
+        const double b = Su[0] * Sv[0] + Su[1] * Sv[1] + Su[2] * Sv[2];
+        const double c = Sv[0] * Sv[0] + Sv[1] * Sv[1] + Sv[2] * Sv[2];
+        const double ru = Su[0] * d[0] + Su[1] * d[1] + Su[2] * d[2];
+        const double rv = Sv[0] * d[0] + Sv[1] * d[1] + Sv[2] * d[2];
+        const double det = a * c - b * b;
+        if (!(det > 1e-300) || !std::isfinite(det)) return -1.0;
+        const double du = (c * ru - b * rv) / det, dv = (a * rv - b * ru) / det;
+        uv[0] += du;
+        uv[1] += dv;
+        if (!std::isfinite(uv[0]) || !std::isfinite(uv[1])) return -1.0;
+        if (std::fabs(du) * std::sqrt(a) + std::fabs(dv) * std::sqrt(c) < 1e-13) break;
+    }
+    surface->EvaluateRaw(uv, true, true, S);
+    for (int k = 0; k < 3; ++k) foot[k] = S[k];
+    return std::sqrt((target[0] - S[0]) * (target[0] - S[0]) + (target[1] - S[1]) * (target[1] - S[1]) +
+                     (target[2] - S[2]) * (target[2] - S[2]));
+}
+
+// Fills the joining span of each cut loop with the sections of the ball
+// standing at the loop's crossing. Where the support curves a hair tighter
+// than the ball, that ball touches it at the two contacts of the passes and
+// stays within a hair of it between them, so the sections swept about its
+// centre (each contact's direction from the centre turned along the great
+// circle from the first pass's to the second's, then put on its support
+// where the ball's point projects) close the cut with contacts on the ball
+// asked, meeting the strip on either side in that ball's sections. Each span
+// gets rows evenly spread in the angle turned, a row a hair inside each
+// end carrying the fan's own derivatives (the centre path turns its corner
+// at the crossing: the passes' rows keep the trace's). A span is left as
+// it is where a contact does not project within the tolerance or a rail
+// turns by half a turn or more.
+void FanLoopBridges(KrxInterpol& table, const std::vector<double>& bridges, const KrxNurbsDiPar* first,
+                    const KrxNurbsDiPar* second, int p1, int p2, int centre, double tolerance) {
+    const int dim = table.GetDimension();
+    if (first == nullptr || second == nullptr || !table.HasSecondDerivatives() || centre + 3 > dim) return;
+    for (size_t b = 0; b + 1 < bridges.size(); b += 2) {
+        const int count = table.GetCount();
+        int ia = -1;
+        for (int k = 0; k + 1 < count; ++k) {
+            if (std::fabs(table.GetParameter(k) - bridges[b]) < 1e-12 &&
+                std::fabs(table.GetParameter(k + 1) - bridges[b + 1]) < 1e-12) {
+                ia = k;
+                break;
+            }
+        }
+        if (ia < 0) continue;
+        const double ta = table.GetParameter(ia), tb = table.GetParameter(ia + 1), span = tb - ta;
+        if (!(span > 0.0)) continue;
+        const double* R0 = table.GetRow(ia);
+        const double* R1 = table.GetRow(ia + 1);
+        struct Rail {
+            int uv, p;
+            const KrxNurbsDiPar* surface;
+            double d0[3], d1[3], r0, r1, angle;
+        };
+        Rail rails[2] = {{0, p1, first, {}, {}, 0, 0, 0}, {2, p2, second, {}, {}, 0, 0, 0}};
+        bool usable = true;
+        double turned = 0.0;
+        for (Rail& rail : rails) {
+            for (int k = 0; k < 3; ++k) {
+                rail.d0[k] = R0[rail.p + k] - R0[centre + k];
+                rail.d1[k] = R1[rail.p + k] - R1[centre + k];
+            }
+            rail.r0 = std::sqrt(rail.d0[0] * rail.d0[0] + rail.d0[1] * rail.d0[1] + rail.d0[2] * rail.d0[2]);
+            rail.r1 = std::sqrt(rail.d1[0] * rail.d1[0] + rail.d1[1] * rail.d1[1] + rail.d1[2] * rail.d1[2]);
+            if (!(rail.r0 > tolerance) || !(rail.r1 > tolerance)) {
+                usable = false;
+                break;
+            }
+            double c = 0.0;
+            for (int k = 0; k < 3; ++k) c += rail.d0[k] * rail.d1[k];
+            rail.angle = std::acos(std::max(-1.0, std::min(1.0, c / (rail.r0 * rail.r1))));
+            if (!(rail.angle < 0.999 * M_PI)) usable = false;
+            turned = std::max(turned, rail.angle);
+        }
+        if (!usable) continue;
+        // The values at the share f of the turn (f may lie a hair outside
+        // [0, 1] for the differences).
+        const auto valuesAt = [&](double f, double* out) {
+            for (int k = 0; k < dim; ++k) out[k] = (1.0 - f) * R0[k] + f * R1[k];
+            for (const Rail& rail : rails) {
+                double target[3];
+                const double r = (1.0 - f) * rail.r0 + f * rail.r1;
+                if (rail.angle < 1e-9) {
+                    for (int k = 0; k < 3; ++k) target[k] = out[rail.p + k];
+                } else {
+                    const double s = std::sin(rail.angle);
+                    const double w0 = std::sin((1.0 - f) * rail.angle) / s, w1 = std::sin(f * rail.angle) / s;
+                    for (int k = 0; k < 3; ++k) {
+                        target[k] = out[centre + k] + r * (w0 * rail.d0[k] / rail.r0 + w1 * rail.d1[k] / rail.r1);
+                    }
+                }
+                double uv[2] = {out[rail.uv], out[rail.uv + 1]}, foot[3];
+                const double d = FootFrom(rail.surface, target, uv, foot);
+                if (!(d >= 0.0) || d > tolerance) return false;
+                out[rail.uv] = uv[0];
+                out[rail.uv + 1] = uv[1];
+                for (int k = 0; k < 3; ++k) out[rail.p + k] = foot[k];
+            }
+            return true;
+        };
+        // A row every two degrees of the turn, eight at least.
+        const int n = std::max(8, std::min(90, static_cast<int>(std::ceil(turned / (M_PI / 90.0)))));
+        constexpr double kInside = kLoopFanInside, kStep = 1e-4;
+        std::vector<double> shares{kInside};
+        for (int j = 1; j < n; ++j) shares.push_back(static_cast<double>(j) / n);
+        shares.push_back(1.0 - kInside);
+        const int rowLength = table.GetRowLength();
+        std::vector<double> rows;
+        std::vector<double> lo(static_cast<size_t>(dim)), mid(lo), hi(lo), row(static_cast<size_t>(rowLength), 0.0);
+        for (double f : shares) {
+            if (!valuesAt(f - kStep, lo.data()) || !valuesAt(f, mid.data()) || !valuesAt(f + kStep, hi.data())) {
+                usable = false;
+                break;
+            }
+            const double h = kStep * span;
+            for (int k = 0; k < dim; ++k) {
+                row[static_cast<size_t>(k)] = mid[static_cast<size_t>(k)];
+                row[static_cast<size_t>(dim + k)] = (hi[static_cast<size_t>(k)] - lo[static_cast<size_t>(k)]) / (2.0 * h);
+                row[static_cast<size_t>(2 * dim + k)] =
+                    (hi[static_cast<size_t>(k)] - 2.0 * mid[static_cast<size_t>(k)] + lo[static_cast<size_t>(k)]) /
+                    (h * h);
+            }
+            rows.insert(rows.end(), row.begin(), row.end());
+        }
+        if (!usable) continue;
+        // The table again with the fan's rows inside the span.
+        std::vector<double> parameters, all;
+        for (int k = 0; k < count; ++k) {
+            parameters.push_back(table.GetParameter(k));
+            all.insert(all.end(), table.GetRow(k), table.GetRow(k) + rowLength);
+            if (k == ia) {
+                for (size_t j = 0; j < shares.size(); ++j) {
+                    parameters.push_back(ta + shares[j] * span);
+                    all.insert(all.end(), rows.begin() + static_cast<long>(j * static_cast<size_t>(rowLength)),
+                               rows.begin() + static_cast<long>((j + 1) * static_cast<size_t>(rowLength)));
+                }
+            }
+        }
+        const int added = static_cast<int>(shares.size());
+        std::vector<int> inaccurate;
+        for (int s : table.GetInaccurateSpans()) inaccurate.push_back(s > ia ? s + added : s);
+        table.Clear();
+        for (size_t k = 0; k < parameters.size(); ++k) {
+            table.AppendRow(parameters[k], all.data() + k * static_cast<size_t>(rowLength), false, false);
+        }
+        for (int s : inaccurate) table.AddInaccurateSpan(s);
+    }
+}
+
 }  // namespace
 
 KrxRadiusOrChordFillet::KrxRadiusOrChordFillet() = default;
@@ -663,7 +822,11 @@ bool KrxRadiusOrChordFillet::Compute() {
         // centre path loops; no ball inside the loop is clear of that
         // support, so the trace can leave the loop out at its crossing.
         if (m_cutLoops) {
-            m_loopsCut += CutTraceLoops(table, p1Offset, p2Offset, GetCenterOffset(), tol, nullptr, &seg->cuts);
+            m_loopsCut +=
+                CutTraceLoops(table, p1Offset, p2Offset, GetCenterOffset(), tol, nullptr, &seg->cuts, m_fanLoops);
+            if (m_fanLoops && !seg->cuts.empty()) {
+                FanLoopBridges(table, seg->cuts, m_first, m_second, p1Offset, p2Offset, GetCenterOffset(), tol);
+            }
         }
         std::vector<bool> removed(solutions.size(), false);
         bool anyRemoved = false;

@@ -93,6 +93,11 @@ public:
     // (see CutTraceLoops; off by default: the fillet stages built on the
     // traces do not rely on it yet).
     void SetLoopCutting(bool on) { m_cutLoops = on; }
+    // Whether each cut loop's joining span is filled with the sections of
+    // the ball standing at the loop's crossing, swept about its centre from
+    // the section of the first pass to that of the second, each contact on
+    // its support (off by default: the span then only joins the two passes).
+    void SetLoopFanning(bool on) { m_fanLoops = on; }
     // Loops of the centre path the last Compute cut out of its traces.
     int GetLoopCutCount() const { return m_loopsCut; }
 
@@ -135,6 +140,7 @@ private:
     int m_clearanceRefusals = 0;
     int m_loopsCut = 0;
     bool m_cutLoops = false;
+    bool m_fanLoops = false;
     bool m_exhaustiveBoundaryStarts = false;
     bool m_boundaryReachCheck = true;
     int m_boundariesOutOfReach = 0;

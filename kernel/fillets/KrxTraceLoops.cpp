@@ -26,7 +26,7 @@ struct Sample {
 }  // namespace
 
 int CutTraceLoops(KrxInterpol& table, int firstRail, int secondRail, int centre, double tolerance,
-                  std::vector<double>* cuts, std::vector<double>* joins) {
+                  std::vector<double>* cuts, std::vector<double>* joins, bool keepDerivatives) {
     if (cuts != nullptr) {
         cuts->clear();
     }
@@ -152,6 +152,12 @@ int CutTraceLoops(KrxInterpol& table, int firstRail, int secondRail, int centre,
             // (a span whose ends moved would fold back on itself).
             table.Evaluate(x[0], 0, dim, 0, first.data());
             table.Evaluate(x[1], 0, dim, 0, second.data());
+            if (keepDerivatives) {
+                for (int order : {1, 2}) {
+                    table.Evaluate(x[0], 0, dim, order, first.data() + order * dim);
+                    table.Evaluate(x[1], 0, dim, order, second.data() + order * dim);
+                }
+            }
             double jump = 0.0;
             for (int rail : {firstRail, secondRail}) {
                 jump = std::max(jump, Distance3(first.data() + rail, second.data() + rail));

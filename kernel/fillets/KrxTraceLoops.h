@@ -26,5 +26,17 @@ class KrxInterpol;
 // whose centre path does not cross itself is left as it stands.
 // `bridges` receives the joining spans as they lie in the table when done,
 // pairs (start, end) in increasing order. Returns the number of loops cut.
+// Where a cut's joining span is filled with the sections of the ball
+// standing at the loop's crossing, the share of the span inside each end at
+// which the first and last of those sections lie (the passes' own rows at
+// the ends keep the trace's derivatives, the centre turning its corner
+// there): a strip over the filled span runs between those two.
+constexpr double kLoopFanInside = 1e-6;
+
+// With `keepDerivatives` the two passes' rows keep the trace's derivatives
+// (for a caller that fills the joining span itself, so that the strips
+// either side run on at the trace's own speed up to the cut); without,
+// they stand at rest.
 int CutTraceLoops(KrxInterpol& table, int firstRail, int secondRail, int centre, double tolerance,
-                  std::vector<double>* cuts = nullptr, std::vector<double>* bridges = nullptr);
+                  std::vector<double>* cuts = nullptr, std::vector<double>* bridges = nullptr,
+                  bool keepDerivatives = false);

@@ -27,6 +27,7 @@ HevKrRefPtr<KrxGeoFillet>& HevKrTopFilletOperator::CreateKernelFillet(HevKrRefPt
     // tolerance makes no fillet.
     fillet->SetClearanceTolerance(approxTolerance);
     fillet->SetLoopCutting(cutTraceLoops > 0);
+    fillet->SetLoopFanning(cutTraceLoops == 3);
     // Curvature-continuous sections bulge beyond the circle, so they are
     // given a larger radius to stay within the same strip.
     const bool scaled = support1Continuity > 1 && support2Continuity > 1;

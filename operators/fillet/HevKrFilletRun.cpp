@@ -716,15 +716,20 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     // curves tighter than the ball (the top's ball rolling round a tight
     // upright fillet), the ball's centre path loops and the sections fan
     // over the loop. The fillet is tried again with the loops cut out of
-    // the traces and the strips ended either side of them: first leaving a
-    // short hole for the gap patch between them, then where the sections
-    // no longer fan. No joint measure of the run looks at what closes the
-    // hole at a cut, so a body a try builds is handed out only where the
-    // faces beside each cut meet all their neighbours within the
-    // tolerances (CutPatchesMeet) and the fillet is one piece (a try whose
-    // strips end at a cut with nothing closing the hole between them
-    // leaves the corner open); else that try is refused naming the
-    // point. The last try's refusal stands where it names a place; else the
+    // the traces: first with each cut filled by the sections of the ball
+    // standing at the loop's crossing (where the support curves only a
+    // hair tighter than the ball, that ball stays within a hair of it
+    // between its two contacts, and the fan of its sections closes the
+    // corner with one strip on the ball asked; every joint of that body is
+    // measured as any run's); then with the strips ended either side of
+    // the cuts, first leaving a short hole for the gap patch between them,
+    // then where the sections no longer fan. No joint measure of the run
+    // looks at what closes the hole at a cut, so a body a try builds is
+    // handed out only where the faces beside each cut meet all their
+    // neighbours within the tolerances (CutPatchesMeet) and the fillet is
+    // one piece (a try whose strips end at a cut with nothing closing the
+    // hole between them leaves the corner open); else that try is refused
+    // naming the point. The last try's refusal stands where it names a place; else the
     // run is refused as it was, what the tries said taken back.
     const auto refusedFor = [&handler](const char* id) {
         const HevKrRefPtr<HevKrErrorMessage> last = handler->GetLastMessage(HevKrMessageError);
@@ -780,14 +785,19 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
             handler->CollectMessages(0, offTheBall);
             return true;
         };
-        for (const int mode : {1, 2}) {
+        for (const int mode : {3, 1, 2}) {
             if (mode == 2 && !crossed) break;
             takeBackSince(queued);
             settingsAsGiven();
             cutTraceLoops = mode;
             loopCutSeen = false;
             loopCutEnds.clear();
+            // Beside a fan the strip's contact on the support it turns
+            // about nearly stands still, and a fit at the tolerance asked
+            // may fold its sections there where a closer one does not.
+            closerWhereFolded = mode == 3;
             done = runAtTolerances() && CutPatchesMeet() && resultDomains <= 1;
+            closerWhereFolded = false;
             if (done && offTheBallRefuses()) done = false;
             seen = seen || loopCutSeen;
             if (done || !loopCutSeen) break;
@@ -1305,6 +1315,7 @@ bool HevKrTopFilletOperator310::RunOnce(int& trimStatus) {
         FitSegmentsSingly(lists);
     }
     if (timer) WriteTraceValue(timer->GetElapsedSeconds(), "After Fitting     :", true);
+    CollapseStandingFanPoles(lists);
     if (lists.surfaces.empty()) {
         PostErrorMessage("FilletSurfacesNotFitted", kFilletGroup, HevKrMessageError);
         timer.reset();
@@ -1361,4 +1372,59 @@ bool HevKrTopFilletOperator310::RunOnce(int& trimStatus) {
     }
     timer.reset();
     return done && filletResult;
+}
+
+void HevKrTopFilletOperator310::CollapseStandingFanPoles(RunLists& lists) const {
+    // The fan of a ball standing at its centre path's crossing keeps one
+    // contact at one point; its fit leaves that side a sliver whose points
+    // part by a hair, and where they part the fan's normal there turns any
+    // way. That side is made the one point it stands for, the mean of its
+    // control points, where they all lie within the tolerance of it.
+    for (size_t k = 0; k < lists.segments.size() && k < fittedSurfaceIndices.size(); ++k) {
+        const auto& segment = lists.segments[k];
+        if (!segment || !segment->IsStandingFan()) continue;
+        const int index = fittedSurfaceIndices[k];
+        if (index < 0 || index >= static_cast<int>(lists.surfaces.size()) || !lists.surfaces[size_t(index)]) continue;
+        KrxNurbsDiPar& surface = *lists.surfaces[size_t(index)];
+        const int nu = surface.GetNumberOfControlPointsU(), nv = surface.GetNumberOfControlPointsV();
+        if (nu < 2 || nv < 2) continue;
+        for (const int j : {0, nv - 1}) {
+            Krx3DPoint mean(0.0, 0.0, 0.0);
+            for (int i = 0; i < nu; ++i) {
+                Krx3DPoint p;
+                surface.GetControlPoint(i, j, p);
+                mean = mean + (p - Krx3DPoint(0.0, 0.0, 0.0)) * (1.0 / nu);
+            }
+            bool atOne = true;
+            for (int i = 0; i < nu && atOne; ++i) {
+                Krx3DPoint p;
+                surface.GetControlPoint(i, j, p);
+                atOne = p.DistanceTo(mean) <= approxTolerance;
+            }
+            if (!atOne) continue;
+            for (int i = 0; i < nu; ++i) surface.SetControlPoint(i, j, mean);
+            // The row beside it is laid in one plane through the point, so
+            // that the fan has a tangent plane there: the plane the row's
+            // legs from the point span best.
+            const int beside = j == 0 ? 1 : nv - 2;
+            std::vector<Krx3DVector> legs(static_cast<size_t>(nu));
+            Krx3DVector normal(0.0, 0.0, 0.0);
+            for (int i = 0; i < nu; ++i) {
+                Krx3DPoint q;
+                surface.GetControlPoint(i, beside, q);
+                legs[size_t(i)] = q - mean;
+                if (i > 0) normal = normal + legs[size_t(i - 1)].Cross(legs[size_t(i)]);
+            }
+            if (!(normal.Length() > 0.0)) continue;
+            normal = normal * (1.0 / normal.Length());
+            bool near = true;
+            for (const Krx3DVector& leg : legs) near = near && std::fabs(leg.Dot(normal)) <= approxTolerance;
+            if (!near) continue;
+            for (int i = 0; i < nu; ++i) {
+                const Krx3DVector& leg = legs[size_t(i)];
+                surface.SetControlPoint(i, beside, mean + (leg - normal * leg.Dot(normal)));
+            }
+            surface.InvalidateBoundingBox();
+        }
+    }
 }

@@ -436,7 +436,8 @@ public:
     // 0 no cutting; 1 the strips either side of a cut end beyond the
     // trace's samples beside it by half the width so found (a short hole
     // that the gap patch between them closes); 2 they end where the
-    // sections no longer fan.
+    // sections no longer fan; 3 each cut is filled with the sections of
+    // the ball standing at the loop's crossing, and one strip runs through.
     int cutTraceLoops = 0;
     // Whether a strip was ended at a cut loop since the try began, and the
     // ends of each strip's end section there (both rails, in pairs).
@@ -802,6 +803,9 @@ public:
     // turning on each support: both sweep the same piece of its sphere. The
     // outer one is dropped; the count dropped.
     int DropRepeatedStandingSweeps(RunLists& lists) const;
+    // Makes the side of each standing fan's fitted strip at its contact at
+    // rest (see IsStandingFan) the one point that contact is.
+    void CollapseStandingFanPoles(RunLists& lists) const;
     // A standing ball's sweep at an open end of the chain, kept before the
     // fitting: where the trace found only its last section (the contact
     // jumping to the support's limit), its strip cannot be fitted, or is

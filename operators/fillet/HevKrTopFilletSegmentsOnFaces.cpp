@@ -11,6 +11,7 @@
 #include "framework/HevKrException.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/fillets/KrxGeoFillet.h"
+#include "kernel/fillets/KrxTraceLoops.h"
 #include "kernel/fitting/KrxInterpol.h"
 #include "kernel/queries/KrxDistanceSolvers.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -1096,10 +1097,19 @@ bool HevKrTopFilletOperator310::CreateSegmentsOnFaces(const HevKrRefPtr<KrxGeoFi
         }
         if (start < end) {
             // No strip runs across a cut: one ends on either side of it.
+            // A cut filled with the sections of the ball standing at the
+            // loop's crossing is a strip of its own between them (its
+            // contact at rest there collapses to a point, and no strip's
+            // rail stands still along a stretch of it).
             std::vector<double> bounds = {start};
             for (std::size_t k = 0; k + 1 < cuts.size(); k += 2) {
                 if (cuts[k] > bounds.back() + kSameParameter && cuts[k + 1] < end - kSameParameter) {
-                    bounds.insert(bounds.end(), {cuts[k], cuts[k + 1]});
+                    if (cutTraceLoops == 3) {
+                        const double inside = kLoopFanInside * (cuts[k + 1] - cuts[k]);
+                        bounds.insert(bounds.end(), {cuts[k], cuts[k] + inside, cuts[k + 1] - inside, cuts[k + 1]});
+                    } else {
+                        bounds.insert(bounds.end(), {cuts[k], cuts[k + 1]});
+                    }
                 }
             }
             bounds.push_back(end);
@@ -1121,6 +1131,7 @@ bool HevKrTopFilletOperator310::CreateSegmentsOnFaces(const HevKrRefPtr<KrxGeoFi
                     segment->SetSupports(surface1, face1.Get(), surface2, face2.Get(), &triTangentDirection);
                     segment->SetLimitFlags((lowerBound != nullptr ? 1 : 0) + (upperBound != nullptr ? 2 : 0));
                     segment->SetEmpty(false);
+                    segment->SetStandingFan(cutTraceLoops == 3 && !atStart && !atEnd && (k / 2) % 2 == 1);
                     segments.push_back(segment);
                 }
             }

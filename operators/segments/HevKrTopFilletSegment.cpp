@@ -129,6 +129,7 @@ void HevKrTopFilletSegment::CopyValues(const HevKrTopFilletSegment& o) {
     m_startOverlap = o.m_startOverlap;
     m_endOverlap = o.m_endOverlap;
     m_traceLeavesBall = o.m_traceLeavesBall;
+    m_standingFan = o.m_standingFan;
     m_specialParameters = o.m_specialParameters;
     m_orientation = o.m_orientation;
     m_referenceDirection = o.m_referenceDirection;

@@ -311,6 +311,10 @@ public:
     // to the ball's sphere there.
     bool TraceLeavesItsBall() const { return m_traceLeavesBall; }
     void SetTraceLeavesItsBall(bool leaves) { m_traceLeavesBall = leaves; }
+    // The segment is the fan of sections of a ball standing at the crossing
+    // of its centre path's loop: one contact stays at one point throughout.
+    bool IsStandingFan() const { return m_standingFan; }
+    void SetStandingFan(bool fan) { m_standingFan = fan; }
     void GetIsoDirectionsForced(int* first, int* second) const;
     void GetIsoDirections(int* first, int* second) const;
 
@@ -405,6 +409,7 @@ protected:
     bool m_startOverlap = false;
     bool m_endOverlap = false;
     bool m_traceLeavesBall = false;
+    bool m_standingFan = false;
     std::vector<double> m_specialParameters;
     HevKrRefPtr<KrxGeoFillet> m_kernelFillet;
     int m_orientation = 1;

@@ -197,6 +197,35 @@ Seams SeamsOf(const TopoDS_Shape& shape, const std::function<bool(const gp_Pnt&)
     return figures;
 }
 
+// The points of the top z = c where a face of the shape closes to a point
+// (a degenerate edge of its boundary there): a fan of sections about a
+// ball standing where its centre path loops has its contact on the top at
+// rest, and its side there is such a point. As at the point where the
+// strips' contacts cross, the face has no tangent plane there, and its
+// normal and curvatures are not asked close to it.
+std::vector<gp_Pnt> PointsClosedOnTheTop(const TopoDS_Shape& shape, double c) {
+    std::vector<gp_Pnt> points;
+    for (TopExp_Explorer e(shape, TopAbs_EDGE); e.More(); e.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+        if (!BRep_Tool::Degenerated(edge)) continue;
+        TopoDS_Vertex v0, v1;
+        TopExp::Vertices(edge, v0, v1);
+        if (v0.IsNull()) continue;
+        const gp_Pnt p = BRep_Tool::Pnt(v0);
+        if (std::fabs(p.Z() - c) < 1e-3) points.push_back(p);
+    }
+    return points;
+}
+
+// Whether p lies within `reach` of the crossing or of one of those points.
+bool NearAClosing(const gp_Pnt& p, const gp_Pnt& crossing, const std::vector<gp_Pnt>& closed, double reach) {
+    if (p.Distance(crossing) < reach) return true;
+    for (const gp_Pnt& q : closed) {
+        if (p.Distance(q) < reach) return true;
+    }
+    return false;
+}
+
 // The largest difference of the normal curvatures across each of the
 // fillet's own seams (neither face on a support), as SeamsOf measures it,
 // each edge searched at 2000 even samples and at steps halved towards both
@@ -1580,8 +1609,9 @@ void ExpectTightCornerClosed(const TightCorner& k) {
     const double uprightForm = lu * (k.c - dt);
     const double freeForm = (k.a - dt) + (k.b - dt) + 2.0 * lt + 2.0 * (k.c - dt) + (k.a - du) + (k.b - du) + lu;
     const gp_Pnt crossing(k.a - straightT.rise, k.b - straightT.rise, k.c);
+    const std::vector<gp_Pnt> closed = PointsClosedOnTheTop(f.shape, k.c);
     const Seams seams = SeamsOf(f.shape, onPlane, [&](const gp_Pnt& p, bool) {
-        return p.Distance(crossing) < 0.02 * k.rt;
+        return NearAClosing(p, crossing, closed, 0.02 * k.rt);
     });
     std::printf("box %g x %g x %g, upright %g, top %g%s: %zu faces, free %.3f (closed form %.3f); top %.3f (%.3f), "
                 "sides %.3f / %.3f (%.3f / %.3f), upright %.3f (%.3f); %d seams, apart %.2e, normals %.4f deg, "
@@ -1683,9 +1713,11 @@ struct WiderRefused {
     bool builtTopFirst = false;
 };
 // 6 / 5 was refused so both ways; the ball narrowed over the hole the cut
-// loops left closes it with its strip through the corner (seven faces),
-// checked as the corners closed above; that strip lies 0.0156 off the ball
-// asked at 0.01 (narrowed by 0.2 %), and the corner is refused saying so.
+// loops left closed it 0.0156 off the ball asked at 0.01 (narrowed by
+// 0.2 %), refused saying so. Each loop's cut is now filled with the fan of
+// sections of the ball standing at its crossing (eleven faces: the two
+// fans, the strips between and beside them, the top and the three sides),
+// checked as the corners closed above.
 const WiderRefused kWiderRefused[] = {{6, 5, "FilletCornerNotClosedAtRoundedEdge", false, true, true}};
 
 }  // namespace
@@ -1702,7 +1734,7 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheUprightWider
     for (const WiderRefused& refused : kWiderRefused) {
         for (const bool sidesFirst : {false, true}) {
             if (sidesFirst ? refused.builtSidesFirst : refused.builtTopFirst) {
-                ExpectTightCornerClosed({40, 40, 40, refused.ru, refused.rt, sidesFirst, 7});
+                ExpectTightCornerClosed({40, 40, 40, refused.ru, refused.rt, sidesFirst, 11});
                 continue;
             }
             const double ru = refused.ru, rt = refused.rt;
@@ -1887,8 +1919,9 @@ WiderOutcome ExpectWiderBuiltOrRefused(const WiderCorner& k, const Straight& str
     // The free boundary: the model's limits (x, y or z = 0) the faces reach.
     const double freeForm = (k.a - dt) + (k.b - dt) + 2.0 * lt + 2.0 * (k.c - dt) + (k.a - du) + (k.b - du) + lu;
     const gp_Pnt crossing(k.a - straightT.rise, k.b - straightT.rise, k.c);
+    const std::vector<gp_Pnt> closed = PointsClosedOnTheTop(f.shape, k.c);
     const Seams seams = SeamsOf(f.shape, onPlane, [&](const gp_Pnt& p, bool) {
-        return p.Distance(crossing) < 0.02 * k.rt;
+        return NearAClosing(p, crossing, closed, 0.02 * k.rt);
     });
     std::printf("box %g x %g x %g, upright %g, top %g%s: %zu faces, free %.3f (closed form %.3f); top %.3f (%.3f "
                 "less at most %.3f), sides %.3f / %.3f (%.3f / %.3f); %d seams, apart %.2e, normals %.4f deg, "
@@ -2246,8 +2279,9 @@ void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst, double tol
         return std::fabs(p.Z() - k.c) < 1e-6 || std::fabs(p.X() - k.a) < 1e-6 || std::fabs(p.Y() - k.b) < 1e-6;
     };
     const gp_Pnt crossing(k.a - straightT.rise, k.b - straightT.rise, k.c);
+    const std::vector<gp_Pnt> closed = PointsClosedOnTheTop(f.shape, k.c);
     const Seams seams = SeamsOf(f.shape, onPlane, [&](const gp_Pnt& p, bool) {
-        return p.Distance(crossing) < 0.02 * k.rt;
+        return NearAClosing(p, crossing, closed, 0.02 * k.rt);
     });
     // A gap patch's joints with its strips the run measured up to their
     // ends, where the patch closes between the strips on the top: there
@@ -2534,8 +2568,9 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheRollingStri
                            std::fabs(p.Y() - k.b) < 1e-6;
                 };
                 const gp_Pnt crossing(k.a - dt, k.b - dt, k.c);
+                const std::vector<gp_Pnt> closed = PointsClosedOnTheTop(built.shape, k.c);
                 const Seams seams = SeamsOf(built.shape, onPlane, [&](const gp_Pnt& p, bool) {
-                    return p.Distance(crossing) < 0.02 * 5.0;
+                    return NearAClosing(p, crossing, closed, 0.02 * 5.0);
                 });
                 EXPECT_GE(seams.edges, 8);
                 EXPECT_LE(seams.gap, 0.01);
@@ -2655,8 +2690,9 @@ void ExpectALittleWiderBuiltOrRefused(double a, double b, double c, double ru, d
     };
     const double topForm = (a - dt) * (b - dt);
     const gp_Pnt crossing(a - dt, b - dt, c);
+    const std::vector<gp_Pnt> closed = PointsClosedOnTheTop(f.shape, c);
     const Seams seams = SeamsOf(f.shape, onPlane, [&](const gp_Pnt& p, bool) {
-        return p.Distance(crossing) < 0.02 * rt;
+        return NearAClosing(p, crossing, closed, 0.02 * rt);
     });
     std::printf("box %g x %g x %g, upright %g, top %g, continuity %d%s: %zu faces, top %.3f (at most "
                 "%.3f), %d seams, apart %.2e, normals %.4f deg\n",

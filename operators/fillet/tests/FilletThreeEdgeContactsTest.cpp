@@ -308,14 +308,17 @@ using three_edge_contacts::FilletThreeEdgeContacts;
 // 0.076 off, reporting 0.0006 to 0.0009; the least narrowing that closes
 // the hole is now the one kept, and a result off the ball beyond the
 // tolerance is refused saying by how much (8.4 / 7 at 0.01 is built
-// 0.0053 off, narrowed by 0.05 %).
+// 0.0053 off, narrowed by 0.05 %, and the rest refused). Each loop's cut
+// is now filled with the fan of sections of the ball standing at its
+// crossing, which stays within a hair of the upright between its two
+// contacts: every member is built on the ball asked.
 TEST_F(FilletThreeEdgeContacts, ContactsOfTheTopsFilletLieOnTheirSupportsAndOnAtMostSlightlyNarrowedBalls) {
     const std::pair<Member, bool> members[] = {{{40, 40, 40, 8.4, 7, false, 0.01}, true},
-                                               {{40, 40, 40, 8.4, 7, false, 0.001}, false},
-                                               {{40, 40, 40, 8.4, 7, true, 0.001}, false},
+                                               {{40, 40, 40, 8.4, 7, false, 0.001}, true},
+                                               {{40, 40, 40, 8.4, 7, true, 0.001}, true},
                                                {{60, 45, 35, 3.6, 3, true, 0.01}, true},
                                                {{40, 40, 40, 3.6, 3, false, 0.01}, true},
-                                               {{40, 40, 40, 6, 5, false, 0.001}, false}};
+                                               {{40, 40, 40, 6, 5, false, 0.001}, true}};
     for (const auto& [k, mustBuild] : members) {
         SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
                                         << ", top " << k.rt << (k.sidesFirst ? ", the sides first" : "")
@@ -339,11 +342,13 @@ namespace {
 // where a ball touches, and refused; the strip with the ball narrowed by
 // 0.2 % closes the hole 0.0094 off. On the cube at upright 6, top 5, at
 // 0.001 no closing comes within the tolerance of the ball (narrowed by
-// 0.05 % it lies 0.0038 off), and it is refused saying so.
+// 0.05 % it lay 0.0038 off), and it was refused saying so. The fans of
+// the balls standing at the loops' crossings close both within a few
+// ten-thousandths of the ball.
 TEST_F(FilletThreeEdgeContacts, ContactsWhereTheStripsRoundTheUprightNearlyCrossAreNoWiderThanTheBall) {
     const std::pair<Member, bool> members[] = {{{40, 40, 40, 3.6, 3, false, 0.01}, true},
                                                {{40, 40, 40, 3.6, 3, true, 0.01}, true},
-                                               {{40, 40, 40, 6, 5, false, 0.001}, false}};
+                                               {{40, 40, 40, 6, 5, false, 0.001}, true}};
     for (const auto& [k, mustBuild] : members) {
         SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
                                         << ", top " << k.rt << (k.sidesFirst ? ", the sides first" : "")
@@ -366,7 +371,7 @@ TEST_F(FilletThreeEdgeContacts, ContactsWhereTheStripsRoundTheUprightNearlyCross
 TEST_F(FilletThreeEdgeContacts, ThreeEdgeCornersOfOtherBoxesAndRadiiLieOnTheBallAskedOrAreRefused) {
     const std::pair<Member, bool> members[] = {
         {{50, 35, 45, 4.2, 3.5, false, 0.01}, true},
-        {{50, 35, 45, 4.2, 3.5, true, 0.001}, false},
+        {{50, 35, 45, 4.2, 3.5, true, 0.001}, true},
         {{60, 45, 35, 5.4, 4.5, false, 0.01}, true},
         {{40, 40, 40, 7.2, 6, true, 0.01}, true},
         {{45, 50, 40, 3, 2.5, false, 0.001, 2, true}, false},
@@ -386,6 +391,78 @@ TEST_F(FilletThreeEdgeContacts, ThreeEdgeCornersOfOtherBoxesAndRadiiLieOnTheBall
                     k.asTheDialog ? ", as the host's dialog" : "");
         three_edge_contacts::ExpectOnTheBallOrRefused(k, three_edge_contacts::MeasureMember(k), mustBuild);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Members of our own where the top's ball outgrows the upright's tightest
+// curvature by a hair (the upright a fifth or a quarter wider), held to
+// 0.001: as the feature sets the runs up, every one has its loops' cuts
+// closed by the fans of the balls standing at the crossings and is built
+// on the ball asked; before, each was refused "FilletNotWithinTolerance"
+// (the narrowed ball's strip lying off the ball). As the host's dialog
+// sets the runs up (single spans), the fan's strips may still fold and the
+// member is refused, with nothing handed out.
+TEST_F(FilletThreeEdgeContacts, ThreeEdgeCornersWhereTheTopsBallOutgrowsTheUprightAreBuiltOnTheBallAtTheDialogsTolerance) {
+    const std::pair<Member, bool> members[] = {
+        {{45, 50, 40, 5.4, 4.5, false, 0.001}, true},
+        {{50, 35, 45, 2.4, 2, true, 0.001}, true},
+        {{60, 45, 35, 7.2, 6, false, 0.001}, true},
+        {{40, 40, 40, 5, 4, true, 0.001}, true},
+        {{40, 40, 40, 4.2, 3.5, true, 0.001, 2, true}, false},
+        {{60, 45, 35, 6, 5, false, 0.001, 2, true}, false},
+    };
+    for (const auto& [k, mustBuild] : members) {
+        SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
+                                        << ", top " << k.rt << (k.sidesFirst ? ", the sides first" : "")
+                                        << (k.asTheDialog ? ", as the host's dialog" : ""));
+        std::printf("box %g x %g x %g, upright %g, top %g%s%s\n", k.a, k.b, k.c, k.ru, k.rt,
+                    k.sidesFirst ? ", the sides first" : "", k.asTheDialog ? ", as the host's dialog" : "");
+        three_edge_contacts::ExpectOnTheBallOrRefused(k, three_edge_contacts::MeasureMember(k), mustBuild);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The whole family by hand (not run in CI): three boxes, upright / top
+// pairs with the upright a fifth wider (the top's ball outgrowing the
+// upright's tightest curvature by a hair), the top first and the sides
+// first, at 0.01 and 0.001; one line per member, built (with its measures)
+// or refused (with its reason), each checked as ExpectOnTheBallOrRefused
+// asks.
+TEST_F(FilletThreeEdgeContacts, DISABLED_TheWholeFamilyOfTopsBallsOutgrowingTheUpright) {
+    const double boxes[][3] = {{40, 40, 40}, {60, 45, 35}, {50, 35, 45}};
+    const double pairs[][2] = {{2.4, 2}, {3.6, 3}, {4.8, 4}, {6, 5}, {7.2, 6}, {8.4, 7}};
+    int built[2] = {0, 0}, count[2] = {0, 0};
+    for (const double tolerance : {0.01, 0.001}) {
+        const int t = tolerance < 0.005 ? 1 : 0;
+        for (const auto& box : boxes) {
+            for (const auto& pair : pairs) {
+                for (const bool sidesFirst : {false, true}) {
+                    const Member k{box[0], box[1], box[2], pair[0], pair[1], sidesFirst, tolerance};
+                    SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright "
+                                                    << k.ru << ", top " << k.rt << (sidesFirst ? ", sides first" : "")
+                                                    << ", tolerance " << tolerance);
+                    const Offsets o = three_edge_contacts::MeasureMember(k);
+                    std::string said;
+                    for (const std::string& id : o.said) said += " " + id;
+                    std::printf("FAMILY box %g x %g x %g upright %g top %g %s tolerance %g: %s reported %.6f "
+                                "narrowest %.6f widest %.6f (rho %.4f)%s\n",
+                                k.a, k.b, k.c, k.ru, k.rt, sidesFirst ? "sides-first" : "top-first", tolerance,
+                                o.built ? "built" : "refused", o.reported, o.narrowest, o.widest, 1.5 * k.rt,
+                                said.c_str());
+                    ++count[t];
+                    if (o.built) ++built[t];
+                    three_edge_contacts::ExpectOnTheBallOrRefused(k, o, false);
+                }
+            }
+        }
+    }
+    std::printf("FAMILY built %d of %d at 0.01, %d of %d at 0.001\n", built[0], count[0], built[1], count[1]);
 }
 
 }  // namespace
