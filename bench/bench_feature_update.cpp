@@ -493,6 +493,45 @@
 // walks (the marking 6 %, the relations' refresh 6 %, the collection of the
 // ready ones 1 % of the chain's samples inside the change) take the same
 // share at both sizes.
+// Where the time per feature stops growing. The rows at 2,000, 5,000,
+// 20,000 and 40,000 features besides (a throwaway build; each size in a
+// process of its own, six rounds on core 11, a machine loaded to 20-31 on 15
+// cores), medians, us a feature at 1k / 2k / 3k / 5k / 10k / 20k / 40k:
+// chain 6.63 / 7.20 / 7.85 / 7.88 / 8.05 / 8.12 / 8.34, fan 5.12 / 5.15 /
+// 5.68 / 6.36 / 6.89 / 6.97 / 7.22, lattice 6.95 / 7.43 / 7.38 / 8.20 /
+// 8.05 / 8.12 / 8.38; the caches emptied first, at 1k / 3k / 10k / 40k:
+// chain 7.82 / 7.92 / 7.96 / 8.12, fan 6.36 / 6.55 / 6.89 / 7.19, lattice
+// 7.81 / 7.88 / 8.43 / 8.35. From 10,000 to 40,000 features the time a
+// feature grows 4-5 % (four times the features cost 4.1-4.2 times), and a
+// cold tree costs within 4-13 % a feature from 1,000 to 40,000: only trees
+// small enough to stay in the shared cache from their making (the chain's
+// and the lattice's of 1,000-2,000 features, the fan's up to 3,000-5,000)
+// run faster a feature. Under the cache simulator (32 MB
+// shared cache) the instructions a feature are the same at every size
+// (chain 70.3 / 70.5 / 70.8 / 71.1 thousand at 1k / 3k / 10k / 40k, fan
+// 57.5 / 58.2 / 58.7 at 1k / 10k / 40k, lattice 71.8 / 72.1 / 72.6) and the
+// shared-cache misses a feature (reads + writes) climb with the tree's share
+// outside the cache: chain 0.5 + 17.9, 0.2 + 18.5, 53.3 + 64.3, 96.7 + 72.4;
+// fan 0.5 + 14.9, 45.4 + 53.4, 114.5 + 63.3; lattice 0.5 + 15.8, 50.8 +
+// 58.8, 97.0 + 66.3. Tried and left out, before against after at 10,000:
+// handing the records over from the last touched definition to the first,
+// so that the fan's next pass starts on the ones handled last, still in the
+// cache (fan 72-81 against 75-85 ms, three rounds: slower). Under the
+// simulator it takes the fan's shared-cache reads from 45.4 to 37.5 a
+// feature, but the new root result's sorted array of users is then filled
+// from its front, each insertion moving all the users after it (113
+// million instructions more at 10,000, growing with the square of the
+// fan). With the array taking a descending run in place (the values just
+// below a new first user held as gone entries, to be taken back) the
+// instructions are those of the plain order again (1,746 against 1,745
+// million for three changes at 10,000) and the shared-cache reads 37.3
+// against 45.4 a feature, and still the time does not move (ten rounds
+// alternating, medians, ms at 1,000 / 10,000: fan 5.24 / 70.2 before
+// against 5.25 / 72.2): the reads it saves seem to be ones the asking
+// ahead already hides. Room for four stored sets and four notes of results
+// built from the first, two reallocations fewer a feature (eight rounds,
+// medians: chain 84.4 against 83.7, fan 74.2 against 72.5, lattice 86.0
+// against 88.2 ms): within the noise.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"
