@@ -650,6 +650,13 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         // bent said (only that run's messages), and that reason.
         std::vector<HevKrRefPtr<HevKrErrorMessage>> bentRefusal;
         std::string bentRefusalId;
+        // The same of the first such try, with what its normals' refusal
+        // was told by.
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> firstBentRefusal;
+        bool bentToldByFit = false, bentToldByFigure = false;
+        // Whether the last try was refused for its joints' curvature (bent
+        // or not).
+        bool lastMissedJoints = false;
         for (size_t k = 0; k < tolerances.size(); ++k) {
             approxTolerance = tolerances[k];
             jointsMissCurvature = false;
@@ -667,7 +674,13 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
                 handler->CollectMessages(0, all);
                 bentRefusal.assign(all.begin() + std::min(all.size(), size_t(std::max(0, queued))), all.end());
                 bentRefusalId = lastErrorId();
+                if (firstBentRefusal.empty()) {
+                    firstBentRefusal = bentRefusal;
+                    bentToldByFit = normalsRefusedAtFit;
+                    bentToldByFigure = normalsRefusedByFigure;
+                }
             }
+            lastMissedJoints = jointsMissCurvature;
             // Its joints missed the curvature bound before they were bent:
             // refused after that, the run goes on as that miss would.
             if (jointsBent) jointsMissCurvature = true;
@@ -693,6 +706,18 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
                 }
             }
             break;
+        }
+        // Every closer try refused for its joints' curvature, where a try
+        // before had bent its joints within their bound and was refused for
+        // a reason of its own (normals beside the bent joint turned from the
+        // side's): the joints are not what stands in the way, and the run
+        // is refused for that try's reason, the first such try's (the one
+        // at the coarsest tolerance, nearest the fit asked), as it said it.
+        if (!ran && lastMissedJoints && !firstBentRefusal.empty()) {
+            takeBackSince(queued);
+            for (const auto& m : firstBentRefusal) handler->AddMessage(m);
+            normalsRefusedAtFit = bentToldByFit;
+            normalsRefusedByFigure = bentToldByFigure;
         }
         approxTolerance = asked;
         return ran;
@@ -1169,6 +1194,26 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         }
         PostErrorMessage("RadiusTooLargeForSupports", kFilletGroup, HevKrMessageError);
     }
+    // At curvature continuity the strips' rails are the contact ball's,
+    // and the fits read them against the trace's contacts, at and between
+    // their sections only; what the joints' bends, the end boundaries and
+    // the trims then leave, and the ball's own distance from those contacts
+    // where the contact turns fast (rolling from a flat side onto a small
+    // round, within a fraction of a section's spacing), no fit reads. The
+    // result's contact edges are read against the ball itself
+    // (ContactsOffTheBall) and the figure is the larger: a leaning corner's
+    // foot read 0.0080 by its fit lay 0.0092 off its ball beside the joint
+    // onto the upright fillet.
+    const bool ballRolled = support1Continuity >= 2 && support2Continuity >= 2 && kindGiven == 0 &&
+                            startRadius == endRadius && !holdCurve1 && !holdCurve2;
+    const auto readOnTheBall = [&]() {
+        if (!done || !filletResult || !ballRolled) return;
+        Krx3DPoint at;
+        const double off = ContactsOffTheBall(at);
+        lastOffTheBall = off;
+        if (off > resultDeviation) resultDeviation = off;
+    };
+    readOnTheBall();
     // A result whose figure lies beyond the tolerance, its fit having left
     // its rails off the traced contacts between its sections by more than
     // that where the strips given closer sections could not bring them in
@@ -1180,6 +1225,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     if (done && filletResult && resultDeviation > asked * (1.0 + 1e-9) && !(closerRailShare < 1.0)) {
         const double firstFigure = resultDeviation;
         done = runWithCloserRails();
+        readOnTheBall();
         if (!done) {
             takeBackSince(queued);
             RefuseResult(nullptr);
