@@ -26,7 +26,9 @@
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
+#include "platform/host/brep/opennurbs_brep.h"
 #include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopBodyImpl.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
 #include "topology/HevKrTopVertex.h"
@@ -1206,8 +1208,25 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     // onto the upright fillet.
     const bool ballRolled = support1Continuity >= 2 && support2Continuity >= 2 && kindGiven == 0 &&
                             startRadius == endRadius && !holdCurve1 && !holdCurve2;
+    // Read so on open chains of strips between supports of open faces (a
+    // leaning corner's foot over its sides and plate). Rings, pipes' closed
+    // faces and corner patches are left to their own figures: the reading
+    // is not made for the ball about a closed face's seam or a patch over a
+    // hole.
+    const auto openFaced = [](const ObjectHolder& support) {
+        const HevKrRefPtr<HevKrTopBody> body(support);
+        const HevKrTopBodyImpl* impl = body ? body->GetBodyImpl() : nullptr;
+        const ON_Brep* brep = impl != nullptr ? impl->GetBrep().object : nullptr;
+        if (brep == nullptr) return false;
+        for (int f = 0; f < brep->m_F.Count(); ++f) {
+            const ON_Surface* s = brep->m_F[f].SurfaceOf();
+            if (s == nullptr || s->IsClosed(0) || s->IsClosed(1)) return false;
+        }
+        return true;
+    };
     const auto readOnTheBall = [&]() {
-        if (!done || !filletResult || !ballRolled) return;
+        if (!done || !filletResult || !ballRolled || !resultStripsOnly) return;
+        if (!openFaced(support1) || !openFaced(support2)) return;
         Krx3DPoint at;
         const double off = ContactsOffTheBall(at);
         lastOffTheBall = off;
@@ -1273,6 +1292,7 @@ bool HevKrTopFilletOperator310::RunOnce(int& trimStatus) {
     standingBallWider = false;
     contactEdgeApartSeen = false;
     sectionsFolded = false;
+    resultStripsOnly = false;
     // Every run that answers false says why, so that the caller can tell
     // the designer and nothing is taken for a result.
     if (!support1 || !support2) {

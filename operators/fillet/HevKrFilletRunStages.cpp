@@ -6781,6 +6781,7 @@ bool HevKrTopFilletOperator310::CompleteResult(RunLists& lists, int& trimStatus)
         for (const auto& patch : lists.patches) {
             if (patch.first) cornerPatches.push_back(BrepOfResult(ObjectHolder(patch.first)));
         }
+        resultStripsOnly = lists.closed == 0 && lists.patches.empty() && lists.exactSpheres.empty();
         if (!ContactSeamsClosed(filletAlone, cornerPatches, &lists)) {
             trimStatus = 0;
             return false;

@@ -1058,6 +1058,10 @@ public:
     bool ContactsOnTheBall();
     // The figure ContactsOnTheBall last measured (-1 before any).
     double lastOffTheBall = -1.0;
+    // Whether the last run's result is an open chain of strips alone (no
+    // corner patch, which need not be the ball's envelope, no standing
+    // ball's sphere, and no ring).
+    bool resultStripsOnly = false;
     // The share of that scale the curvatures across a joint may lie apart.
     double jointCurvatureShare = 0.1;
     // Whether the run measures the normals across its strips' rails against
