@@ -214,6 +214,93 @@ double FarthestFromSurface(const HevKrRefPtr<HevKrTopBody>& body, KrxNurbsDiPar&
     return farthest;
 }
 
+// Moves a curve in space at one end by `offset` and turns it there so that
+// it leaves along `wanted` (its sense as the curve's), by at most about
+// `budget` off the curve it was beyond the move: the control points near
+// that end are moved and turned about the end point (about the axis across
+// both directions), those within the first quarter of a stretch rigidly
+// (the end's bending kept) and the rest by a share falling smoothly to none
+// at the stretch's far side. The stretch is as long as the turn allows
+// within the budget, and no longer than a third of the curve. Knots are put
+// into it first so that its control points follow the curve closely.
+void ShapeCurveEnd(KrxNurbsMonoForm& curve, bool atEnd, const Krx3DVector& offset, const Krx3DVector& wanted,
+                   double budget, double length) {
+    const double t0 = curve.GetStartParameter(), t1 = curve.GetEndParameter();
+    const double tEnd = atEnd ? t1 : t0;
+    double p[3] = {0, 0, 0}, d[3] = {0, 0, 0};
+    curve.Evaluate(tEnd, p, d);
+    // Both read leaving the curve's end outwards.
+    Krx3DVector current(d[0], d[1], d[2]);
+    if (!atEnd) current = -current;
+    const double speed = current.Length();
+    if (!(speed > 0.0)) return;
+    current /= speed;
+    Krx3DVector axis(0.0, 0.0, 0.0);
+    double turn = 0.0;
+    if (wanted.Length() > 0.0) {
+        Krx3DVector target = wanted / wanted.Length();
+        if (current.Dot(target) < 0.0) target = -target;
+        axis = current.Cross(target);
+        const double sine = axis.Length();
+        if (sine > 1e-12) {
+            axis /= sine;
+            turn = std::atan2(sine, current.Dot(target));
+        }
+    }
+    if (turn == 0.0 && !(offset.Length() > 0.0)) return;
+    // A point at s along the stretch moves by about turn s w(s), at most
+    // about half the turn times the stretch's length.
+    const double stretch = turn > 0.0 ? std::min(2.0 * budget / turn, length / 3.0) : length / 3.0;
+    const double span = std::min(stretch / speed, 0.5 * (t1 - t0));
+    if (!(span > 0.0)) return;
+    // Knots only where the stretch holds few control points: a curve dense
+    // in them already (a fitted section) is left on its own knots.
+    constexpr int kKnots = 8;
+    int within = 0;
+    for (int i = 0; i < curve.GetNumberOfControlPoints(); ++i) {
+        if (std::fabs(curve.GetGrevilleAbscissa(i) - tEnd) < span) ++within;
+    }
+    for (int k = 1; k <= kKnots && within < kKnots; ++k) {
+        const double t = atEnd ? t1 - span * k / kKnots : t0 + span * k / kKnots;
+        const KrxKnotVector& knots = curve.GetKnotVectorConst();
+        bool near = false;
+        for (int j = 0; j < knots.GetNumberOfKnots() && !near; ++j) {
+            near = std::fabs(knots.GetKnot(j) - t) <= 0.05 * span;
+        }
+        if (!near) curve.InsertKnot(t, 1);
+    }
+    const int n = curve.GetNumberOfControlPoints();
+    Krx3DPoint pivot;
+    curve.GetControlPoint(0, atEnd ? n - 1 : 0, pivot);
+    pivot += offset;
+    for (int i = 0; i < n; ++i) {
+        const double s = std::fabs(curve.GetGrevilleAbscissa(i) - tEnd) / span;
+        double w = 1.0;
+        if (s >= 1.0) {
+            w = 0.0;
+        } else if (s > 0.25) {
+            const double x = (s - 0.25) / 0.75;
+            w = 1.0 - x * x * x * (10.0 - 15.0 * x + 6.0 * x * x);
+        }
+        if (w == 0.0) continue;
+        // The leg from the end point turns with the curve's way out of it.
+        const double angle = turn * w;
+        Krx3DPoint q;
+        curve.GetControlPoint(0, i, q);
+        q += offset * w;
+        const Krx3DVector v = q - pivot;
+        const double c = std::cos(angle), sn = std::sin(angle);
+        const Krx3DVector r = v * c + axis.Cross(v) * sn + axis * (axis.Dot(v) * (1.0 - c));
+        curve.SetControlPoint(0, i, pivot + r);
+    }
+}
+
+double AngleBetween(const Krx3DVector& a, const Krx3DVector& b) {
+    const double la = a.Length(), lb = b.Length();
+    if (!(la > 0.0) || !(lb > 0.0)) return M_PI;
+    return std::acos(std::clamp(a.Dot(b) / (la * lb), -1.0, 1.0));
+}
+
 }  // namespace
 
 HevKrRefPtr<HevKrTopBody> HevKrTopFilletOperator310::CreateEndBoundaryCurve(
@@ -490,6 +577,102 @@ HevKrRefPtr<HevKrTopBody> HevKrTopFilletOperator310::CreateEndBoundaryCurve(
     MatchCurvatureEnds(body, factory, segment, atEnd, continuityG, continuityH);
     if (!body) body = rejected;
     return body;
+}
+
+void HevKrTopFilletOperator310::LayEndCurveAlongLimits(HevKrRefPtr<HevKrTopBody>& body, HevKrTopFactory* factory,
+                                                       HevKrTopFilletSegment310* segment,
+                                                       HevKrRefPtr<KrxNurbsDiPar>& fittedSurface, bool atEnd,
+                                                       int continuity1, int continuity2) {
+    if (!body || factory == nullptr || segment == nullptr || !fittedSurface) return;
+    const int continuityG = atEnd ? continuity2 : continuity1;
+    const int continuityH = atEnd ? continuity1 : continuity2;
+    if (continuityG < 1 && continuityH < 1) return;
+    KrxNurbsDiPar& surface = *fittedSurface;
+    HevKrRefPtr<KrxWire> wire;
+    body->GetEdgeWire(wire, 0);
+    if (!wire || wire->GetCurveCount() != 1) return;
+    KrxCurve* made = wire->GetCurves()[0];
+    if (made == nullptr) return;
+    // A curve in space (one made in the strip's parameters lies on it, and
+    // is left as it is).
+    HevKrRefPtr<KrxNurbsMonoForm> curve;
+    if (made->GetKind() == KrxCurve::kMonoForm) {
+        curve = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(*static_cast<KrxNurbsMonoForm*>(made)));
+    }
+    if (!curve || curve->GetDimension() != 3 || curve->IsRational() || curve->GetNumberOfControlPoints() < 2) return;
+
+    // The supports' limits at the contacts this end of their ranges: the
+    // curve runs from G to H.
+    const bool gOnFirst = !atEnd;
+    Krx3DPoint pointG, pointH;
+    if (!segment->GetContactPoint(gOnFirst, atEnd, true, pointG, nullptr) ||
+        !segment->GetContactPoint(!gOnFirst, atEnd, true, pointH, nullptr)) {
+        return;
+    }
+    Krx3DVector firstStart, firstEnd, secondStart, secondEnd;
+    segment->GetFirstExits(&firstStart, &firstEnd);
+    segment->GetSecondExits(&secondStart, &secondEnd);
+    const bool startOfRange = (!atEnd) == (segment->GetOrientation() >= 0);
+    const Krx3DVector dG = gOnFirst ? (startOfRange ? firstStart : firstEnd) : (startOfRange ? secondStart : secondEnd);
+    const Krx3DVector dH = gOnFirst ? (startOfRange ? secondStart : secondEnd) : (startOfRange ? firstStart : firstEnd);
+
+    const double t0 = curve->GetStartParameter(), t1 = curve->GetEndParameter();
+    constexpr int kSteps = 64;
+    std::vector<Krx3DPoint> was(kSteps + 1);
+    double length = 0.0;
+    for (int k = 0; k <= kSteps; ++k) {
+        curve->Evaluate(t0 + (t1 - t0) * k / kSteps, was[size_t(k)].GetData());
+        if (k > 0) length += was[size_t(k)].DistanceTo(was[size_t(k - 1)]);
+    }
+    if (!(length > 0.0) || was.front().DistanceTo(pointG) > was.front().DistanceTo(pointH)) return;
+    const double budget = 0.5 * approxTolerance;
+    bool turned = false;
+    double uv[2] = {0.0, 0.0};
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    surface.GetDomain(u0, u1, v0, v1);
+    for (const bool end : {false, true}) {
+        const Krx3DVector& d = end ? dH : dG;
+        if ((end ? continuityH : continuityG) < 1 || !(d.Length() > 1e-12)) continue;
+        // The end put on the strip's rail it ends at (the contact there),
+        // and the limit's direction within the strip's tangent plane there.
+        Krx3DPoint at, foot;
+        Krx3DVector normal;
+        curve->Evaluate(end ? t1 : t0, at.GetData());
+        if (!(surface.ClosestPoint(at, uv, false) >= 0.0)) continue;
+        // An end at the strip's own corner (its contact running to the
+        // strip's end) is cut along the strip's end by the trim, which pulls
+        // a cut arriving there from a hair past the strip onto it: left as
+        // it is made.
+        if (std::fabs(uv[0] - u0) <= 1e-6 * (u1 - u0) || std::fabs(uv[0] - u1) <= 1e-6 * (u1 - u0)) continue;
+        uv[1] = std::fabs(uv[1] - v0) <= std::fabs(uv[1] - v1) ? v0 : v1;
+        if (!Evaluate(surface, uv, foot, normal) || !(foot.DistanceTo(at) <= approxTolerance)) continue;
+        const Krx3DVector wanted = d - normal * d.Dot(normal);
+        double p[3], tangent[3];
+        curve->Evaluate(end ? t1 : t0, p, tangent);
+        const double off = AngleBetween(Krx3DVector(tangent[0], tangent[1], tangent[2]), wanted);
+        if (std::min(off, M_PI - off) <= 1e-7 && !(foot.DistanceTo(at) > 0.0)) continue;
+        ShapeCurveEnd(*curve, end, foot - at, wanted, budget, length);
+        turned = true;
+    }
+    if (!turned) return;
+    // Moved within the tolerance (a short curve may be turned more than
+    // the budget allows), and still on the strip, inside its domain: the
+    // strip's surface is read within its domain only, so a point turned out
+    // past the strip's edge lies farther from it than the point it was.
+    double foot[2] = {uv[0], uv[1]};
+    for (int k = 0; k <= kSteps; ++k) {
+        Krx3DPoint p;
+        curve->Evaluate(t0 + (t1 - t0) * k / kSteps, p.GetData());
+        if (!(p.DistanceTo(was[size_t(k)]) <= approxTolerance)) return;
+        const double before = surface.ClosestPoint(was[size_t(k)], foot, false);
+        const double now = surface.ClosestPoint(p, foot, false);
+        if (!(now <= std::max(before, 0.0) + 0.05 * approxTolerance)) return;
+    }
+    HevKrRefPtr<HevKrTopBody> laid =
+        factory->CreateBodyFromKernelCurve(config.Get(), HevKrRefPtr<KrxCurve>(curve.Get()), true);
+    if (!laid || !(FarthestFromSurface(laid, surface, uv, approxTolerance, kEndCurveSteps) <= approxTolerance)) return;
+    MatchCurvatureEnds(laid, factory, segment, atEnd, continuityG, continuityH);
+    if (laid) body = laid;
 }
 
 void HevKrTopFilletOperator310::MatchCurvatureEnds(HevKrRefPtr<HevKrTopBody>& body, HevKrTopFactory* factory,

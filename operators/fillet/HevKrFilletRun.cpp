@@ -27,7 +27,9 @@
 #include "operators/profile/HevKrHostCut.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
+#include "platform/host/brep/opennurbs_brep.h"
 #include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopBodyImpl.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
 #include "topology/HevKrTopVertex.h"
@@ -654,6 +656,13 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         // bent said (only that run's messages), and that reason.
         std::vector<HevKrRefPtr<HevKrErrorMessage>> bentRefusal;
         std::string bentRefusalId;
+        // The same of the first such try, with what its normals' refusal
+        // was told by.
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> firstBentRefusal;
+        bool bentToldByFit = false, bentToldByFigure = false;
+        // Whether the last try was refused for its joints' curvature (bent
+        // or not).
+        bool lastMissedJoints = false;
         for (size_t k = 0; k < tolerances.size(); ++k) {
             approxTolerance = tolerances[k];
             jointsMissCurvature = false;
@@ -671,7 +680,13 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
                 handler->CollectMessages(0, all);
                 bentRefusal.assign(all.begin() + std::min(all.size(), size_t(std::max(0, queued))), all.end());
                 bentRefusalId = lastErrorId();
+                if (firstBentRefusal.empty()) {
+                    firstBentRefusal = bentRefusal;
+                    bentToldByFit = normalsRefusedAtFit;
+                    bentToldByFigure = normalsRefusedByFigure;
+                }
             }
+            lastMissedJoints = jointsMissCurvature;
             // Its joints missed the curvature bound before they were bent:
             // refused after that, the run goes on as that miss would.
             if (jointsBent) jointsMissCurvature = true;
@@ -697,6 +712,18 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
                 }
             }
             break;
+        }
+        // Every closer try refused for its joints' curvature, where a try
+        // before had bent its joints within their bound and was refused for
+        // a reason of its own (normals beside the bent joint turned from the
+        // side's): the joints are not what stands in the way, and the run
+        // is refused for that try's reason, the first such try's (the one
+        // at the coarsest tolerance, nearest the fit asked), as it said it.
+        if (!ran && lastMissedJoints && !firstBentRefusal.empty()) {
+            takeBackSince(queued);
+            for (const auto& m : firstBentRefusal) handler->AddMessage(m);
+            normalsRefusedAtFit = bentToldByFit;
+            normalsRefusedByFigure = bentToldByFigure;
         }
         approxTolerance = asked;
         return ran;
@@ -1183,6 +1210,43 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         }
         PostErrorMessage("RadiusTooLargeForSupports", kFilletGroup, HevKrMessageError);
     }
+    // At curvature continuity the strips' rails are the contact ball's,
+    // and the fits read them against the trace's contacts, at and between
+    // their sections only; what the joints' bends, the end boundaries and
+    // the trims then leave, and the ball's own distance from those contacts
+    // where the contact turns fast (rolling from a flat side onto a small
+    // round, within a fraction of a section's spacing), no fit reads. The
+    // result's contact edges are read against the ball itself
+    // (ContactsOffTheBall) and the figure is the larger: a leaning corner's
+    // foot read 0.0080 by its fit lay 0.0092 off its ball beside the joint
+    // onto the upright fillet.
+    const bool ballRolled = support1Continuity >= 2 && support2Continuity >= 2 && kindGiven == 0 &&
+                            startRadius == endRadius && !holdCurve1 && !holdCurve2;
+    // Read so on open chains of strips between supports of open faces (a
+    // leaning corner's foot over its sides and plate). Rings, pipes' closed
+    // faces and corner patches are left to their own figures: the reading
+    // is not made for the ball about a closed face's seam or a patch over a
+    // hole.
+    const auto openFaced = [](const ObjectHolder& support) {
+        const HevKrRefPtr<HevKrTopBody> body(support);
+        const HevKrTopBodyImpl* impl = body ? body->GetBodyImpl() : nullptr;
+        const ON_Brep* brep = impl != nullptr ? impl->GetBrep().object : nullptr;
+        if (brep == nullptr) return false;
+        for (int f = 0; f < brep->m_F.Count(); ++f) {
+            const ON_Surface* s = brep->m_F[f].SurfaceOf();
+            if (s == nullptr || s->IsClosed(0) || s->IsClosed(1)) return false;
+        }
+        return true;
+    };
+    const auto readOnTheBall = [&]() {
+        if (!done || !filletResult || !ballRolled || !resultStripsOnly) return;
+        if (!openFaced(support1) || !openFaced(support2)) return;
+        Krx3DPoint at;
+        const double off = ContactsOffTheBall(at);
+        lastOffTheBall = off;
+        if (off > resultDeviation) resultDeviation = off;
+    };
+    readOnTheBall();
     // A result whose figure lies beyond the tolerance, its fit having left
     // its rails off the traced contacts between its sections by more than
     // that where the strips given closer sections could not bring them in
@@ -1194,6 +1258,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     if (done && filletResult && resultDeviation > asked * (1.0 + 1e-9) && !(closerRailShare < 1.0)) {
         const double firstFigure = resultDeviation;
         done = runWithCloserRails();
+        readOnTheBall();
         if (!done) {
             takeBackSince(queued);
             RefuseResult(nullptr);
@@ -1241,6 +1306,7 @@ bool HevKrTopFilletOperator310::RunOnce(int& trimStatus) {
     standingBallWider = false;
     contactEdgeApartSeen = false;
     sectionsFolded = false;
+    resultStripsOnly = false;
     // Every run that answers false says why, so that the caller can tell
     // the designer and nothing is taken for a result.
     if (!support1 || !support2) {

@@ -2820,6 +2820,7 @@ void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
         Krx3DVector vector;
         CreateEndBoundaryCurve(body, factory.Get(), segment, lists.surfaces[size_t(surfaceIndex)], atEnd, level,
                                level, point, vector);
+        LayEndCurveAlongLimits(body, factory.Get(), segment, lists.surfaces[size_t(surfaceIndex)], atEnd, level, level);
         // Where the fitted surface reaches past a support here (a corner of
         // its end off both), the curve is what brings the fillet back onto
         // it: in a run made again because the first left a free edge ending
@@ -2841,6 +2842,8 @@ void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
             endCurveOnRails = true;
             CreateEndBoundaryCurve(onRails, factory.Get(), segment, lists.surfaces[size_t(surfaceIndex)], atEnd,
                                    level, level, railPoint, railVector);
+            LayEndCurveAlongLimits(onRails, factory.Get(), segment, lists.surfaces[size_t(surfaceIndex)], atEnd,
+                                   level, level);
             endCurveOnRails = false;
         };
         if (cutNeeded &&
@@ -2881,6 +2884,8 @@ void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
                 endCurveLaidOnSurface = true;
                 CreateEndBoundaryCurve(laid, factory.Get(), segment, lists.surfaces[size_t(surfaceIndex)], atEnd,
                                        level, level, laidPoint, laidVector);
+                LayEndCurveAlongLimits(laid, factory.Get(), segment, lists.surfaces[size_t(surfaceIndex)], atEnd,
+                                       level, level);
                 endCurveLaidOnSurface = false;
                 if (laid &&
                     cutEndsOnSupports(lists.surfaces[size_t(surfaceIndex)], surfaceIndex, atEnd, laid, laidPoint, laidVector)) {
@@ -6776,6 +6781,7 @@ bool HevKrTopFilletOperator310::CompleteResult(RunLists& lists, int& trimStatus)
         for (const auto& patch : lists.patches) {
             if (patch.first) cornerPatches.push_back(BrepOfResult(ObjectHolder(patch.first)));
         }
+        resultStripsOnly = lists.closed == 0 && lists.patches.empty() && lists.exactSpheres.empty();
         if (!ContactSeamsClosed(filletAlone, cornerPatches, &lists)) {
             trimStatus = 0;
             return false;

@@ -1062,6 +1062,10 @@ public:
     bool ContactsOnTheBall();
     // The figure ContactsOnTheBall last measured (-1 before any).
     double lastOffTheBall = -1.0;
+    // Whether the last run's result is an open chain of strips alone (no
+    // corner patch, which need not be the ball's envelope, no standing
+    // ball's sphere, and no ring).
+    bool resultStripsOnly = false;
     // The share of that scale the curvatures across a joint may lie apart.
     double jointCurvatureShare = 0.1;
     // Whether the run measures the normals across its strips' rails against
@@ -1243,6 +1247,18 @@ public:
     // matched to the supports' boundary edges within their tangent planes.
     void MatchCurvatureEnds(HevKrRefPtr<HevKrTopBody>& body, HevKrTopFactory* factory,
                             HevKrTopFilletSegment310* segment, bool atEnd, int continuityG, int continuityH);
+    // An end boundary curve in space, asked for tangency, made to leave each
+    // end along the support's limit there (the supports' boundary
+    // directions kept with the contact ranges, within the strip's tangent
+    // plane), its end put on the strip's rail: the trim cuts the strip along
+    // the curve's image, whose ends a curve a hair off the rail bends as the
+    // face's loop closes, and the end edge would meet the limit off its
+    // direction (0.25 to 0.64 degrees seen). The curve is left as it was
+    // where that moves it by more than the tolerance or off the strip, and
+    // at an end on the strip's own corner.
+    void LayEndCurveAlongLimits(HevKrRefPtr<HevKrTopBody>& body, HevKrTopFactory* factory,
+                                HevKrTopFilletSegment310* segment, HevKrRefPtr<KrxNurbsDiPar>& fittedSurface,
+                                bool atEnd, int continuity1, int continuity2);
     // A reference point that picks a domain; false without one.
     virtual bool GetDomainPoint(Krx3DPoint& point) const;
     // Relates the faces and edges of a converted result to those of the body

@@ -4628,11 +4628,16 @@ namespace {
 // rolling ball's fillet, RollTheBallOverTheFoot; at curvature continuity
 // both contact edges on the contact ball's, BallsAlongTheRails) within the
 // tolerance, and the figure the run reports is no smaller than that
-// distance less a tenth of the tolerance. Refused, a cause is named, nothing
-// is handed out and both supports are as they were. With `mustBuild` the
-// foot is to be built, and at curvature continuity its joints are measured
-// too (ExpectFootJointsCurvatureContinuous).
-void ExpectFootOnTheBallOrRefused(const LeaningUprightFirst& k, bool asTheHost, bool mustBuild = false) {
+// distance less a small share of the tolerance (at curvature continuity,
+// where the run reads the same contacts against the same ball, a
+// hundredth; at tangent continuity, where this measure reads the whole
+// foot and not its contacts alone, a tenth). Refused, a cause is named
+// (other than `notSaid` where given), nothing is handed out and both
+// supports are as they were. With `mustBuild` the foot is to be built, and
+// at curvature continuity its joints are measured too
+// (ExpectFootJointsCurvatureContinuous).
+void ExpectFootOnTheBallOrRefused(const LeaningUprightFirst& k, bool asTheHost, bool mustBuild = false,
+                                  const char* notSaid = nullptr) {
     SCOPED_TRACE(testing::Message() << "lean " << k.lean << ", upright " << k.ru << ", foot " << k.rf
                                     << ", continuity " << k.continuity << (k.plateFirst ? "" : ", the sides first")
                                     << (asTheHost ? ", as the host's dialog" : ", as the feature"));
@@ -4662,6 +4667,10 @@ void ExpectFootOnTheBallOrRefused(const LeaningUprightFirst& k, bool asTheHost, 
                     k.plateFirst ? "" : " (sides first)", MessagesSaid().c_str());
         EXPECT_FALSE(mustBuild) << "refused:" << MessagesSaid();
         EXPECT_FALSE(fillet_feature::ErrorsSaid().empty()) << "refused without a cause";
+        if (notSaid != nullptr) {
+            EXPECT_EQ(fillet_feature::ErrorsSaid().find(notSaid), std::string::npos)
+                << "refused for " << notSaid << ":" << MessagesSaid();
+        }
         EXPECT_FALSE(run.op->filletResult);
         EXPECT_FALSE(run.op->support1Trimmed);
         EXPECT_FALSE(run.op->support2Trimmed);
@@ -4701,7 +4710,8 @@ void ExpectFootOnTheBallOrRefused(const LeaningUprightFirst& k, bool asTheHost, 
                 setUp, k.lean, k.ru, k.rf, k.continuity, k.plateFirst ? "" : " (sides first)", off, at.X(), at.Y(), at.Z(),
                 reported);
     EXPECT_LE(off, kTolerance) << "the foot off the ball at " << at.X() << ", " << at.Y() << ", " << at.Z();
-    EXPECT_GE(reported, off - 0.1 * kTolerance) << "the run reported less than the foot lies off the ball";
+    const double share = k.continuity == 2 ? 0.01 : 0.1;
+    EXPECT_GE(reported, off - share * kTolerance) << "the run reported less than the foot lies off the ball";
     if (mustBuild && k.continuity == 2) ExpectFootJointsCurvatureContinuous(f, k);
 }
 
@@ -4778,7 +4788,7 @@ TEST_F(FilletBoxCornerFamily, LeaningCornersFeetOverSmallUprightFilletsAreBuiltO
                                            {15.8, 1.6, 18.7, 2, false},  {-14.4, 2.8, 20.3, 2, false},
                                            {9.7, 1.9, 17.4, 2, true},    {12.8, 3.3, 18.1, 2, false},
                                            {-10.9, 2.2, 16.9, 2, false}, {-8.8, 3.0, 20.1, 2, true},
-                                           {15.1, 2.5, 17.3, 2, false}};
+                                           {15.1, 2.5, 17.3, 2, false},  {10.6, 1.8, 16.2, 2, true}};
     for (const LeaningUprightFirst& k : members) {
         for (const bool asTheHost : {true, false}) ExpectFootOnTheBallOrRefused(k, asTheHost, true);
     }
@@ -4788,17 +4798,46 @@ TEST_F(FilletBoxCornerFamily, LeaningCornersFeetOverSmallUprightFilletsAreBuiltO
 // whose fits then turn their normals from the side's beside the joint (0.54
 // and 1.03 degrees against 0.5 at lean 10.6, upright 1.8, foot 16.2, at the
 // first two tolerances the run tries): built on the ball as above, or
-// refused with nothing changed. Made again with closer normal fits, the one
-// at lean -12.3 (upright 1.9, foot 18.4) came out 0.0111 off the ball with
-// 0.0098 reported.
+// refused with nothing changed, for what stands in the way and not for
+// their joints' curvature. The closer fits' tries (at a tenth and a
+// hundredth of the tolerance) failed on the joints, and that refusal was
+// the run's, so that the closer normal fits were never tried. Made again
+// with closer normal fits, the one at lean -12.3 (upright 1.9, foot 18.4)
+// came out 0.0111 off the ball with 0.0098 reported.
 TEST_F(FilletBoxCornerFamily, LeaningCornersFeetOverSmallUprightFilletsTurnedOffTheSideBesideTheJointAreOnTheBallOrRefused) {
     const LeaningUprightFirst members[] = {{10.6, 1.8, 16.2, 2, true},  {14.1, 2.1, 20.6, 2, false},
                                            {-13.2, 2.4, 21.4, 2, false}, {-15.6, 1.8, 19.2, 2, true},
                                            {13.1, 1.5, 22.6, 2, true},  {-12.3, 1.9, 18.4, 2, true}};
     for (const LeaningUprightFirst& k : members) {
+        for (const bool asTheHost : {true, false}) {
+            ExpectFootOnTheBallOrRefused(k, asTheHost, false, "FilletJointCurvatureApart");
+        }
+    }
+}
+
+// Leaning corners' feet at curvature continuity whose contact on the sides
+// rolls from a flat side onto the upright fillet: where it turns onto the
+// round, within a fraction of the strip's section spacing, the contact
+// ball standing on the plate lies off the sides by more than the rails
+// lie off the traced contacts (the round's curvature turns the ball's
+// centre faster than its contact moves), and the peak is narrower than the
+// spacing of the sections the fits read. The foot at 16.4 degrees (upright
+// 2.7, foot 22.3) as the host's dialog sets it up lay 0.00917 off the ball
+// with 0.00801 reported. Leans 6 to 20 degrees either way, upright radii
+// 1.7 to 5 under feet of 12 to 24, either support first, both set-ups:
+// built with a figure no smaller than the distance measured here less a
+// hundredth of the tolerance (BallsAlongTheRails), within the tolerance,
+// or refused with nothing changed.
+TEST_F(FilletBoxCornerFamily, LeaningCornersFeetAtCurvatureContinuityReportTheirLargestDistanceFromTheBall) {
+    const LeaningUprightFirst members[] = {{16.4, 2.7, 22.3, 2, true},  {16.4, 2.7, 22.3, 2, false},
+                                           {-17.1, 2.9, 23.0, 2, false}, {7.3, 2.2, 14.6, 2, true},
+                                           {19.6, 3.8, 18.9, 2, false},  {-9.2, 1.7, 15.8, 2, true},
+                                           {12.6, 4.9, 24.0, 2, true},   {-6.4, 3.5, 12.2, 2, false}};
+    for (const LeaningUprightFirst& k : members) {
         for (const bool asTheHost : {true, false}) ExpectFootOnTheBallOrRefused(k, asTheHost);
     }
 }
+
 
 namespace {
 

@@ -788,16 +788,20 @@ TEST_F(FilletSplitBicubic, EndEdgesOfPlaneSectionEndsLieOnTheirFacesAndMeetTheSu
     for (const Member& m : members) ExpectEndEdgesOnFaceAndSupports(m.split, m.dialogs);
 }
 
-// End edges whose curves lie on their strips within the tolerance but meet
+// End edges whose curves lie on their strips within the tolerance but met
 // the supports' limits at more than the normal tolerance: the supports as
-// one face at r 1.5, tangent continuity, at the feature's tolerances (the
-// plane section, 0.0055 off its strip, meets the wall's limit at 0.62
+// one face at r 1.5, tangent continuity, at the feature's tolerances (0.62
 // degrees against half a degree); the far end at x = 30 on the floor where
 // both supports are cut near the start, r 4 at curvature continuity at the
 // dialog's tolerances (0.25 degrees against a tenth) and r 3 at tangent
-// continuity at the feature's (0.64 against half a degree). Not yet known
-// why the end curve leaves the floor's limit so; disabled until then.
-TEST_F(FilletSplitBicubic, DISABLED_EndEdgesMeetingTheSupportsLimitsAtMoreThanTheNormalTolerance) {
+// continuity at the feature's (0.64 against half a degree). The end curve
+// left the limit right (the blend in space within 0.03 degrees of it, the
+// plane section, refitted, up to 2 degrees off); the strip is cut along its
+// image, which ended a hair inside the strip's rail (1.5e-4 in space), and
+// the face's loop, closing that hair, bent the image's end. Beside them
+// members of other radii, cuts, continuities and tolerances, the supports
+// whole and split. Each as `ExpectEndEdgesOnFaceAndSupports`.
+TEST_F(FilletSplitBicubic, EndEdgesMeetingTheSupportsLimitsAtMoreThanTheNormalTolerance) {
     struct Member {
         SplitCase split;
         bool dialogs;
@@ -806,6 +810,12 @@ TEST_F(FilletSplitBicubic, DISABLED_EndEdgesMeetingTheSupportsLimitsAtMoreThanTh
         {{1.5, 1, {}, {}, {}, {}}, false},
         {{4.0, 2, {}, {0.07}, {0.12}, {}}, true},
         {{3.0, 1, {}, {0.04}, {0.09}, {}}, false},
+        {{3.5, 1, {}, {}, {}, {}}, true},
+        {{3.0, 2, {}, {}, {}, {}}, false},
+        {{4.5, 1, {}, {0.06}, {0.1}, {}}, true},
+        {{3.5, 2, {}, {0.05}, {0.08}, {}}, false},
+        {{4.0, 1, {}, {0.9}, {}, {}}, true},
+        {{2.5, 2, {}, {}, {0.92}, {}}, true},
     };
     for (const Member& m : members) ExpectEndEdgesOnFaceAndSupports(m.split, m.dialogs);
 }
