@@ -466,6 +466,59 @@ TEST_F(TrimBodyAtWireJoinedFaces, AClosedWireCrossingAPanelManyTimesKeepsEitherS
     }
 }
 
+// A closed polygon with one edge lying along a joint between two panels,
+// exactly or a hair off it (1e-7 to 0.002, on either side): a rectangle
+// or a triangle beside the joint x = 2 (either face), a step whose upright
+// edge runs along part of the joint and whose other edges cross it, the
+// same beside the joint y = 1.5, and a rectangle along x = 2 on a plate of
+// 2 x 2 panels whose joint y = 1.5 meets it halfway. Kept on either side
+// (the side point beside the edge along the joint and beside another), the
+// trim hands out one valid body as TrimAtPolygon checks it: the polygon or
+// the plate around it, its free boundary the polygon's, its area within the
+// strip between the edge and where it is cut, moved off the joint to half
+// the trim tolerance (0.005) beside it: (|d| + 0.005) times its length.
+TEST_F(TrimBodyAtWireJoinedFaces, AClosedWireWithAnEdgeAlongAJointKeepsEitherSideWhereverTheEdgeLies) {
+    struct Shape {
+        const char* name;
+        std::vector<std::array<double, 4>> panels;
+        // The corners, counter-clockwise, the joint's offset d added to x
+        // (or to y) where `moved` is 1 (2 for y).
+        std::vector<std::array<double, 3>> corners;
+        std::size_t edge;  // the one along the joint
+        std::size_t other;
+    };
+    const std::vector<std::array<double, 4>> two{{0, 2, 0, 3}, {2, 4, 0, 3}};
+    const std::vector<std::array<double, 4>> rows{{0, 4, 0, 1.5}, {0, 4, 1.5, 3}};
+    const std::vector<std::array<double, 4>> four{{0, 2, 0, 1.5}, {2, 4, 0, 1.5}, {0, 2, 1.5, 3}, {2, 4, 1.5, 3}};
+    const Shape shapes[] = {
+        {"rectangle right of x = 2", two, {{2, 0.5, 1}, {3, 0.5, 0}, {3, 2.5, 0}, {2, 2.5, 1}}, 3, 1},
+        {"rectangle left of x = 2", two, {{1, 0.5, 0}, {2, 0.5, 1}, {2, 2.5, 1}, {1, 2.5, 0}}, 1, 2},
+        {"triangle right of x = 2", two, {{2, 0.4, 1}, {3.3, 1.2, 0}, {2, 2.6, 1}}, 2, 0},
+        {"step across x = 2", two, {{1, 0.5, 0}, {2, 0.5, 1}, {2, 1.5, 1}, {3, 1.5, 0}, {3, 2.5, 0}, {1, 2.5, 0}}, 1, 4},
+        {"rectangle below y = 1.5", rows, {{0.5, 0.4, 0}, {3.5, 0.4, 0}, {3.5, 1.5, 2}, {0.5, 1.5, 2}}, 2, 1},
+        {"step across y = 1.5", rows, {{0.5, 0.4, 0}, {2.5, 0.4, 0}, {2.5, 1.5, 2}, {3.5, 1.5, 2}, {3.5, 2.5, 0},
+                                        {0.5, 2.5, 0}}, 2, 4},
+        {"rectangle right of x = 2 across y = 1.5", four, {{2, 0.5, 1}, {3, 0.5, 0}, {3, 2.5, 0}, {2, 2.5, 1}}, 3, 0},
+    };
+    for (const Shape& s : shapes) {
+        const HevKrRefPtr<HevKrTopBodyImpl> plate = Panels(s.panels);
+        ASSERT_TRUE(plate);
+        for (const double d : {0.0, 1e-7, -1e-7, 1e-5, -1e-5, 1e-4, -1e-4, 0.0005, -0.0005, 0.001, -0.001, 0.002, -0.002}) {
+            SCOPED_TRACE(std::string(s.name) + ", d " + std::to_string(d));
+            std::vector<Krx3DPoint> corners;
+            for (const auto& c : s.corners) {
+                corners.emplace_back(c[0] + (c[2] == 1 ? d : 0.0), c[1] + (c[2] == 2 ? d : 0.0), 0.0);
+            }
+            const std::size_t n = corners.size();
+            const double length = corners[s.edge].DistanceTo(corners[(s.edge + 1) % n]);
+            // The edge is cut as moved off the joint to half the trim
+            // tolerance beside it, on either side.
+            const double allowed = (std::fabs(d) + 0.005) * length + 1e-6;
+            for (const std::size_t edge : {s.edge, s.other}) ExpectEitherSideKept(plate, corners, edge, allowed, 0.01);
+        }
+    }
+}
+
 // An open wire that enters the lower face across the common edge y = 1.5
 // and stops inside it, at one end or at both: no cut along it separates the
 // body, so the trim answers false and hands out nothing, whichever side is
