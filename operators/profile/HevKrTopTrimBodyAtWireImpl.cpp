@@ -332,9 +332,9 @@ std::vector<KrxSpaceBox> CurveSpanBoxes(const KrxCurve* c);
 // curve is moved off the joint by `shift` (within the trim tolerance) across
 // it, towards where the cut goes on after it (else before it), with the ends
 // of its neighbours; the trim is then the one of the cut so moved. False
-// where no curve lies so; also where one does but cannot be moved (not a
-// plain polynomial line, neighbours that are not polynomial curves, or a
-// neighbour along a joint too), `out` left empty then.
+// where no straight curve lies so; also where one does but cannot be moved
+// (neighbours that are not polynomial curves, or a neighbour along a joint
+// too), `out` left empty then.
 bool MovedOffJoints(const KrxWire& wire, const HevKrTopBodyImpl& body, double reach, double shift,
                     HevKrRefPtr<KrxWire>& out) {
     out.Reset();
@@ -366,7 +366,19 @@ bool MovedOffJoints(const KrxWire& wire, const HevKrTopBodyImpl& body, double re
         const double t0 = c->GetStartParameter(), t1 = c->GetEndParameter();
         const Krx3DPoint a = CurvePoint(c, t0), b = CurvePoint(c, t1);
         const double length = a.DistanceTo(b);
-        if (!(length > 4.0 * reach)) continue;
+        // Only a straight curve (its control points on its chord) is moved,
+        // whole; the others are left as they are, unmeasured.
+        if (!(length > 4.0 * reach) || !polynomial(c)) continue;
+        const KrxNurbsMonoForm* form = static_cast<const KrxNurbsMonoForm*>(c);
+        const Krx3DVector chord = (b - a) * (1.0 / length);
+        bool straight = true;
+        for (int j = 0; j < form->GetNumberOfControlPoints() && straight; ++j) {
+            Krx3DPoint q;
+            form->GetControlPoint(0, j, q);
+            const Krx3DVector aq = q - a;
+            straight = !((aq - chord * aq.Dot(chord)).Length() > 1e-9 * (1.0 + length));
+        }
+        if (!straight) continue;
         bool along = true;
         HevKrRefPtr<HevKrTopFaceImpl> face;
         for (int k = 0; k <= 8 && along; ++k) {
@@ -375,17 +387,6 @@ bool MovedOffJoints(const KrxWire& wire, const HevKrTopBodyImpl& body, double re
             if (k == 4) face = f;
         }
         if (!along || !face) continue;
-        // Only a straight curve is moved whole (its control points on its
-        // chord).
-        if (!polynomial(c)) return false;
-        const KrxNurbsMonoForm* form = static_cast<const KrxNurbsMonoForm*>(c);
-        const Krx3DVector chord = (b - a) * (1.0 / length);
-        for (int j = 0; j < form->GetNumberOfControlPoints(); ++j) {
-            Krx3DPoint q;
-            form->GetControlPoint(0, j, q);
-            const Krx3DVector aq = q - a;
-            if ((aq - chord * aq.Dot(chord)).Length() > 1e-9 * (1.0 + length)) return false;
-        }
         Krx3DPoint foot = CurvePoint(c, 0.5 * (t0 + t1));
         Krx3DVector du, dv;
         if (!(face->ClosestPointWithDerivatives(foot, du, dv) >= 0.0)) return false;
