@@ -963,8 +963,29 @@ void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std
                     }
                 }
                 if (next < 0) continue;
-                const HevKrRefPtr<KrxNurbsDiPar> joined = SurfacesJoined(*(first ? s1 : s2), *surfaces[size_t(next)]);
+                HevKrRefPtr<KrxNurbsDiPar> joined = SurfacesJoined(*(first ? s1 : s2), *surfaces[size_t(next)]);
                 if (!joined) continue;
+                // A support cut into three or more pieces along one direction,
+                // its contact on the limit: the ball rolls on the extension
+                // beyond it, so every piece that continues the joined surface
+                // across a joint is joined on in turn. The surface is then the
+                // one that was cut, its extension damped as that one's, not as
+                // the two pieces' nearest the end. A contact leaving its face
+                // through a join keeps the two faces alone (with every piece
+                // joined, the run on of a wall cut thrice near its far end was
+                // refused as parting from its support).
+                std::vector<bool> used(count, false);
+                used[size_t(own)] = used[size_t(next)] = true;
+                for (bool grew = onLimit; grew;) {
+                    grew = false;
+                    for (size_t j = 0; j < count; ++j) {
+                        if (used[j] || !surfaces[j]) continue;
+                        const HevKrRefPtr<KrxNurbsDiPar> longer = SurfacesJoined(*joined, *surfaces[j]);
+                        if (!longer) continue;
+                        joined = longer;
+                        used[j] = grew = true;
+                    }
+                }
                 TakeOutJoints(*joined);
                 if (onLimit) DampAsUncut(*joined);
                 const int sign1 = support1Orientation * signOf(support1FaceSigns, size_t(i1)) *

@@ -325,6 +325,115 @@ double DistanceToWire(const KrxWire& wire, const Krx3DPoint& point) {
 
 std::vector<KrxSpaceBox> CurveSpanBoxes(const KrxCurve* c);
 
+// A straight curve of the cut lying along a joint of the body's faces (an
+// edge shared by two of them) within `reach` over its whole length runs
+// along both faces' boundaries at once: neither face can tell from it which
+// side of the joint it keeps, nor where the cut enters or leaves. Each such
+// curve is moved off the joint by `shift` (within the trim tolerance) across
+// it, towards where the cut goes on after it (else before it), with the ends
+// of its neighbours; the trim is then the one of the cut so moved. False
+// where no straight curve lies so; also where one does but cannot be moved
+// (neighbours that are not polynomial curves, or a neighbour along a joint
+// too), `out` left empty then.
+bool MovedOffJoints(const KrxWire& wire, const HevKrTopBodyImpl& body, double reach, double shift,
+                    HevKrRefPtr<KrxWire>& out) {
+    out.Reset();
+    const int n = wire.GetCurveCount();
+    if (n == 0) return false;
+    const auto polynomial = [](const KrxCurve* c) {
+        return c != nullptr && c->GetKind() == KrxCurve::kMonoForm &&
+               !static_cast<const KrxNurbsMonoForm*>(c)->IsRational() &&
+               static_cast<const KrxNurbsMonoForm*>(c)->GetDimension() == 3 &&
+               static_cast<const KrxNurbsMonoForm*>(c)->GetNumberOfControlPoints() >= 2;
+    };
+    // The joint within reach of the point: an edge of two faces; one of them.
+    const auto jointFace = [&](const Krx3DPoint& p) -> HevKrRefPtr<HevKrTopFaceImpl> {
+        HevKrTopBodyImpl::EdgeList edges;
+        body.GetEdgesNearPoint(p, edges, reach);
+        for (const auto& e : edges) {
+            if (!e) continue;
+            std::vector<HevKrRefPtr<HevKrTopFaceImpl>> sides;
+            e->GetFacesWithSenses(0, sides);
+            if (sides.size() >= 2 && sides[0] && sides[1] && sides[0].Get() != sides[1].Get()) return sides[0];
+        }
+        return HevKrRefPtr<HevKrTopFaceImpl>();
+    };
+    std::vector<Krx3DVector> moves(std::size_t(n), Krx3DVector(0, 0, 0));
+    bool any = false;
+    for (int i = 0; i < n; ++i) {
+        const KrxCurve* c = CurveAt(wire, i);
+        if (c == nullptr) continue;
+        const double t0 = c->GetStartParameter(), t1 = c->GetEndParameter();
+        const Krx3DPoint a = CurvePoint(c, t0), b = CurvePoint(c, t1);
+        const double length = a.DistanceTo(b);
+        // Only a straight curve (its control points on its chord) is moved,
+        // whole; the others are left as they are, unmeasured.
+        if (!(length > 4.0 * reach) || !polynomial(c)) continue;
+        const KrxNurbsMonoForm* form = static_cast<const KrxNurbsMonoForm*>(c);
+        const Krx3DVector chord = (b - a) * (1.0 / length);
+        bool straight = true;
+        for (int j = 0; j < form->GetNumberOfControlPoints() && straight; ++j) {
+            Krx3DPoint q;
+            form->GetControlPoint(0, j, q);
+            const Krx3DVector aq = q - a;
+            straight = !((aq - chord * aq.Dot(chord)).Length() > 1e-9 * (1.0 + length));
+        }
+        if (!straight) continue;
+        bool along = true;
+        HevKrRefPtr<HevKrTopFaceImpl> face;
+        for (int k = 0; k <= 8 && along; ++k) {
+            const HevKrRefPtr<HevKrTopFaceImpl> f = jointFace(CurvePoint(c, t0 + (t1 - t0) * k / 8.0));
+            along = bool(f);
+            if (k == 4) face = f;
+        }
+        if (!along || !face) continue;
+        Krx3DPoint foot = CurvePoint(c, 0.5 * (t0 + t1));
+        Krx3DVector du, dv;
+        if (!(face->ClosestPointWithDerivatives(foot, du, dv) >= 0.0)) return false;
+        Krx3DVector across = du.Cross(dv).Cross(chord);
+        if (!(across.Length() > 0.0)) return false;
+        across = across * (1.0 / across.Length());
+        // Towards where the cut goes on.
+        const bool closed = wire.IsClosed();
+        const KrxCurve* next = i + 1 < n ? CurveAt(wire, i + 1) : closed ? CurveAt(wire, 0) : nullptr;
+        const KrxCurve* prev = i > 0 ? CurveAt(wire, i - 1) : closed ? CurveAt(wire, n - 1) : nullptr;
+        double side = next != nullptr ? (CurvePoint(next, next->GetEndParameter()) - b).Dot(across) : 0.0;
+        if (!(std::fabs(side) > reach) && prev != nullptr) {
+            side = (CurvePoint(prev, prev->GetStartParameter()) - a).Dot(across);
+        }
+        moves[std::size_t(i)] = across * (side < 0.0 ? -shift : shift);
+        any = true;
+    }
+    if (!any) return false;
+    HevKrRefPtr<KrxWire> moved;
+    wire.Clone(moved);
+    if (!moved || moved->GetCurveCount() != n) return false;
+    for (int i = 0; i < n; ++i) {
+        const Krx3DVector& m = moves[std::size_t(i)];
+        if (!(m.Length() > 0.0)) continue;
+        const int before = i > 0 ? i - 1 : wire.IsClosed() ? n - 1 : -1;
+        const int after = i + 1 < n ? i + 1 : wire.IsClosed() ? 0 : -1;
+        for (const int k : {before, after}) {
+            if (k < 0 || k == i) continue;
+            if (moves[std::size_t(k)].Length() > 0.0 || !polynomial(CurveAt(wire, k))) return false;
+        }
+        const auto shiftPoint = [&](int k, int j) {
+            KrxNurbsMonoForm* form = static_cast<KrxNurbsMonoForm*>(moved->GetCurves()[std::size_t(k)]);
+            Krx3DPoint q;
+            form->GetControlPoint(0, j, q);
+            form->SetControlPoint(0, j, q + m);
+        };
+        const KrxNurbsMonoForm* own = static_cast<const KrxNurbsMonoForm*>(CurveAt(wire, i));
+        for (int j = 0; j < own->GetNumberOfControlPoints(); ++j) shiftPoint(i, j);
+        if (before >= 0 && before != i) {
+            shiftPoint(before, static_cast<const KrxNurbsMonoForm*>(CurveAt(wire, before))->GetNumberOfControlPoints() - 1);
+        }
+        if (after >= 0 && after != i) shiftPoint(after, 0);
+    }
+    out = moved;
+    return true;
+}
+
 // Whether every curve of the wire stays farther than `clear` from every
 // edge of the face's outer loop (the global nearest pair of each curve and
 // each edge's space curve), and the ends of an open wire farther than
@@ -1046,7 +1155,11 @@ bool SortHoles(const std::vector<HoleSamples>& holes, const std::vector<ON_2dPoi
 // face is left whole instead of sending the cut to the host, whose cut
 // would pull the joint and the line together.
 int ClosedCutOnFace(const KrxWire& cut, HevKrTopFaceImpl* face, double tolerance, const KrxWire* boundary) {
-    int on = 0, off = 0;
+    // Points within the tolerance of the face but beside it (their foot on
+    // the face's boundary, off the face's normal there): a closed cut inside
+    // the neighbour, one of its edges along the joint a hair beyond it, comes
+    // that near the face and is off it where its other points are.
+    int on = 0, off = 0, beside = 0;
     // The boundary's span boxes, taken when first needed: a point on the
     // face is measured against the boundary curves whose boxes come near it
     // only (a ring on a floor lies far from most of the floor's edges).
@@ -1065,7 +1178,14 @@ int ClosedCutOnFace(const KrxWire& cut, HevKrTopFaceImpl* face, double tolerance
                 continue;
             }
             if (d >= 0.0 && d <= tolerance) {
-                ++on;
+                bool besideFace = false;
+                if (d > kEdgeTolerance && boundary != nullptr && std::fabs(DistanceToWire(*boundary, p) - d) <= 1e-3 * d) {
+                    Krx3DPoint foot = p;
+                    Krx3DVector du, dv;
+                    besideFace = face->ClosestPointWithDerivatives(foot, du, dv) >= 0.0 &&
+                                 LineAngle(du.Cross(dv), p - foot) >= kAngleTolerance;
+                }
+                ++(besideFace ? beside : on);
             } else if (d < 0.0 || d > kOffFace) {
                 ++off;
             } else if (boundary != nullptr && std::fabs(DistanceToWire(*boundary, p) - d) <= 1e-3 * d) {
@@ -1080,6 +1200,7 @@ int ClosedCutOnFace(const KrxWire& cut, HevKrTopFaceImpl* face, double tolerance
         }
     }
     if (on > 0 && off > 0) return -1;
+    if (on == 0 && off == 0 && beside > 0) return 1;
     return on > 0 ? 1 : 0;
 }
 
@@ -3499,6 +3620,13 @@ bool HevKrTopTrimBodyAtWireImpl::Run() {
         // the face trim could not cut above would fail here the same way
         // (same face, same cut): it goes to the host at once.
         if (!singleFaceTried && CountOrientationBreaks(m_body.Get()) == 0 && !faces.empty()) {
+            // A straight stretch of the cut along a joint of the faces is
+            // cut as moved off the joint by half the trim tolerance.
+            HevKrRefPtr<KrxWire> offJoints;
+            if (wire && faceCount > 1 &&
+                MovedOffJoints(*wire, *m_body, 0.25 * m_trimTolerance, 0.5 * m_trimTolerance, offJoints)) {
+                wire = offJoints;
+            }
             bool failed = false;
             std::vector<std::pair<HevKrRefPtr<HevKrTopFaceImpl>, int>> untouched;
             // The untouched faces the cut came to only where a vertex of it
@@ -3573,7 +3701,13 @@ bool HevKrTopTrimBodyAtWireImpl::Run() {
                                 if (!e || attached) continue;
                                 double t0 = 0.0, t1 = 0.0;
                                 e->GetDomain(t0, t1);
-                                for (const double f : {0.5, 0.25, 0.75}) {
+                                // Points nearer the edge's ends too: a cut
+                                // running beside the edge's middle stretch
+                                // (a closed wire a hair inside the neighbour,
+                                // along their joint) lies near every point of
+                                // it but those.
+                                for (const double f : {0.5, 0.25, 0.75, 0.125, 0.875, 0.0625, 0.9375, 0.03125,
+                                                       0.96875}) {
                                     Krx3DPoint p;
                                     e->Evaluate(t0 + f * (t1 - t0), p);
                                     if (!joinsKept(p)) break;

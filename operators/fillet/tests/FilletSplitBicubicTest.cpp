@@ -941,3 +941,40 @@ TEST_F(FilletSplitBicubic, ACutNearTheFarEndKeepsTheOneFaceRunsEndSectionsAndAre
     };
     for (const Member& m : members) ExpectTheOneFaceRunsEndsAndAreas(m.split, m.dialogs);
 }
+
+// Supports cut into three or more pieces along one direction where the
+// fillet runs on past its ends: the floor at two or three iso-lines across
+// its length near the far end, near the start, or near both; the wall at
+// two or three along its length near either end; both supports cut so at
+// once; and the floor cut along its length too. The ball that carries a
+// contact on past its support's limit rolls on the extension of a surface
+// joined across every joint from the support's pieces, not of the last two
+// pieces alone. Each member is built as the one-face run by
+// `ExpectTheOneFaceRunsEndsAndAreas`.
+TEST_F(FilletSplitBicubic, ASupportCutThriceOrMoreNearAnEndKeepsTheOneFaceRunsEndSectionsAndAreas) {
+    struct Member {
+        SplitCase split;
+        bool dialogs;
+    };
+    const Member members[] = {
+        // The floor cut across its length two or three times.
+        {{5.5, 2, {}, {0.97, 0.99}, {}, {}}, true},
+        {{4.0, 1, {}, {0.95, 0.98, 0.995}, {}, {}}, true},
+        {{6.0, 2, {}, {0.9, 0.96, 0.985}, {}, {}}, false},
+        {{5.0, 1, {}, {0.01, 0.03}, {}, {}}, true},
+        {{4.5, 2, {}, {0.02, 0.5, 0.98}, {}, {}}, true},
+        {{5.0, 1, {}, {0.3, 0.6, 0.99}, {}, {}}, false},
+        // The wall cut along its length two or three times.
+        {{5.0, 2, {}, {}, {0.96, 0.99}, {}}, true},
+        {{6.0, 1, {}, {}, {0.93, 0.97, 0.995}, {}}, true},
+        {{4.0, 2, {}, {}, {0.01, 0.03}, {}}, true},
+        {{5.5, 1, {}, {}, {0.02, 0.5, 0.98}, {}}, true},
+        // Both supports cut thrice, near the same end or at both.
+        {{5.0, 2, {}, {0.95, 0.98, 0.99}, {0.94, 0.97, 0.99}, {}}, true},
+        {{4.5, 1, {}, {0.02, 0.5, 0.985}, {0.03, 0.6, 0.97}, {}}, false},
+        {{6.0, 1, {}, {0.33, 0.66, 0.99}, {0.33, 0.66, 0.98}, {}}, true},
+        // The floor cut along its length as well.
+        {{5.5, 2, {0.3}, {0.96, 0.99}, {}, {}}, true},
+    };
+    for (const Member& m : members) ExpectTheOneFaceRunsEndsAndAreas(m.split, m.dialogs);
+}

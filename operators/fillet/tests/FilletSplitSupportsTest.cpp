@@ -124,6 +124,19 @@ std::vector<Corners> FloorAlong(double y0, double y1) {
     return {Corners{{{-30, -30}, {30, -30}, {30, y1}, {-30, y0}}},
             Corners{{{-30, y0}, {30, y1}, {30, 30}, {-30, 30}}}};
 }
+// The floor in strips cut along the lines through (x0[k], -30) and
+// (x1[k], 30), left to right.
+std::vector<Corners> FloorStrips(const std::vector<double>& x0, const std::vector<double>& x1) {
+    std::vector<Corners> strips;
+    double a0 = -30, a1 = -30;
+    for (size_t k = 0; k <= x0.size(); ++k) {
+        const double b0 = k < x0.size() ? x0[k] : 30.0, b1 = k < x1.size() ? x1[k] : 30.0;
+        strips.push_back(Corners{{{a0, -30}, {b0, -30}, {b1, 30}, {a1, 30}}});
+        a0 = b0;
+        a1 = b1;
+    }
+    return strips;
+}
 // The floor in four, cut at x = a and y = b.
 std::vector<Corners> FloorInFour(double a, double b) {
     return {Corners{{{-30, -30}, {a, -30}, {a, b}, {-30, b}}}, Corners{{{a, -30}, {30, -30}, {30, b}, {a, b}}},
@@ -149,7 +162,8 @@ Holder PostOf(const std::vector<double>& joins) {
 // A post of radius 8 (z in [0, 30]) on the floor z = 0 over [-30, 30]^2,
 // r = 2, circular sections, each support as one face or split into joined
 // faces: the floor along lines through the post's axis and off it, at right
-// angles to the post's joins or not, in two and in four; the post in halves
+// angles to the post's joins or not, in two and in four, in three to five
+// strips across the ring; the post in halves
 // joined at various angles and in three pieces. The ball's centre runs on the
 // circle of radius 10 at height 2: in closed form the floor keeps 60^2 - pi
 // 10^2, the post 2 pi 8 28, the fillet is 2 pi 2 (10 pi / 2 - 2), and the
@@ -167,6 +181,7 @@ TEST_F(FilletSplitSupports, APostOfPiecesOnAFloorOfPanelsIsTheOneFaceResult) {
         const char* name;
         std::vector<Corners> floor;
         std::vector<double> post;
+        int floorFaces = 0;  // in the result, where not one a panel
     } cases[] = {
         {"one face each", one, {0}},
         {"floor at x = 0, post joined at 0 and 180 degrees", FloorAcross(0, 0), {0, 180}},
@@ -182,6 +197,14 @@ TEST_F(FilletSplitSupports, APostOfPiecesOnAFloorOfPanelsIsTheOneFaceResult) {
         {"floor in four at x = 0, y = 0, post at 0 and 180", FloorInFour(0, 0), {0, 180}},
         {"floor in four at x = 0, y = 0, post at 45 and 160", FloorInFour(0, 0), {45, 160}},
         {"floor in four at x = 2, y = -3, post in three", FloorInFour(2, -3), {10, 130, 250}},
+        // A strip both of whose sides cross the contact circle is cut in two
+        // by it.
+        {"floor in three strips at x = -4 and 5, post one face", FloorStrips({-4, 5}, {-4, 5}), {0}, 4},
+        {"floor in three strips at x = -4 and 5, post in three", FloorStrips({-4, 5}, {-4, 5}), {10, 130, 250}, 4},
+        {"floor in four strips through the ring, post in halves", FloorStrips({-9.5, 0, 9}, {-9.5, 0, 9}), {0, 180},
+         6},
+        {"floor in three slanting strips, post in four", FloorStrips({-14, 3}, {6, 12}), {20, 100, 200, 290}, 4},
+        {"floor in five strips, post in three", FloorStrips({-11, -6, 1, 7}, {-11, -6, 1, 7}), {45, 170, 300}, 7},
     };
     const Distance toFloor = [](const gp_Pnt& p) { return std::fabs(p.Z()); };
     const Distance toPost = [](const gp_Pnt& p) { return std::fabs(std::hypot(p.X(), p.Y()) - 8.0); };
@@ -205,7 +228,7 @@ TEST_F(FilletSplitSupports, APostOfPiecesOnAFloorOfPanelsIsTheOneFaceResult) {
         ASSERT_TRUE(f.converted);
         EXPECT_TRUE(f.valid);
         EXPECT_EQ(f.shells, 1);
-        EXPECT_EQ(f.count[0], int(c.floor.size()));
+        EXPECT_EQ(f.count[0], c.floorFaces > 0 ? c.floorFaces : int(c.floor.size()));
         EXPECT_EQ(f.count[1], int(c.post.size()));
         double inside = 1e300, below = 1e300;
         for (const auto& face : f.nodes[0]) {
@@ -373,7 +396,8 @@ HevKrRefPtr<KrxNurbsDiPar> Side() {
 // sections, each split exactly along iso-lines into joined faces: the hood
 // along v = 0.9 (the contact runs below the seam only near both ends), 0.5
 // and 0.1 (below the contact), along u near one end, both ends, and into four;
-// the side across the fillet and along it. The split changes nothing: every
+// the side across the fillet and along it; either or both cut thrice, near
+// the ends and between. The split changes nothing: every
 // face's area adds up to the one-face run's within 0.1 % for each support and
 // the fillet, the free boundary is the one-face run's, and every free edge
 // lies on it (within 0.01), so no seam the contact crosses leaves a free edge
@@ -406,6 +430,11 @@ TEST_F(FilletSplitSupports, AHoodAndSideSplitAnywhereAreTheOneFaceResult) {
         {"side at u = 0.02 and 0.98", {hood}, Pieces(side, {0.02, 0.98}, 0)},
         {"hood at v = 0.9, side at u = 0.5", Pieces(hood, {0.9}, 1), Pieces(side, {0.5}, 0)},
         {"hood at u = 0.03, side at v = 0.4", Pieces(hood, {0.03}, 0), Pieces(side, {0.4}, 1)},
+        {"hood at v = 0.1, 0.5 and 0.9", Pieces(hood, {0.1, 0.5, 0.9}, 1), {side}},
+        {"hood at u = 0.02, 0.05 and 0.97", Pieces(hood, {0.02, 0.05, 0.97}, 0), {side}},
+        {"side at u = 0.02, 0.5 and 0.98", {hood}, Pieces(side, {0.02, 0.5, 0.98}, 0)},
+        {"hood at u = 0.03, 0.5, 0.96, side at u = 0.04, 0.6, 0.97", Pieces(hood, {0.03, 0.5, 0.96}, 0),
+         Pieces(side, {0.04, 0.6, 0.97}, 0)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -466,6 +466,115 @@ TEST_F(TrimBodyAtWireJoinedFaces, AClosedWireCrossingAPanelManyTimesKeepsEitherS
     }
 }
 
+// A closed polygon with one edge lying along a joint between two panels,
+// exactly or a hair off it (1e-7 to 0.003, on either side): a rectangle
+// or a triangle beside the joint x = 2 (either face), a step whose upright
+// edge runs along part of the joint and whose other edges cross it, the
+// same beside the joint y = 1.5, and a rectangle along x = 2 on a plate of
+// 2 x 2 panels whose joint y = 1.5 meets it halfway. Kept on either side
+// (the side point beside the edge along the joint and beside another), the
+// trim hands out one valid body as TrimAtPolygon checks it: the polygon or
+// the plate around it, its free boundary the polygon's, its area within the
+// strip between the edge and where it is cut, moved off the joint to half
+// the trim tolerance (0.005) beside it: (|d| + 0.005) times its length.
+TEST_F(TrimBodyAtWireJoinedFaces, AClosedWireWithAnEdgeAlongAJointKeepsEitherSideWhereverTheEdgeLies) {
+    struct Shape {
+        const char* name;
+        std::vector<std::array<double, 4>> panels;
+        // The corners, counter-clockwise, the joint's offset d added to x
+        // (or to y) where `moved` is 1 (2 for y).
+        std::vector<std::array<double, 3>> corners;
+        std::size_t edge;  // the one along the joint
+        std::size_t other;
+    };
+    const std::vector<std::array<double, 4>> two{{0, 2, 0, 3}, {2, 4, 0, 3}};
+    const std::vector<std::array<double, 4>> rows{{0, 4, 0, 1.5}, {0, 4, 1.5, 3}};
+    const std::vector<std::array<double, 4>> four{{0, 2, 0, 1.5}, {2, 4, 0, 1.5}, {0, 2, 1.5, 3}, {2, 4, 1.5, 3}};
+    const Shape shapes[] = {
+        {"rectangle right of x = 2", two, {{2, 0.5, 1}, {3, 0.5, 0}, {3, 2.5, 0}, {2, 2.5, 1}}, 3, 1},
+        {"rectangle left of x = 2", two, {{1, 0.5, 0}, {2, 0.5, 1}, {2, 2.5, 1}, {1, 2.5, 0}}, 1, 2},
+        {"triangle right of x = 2", two, {{2, 0.4, 1}, {3.3, 1.2, 0}, {2, 2.6, 1}}, 2, 0},
+        {"step across x = 2", two, {{1, 0.5, 0}, {2, 0.5, 1}, {2, 1.5, 1}, {3, 1.5, 0}, {3, 2.5, 0}, {1, 2.5, 0}}, 1, 4},
+        {"rectangle below y = 1.5", rows, {{0.5, 0.4, 0}, {3.5, 0.4, 0}, {3.5, 1.5, 2}, {0.5, 1.5, 2}}, 2, 1},
+        {"step across y = 1.5", rows, {{0.5, 0.4, 0}, {2.5, 0.4, 0}, {2.5, 1.5, 2}, {3.5, 1.5, 2}, {3.5, 2.5, 0},
+                                        {0.5, 2.5, 0}}, 2, 4},
+        {"rectangle right of x = 2 across y = 1.5", four, {{2, 0.5, 1}, {3, 0.5, 0}, {3, 2.5, 0}, {2, 2.5, 1}}, 3, 0},
+    };
+    for (const Shape& s : shapes) {
+        const HevKrRefPtr<HevKrTopBodyImpl> plate = Panels(s.panels);
+        ASSERT_TRUE(plate);
+        for (const double d : {0.0, 1e-7, -1e-7, 1e-5, -1e-5, 1e-4, -1e-4, 0.0005, -0.0005, 0.001, -0.001, 0.002, -0.002,
+                               0.0025, -0.0025, 0.003, -0.003}) {
+            SCOPED_TRACE(std::string(s.name) + ", d " + std::to_string(d));
+            std::vector<Krx3DPoint> corners;
+            for (const auto& c : s.corners) {
+                corners.emplace_back(c[0] + (c[2] == 1 ? d : 0.0), c[1] + (c[2] == 2 ? d : 0.0), 0.0);
+            }
+            const std::size_t n = corners.size();
+            const double length = corners[s.edge].DistanceTo(corners[(s.edge + 1) % n]);
+            // The edge is cut as moved off the joint to half the trim
+            // tolerance beside it, on either side.
+            const double allowed = (std::fabs(d) + 0.005) * length + 1e-6;
+            for (const std::size_t edge : {s.edge, s.other}) ExpectEitherSideKept(plate, corners, edge, allowed, 0.01);
+        }
+    }
+}
+
+// An open polyline across a plate of two faces whose middle stretch runs
+// along their joint, exactly or a hair off it: from beyond the left side
+// along y = 1 to the joint x = 2 + d, up it to y = 2 and on along y = 2 past
+// the right side (and the same turned a quarter about the plate's middle,
+// across the joint y = 1.5). Kept on either side, the trim hands out the
+// plate below the polyline or above it, one piece whose area is the closed
+// form's (6 below) within the strip between the stretch and where it is
+// cut, moved off the joint to half the trim tolerance, and points 0.05 off
+// each stretch on their sides.
+TEST_F(TrimBodyAtWireJoinedFaces, AnOpenWireWithAStretchAlongAJointCutsBothFacesAsMovedOffIt) {
+    for (const bool turned : {false, true}) {
+        // A point of the unturned plate [0, 4] x [0, 3] on the turned one: the
+        // plate x in [0.5, 3.5], y in [-0.5, 3.5] (z = 0) about (2, 1.5).
+        const auto place = [&](double x, double y) {
+            return turned ? Krx3DPoint(2.0 - (y - 1.5), 1.5 + (x - 2.0), 0.0) : Krx3DPoint(x, y, 0.0);
+        };
+        const HevKrRefPtr<HevKrTopBodyImpl> plate =
+            turned ? Panels({{0.5, 3.5, -0.5, 1.5}, {0.5, 3.5, 1.5, 3.5}}) : Panels({{0, 2, 0, 3}, {2, 4, 0, 3}});
+        ASSERT_TRUE(plate);
+        const double whole = 12.0;
+        for (const double d : {0.0, 1e-7, -1e-7, 1e-4, -1e-4, 0.0005, -0.0005, 0.002, -0.002}) {
+            SCOPED_TRACE(std::string(turned ? "across y = 1.5" : "across x = 2") + ", d " + std::to_string(d));
+            const std::vector<Krx3DPoint> points{place(-0.5, 1), place(2 + d, 1), place(2 + d, 2), place(4.5, 2)};
+            const HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::PolylineBody(points));
+            ASSERT_TRUE(wire);
+            // Below the polyline: 2 x 1 left of the joint, 2 x 2 right of it.
+            const double below = (2.0 + d) * 1.0 + (2.0 - d) * 2.0;
+            int belowRuns = 0;
+            for (const double towards : {1.0, -1.0}) {
+                HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
+                op.SetSidePoint(place(1.0, 0.95), Krx3DVector(0, 0, towards), 0);
+                ASSERT_TRUE(op.Run()) << towards;
+                std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces;
+                op.GetResults(pieces);
+                ASSERT_EQ(pieces.size(), 1u) << towards;
+                const ON_Brep* brep = pieces[0]->GetBrep().object;
+                ASSERT_TRUE(brep != nullptr);
+                EXPECT_TRUE(brep->IsValid());
+                const bool keepsBelow = Contains(pieces, place(1.0, 0.95));
+                const double area = Area(pieces);
+                std::printf("%s, d %g, towards %2.0f: area %.6f, keeps below %d\n", turned ? "across y" : "across x",
+                            d, towards, area, int(keepsBelow));
+                EXPECT_NEAR(area, keepsBelow ? below : whole - below, (std::fabs(d) + 0.005) * 1.0 + 1e-6);
+                // Beside each stretch: below it, then above it.
+                const Krx3DPoint under[] = {place(1.0, 0.95), place(2.05, 1.5), place(3.0, 1.95)};
+                const Krx3DPoint over[] = {place(1.0, 1.05), place(1.95, 1.5), place(3.0, 2.05)};
+                for (const Krx3DPoint& p : under) EXPECT_EQ(Contains(pieces, p), keepsBelow) << towards;
+                for (const Krx3DPoint& p : over) EXPECT_NE(Contains(pieces, p), keepsBelow) << towards;
+                belowRuns += keepsBelow ? 1 : 0;
+            }
+            EXPECT_EQ(belowRuns, 1);
+        }
+    }
+}
+
 // An open wire that enters the lower face across the common edge y = 1.5
 // and stops inside it, at one end or at both: no cut along it separates the
 // body, so the trim answers false and hands out nothing, whichever side is
