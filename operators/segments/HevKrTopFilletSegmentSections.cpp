@@ -4,11 +4,8 @@
 #include <cmath>
 
 #include "kernel/curves/KrxArcApproximation.h"
-#include "kernel/fillets/KrxCurvatureMatching.h"
 #include "kernel/fillets/KrxG2G3FilletProfile.h"
 #include "kernel/fillets/KrxGeoFillet.h"
-#include "kernel/linalg/KrxLMMinimize.h"
-#include "kernel/linalg/KrxNDVector.h"
 #include "kernel/primitives/Krx2D.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"

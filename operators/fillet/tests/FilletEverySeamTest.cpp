@@ -2772,8 +2772,8 @@ namespace every_seam {
 // "FilletNormalsApartAtContact"), or, fitted closer, it left a joint open
 // ("FilletCornerNotClosedAtRoundedEdge"): 44 of the 432 members of three
 // branches, r 1, 1.5 and 2, seams every 15 degrees at a thousandth, of
-// which the first fourteen here; then members of other branches, radii and
-// seams. Each member's seam-away run (the main seam on the bottom line) has
+// which the first table takes fourteen; the second takes members of other
+// branches, radii and seams. Each member's seam-away run (the main seam on the bottom line) has
 // the closed-form free boundary (both main ends and the branch's top
 // circle) and the whole ring; the member is built as it is: the same trim
 // status and ring angle, one valid shell, its free boundary and the main
@@ -2784,30 +2784,15 @@ namespace every_seam {
 // further than the run's own figure says. Where the seam-away run is
 // refused, the member is built so or refused saying why, the pipes as
 // they were.
-TEST_F(FilletEverySeam, CrossingPipesTouchingAtAPointAtMixedContinuitiesAreBuiltAsWithTheSeamAway) {
-    const struct {
-        double rb, y, r;
-        int continuity, continuity2;
-        double tolerance, mainSeam;
-    } members[] = {
-        // Refused "FilletNormalsApartAtContact".
-        {9.45, 0.55, 1.0, 1, 2, 0.001, 195.0}, {9.45, 0.55, 1.0, 2, 1, 0.001, 330.0},
-        {9.45, 0.55, 1.5, 1, 2, 0.001, 135.0}, {9.45, 0.55, 1.5, 2, 1, 0.001, 45.0},
-        {9.5, 0.5, 1.0, 2, 1, 0.001, 225.0},   {9.5, 0.5, 1.0, 1, 2, 0.001, 285.0},
-        {9.5, 0.5, 2.0, 1, 2, 0.001, 135.0},   {9.5, 0.5, 2.0, 2, 1, 0.001, 225.0},
-        {9.55, 0.45, 1.0, 2, 1, 0.001, 105.0}, {9.55, 0.45, 1.0, 1, 2, 0.001, 345.0},
-        {9.55, 0.45, 1.5, 1, 2, 0.001, 255.0},
-        // Refused "FilletCornerNotClosedAtRoundedEdge".
-        {9.45, 0.55, 1.0, 1, 2, 0.001, 30.0},  {9.45, 0.55, 1.5, 2, 1, 0.001, 225.0},
-        {9.5, 0.5, 1.0, 1, 2, 0.001, 45.0},
-        // Of other branches, radii and seams.
-        {9.0, 1.0, 1.0, 1, 2, 0.001, 20.0},    {9.0, 1.0, 2.0, 2, 1, 0.001, 250.0},
-        {9.4, 0.6, 1.25, 1, 2, 0.001, 100.0},  {9.4, 0.6, 1.75, 2, 1, 0.001, 310.0},
-        {9.6, 0.4, 1.0, 2, 1, 0.001, 200.0},   {9.6, 0.4, 1.5, 1, 2, 0.001, 50.0},
-        {9.3, 0.7, 2.5, 1, 2, 0.001, 285.0},   {8.0, 2.0, 1.5, 2, 1, 0.001, 135.0},
-        {9.5, 0.5, 1.25, 1, 2, 0.001, 340.0},  {9.55, 0.45, 1.75, 2, 1, 0.001, 160.0},
-        {9.45, 0.55, 1.0, 2, 1, 0.01, 195.0},  {9.5, 0.5, 2.0, 1, 2, 0.01, 225.0},
-    };
+namespace {
+
+struct MixedMember {
+    double rb, y, r;
+    int continuity, continuity2;
+    double tolerance, mainSeam;
+};
+
+void ExpectMixedMembersBuiltAsWithTheSeamAway(const std::vector<MixedMember>& members) {
     const double away = 180.0;
     std::map<std::array<double, 6>, DialogOutcome> awayRuns;
     for (const auto& e : members) {
@@ -2859,6 +2844,36 @@ TEST_F(FilletEverySeam, CrossingPipesTouchingAtAPointAtMixedContinuitiesAreBuilt
         EXPECT_GE(ours.normalsFigure, ours.contactNormals - 0.01 * ours.normalTolerance)
             << "the run's figure misses the turn at (" << at.X() << ", " << at.Y() << ", " << at.Z() << ")";
     }
+}
+
+}  // namespace
+
+TEST_F(FilletEverySeam, CrossingPipesTouchingAtAPointAtMixedContinuitiesOnceRefusedAreBuiltAsWithTheSeamAway) {
+    ExpectMixedMembersBuiltAsWithTheSeamAway({
+        // Refused "FilletNormalsApartAtContact".
+        {9.45, 0.55, 1.0, 1, 2, 0.001, 195.0}, {9.45, 0.55, 1.0, 2, 1, 0.001, 330.0},
+        {9.45, 0.55, 1.5, 1, 2, 0.001, 135.0}, {9.45, 0.55, 1.5, 2, 1, 0.001, 45.0},
+        {9.5, 0.5, 1.0, 2, 1, 0.001, 225.0},   {9.5, 0.5, 1.0, 1, 2, 0.001, 285.0},
+        {9.5, 0.5, 2.0, 1, 2, 0.001, 135.0},   {9.5, 0.5, 2.0, 2, 1, 0.001, 225.0},
+        {9.55, 0.45, 1.0, 2, 1, 0.001, 105.0}, {9.55, 0.45, 1.0, 1, 2, 0.001, 345.0},
+        {9.55, 0.45, 1.5, 1, 2, 0.001, 255.0},
+        // Refused "FilletCornerNotClosedAtRoundedEdge".
+        {9.45, 0.55, 1.0, 1, 2, 0.001, 30.0},  {9.45, 0.55, 1.5, 2, 1, 0.001, 225.0},
+        {9.5, 0.5, 1.0, 1, 2, 0.001, 45.0},
+    });
+}
+
+// The same of other branches (9 to 9.6 and 8), radii (1 to 2.5) and main
+// seams, and at the feature's 0.01.
+TEST_F(FilletEverySeam, CrossingPipesTouchingAtAPointAtMixedContinuitiesOfOtherBranchesAreBuiltAsWithTheSeamAway) {
+    ExpectMixedMembersBuiltAsWithTheSeamAway({
+        {9.0, 1.0, 1.0, 1, 2, 0.001, 20.0},   {9.0, 1.0, 2.0, 2, 1, 0.001, 250.0},
+        {9.4, 0.6, 1.25, 1, 2, 0.001, 100.0}, {9.4, 0.6, 1.75, 2, 1, 0.001, 310.0},
+        {9.6, 0.4, 1.0, 2, 1, 0.001, 200.0},  {9.6, 0.4, 1.5, 1, 2, 0.001, 50.0},
+        {9.3, 0.7, 2.5, 1, 2, 0.001, 285.0},  {8.0, 2.0, 1.5, 2, 1, 0.001, 135.0},
+        {9.5, 0.5, 1.25, 1, 2, 0.001, 340.0}, {9.55, 0.45, 1.75, 2, 1, 0.001, 160.0},
+        {9.45, 0.55, 1.0, 2, 1, 0.01, 195.0}, {9.5, 0.5, 2.0, 1, 2, 0.01, 225.0},
+    });
 }
 
 }  // namespace every_seam
