@@ -4,11 +4,8 @@
 #include <cmath>
 
 #include "kernel/curves/KrxArcApproximation.h"
-#include "kernel/fillets/KrxCurvatureMatching.h"
 #include "kernel/fillets/KrxG2G3FilletProfile.h"
 #include "kernel/fillets/KrxGeoFillet.h"
-#include "kernel/linalg/KrxLMMinimize.h"
-#include "kernel/linalg/KrxNDVector.h"
 #include "kernel/primitives/Krx2D.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
@@ -214,34 +211,31 @@ void BuildSectionControlPoints(const double* p0, const double* t0In, const doubl
             }
         }
     }
-    if (circleKind == 0) {
-        // Equal end curvatures 1/r, r the mean distance of the end points
-        // from where their radial lines come closest; the tensions are solved
-        // from the quarter points.
-        double s0 = 0.0, s1 = 0.0;
-        if (ClosestOnRadialLines(p0, r0, p1, r1, &s0, &s1)) {
-            const double r = 0.5 * (std::fabs(s0) + std::fabs(s1));
-            if (r > 1e-12) {
-                std::vector<double> cubic(p0, p0 + 3);
-                cubic.insert(cubic.end(), a, a + 3);
-                cubic.insert(cubic.end(), b, b + 3);
-                cubic.insert(cubic.end(), p1, p1 + 3);
-                KrxMathSpecialSolverSameCurvature solver(cubic, 1.0 / r);
-                KrxLMMinimize minimizer(&solver);
-                KrxNDVector ab(2, 1.0);
-                minimizer.Minimize(ab);
-                // A tension at or below 0 would turn an end leg round and
-                // lose the tangency: the quarter points stay then.
-                if (std::isfinite(ab[0]) && std::isfinite(ab[1]) && ab[0] > 0.0 && ab[1] > 0.0) {
-                    std::vector<double> q1, q2;
-                    solver.GetControlPoints(ab, q1, q2);
-                    for (int k = 0; k < 3; ++k) {
-                        a[k] = q1[k];
-                        b[k] = q2[k];
-                    }
-                }
-            }
-        }
+    if (circleKind == 0 && d > 0.0) {
+        // Each end's leg as long as a circular arc's tangent there gives it,
+        // 2 d / (3 (1 + cos theta)), theta the angle between that end's
+        // tangent and the chord (the cubic of an arc, both legs
+        // (4/3) tan(phi / 4) of its radius), on the side its quarter point
+        // projects to. In closed form the sections change with their
+        // contacts as smoothly as those do. The cubic with both end
+        // curvatures 1/r it replaces is not unique where the ends are
+        // nearly a circle's (two branches of its solutions cross there):
+        // r read off the radial lines 3e-5 short of the ball's 2 swung its
+        // tensions 6 % apart, the next section's back together, and a strip
+        // through such sections could not hold its normals where it closed
+        // to a point.
+        const auto leg = [&](const double* at, double* onLine, const double* tangent) {
+            const double length = Norm(tangent);
+            if (!(length > 0.0)) return;
+            const double q[3] = {onLine[0] - at[0], onLine[1] - at[1], onLine[2] - at[2]};
+            const double cosine = std::min(1.0, std::fabs(Dot(chord, tangent)) / (d * length));
+            const double side = Dot(q, tangent) < 0.0 ? -1.0 : 1.0;
+            const double s = side * 2.0 * d / (3.0 * (1.0 + cosine)) / length;
+            for (int k = 0; k < 3; ++k) onLine[k] = at[k] + s * tangent[k];
+        };
+        const double back[3] = {-t1[0], -t1[1], -t1[2]};
+        leg(p0, a, t0);
+        leg(p1, b, back);
     }
     Append(c, a);
     Append(c, b);

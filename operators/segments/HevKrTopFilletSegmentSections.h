@@ -77,9 +77,10 @@ int ComputeFilletSection(double t1, KrxGeoFillet* filletA, KrxNurbsDiPar* firstS
                          const double* referenceDirection);
 
 // Appends the control points of a tangent section between P0 and P1 (circle
-// kinds -1, 1 and 2; kind 0 the cubic with both end curvatures solved equal
-// to 1/r, r the mean distance of P0 and P1 from the closest points of their
-// radial lines; any other kind gives the projected quarter points).
+// kinds -1, 1 and 2; kind 0 the cubic whose legs are a circular arc's,
+// 2 d / (3 (1 + cos theta)) at each end, d the chord and theta the angle
+// between that end's tangent and it; any other kind gives the projected
+// quarter points).
 void BuildSectionControlPoints(const double* p0, const double* t0, const double* r0, const double* p1,
                                const double* t1, const double* r1, int circleKind, int* dimension, int* count,
                                std::vector<double>& coordinates, const double* referenceDirection);

@@ -2178,9 +2178,19 @@ struct DialogOutcome {
     // How far the body's vertex nearest the touching point (0, 10, 0) lies
     // from it.
     double touchingVertex = -1.0;
+    // The run's own figures: the largest turn of the normals its fit read
+    // at the contacts, against the normal tolerance it was given.
+    double normalsFigure = -1.0, normalTolerance = 0.0;
+    // Where asked, the largest turn of the fillet's normals from the pipes'
+    // along the contacts as read apart from the run (TrueContactNormalAngle,
+    // down to where the fillet is a tenth of the tolerance wide), and where.
+    double contactNormals = -1.0;
+    gp_Pnt contactNormalsAt;
 };
 
-DialogOutcome RunAsTheHostsDialog(const Pipes& c, int continuity2, double tolerance) {
+double TrueContactNormalAngle(const TopoDS_Shape& shape, const Pipes& c, int steps, double narrow, gp_Pnt& where);
+
+DialogOutcome RunAsTheHostsDialog(const Pipes& c, int continuity2, double tolerance, bool readNormals = false) {
     DialogOutcome out;
     const PipePair pipes = PipesOf(c);
     const Figures mainBefore = FiguresOf(pipes.main), branchBefore = FiguresOf(pipes.branch);
@@ -2190,6 +2200,8 @@ DialogOutcome RunAsTheHostsDialog(const Pipes& c, int continuity2, double tolera
         true, tolerance);
     out.ran = run.ran;
     out.trimmed = run.trimmed;
+    out.normalsFigure = run.op->resultAngleDeviation;
+    out.normalTolerance = run.op->normalTolerance;
     if (!run.ran) {
         out.said = ErrorsSaid();
         ExpectRefusedLeavingSupports(run, out.said, pipes.main, mainBefore, pipes.branch, branchBefore);
@@ -2224,6 +2236,7 @@ DialogOutcome RunAsTheHostsDialog(const Pipes& c, int continuity2, double tolera
         }
     });
     for (const char b : bins) out.degrees += b;
+    if (readNormals) out.contactNormals = TrueContactNormalAngle(shape, c, 20000, 0.1 * tolerance, out.contactNormalsAt);
     const gp_Pnt touching(0.0, 10.0, 0.0);
     for (TopExp_Explorer v(shape, TopAbs_VERTEX); v.More(); v.Next()) {
         const double d = BRep_Tool::Pnt(TopoDS::Vertex(v.Current())).Distance(touching);
@@ -2651,6 +2664,216 @@ void ExpectTouchingPipesNormalsFigure() {
 // section's spacing).
 TEST_F(FilletEverySeam, CrossingPipesTouchingAtAPointReportTheLargestTurnOfTheirNormalsAtTheContacts) {
     ExpectTouchingPipesNormalsFigure();
+}
+
+}  // namespace every_seam
+
+namespace every_seam {
+
+// The touching pipes at mixed continuities (c1 on one pipe, c2 on the
+// other, both ways round) at a thousandth, as the host's dialog sets them
+// up: the three branches touching the main pipe at (0, 10, 0), r 1, 1.5
+// and 2, the main seam every 15 degrees, each against its seam-away run
+// (some minutes): run by hand with --gtest_also_run_disabled_tests;
+// ORVANE_SWEEP_PART "i/n" takes every n-th member from the i-th, and
+// ORVANE_SWEEP_ONLY "rb/r/c/seam" the one member of branch rb, radius r,
+// continuity c on the main pipe and that main seam. Each refusal prints
+// what it said and where, with the run's normals figure.
+TEST_F(FilletEverySeam, DISABLED_CrossingPipesTouchingAtAPointAtMixedContinuitiesWholeFamily) {
+    int part = 0, parts = 1;
+    if (const char* given = std::getenv("ORVANE_SWEEP_PART")) {
+        ASSERT_EQ(std::sscanf(given, "%d/%d", &part, &parts), 2) << given;
+        ASSERT_TRUE(parts > 0 && part >= 0 && part < parts) << given;
+    }
+    struct Member {
+        double rb, y, r;
+        int continuity, continuity2;
+        double mainSeam;
+    };
+    std::vector<Member> family;
+    for (const double rb : {9.55, 9.5, 9.45}) {
+        for (const double r : {1.0, 1.5, 2.0}) {
+            for (const int c : {1, 2}) {
+                for (int s = 0; s < 24; ++s) family.push_back({rb, 10.0 - rb, r, c, 3 - c, 15.0 * s});
+            }
+        }
+    }
+    const double tolerance = 0.001, away = 180.0;
+    std::map<std::array<double, 4>, DialogOutcome> awayRuns;
+    int refusedWhereAwayBuilds = 0;
+    for (size_t i = size_t(part); i < family.size(); i += size_t(parts)) {
+        const Member& e = family[i];
+        if (const char* only = std::getenv("ORVANE_SWEEP_ONLY")) {
+            double rb = 0, r = 0, seam = 0;
+            int c = 0;
+            if (std::sscanf(only, "%lf/%lf/%d/%lf", &rb, &r, &c, &seam) == 4 &&
+                (rb != e.rb || r != e.r || c != e.continuity || seam != e.mainSeam)) {
+                continue;
+            }
+        }
+        char name[160];
+        std::snprintf(name, sizeof name, "branch %g at y %g, r %g, c%d/c%d, main seam %g, at %g", e.rb, e.y, e.r,
+                      e.continuity, e.continuity2, e.mainSeam, tolerance);
+        SCOPED_TRACE(name);
+        const std::array<double, 4> key{e.rb, e.r, double(e.continuity), double(e.continuity2)};
+        if (awayRuns.count(key) == 0) {
+            awayRuns[key] = RunAsTheHostsDialog({e.rb, e.y, e.r, e.continuity, away, 0.0}, e.continuity2, tolerance);
+        }
+        const DialogOutcome& reference = awayRuns[key];
+        const DialogOutcome ours =
+            RunAsTheHostsDialog({e.rb, e.y, e.r, e.continuity, e.mainSeam, 0.0}, e.continuity2, tolerance);
+        std::string where;
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+        HevKrErrorMsgHandler::Instance()->CollectMessages(HevKrMessageError, messages);
+        for (const auto& m : messages) {
+            for (const auto& a : m->GetArgumentList()) where += " " + ToUtf8StdString(a);
+        }
+        std::printf("SWEEP %-64s %s%s; figure %.4f deg (tol %.4f), ours/away areas %.3f/%.3f %.3f/%.3f %.3f/%.3f; "
+                    "seam away %s, figure %.4f\n",
+                    name, ours.ran ? "built" : ("refused (" + ours.said + ")").c_str(), where.c_str(),
+                    ours.normalsFigure * 180.0 / M_PI, ours.normalTolerance * 180.0 / M_PI, ours.areas[0],
+                    reference.areas[0], ours.areas[1], reference.areas[1], ours.areas[2], reference.areas[2],
+                    reference.ran ? "built" : ("refused (" + reference.said + ")").c_str(),
+                    reference.normalsFigure * 180.0 / M_PI);
+        std::fflush(stdout);
+        if (!reference.ran) continue;
+        if (!ours.ran) {
+            ++refusedWhereAwayBuilds;
+            continue;
+        }
+        EXPECT_EQ(ours.trimmed, reference.trimmed);
+        EXPECT_TRUE(ours.valid);
+        EXPECT_EQ(ours.shells, 1);
+        EXPECT_EQ(ours.degrees, reference.degrees);
+        EXPECT_NEAR(ours.freeBoundary, reference.freeBoundary, 1e-3 * reference.freeBoundary);
+        for (size_t k = 0; k < 3; ++k) {
+            EXPECT_NEAR(ours.areas[k], reference.areas[k], 1e-3 * reference.areas[k]) << k;
+        }
+    }
+    EXPECT_EQ(refusedWhereAwayBuilds, 0);
+}
+
+}  // namespace every_seam
+
+namespace every_seam {
+
+// Crossing pipes touching at a point (a branch rb at y = 10 - rb touches
+// the main pipe at (0, 10, 0)) with the fillet tangent to one pipe and
+// curvature-continuous with the other, both ways round, run as the host's
+// dialog sets the operator up, the main seam turned. The section tangent at
+// one end and curvature-continuous at the other starts from a cubic whose
+// legs were solved for equal end curvatures 1/r, r read off the ball's
+// radial lines; that cubic is not unique where the section is nearly a
+// circle's arc, and r off by a trace tolerance (3e-5 of 2) swung its legs
+// 6 % apart, from one section to the next, wherever the trace's steps fell
+// (so with the main seam turned, which moves them). The strip that closes
+// to the touching point could then not hold its normals to the pipes'
+// there: turned 0.12 to 89 degrees against a tenth (refused
+// "FilletNormalsApartAtContact"), or, fitted closer, it left a joint open
+// ("FilletCornerNotClosedAtRoundedEdge"): 44 of the 432 members of three
+// branches, r 1, 1.5 and 2, seams every 15 degrees at a thousandth, of
+// which the first table takes fourteen; the second takes members of other
+// branches, radii and seams. Each member's seam-away run (the main seam on the bottom line) has
+// the closed-form free boundary (both main ends and the branch's top
+// circle) and the whole ring; the member is built as it is: the same trim
+// status and ring angle, one valid shell, its free boundary and the main
+// pipe's, the branch's and the fillet's areas within 0.1 % of that run's,
+// and its contacts read apart from the run (the fillet's normals against
+// the pipes' closed-form ones at 20,000 points an edge, down to where the
+// fillet is a tenth of the tolerance wide) within the normal tolerance, no
+// further than the run's own figure says. Where the seam-away run is
+// refused, the member is built so or refused saying why, the pipes as
+// they were.
+namespace {
+
+struct MixedMember {
+    double rb, y, r;
+    int continuity, continuity2;
+    double tolerance, mainSeam;
+};
+
+void ExpectMixedMembersBuiltAsWithTheSeamAway(const std::vector<MixedMember>& members) {
+    const double away = 180.0;
+    std::map<std::array<double, 6>, DialogOutcome> awayRuns;
+    for (const auto& e : members) {
+        char name[160];
+        std::snprintf(name, sizeof name, "branch %g at y %g, r %g, c%d/c%d, main seam %g, at %g", e.rb, e.y, e.r,
+                      e.continuity, e.continuity2, e.mainSeam, e.tolerance);
+        SCOPED_TRACE(name);
+        const std::array<double, 6> key{e.rb, e.y, e.r, double(e.continuity), double(e.continuity2), e.tolerance};
+        if (awayRuns.count(key) == 0) {
+            SCOPED_TRACE("the main seam away from the ring");
+            awayRuns[key] = RunAsTheHostsDialog({e.rb, e.y, e.r, e.continuity, away, 0.0}, e.continuity2, e.tolerance);
+        }
+        const DialogOutcome& reference = awayRuns[key];
+        const DialogOutcome ours =
+            RunAsTheHostsDialog({e.rb, e.y, e.r, e.continuity, e.mainSeam, 0.0}, e.continuity2, e.tolerance, true);
+        const double degree = M_PI / 180.0;
+        std::printf("%-64s %s; normals %.4f read, %.4f reported, tolerance %.4f degrees; seam away %s\n", name,
+                    ours.ran ? "built" : ("refused (" + ours.said + ")").c_str(), ours.contactNormals / degree,
+                    ours.normalsFigure / degree, ours.normalTolerance / degree,
+                    reference.ran ? "built" : ("refused (" + reference.said + ")").c_str());
+        if (!reference.ran) {
+            if (ours.ran) {
+                EXPECT_EQ(ours.trimmed, 3);
+                EXPECT_TRUE(ours.valid);
+                EXPECT_EQ(ours.shells, 1);
+            }
+            continue;
+        }
+        const double freeBoundary = 4.0 * M_PI * 10.0 + 2.0 * M_PI * e.rb;
+        EXPECT_NEAR(reference.freeBoundary, freeBoundary, 1e-3 * freeBoundary) << "the seam-away run";
+        EXPECT_EQ(reference.degrees, 360) << "the seam-away run";
+        EXPECT_EQ(reference.trimmed, 3) << "the seam-away run";
+        EXPECT_TRUE(ours.ran) << "refused (" << ours.said << ") where the seam away from the ring builds it";
+        if (!ours.ran) continue;
+        EXPECT_EQ(ours.trimmed, reference.trimmed);
+        EXPECT_TRUE(ours.valid);
+        EXPECT_EQ(ours.shells, 1);
+        EXPECT_EQ(ours.degrees, reference.degrees);
+        EXPECT_NEAR(ours.freeBoundary, reference.freeBoundary, 1e-3 * reference.freeBoundary);
+        const char* names[3] = {"main pipe", "branch", "fillet"};
+        for (size_t k = 0; k < 3; ++k) {
+            EXPECT_GT(reference.areas[k], 0.0) << names[k];
+            EXPECT_NEAR(ours.areas[k], reference.areas[k], 1e-3 * reference.areas[k]) << names[k];
+        }
+        const gp_Pnt& at = ours.contactNormalsAt;
+        EXPECT_GT(ours.contactNormals, 0.0);
+        EXPECT_LE(ours.contactNormals, ours.normalTolerance)
+            << "the normals turned at (" << at.X() << ", " << at.Y() << ", " << at.Z() << ")";
+        EXPECT_GE(ours.normalsFigure, ours.contactNormals - 0.01 * ours.normalTolerance)
+            << "the run's figure misses the turn at (" << at.X() << ", " << at.Y() << ", " << at.Z() << ")";
+    }
+}
+
+}  // namespace
+
+TEST_F(FilletEverySeam, CrossingPipesTouchingAtAPointAtMixedContinuitiesOnceRefusedAreBuiltAsWithTheSeamAway) {
+    ExpectMixedMembersBuiltAsWithTheSeamAway({
+        // Refused "FilletNormalsApartAtContact".
+        {9.45, 0.55, 1.0, 1, 2, 0.001, 195.0}, {9.45, 0.55, 1.0, 2, 1, 0.001, 330.0},
+        {9.45, 0.55, 1.5, 1, 2, 0.001, 135.0}, {9.45, 0.55, 1.5, 2, 1, 0.001, 45.0},
+        {9.5, 0.5, 1.0, 2, 1, 0.001, 225.0},   {9.5, 0.5, 1.0, 1, 2, 0.001, 285.0},
+        {9.5, 0.5, 2.0, 1, 2, 0.001, 135.0},   {9.5, 0.5, 2.0, 2, 1, 0.001, 225.0},
+        {9.55, 0.45, 1.0, 2, 1, 0.001, 105.0}, {9.55, 0.45, 1.0, 1, 2, 0.001, 345.0},
+        {9.55, 0.45, 1.5, 1, 2, 0.001, 255.0},
+        // Refused "FilletCornerNotClosedAtRoundedEdge".
+        {9.45, 0.55, 1.0, 1, 2, 0.001, 30.0},  {9.45, 0.55, 1.5, 2, 1, 0.001, 225.0},
+        {9.5, 0.5, 1.0, 1, 2, 0.001, 45.0},
+    });
+}
+
+// The same of other branches (9 to 9.6 and 8), radii (1 to 2.5) and main
+// seams, and at the feature's 0.01.
+TEST_F(FilletEverySeam, CrossingPipesTouchingAtAPointAtMixedContinuitiesOfOtherBranchesAreBuiltAsWithTheSeamAway) {
+    ExpectMixedMembersBuiltAsWithTheSeamAway({
+        {9.0, 1.0, 1.0, 1, 2, 0.001, 20.0},   {9.0, 1.0, 2.0, 2, 1, 0.001, 250.0},
+        {9.4, 0.6, 1.25, 1, 2, 0.001, 100.0}, {9.4, 0.6, 1.75, 2, 1, 0.001, 310.0},
+        {9.6, 0.4, 1.0, 2, 1, 0.001, 200.0},  {9.6, 0.4, 1.5, 1, 2, 0.001, 50.0},
+        {9.3, 0.7, 2.5, 1, 2, 0.001, 285.0},  {8.0, 2.0, 1.5, 2, 1, 0.001, 135.0},
+        {9.5, 0.5, 1.25, 1, 2, 0.001, 340.0}, {9.55, 0.45, 1.75, 2, 1, 0.001, 160.0},
+        {9.45, 0.55, 1.0, 2, 1, 0.01, 195.0}, {9.5, 0.5, 2.0, 1, 2, 0.01, 225.0},
+    });
 }
 
 }  // namespace every_seam

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -209,9 +210,13 @@ TEST(FilletSectionContinuity, ArcLengthRateOfTheProfileCurveAtTheEndRunsWithTheS
     }
 }
 
-TEST(FilletSectionContinuity, EqualCurvatureCubicHasTheBallsCurvatureAtBothEnds) {
-    // On the wedge the radial lines meet at the ball's centre: both ends of
-    // the kind 0 cubic must bend with 1/radius.
+TEST(FilletSectionContinuity, TangentCubicLiesOnTheBallsArcOnTheWedge) {
+    // On the wedge of z = 0 and y = 0 the ball of radius r touches both
+    // half planes, its centre at (x, r, r) and its section the quarter arc
+    // between (x, r, 0) and (x, 0, r): the kind 0 cubic leaves both ends
+    // in the planes and lies on that arc within the radial error of the
+    // cubic of a quarter arc (2.8e-4 r), in the plane x = const, read at
+    // 401 points.
     for (double r : {0.8, 1.5, 3.0}) {
         fillet_pair::Pair s = fillet_pair::Wedge(r);
         ASSERT_TRUE(s.ok);
@@ -219,15 +224,25 @@ TEST(FilletSectionContinuity, EqualCurvatureCubicHasTheBallsCurvatureAtBothEnds)
         HevKrFilletSection out;
         ASSERT_EQ(ComputeFilletSection(t, s.f.Get(), s.a.Get(), t, s.f.Get(), s.b.Get(), 1, 1, 0, 0, out, nullptr), 0);
         ASSERT_EQ(out.count, 4);
-        for (double u : {0.0, 1.0}) {
-            double d1[3], d2[3];
-            BezierDerivatives(out, u, d1, d2);
-            const double cx = d1[1] * d2[2] - d1[2] * d2[1], cy = d1[2] * d2[0] - d1[0] * d2[2],
-                         cz = d1[0] * d2[1] - d1[1] * d2[0];
-            const double kappa = std::sqrt(cx * cx + cy * cy + cz * cz) /
-                                 std::pow(d1[0] * d1[0] + d1[1] * d1[1] + d1[2] * d1[2], 1.5);
-            EXPECT_NEAR(kappa, 1.0 / r, 1e-6 / r) << r << " end " << u;
+        const double* p0 = Pt(out, 0);
+        const double* p1 = Pt(out, 1);
+        const double* p2 = Pt(out, 2);
+        const double* p3 = Pt(out, 3);
+        // The ends on the planes, their legs in them.
+        EXPECT_NEAR(std::fabs(p0[2]) + std::fabs(p3[1]), 0.0, 1e-6 * r) << r;
+        EXPECT_NEAR(std::fabs(p1[2] - p0[2]) + std::fabs(p2[1] - p3[1]), 0.0, 1e-9 * r) << r;
+        const double centre[3] = {p0[0], r, r};
+        double radial = 0.0, across = 0.0;
+        for (int i = 0; i <= 400; ++i) {
+            const double u = i / 400.0, w[4] = {(1 - u) * (1 - u) * (1 - u), 3 * u * (1 - u) * (1 - u),
+                                                 3 * u * u * (1 - u), u * u * u};
+            double q[3];
+            for (int k = 0; k < 3; ++k) q[k] = w[0] * p0[k] + w[1] * p1[k] + w[2] * p2[k] + w[3] * p3[k];
+            radial = std::max(radial, std::fabs(std::hypot(q[1] - centre[1], q[2] - centre[2]) - r));
+            across = std::max(across, std::fabs(q[0] - centre[0]));
         }
+        EXPECT_LE(radial, 2.8e-4 * r + 1e-6 * r) << r;
+        EXPECT_LE(across, 1e-6 * r) << r;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -222,6 +223,122 @@ TEST(FilletSection, MixedEndsKeepTangencyAndCurvatureWhereAsked) {
     HevKrFilletSection out;
     EXPECT_EQ(ComputeFilletSection(s.t0, s.f.Get(), s.a.Get(), s.t0, s.f.Get(), s.b.Get(), 2, 2, 1, 0, out, nullptr),
               2);
+}
+
+// The tangent cubic a section tangent at one end and curvature-continuous
+// at the other starts from (circle kind 0), on ends taken from circular
+// arcs (radius R, angle phi, in a tilted plane): the cubic of its polygon
+// lies on the arc to within the closed-form bound of a cubic arc (the
+// radial error of the cubic with legs (4/3) tan(phi / 4) R, at most
+// 2.8e-4 R at a quarter turn, as the sixth power of phi, measured at 400
+// points), and it follows its ends smoothly: turning a radial line by
+// 1e-6 to 1e-4 (the ball's centre read off the trace that far out), both
+// towards each other with the start tangent turned as far, or moving an
+// end along the arc by that share of the radius moves no control point by
+// more than ten times as much. The cubic whose two end
+// curvatures were solved equal to 1/r, r read off the radial lines, swung
+// its legs 6 % apart for r 3e-5 short of the ball's (two branches of its
+// solutions cross where the ends are a circle's).
+TEST(FilletSection, TangentCubicsOfArcsFollowTheirEndsSmoothly) {
+    struct Arc {
+        double R, phi, tilt;
+    };
+    const Arc arcs[] = {{2.0, 5.0, 0.0}, {2.0, 30.0, 0.4}, {0.5, 90.0, 1.1}, {10.0, 60.0, -0.7}, {1.0, 1.0, 0.2},
+                        {2.0, 150.0, 0.9}};
+    const double degree = M_PI / 180.0;
+    struct Ends {
+        double p0[3], t0[3], r0[3], p1[3], t1[3], r1[3];
+    };
+    for (const Arc& arc : arcs) {
+        SCOPED_TRACE(testing::Message() << "R " << arc.R << ", phi " << arc.phi);
+        // The plane of the arc: e1, e2 turned by `tilt` about the x axis.
+        const double e1[3] = {1.0, 0.0, 0.0}, e2[3] = {0.0, std::cos(arc.tilt), std::sin(arc.tilt)};
+        const double centre[3] = {0.3, -1.2, 0.7};
+        const auto pointAt = [&](double a, double* p, double* tangent, double* inward) {
+            for (int k = 0; k < 3; ++k) {
+                const double radial = std::cos(a) * e1[k] + std::sin(a) * e2[k];
+                p[k] = centre[k] + arc.R * radial;
+                tangent[k] = -std::sin(a) * e1[k] + std::cos(a) * e2[k];
+                inward[k] = -radial;
+            }
+        };
+        const double a0 = 0.25, a1 = a0 + arc.phi * degree;
+        const auto endsOf = [&](double from, double to) {
+            Ends e;
+            pointAt(from, e.p0, e.t0, e.r0);
+            pointAt(to, e.p1, e.t1, e.r1);
+            return e;
+        };
+        const auto cubicOf = [](const Ends& e) {
+            std::vector<double> c;
+            int dimension = 0, count = 0;
+            BuildSectionControlPoints(e.p0, e.t0, e.r0, e.p1, e.t1, e.r1, 0, &dimension, &count, c, nullptr);
+            EXPECT_EQ(count, 4);
+            EXPECT_EQ(dimension, 3);
+            return c;
+        };
+        const Ends base = endsOf(a0, a1);
+        const std::vector<double> cubic = cubicOf(base);
+        ASSERT_EQ(cubic.size(), 12u);
+        // On the arc: the polygon's cubic at 400 points against the circle.
+        double radialError = 0.0;
+        for (int i = 0; i <= 400; ++i) {
+            const double u = i / 400.0, w[4] = {(1 - u) * (1 - u) * (1 - u), 3 * u * (1 - u) * (1 - u),
+                                                 3 * u * u * (1 - u), u * u * u};
+            double q[3] = {0.0, 0.0, 0.0};
+            for (int j = 0; j < 4; ++j) {
+                for (int k = 0; k < 3; ++k) q[k] += w[j] * cubic[size_t(3 * j + k)];
+            }
+            const double d[3] = {q[0] - centre[0], q[1] - centre[1], q[2] - centre[2]};
+            const double off = std::fabs(Dot(d, d) > 0.0 ? std::sqrt(Dot(d, d)) - arc.R : arc.R);
+            const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                                 e1[0] * e2[1] - e1[1] * e2[0]};
+            radialError = std::max({radialError, off, std::fabs(Dot(d, n))});
+        }
+        const double bound = 2.8e-4 * arc.R * std::pow(arc.phi / 90.0, 6.0) + 1e-12 * arc.R;
+        EXPECT_LE(radialError, bound);
+        const double chord = 2.0 * arc.R * std::sin(0.5 * arc.phi * degree);
+        for (const double eps : {1e-6, 1e-5, 1e-4}) {
+            SCOPED_TRACE(testing::Message() << "by " << eps);
+            // Each radial line turned in the arc's plane, the end moved along
+            // the arc by eps R at either end.
+            std::vector<std::pair<Ends, double>> moved;
+            for (int side = 0; side < 2; ++side) {
+                Ends e = base;
+                double* r = side == 0 ? e.r0 : e.r1;
+                const double* t = side == 0 ? e.t0 : e.t1;
+                for (int k = 0; k < 3; ++k) r[k] = std::cos(eps) * r[k] + std::sin(eps) * t[k];
+                moved.push_back({e, eps * chord});
+            }
+            moved.push_back({endsOf(a0 + eps, a1), eps * arc.R});
+            moved.push_back({endsOf(a0, a1 - eps), eps * arc.R});
+            // Both radial lines turned towards each other (their closest
+            // points nearer the ends, r read short) and the start tangent
+            // turned in the plane off the arc's.
+            for (const double sense : {1.0, -1.0}) {
+                Ends e = base;
+                for (int k = 0; k < 3; ++k) {
+                    const double r0 = e.r0[k], r1 = e.r1[k];
+                    e.r0[k] = std::cos(eps) * r0 + sense * std::sin(eps) * base.t0[k];
+                    e.r1[k] = std::cos(eps) * r1 - sense * std::sin(eps) * base.t1[k];
+                    e.t0[k] = std::cos(eps) * base.t0[k] - sense * std::sin(eps) * r0;
+                }
+                moved.push_back({e, eps * chord});
+            }
+            for (const auto& [ends, change] : moved) {
+                const std::vector<double> other = cubicOf(ends);
+                ASSERT_EQ(other.size(), 12u);
+                double largest = 0.0;
+                for (int j = 0; j < 4; ++j) {
+                    const double d[3] = {other[size_t(3 * j)] - cubic[size_t(3 * j)],
+                                         other[size_t(3 * j + 1)] - cubic[size_t(3 * j + 1)],
+                                         other[size_t(3 * j + 2)] - cubic[size_t(3 * j + 2)]};
+                    largest = std::max(largest, std::sqrt(Dot(d, d)));
+                }
+                EXPECT_LE(largest, 10.0 * change + 1e-12 * arc.R);
+            }
+        }
+    }
 }
 
 TEST(FilletSection, ContactsCloserThanTheToleranceGiveRepeatedMidPoints) {
