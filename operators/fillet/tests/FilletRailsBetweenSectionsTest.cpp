@@ -244,7 +244,9 @@ double SurfaceRailsOffTheBall(const TopoDS_Shape& shape, const Member& m, gp_Pnt
 void ExpectContactsWithinTheReportedFigure(const Member& m) {
     SCOPED_TRACE(m.name);
     const FeatureRun run = RunMember(m);
-    if (m.oneSurface) EXPECT_TRUE(run.ran) << "refused: " << fillet_feature::ErrorsSaid();
+    if (m.oneSurface) {
+        EXPECT_TRUE(run.ran) << "refused: " << fillet_feature::ErrorsSaid();
+    }
     if (!run.ran) {
         std::printf("%-96s refused: %s\n", m.name.c_str(), fillet_feature::ErrorsSaid().c_str());
         EXPECT_FALSE(fillet_feature::ErrorsSaid().empty()) << "refused without a cause";
