@@ -486,11 +486,16 @@ void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory
     }
     // A rail that is one point (the ball standing while its contact on the
     // other support runs round) adds nothing to its wire where a section
-    // on that support carries the contact on: it is left out.
+    // on that support carries the contact on: it is left out. So is one
+    // between two neighbours (the fan of a ball standing where its centre
+    // path loops): their rails meet at that point, and a curve of no
+    // length there makes an edge of no length in the support's trim, whose
+    // loop then reads as crossing itself.
     auto pointRailLeftOut = [&](std::size_t i, bool first) {
         const bool carried = first ? ((i == 0 && startSection1) || (i + 1 == surfaces.size() && endSection1))
                                    : ((i == 0 && startSection2) || (i + 1 == surfaces.size() && endSection2));
-        return carried && fillet_surface::RailIsPoint(*surfaces[i], first, onTolerance);
+        const bool between = surfaces.size() > 2 && (closed || (i > 0 && i + 1 < surfaces.size()));
+        return (carried || between) && fillet_surface::RailIsPoint(*surfaces[i], first, onTolerance);
     };
     for (std::size_t i = 0; i < surfaces.size(); ++i) {
         if (!surfaces[i]) {

@@ -83,6 +83,11 @@ struct Offsets {
     std::vector<std::string> said;
     double refusedFigure = -1.0, refusedBound = -1.0;  // "FilletNotWithinTolerance"'s
     bool leftAsItWas = false;
+    // Built: each trimmed support as handed out on its own (as the host's
+    // feature keeps it, not joined to the fillet) is a valid shape, and the
+    // shortest edge it has that is not a degenerate one.
+    bool trimmedValid = false;
+    double shortestEdge = 1e9;
 };
 
 // Kind of a result face: 0 the top, 1 the first result (the sides), 2 the
@@ -142,6 +147,16 @@ Offsets MeasureMember(const Member& k) {
         std::printf("  run figures: deviation %.6f angle %.6f curvature %.6f minimum radius %.6f radius violations "
                     "%d patches %d\n",
                     dev, ang, cur, minR, rv, patches);
+    }
+    out.trimmedValid = true;
+    for (const Holder& trimmed : {run.op->support1Trimmed, run.op->support2Trimmed}) {
+        const fillet_figures::Figures f = fillet_figures::FiguresOf(trimmed);
+        out.trimmedValid = out.trimmedValid && f.converted && f.valid;
+        for (TopExp_Explorer e(f.shape, TopAbs_EDGE); e.More(); e.Next()) {
+            const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+            if (BRep_Tool::Degenerated(edge)) continue;
+            out.shortestEdge = std::min(out.shortestEdge, GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(edge)));
+        }
     }
     const fillet_figures::Figures result = fillet_figures::FiguresOf(run.op->filletResult);
     const fillet_figures::Figures first = fillet_figures::FiguresOf(sides);
@@ -279,6 +294,10 @@ void ExpectOnTheBallOrRefused(const Member& k, const Offsets& o, bool mustBuild)
     };
     EXPECT_GE(o.topEdges, 1);
     EXPECT_GE(o.sideEdges, 1);
+    // A fan's rail that is one point leaves no edge of no length in the
+    // support trimmed round it: its loop would read as crossing itself.
+    EXPECT_TRUE(o.trimmedValid) << "a trimmed support handed out is no valid shape";
+    EXPECT_GT(o.shortestEdge, 1e-6) << "a trimmed support keeps an edge of no length";
     EXPECT_LE(o.reported, k.tolerance);
     EXPECT_LE(o.onSupport, k.tolerance) << at(o.onSupportAt);
     EXPECT_LE(o.straight, k.tolerance) << at(o.straightAt);
