@@ -5816,6 +5816,7 @@ bool HevKrTopFilletOperator310::ContactSeamsClosed(const ObjectHolder& filletAlo
             if (body == nullptr || body->GetNumberOfFaces() < 2) several = false;
         }
         std::vector<char> measuredEdges = contacts;
+        std::vector<char> pointedRails(contacts.size(), 0);
         if (!several) measuredEdges.assign(contacts.size(), 0);
         // Of a support of several faces, a contact running along a strip's
         // rail over the very face the fit measured that rail against is read
@@ -5835,8 +5836,29 @@ bool HevKrTopFilletOperator310::ContactSeamsClosed(const ObjectHolder& filletAlo
             }
             const std::vector<char> covered = RailsMeasuredByTheirFits(
                 *joined, filletFaces, contacts, lists->segments, lists->surfaces, fittedSurfaceIndices, trimmedFrom);
+            // At curvature continuity a rail running into a point its
+            // section closes to is not read by the fit's figure: the
+            // sections lie closer together there than anywhere, and between
+            // them its normals part by twice what they do at them (a box
+            // corner's upright strip, 0.249 degrees at its sections against
+            // a half-degree tolerance, turned 0.51 degrees 0.15 from its
+            // point). Such a contact is measured on the result, wherever
+            // its section is at least as wide as the tolerance (narrower, the
+            // section lies within the tolerance of a point).
+            const bool curvatureHeld = support1Continuity >= 2 || support2Continuity >= 2;
+            const auto closesToAPoint = [&](int ei) {
+                const ON_BrepEdge& edge = joined->m_E[ei];
+                const ON_Interval d = edge.Domain();
+                for (const double share : {1e-3, 1.0 - 1e-3}) {
+                    const double width = FilletSectionWidthAt(*joined, edge, d.ParameterAt(share), filletFaces);
+                    if (width >= 0.0 && width < tolerance) return true;
+                }
+                return false;
+            };
             for (size_t ei = 0; ei < covered.size() && ei < measuredEdges.size(); ++ei) {
-                if (covered[ei]) measuredEdges[ei] = 0;
+                if (!covered[ei]) continue;
+                if (curvatureHeld && closesToAPoint(int(ei))) pointedRails[ei] = measuredEdges[ei];
+                measuredEdges[ei] = 0;
             }
         }
         // The fit measured these rails against the support faces densely
@@ -5895,7 +5917,8 @@ bool HevKrTopFilletOperator310::ContactSeamsClosed(const ObjectHolder& filletAlo
             }
             return false;
         };
-        bool any = several || std::find(measuredEdges.begin(), measuredEdges.end(), 1) != measuredEdges.end();
+        bool any = several || std::find(measuredEdges.begin(), measuredEdges.end(), 1) != measuredEdges.end() ||
+                   std::find(pointedRails.begin(), pointedRails.end(), 1) != pointedRails.end();
         for (int ei = 0; ei < joined->m_E.Count() && tangentBoth; ++ei) {
             const ON_BrepEdge& edge = joined->m_E[ei];
             if (edge.m_ti.Count() != 2) continue;
@@ -5930,8 +5953,13 @@ bool HevKrTopFilletOperator310::ContactSeamsClosed(const ObjectHolder& filletAlo
         // tenth of the tolerance are left out.
         const bool curvatureHeld = support1Continuity >= 2 || support2Continuity >= 2;
         ON_3dPoint turned;
-        const double turn = WidestNormalTurnAcrossContacts(*joined, measuredEdges, turned, &filletFaces,
-                                                           (curvatureHeld ? 0.1 : 2.0) * tolerance);
+        double turn = WidestNormalTurnAcrossContacts(*joined, measuredEdges, turned, &filletFaces,
+                                                     (curvatureHeld ? 0.1 : 2.0) * tolerance);
+        {
+            ON_3dPoint at;
+            const double pointed = WidestNormalTurnAcrossContacts(*joined, pointedRails, at, &filletFaces, tolerance);
+            if (pointed > turn) turn = pointed, turned = at;
+        }
         if (!(turn > normalTolerance)) {
             // Measured within the tolerance on the result, the fit's own
             // figure may still be beyond it (the dialog warns by it): where

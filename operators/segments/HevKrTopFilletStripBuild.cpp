@@ -126,6 +126,22 @@ bool HevKrTopFilletSegment310::FindKnotCrossing(double* t, double from, bool fir
     return true;
 }
 
+namespace {
+
+// Whether the section's first and last points (its contacts as solved)
+// coincide: the solve made it a point.
+bool SectionIsAPoint(const double* coordinates, int dimension, int count) {
+    const double* first = coordinates;
+    const double* last = coordinates + size_t(dimension) * size_t(count - 1);
+    const double wf = dimension == 4 ? first[3] : 1.0, wl = dimension == 4 ? last[3] : 1.0;
+    for (int i = 0; i < 3; ++i) {
+        if (first[i] / wf != last[i] / wl) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int HevKrTopFilletSegment310::BuildSurface(HevKrBaseUnknown* profileSolver, bool rebuild, int startMode,
                                            int endMode, int firstContinuity, int secondContinuity, int circleKind,
                                            int arcFlag, HevKrFilletStrip& out) {
@@ -515,6 +531,21 @@ int HevKrTopFilletSegment310::BuildSurface(HevKrBaseUnknown* profileSolver, bool
         if (section.count > 0 && !section.coordinates.empty()) {
             out.dimension = section.dimension;
             out.pointsPerSection = section.count;
+            // Not only the sections added towards a pointed end: the even
+            // section next to them may lie as near the point (a strip fitted
+            // again with more sections, whose even steps shrink), its
+            // contacts within the solve's thousandth and solved to a point
+            // as well. It is rebuilt as they are.
+            const size_t here = size_t(k);
+            if (here < pointedEnd.size() && pointedEnd[here] == 0 && section.count >= 2 &&
+                (section.dimension == 3 || section.dimension == 4) &&
+                SectionIsAPoint(section.coordinates.data(), section.dimension, section.count)) {
+                if (here >= 1 && pointedEnd[here - 1] == 2) {
+                    pointedEnd[here] = 2;
+                } else if (here + 1 < pointedEnd.size() && pointedEnd[here + 1] == 1) {
+                    pointedEnd[here] = 1;
+                }
+            }
             if (static_cast<size_t>(k) < pointedEnd.size() && pointedEnd[size_t(k)] != 0) {
                 pointedSections.push_back({k, out.controlPoints.size(), out.normals.size(), section.dimension,
                                            section.count});

@@ -396,21 +396,36 @@ void ExpectBuiltOnTheBallOrRefused(const Member& m) {
 // the closing step's share: fitted through them, the upright strip's rails
 // crossed a few hundredths before its point and it lay inside out there,
 // refused as a corner not closed at the rounded edge (every member marked
-// to be built was refused so). Where the fit turns its normals near the
-// point beyond the angle tolerance the run says so (normals apart at a
-// contact). Each built member is one shell with the
+// to be built was refused so). Fitted again closer, with more sections, the
+// even section next to those added towards the point fell within that
+// thousandth too and was solved to a point between sections 2e-4 and 3e-3
+// wide (40 x 70 x 25 at 1.2 on 3 at the dialog's tolerances, refused for
+// normals 0.45 degrees apart near the point). Where the fit turns its
+// normals near the point beyond the angle tolerance the run says so
+// (normals apart at a contact), though its own figure at the sections lies
+// within half the tolerance: the rails are read on the result wherever the
+// section is at least as wide as the tolerance (45^3 at 2.8 on 7, the y
+// side first, was handed out 0.51 degrees apart 0.15 from the point; the
+// cube at 3.6 on 6, the y side first, turns 0.33 degrees 0.09 from its
+// point where the section is wider than the dialog's tolerance, and is
+// refused). Each built member is one shell with the
 // faces trimmed as OpenCASCADE's corner at the same contact widths and its
 // contacts on the rolling ball; a member refused names why and leaves the
 // body as it was.
 TEST_F(FilletTopFirstTighter, AtCurvatureContinuityTheUprightEndsInItsPointOnTheBallOrIsRefused) {
     const Member members[] = {
         {{40, 40, 40, 4, 5, 2, true, true}, true},      {{40, 40, 40, 3, 5, 2, true, false}, true},
-        {{40, 40, 40, 2, 5, 2, true, true}, false},      {{40, 40, 40, 3.6, 6, 2, false, true}, true},
+        {{40, 40, 40, 2, 5, 2, true, true}, false},      {{40, 40, 40, 3.6, 6, 2, false, true}, false},
         {{40, 40, 40, 4.8, 8, 2, true, false}, true},   {{40, 40, 40, 6.4, 8, 2, false, true}, true},
         {{40, 70, 25, 2.7, 4.5, 2, true, false}, true}, {{40, 70, 25, 3.6, 6, 2, false, true}, true},
-        {{40, 70, 25, 1.2, 3, 2, false, true}, false},   {{40, 70, 25, 2.4, 3, 2, true, false}, true},
+        {{40, 70, 25, 1.2, 3, 2, false, true}, true},    {{40, 70, 25, 2.4, 3, 2, true, false}, true},
         {{55, 38, 44, 3, 6, 2, true, false}, true},     {{36, 50, 40, 2.8, 7, 2, false, true}, true},
-        {{40, 70, 25, 1.8, 3, 2, false, false}, false}, {{40, 40, 40, 4, 5, 2, false, false}, false}};
+        {{40, 70, 25, 1.8, 3, 2, false, false}, false}, {{40, 40, 40, 4, 5, 2, false, false}, false},
+        // Other boxes and radius pairs, built or refused as the same.
+        {{50, 45, 35, 2.5, 5, 2, true, true}, true},    {{60, 40, 50, 3, 4, 2, true, false}, true},
+        {{45, 45, 45, 5, 7, 2, true, true}, true},      {{30, 60, 40, 1.5, 2.5, 2, true, true}, true},
+        {{50, 45, 35, 3.5, 5, 2, false, false}, false}, {{60, 40, 50, 2, 4, 2, false, true}, false},
+        {{30, 60, 40, 1.5, 2.5, 2, true, false}, false}, {{45, 45, 45, 2.8, 7, 2, false, false}, false}};
     for (const Member& m : members) ExpectBuiltOnTheBallOrRefused(m);
 }
 
