@@ -346,15 +346,28 @@ bool MovedOffJoints(const KrxWire& wire, const HevKrTopBodyImpl& body, double re
                static_cast<const KrxNurbsMonoForm*>(c)->GetDimension() == 3 &&
                static_cast<const KrxNurbsMonoForm*>(c)->GetNumberOfControlPoints() >= 2;
     };
-    // The joint within reach of the point: an edge of two faces; one of them.
-    const auto jointFace = [&](const Krx3DPoint& p) -> HevKrRefPtr<HevKrTopFaceImpl> {
+    // The joints (edges of two faces), each with one of its faces, found
+    // once: the curves are asked of them at several points each, and a
+    // search of every edge at each point grew with the square of a chain
+    // of many faces.
+    std::vector<std::pair<HevKrRefPtr<HevKrTopEdgeImpl>, HevKrRefPtr<HevKrTopFaceImpl>>> joints;
+    {
         HevKrTopBodyImpl::EdgeList edges;
-        body.GetEdgesNearPoint(p, edges, reach);
+        body.GetEdgesWithSenses(edges);
         for (const auto& e : edges) {
             if (!e) continue;
             std::vector<HevKrRefPtr<HevKrTopFaceImpl>> sides;
             e->GetFacesWithSenses(0, sides);
-            if (sides.size() >= 2 && sides[0] && sides[1] && sides[0].Get() != sides[1].Get()) return sides[0];
+            if (sides.size() >= 2 && sides[0] && sides[1] && sides[0].Get() != sides[1].Get()) {
+                joints.emplace_back(e, sides[0]);
+            }
+        }
+    }
+    if (joints.empty()) return false;
+    // The joint within reach of the point; one of its faces.
+    const auto jointFace = [&](const Krx3DPoint& p) -> HevKrRefPtr<HevKrTopFaceImpl> {
+        for (const auto& [edge, face] : joints) {
+            if (edge->ClosestPointWithin(p, reach) >= 0.0) return face;
         }
         return HevKrRefPtr<HevKrTopFaceImpl>();
     };
@@ -379,14 +392,14 @@ bool MovedOffJoints(const KrxWire& wire, const HevKrTopBodyImpl& body, double re
             straight = !((aq - chord * aq.Dot(chord)).Length() > 1e-9 * (1.0 + length));
         }
         if (!straight) continue;
-        bool along = true;
-        HevKrRefPtr<HevKrTopFaceImpl> face;
+        // The middle first: a curve that crosses a joint (most do, ending
+        // on it) is told at once, not after the end that lies on it.
+        const HevKrRefPtr<HevKrTopFaceImpl> face = jointFace(CurvePoint(c, 0.5 * (t0 + t1)));
+        bool along = bool(face);
         for (int k = 0; k <= 8 && along; ++k) {
-            const HevKrRefPtr<HevKrTopFaceImpl> f = jointFace(CurvePoint(c, t0 + (t1 - t0) * k / 8.0));
-            along = bool(f);
-            if (k == 4) face = f;
+            if (k != 4) along = bool(jointFace(CurvePoint(c, t0 + (t1 - t0) * k / 8.0)));
         }
-        if (!along || !face) continue;
+        if (!along) continue;
         Krx3DPoint foot = CurvePoint(c, 0.5 * (t0 + t1));
         Krx3DVector du, dv;
         if (!(face->ClosestPointWithDerivatives(foot, du, dv) >= 0.0)) return false;
