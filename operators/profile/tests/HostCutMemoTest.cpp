@@ -125,8 +125,11 @@ TEST_F(HostCutMemoTest, EveryAnswerInAScopeIsTheHostsOwnAndOnlyFailedCutsAreNotA
             SCOPED_TRACE(testing::Message() << "cutter at " << c.points[0].x << ", shifted " << c.shift.x << ", "
                                             << c.shift.z << ", side " << side);
             const HostAnswer direct = AskHost(brep, *cutter, side, kTolerance);
-            if (!c.crosses) EXPECT_EQ(direct.pieces, 0) << "the host cut a patch its cutter does not reach";
-            if (c.crosses) EXPECT_GT(direct.pieces, 0) << "the host did not cut a patch its cutter crosses";
+            if (c.crosses) {
+                EXPECT_GT(direct.pieces, 0) << "the host did not cut a patch its cutter crosses";
+            } else {
+                EXPECT_EQ(direct.pieces, 0) << "the host cut a patch its cutter does not reach";
+            }
             const HostCutMemo memo;
             for (int ask = 0; ask < 2; ++ask) {
                 const int calls = HostCalls(side), remembered = HostCutMemo::AnsweredFromMemory();
